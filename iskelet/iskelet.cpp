@@ -1,0 +1,2 @@
+// The PDF engine library.
+namespace velmarquin::iskelet {}

@@ -1,0 +1,2 @@
+// Skeleton export sessions and the skeleton commands.
+namespace velmarquin {}

@@ -1,0 +1,2 @@
+// The source store: each job's PDF on disk under the job's id.
+namespace velmarquin {}

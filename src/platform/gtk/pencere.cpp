@@ -1,0 +1,2 @@
+// The desktop window.
+namespace velmarquin::platform::gtk {}

@@ -1,0 +1,2 @@
+// Linux folders, memory and free space shared by the desktop program and the test host.
+namespace velmarquin::platform {}

@@ -1,0 +1,2 @@
+// The loopback test transport.
+namespace velmarquin::platform::sinama {}

@@ -1,0 +1,11 @@
+import { defineConfig } from 'vitest/config';
+
+// Page logic tests: pure modules run in node. Browser tests live in e2e/ with their own config.
+export default defineConfig({
+  test: {
+    include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx', 'tools/**/*.test.ts'],
+    environment: 'node',
+    pool: 'threads',
+    passWithNoTests: true,
+  },
+});
