@@ -1,0 +1,186 @@
+#include "kaynak_depo/dosya_sistemi.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace velmarquin {
+
+namespace {
+
+// The system's message and its number, as "No space left on device (os error 28)". strerror_r
+// is the thread-safe form; the message follows the process locale like every system message.
+std::string sistem_iletisi(int hata_no) {
+  char tampon[256];
+  const char* ileti = ::strerror_r(hata_no, tampon, sizeof tampon);  // GNU form
+  std::string metin = ileti ? ileti : "bilinmeyen hata";
+  char sayi[16];
+  auto [son, _] = std::to_chars(sayi, sayi + sizeof sayi, hata_no);
+  metin += " (os error ";
+  metin.append(sayi, son);
+  metin += ')';
+  return metin;
+}
+
+DosyaHatasi son_hata() { return DosyaHatasi::errno_ile(errno); }
+
+class PosixDosyaSistemi final : public DosyaSistemi {
+ public:
+  DosyaSonucu<int> ac(const std::filesystem::path& yol, int bayraklar, mode_t kip) override {
+    int fd;
+    do {
+      fd = ::open(yol.c_str(), bayraklar | O_CLOEXEC, kip);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return son_hata();
+    return fd;
+  }
+
+  DosyaSonucu<std::uint64_t> boyut(int fd) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return son_hata();
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  DosyaDurumu yaz(int fd, std::span<const std::uint8_t> veri) override {
+    while (!veri.empty()) {
+      ssize_t n = ::write(fd, veri.data(), veri.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return son_hata();
+      }
+      if (n == 0) return DosyaHatasi::errno_ile(ENOSPC);  // a regular file that takes nothing is full
+      veri = veri.subspan(static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  DosyaDurumu oku(int fd, std::uint64_t konum, std::span<std::uint8_t> hedef) override {
+    while (!hedef.empty()) {
+      ssize_t n = ::pread(fd, hedef.data(), hedef.size(), static_cast<off_t>(konum));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return son_hata();
+      }
+      if (n == 0) return DosyaHatasi::diger("dosya okunurken kısaldı");
+      hedef = hedef.subspan(static_cast<std::size_t>(n));
+      konum += static_cast<std::uint64_t>(n);
+    }
+    return {};
+  }
+
+  DosyaDurumu senkronla(int fd) override {
+    if (::fsync(fd) != 0) return son_hata();
+    return {};
+  }
+
+  DosyaDurumu kapat(int fd) override {
+    // Linux releases the descriptor even when close reports an error: never retry.
+    if (::close(fd) != 0 && errno != EINTR) return son_hata();
+    return {};
+  }
+
+  DosyaDurumu yeniden_adlandir(const std::filesystem::path& eski, const std::filesystem::path& yeni) override {
+    if (::rename(eski.c_str(), yeni.c_str()) != 0) return son_hata();
+    return {};
+  }
+
+  DosyaDurumu sil(const std::filesystem::path& yol) override {
+    if (::unlink(yol.c_str()) != 0) return son_hata();
+    return {};
+  }
+
+  DosyaSonucu<std::optional<std::uint64_t>> dosya_boyutu(const std::filesystem::path& yol) override {
+    struct stat st {};
+    if (::stat(yol.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::uint64_t>{};
+      return son_hata();
+    }
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size));
+  }
+
+  bool var_mi(const std::filesystem::path& yol) override {
+    struct stat st {};
+    return ::stat(yol.c_str(), &st) == 0;
+  }
+
+  DosyaDurumu klasor_olustur(const std::filesystem::path& yol) override {
+    std::error_code kod;
+    std::filesystem::create_directories(yol, kod);
+    if (kod) return DosyaHatasi::kod_ile(kod);
+    return {};
+  }
+
+  DosyaSonucu<std::uint64_t> icerik_kopyala(int kaynak_fd, int hedef_fd) override {
+    std::uint64_t toplam = 0;
+    loff_t okuma = 0;
+    // The kernel copies file to file (and shares blocks where the file system can); some file
+    // systems and cross-device pairs refuse, then plain reads and writes take over from where
+    // the kernel stopped.
+    for (;;) {
+      ssize_t n = ::copy_file_range(kaynak_fd, &okuma, hedef_fd, nullptr, std::size_t{1} << 30, 0);
+      if (n > 0) {
+        toplam += static_cast<std::uint64_t>(n);
+        continue;
+      }
+      if (n == 0) return toplam;
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+      return son_hata();
+    }
+    std::vector<std::uint8_t> tampon(std::size_t{1} << 20);
+    for (;;) {
+      ssize_t n = ::pread(kaynak_fd, tampon.data(), tampon.size(), okuma);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return son_hata();
+      }
+      if (n == 0) return toplam;
+      if (auto h = yaz(hedef_fd, std::span<const std::uint8_t>(tampon.data(), static_cast<std::size_t>(n)))) return *h;
+      okuma += n;
+      toplam += static_cast<std::uint64_t>(n);
+    }
+  }
+};
+
+}  // namespace
+
+DosyaHatasi DosyaHatasi::errno_ile(int hata_no) {
+  Tur tur = Tur::Diger;
+  switch (hata_no) {
+    case ENOENT:
+    case ENOTDIR:
+      tur = Tur::Bulunamadi;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      tur = Tur::IzinYok;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      tur = Tur::DiskDolu;
+      break;
+    default:
+      break;
+  }
+  return {tur, sistem_iletisi(hata_no)};
+}
+
+DosyaHatasi DosyaHatasi::kod_ile(const std::error_code& kod) {
+  if (kod.category() == std::system_category() || kod.category() == std::generic_category()) {
+    return errno_ile(kod.value());
+  }
+  return diger(kod.message());
+}
+
+DosyaSistemi& gercek_dosya_sistemi() {
+  static PosixDosyaSistemi fs;
+  return fs;
+}
+
+}  // namespace velmarquin

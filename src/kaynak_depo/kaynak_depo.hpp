@@ -1,0 +1,116 @@
+#pragma once
+// The source store: one PDF per job in the folder "kaynaklar" of the program's local data folder,
+// "kaynak-<id>.pdf" when complete, "kaynak-<id>.pdf.yaziliyor" while an upload is under way.
+// There is no index and no cache: the folder is the store. Every operation answers its result or
+// one complete Turkish sentence that callers pass on unchanged.
+//
+// Other rooms (skeleton, export sessions) use the path operations, the finishing step and the
+// failure sentences declared here.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cekirdek/sonuc.hpp"
+#include "kaynak_depo/dosya_sistemi.hpp"
+
+namespace velmarquin {
+
+inline constexpr std::string_view KAYNAK_KLASORU_ADI = "kaynaklar";
+inline constexpr std::uint64_t EN_BUYUK_PARCA = 268'435'456;   // one append
+inline constexpr std::uint64_t EN_BUYUK_OKUMA = 268'435'456;   // one ranged read
+inline constexpr std::uint64_t BOS_ALAN_PAYI = 67'108'864;     // kept free beyond an upload's total
+inline constexpr std::chrono::seconds YARIM_DOSYA_OMRU{86'400};  // abandoned uploads older than this go
+inline constexpr std::string_view GECERSIZ_KIMLIK = "Geçersiz iş kimliği.";
+
+// ---- ids and file names --------------------------------------------------------------------
+
+// 1 to 64 bytes of a-z, 0-9 and "-", the first not "-".
+bool kimlik_gecerli_mi(std::string_view kimlik);
+// "kaynak-<id>.pdf" and "kaynak-<id>.pdf.yaziliyor"; only for ids that passed the rule.
+std::string kaynak_dosya_adi(std::string_view kimlik);
+std::string yarim_dosya_adi(std::string_view kimlik);
+// The id inside a partial file's name, when the name is one the store could have made.
+std::optional<std::string_view> yarim_dosya_kimligi(std::string_view dosya_adi);
+// Whether a partial file last modified at `degisim` is abandoned at `simdi`: strictly more than a
+// day has passed; a time in the future never is.
+bool yarim_dosya_eskimis_mi(std::filesystem::file_time_type degisim, std::filesystem::file_time_type simdi);
+
+// ---- what the store needs of the running program ---------------------------------------------
+
+struct DepoOrtami {
+  // The program's own folder in the user's local application-data folder, or the reason it
+  // cannot be named (worded into "Uygulama klasörü bulunamadı: {}").
+  std::function<Sonuc<std::filesystem::path>()> program_klasoru;
+  // Free bytes for this user on the disk that holds a folder; nothing when the query fails.
+  std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> bos_alan;
+  DosyaSistemi* dosya_sistemi = &gercek_dosya_sistemi();
+
+  DosyaSistemi& fs() const { return *dosya_sistemi; }
+  std::optional<std::uint64_t> bos_alan_olc(const std::filesystem::path& klasor) const {
+    return bos_alan ? bos_alan(klasor) : std::nullopt;
+  }
+};
+
+// ---- paths -----------------------------------------------------------------------------------
+
+// The store folder, created with all missing parents on every call.
+Sonuc<std::filesystem::path> kaynak_klasoru(const DepoOrtami& ortam);
+// Paths in a store folder; neither checks that the file exists. Invalid id: "Geçersiz iş kimliği.".
+Sonuc<std::filesystem::path> kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik);
+Sonuc<std::filesystem::path> yarim_kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik);
+// The complete file of a job, which exists (not opened).
+Sonuc<std::filesystem::path> var_olan_kaynak_yolu(const DepoOrtami& ortam, std::string_view kimlik);
+// One path per id in order; the first failure in list order is the answer.
+Sonuc<std::vector<std::filesystem::path>> var_olan_kaynak_yollari(const DepoOrtami& ortam,
+                                                                 const std::vector<std::string>& kimlikler);
+
+// ---- store operations (all take the store folder from kaynak_klasoru) ------------------------
+
+// Appends one piece at `konum` of the partial file (konum 0 starts the upload anew, after the
+// free-space test when both `toplam` and `bos_alan` are known). Answers the new length.
+Sonuc<std::uint64_t> kaynak_parcasi_yaz(const std::filesystem::path& klasor, std::string_view kimlik,
+                                        std::uint64_t konum, std::span<const std::uint8_t> parca,
+                                        std::optional<std::uint64_t> toplam, std::optional<std::uint64_t> bos_alan,
+                                        DosyaSistemi& fs = gercek_dosya_sistemi());
+// Checks the partial file's size against `boyut` (a mismatch deletes it), flushes it to disk and
+// renames it onto the complete file in one step.
+Sonuc<Bos> yarim_dosyayi_tamamla(const std::filesystem::path& klasor, std::string_view kimlik, std::uint64_t boyut,
+                                 DosyaSistemi& fs = gercek_dosya_sistemi());
+// Cancel: deletes the partial file; a missing one is no failure.
+Sonuc<Bos> yarim_dosyayi_sil(const std::filesystem::path& klasor, std::string_view kimlik,
+                             DosyaSistemi& fs = gercek_dosya_sistemi());
+// The bytes [baslangic, min(baslangic + uzunluk, size)) of the complete file.
+Sonuc<std::vector<std::uint8_t>> kaynak_araligi_oku(const std::filesystem::path& klasor, std::string_view kimlik,
+                                                    std::uint64_t baslangic, std::uint64_t uzunluk,
+                                                    DosyaSistemi& fs = gercek_dosya_sistemi());
+// Size of the complete file, nothing when there is none (a partial file does not count).
+Sonuc<std::optional<std::uint64_t>> kaynak_boyutu(const std::filesystem::path& klasor, std::string_view kimlik,
+                                                  DosyaSistemi& fs = gercek_dosya_sistemi());
+// Deletes the complete file, then the partial file.
+Sonuc<Bos> kaynak_dosyalarini_sil(const std::filesystem::path& klasor, std::string_view kimlik,
+                                  DosyaSistemi& fs = gercek_dosya_sistemi());
+// Copies kaynak's complete file to hedef's partial file and finishes it onto hedef's complete file.
+Sonuc<Bos> kaynak_dosyasini_kopyala(const std::filesystem::path& klasor, std::string_view kaynak,
+                                    std::string_view hedef, std::optional<std::uint64_t> bos_alan,
+                                    DosyaSistemi& fs = gercek_dosya_sistemi());
+
+// ---- sentences -------------------------------------------------------------------------------
+
+// Sizes inside sentences: whole MB below 1024 MiB ("0 MB", "1024 MB"), else GB with two decimals
+// and a decimal comma ("1,00 GB"). Locale-free.
+std::string boyut_metni(std::uint64_t bayt);
+// "<onek>: ..." by the kind of failure; the free space, when known, completes the disk-full and
+// the general sentence as " (diskte <boyut> boş)".
+std::string disk_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);
+std::string disk_hatasi_metni(std::string_view onek, const std::error_code& hata, std::optional<std::uint64_t> bos_alan);
+std::string yazma_hatasi_metni(const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);  // "PDF diske yazılamadı"
+std::string okuma_hatasi_metni(const DosyaHatasi& hata);  // "PDF diskten okunamadı"
+
+}  // namespace velmarquin
