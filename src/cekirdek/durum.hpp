@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "cekirdek/sonuc.hpp"
 
@@ -64,7 +65,11 @@ class DurumDeposu {
     auto [yer, yeni] = durumlar_.try_emplace(std::type_index(typeid(T)), nullptr);
     if (!yeni) durdur("state() registered twice for ", T::tur_yolu);
     yer->second = std::shared_ptr<void>(std::make_shared<Korunan<T>>(std::move(ilk)));
+    sira_.push_back(T::tur_yolu);
   }
+
+  // The type paths in the order they were registered.
+  const std::vector<std::string_view>& kayit_sirasi() const { return sira_; }
 
   template <class T>
   Korunan<T>& durum() const {
@@ -80,6 +85,7 @@ class DurumDeposu {
   }
   // Filled before the event loop starts, read-only afterwards: no lock needed.
   std::unordered_map<std::type_index, std::shared_ptr<void>> durumlar_;
+  std::vector<std::string_view> sira_;
 };
 
 }  // namespace velmarquin

@@ -1,0 +1,101 @@
+// velmarquin-pencere-kapat <window title> [seconds]
+//
+// Test helper of the desktop smoke test (there is no window manager under Xvfb). Waits for a
+// top-level X11 window whose title is exactly <window title>, prints "<width>x<height>" of it,
+// then asks it to close the way a window manager does: a WM_DELETE_WINDOW client message. The
+// program sees an ordinary close request. Exits 1 when no such window appears in time.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string baslik(Display* d, Window w) {
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom ad = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom tur;
+  int bicim;
+  unsigned long n, kalan;
+  unsigned char* veri = nullptr;
+  std::string sonuc;
+  if (XGetWindowProperty(d, w, ad, 0, 1024, False, utf8, &tur, &bicim, &n, &kalan, &veri) == Success && veri) {
+    sonuc.assign(reinterpret_cast<char*>(veri), n);
+    XFree(veri);
+    return sonuc;
+  }
+  char* eski = nullptr;
+  if (XFetchName(d, w, &eski) && eski) {
+    sonuc = eski;
+    XFree(eski);
+  }
+  return sonuc;
+}
+
+// Searches the tree below `kok` (GTK may put its toplevel directly under the root).
+Window bul(Display* d, Window kok, const std::string& aranan, int derinlik) {
+  Window r, ebeveyn, *cocuklar = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, kok, &r, &ebeveyn, &cocuklar, &n)) return 0;
+  Window bulunan = 0;
+  for (unsigned int i = 0; i < n && !bulunan; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, cocuklar[i], &a) && a.map_state == IsViewable && baslik(d, cocuklar[i]) == aranan) {
+      bulunan = cocuklar[i];
+    } else if (derinlik > 0) {
+      bulunan = bul(d, cocuklar[i], aranan, derinlik - 1);
+    }
+  }
+  if (cocuklar) XFree(cocuklar);
+  return bulunan;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: velmarquin-pencere-kapat <window title> [seconds]\n");
+    return 2;
+  }
+  const std::string aranan = argv[1];
+  const int sure = argc > 2 ? std::atoi(argv[2]) : 30;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "velmarquin-pencere-kapat: no display\n");
+    return 1;
+  }
+  auto son = std::chrono::steady_clock::now() + std::chrono::seconds(sure);
+  Window w = 0;
+  while (!(w = bul(d, DefaultRootWindow(d), aranan, 2))) {
+    if (std::chrono::steady_clock::now() > son) {
+      std::fprintf(stderr, "velmarquin-pencere-kapat: no window titled \"%s\"\n", aranan.c_str());
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  XWindowAttributes a;
+  XGetWindowAttributes(d, w, &a);
+  std::printf("%dx%d\n", a.width, a.height);
+  std::fflush(stdout);
+
+  XEvent e;
+  std::memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  return 0;
+}
