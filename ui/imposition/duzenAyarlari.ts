@@ -121,6 +121,9 @@ export const PATTERN_LABELS: Readonly<Record<MontajTuru, string>> = {
   'cut-row': 'Satıra göre kes ve yığ',
 };
 
+/** The largest quantity of one slot, the longest expanded order, the largest run length. */
+export const MAX_QUANTITY = 100000;
+
 // ---------------------------------------------------------------------------------------------
 // Records carried for other parts of the program. Only what this engine reads is typed tightly;
 // the owners of the other records narrow them in their own modules.
@@ -672,7 +675,7 @@ export function duzenAyarlariniTamamla(
   if (!Array.isArray(k.order)) k.order = v.order;
   if (!nesneMi(k.rotations)) k.rotations = {};
   if (!nesneMi(k.quantities)) k.quantities = {};
-  if (!tamSayiAralikta(k.copies, 1, 100000)) k.copies = v.copies;
+  if (!tamSayiAralikta(k.copies, 1, MAX_QUANTITY)) k.copies = v.copies;
   if (!nesneMi(k.vdp)) k.vdp = v.vdp;
   k.slug = kunyeAyariniDuzelt(k.slug);
   return k;
