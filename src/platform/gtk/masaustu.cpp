@@ -1,0 +1,75 @@
+#include "platform/gtk/masaustu.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+#include "baslangic/baslangic.hpp"
+#include "cekirdek/gorevler.hpp"
+#include "cekirdek/uygulama.hpp"
+#include "cekirdek/yapilandirma.hpp"
+#include "platform/glib_ana_dongu.hpp"
+#include "platform/gtk/cokme.hpp"
+#include "platform/gtk/pencere.hpp"
+#include "platform/linux_klasorler.hpp"
+
+namespace velmarquin::platform::gtk {
+namespace {
+
+// Stand-ins until the native choosers and the system figures land (the command channel's room).
+class GeciciDiyaloglar final : public Diyaloglar {
+ public:
+  std::vector<std::pair<std::string, bool>> pencereler() override { return {{"main", true}}; }
+  std::optional<std::filesystem::path> goster(const DiyalogIstegi&) override { return std::nullopt; }
+};
+
+class GeciciSistem final : public Sistem {
+ public:
+  std::optional<std::string> meminfo_metni() override { return std::nullopt; }
+  std::optional<std::uint64_t> cgroup_bellek_siniri() override { return std::nullopt; }
+  std::optional<std::uint64_t> bos_alan(const std::filesystem::path&) override { return std::nullopt; }
+  void yeniden_baslat() override {}
+};
+
+}  // namespace
+
+int masaustunu_calistir(const UygulamaBaglami& baglam) {
+  // 2. The application: the toolkit and the platform behind the application handle.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(UYGULAMA_BASLAMADI.size()), UYGULAMA_BASLAMADI.data(),
+                 "the window system is not reachable (no display)");
+    return CIKIS_BASLANGIC_HATASI;
+  }
+  LinuxKlasorler klasorler;
+  GlibAnaDongu ana_dongu;
+  GeciciDiyaloglar diyaloglar;  // 4. the native dialog facility, reached only through host commands
+  GeciciSistem sistem;
+  GorevCalistirici gorevler;
+  Uygulama uygulama(baglam, Platform{klasorler, ana_dongu, diyaloglar, sistem}, gorevler);
+
+  // 3. The shared states, empty, in their order.
+  durumlari_kaydet(uygulama.durumlar());
+
+  // 7. The loop is ready: the window "main" (its custom scheme routes every named command to
+  // komut_dagiticisi, step 6), then the set-up step (step 5) before any request is served.
+  const AnaPencereAyarlari* ayar = baglam.pencere("main");
+  if (ayar == nullptr) {
+    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(KURULUM_BASARISIZ.size()), KURULUM_BASARISIZ.data(),
+                 "no window \"main\" in the configuration");
+    return CIKIS_BASLANGIC_HATASI;
+  }
+  auto pencere = AnaPencere::olustur(uygulama, *ayar);
+  if (!pencere) {
+    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(KURULUM_BASARISIZ.size()), KURULUM_BASARISIZ.data(),
+                 pencere.hata().c_str());
+    return CIKIS_BASLANGIC_HATASI;
+  }
+  AnaPencere& ana = **pencere;
+  kurulum_adimi(uygulama, [&] { cokme_dinleyicisini_kur(uygulama, ana.gorunum()); });
+
+  // Runs until the window "main" has closed.
+  gtk_main();
+  return 0;
+}
+
+}  // namespace velmarquin::platform::gtk
