@@ -25,13 +25,16 @@ let evalEngelli = false;
 try { (0, eval)("1"); } catch (e) { evalEngelli = true; }
 let wasm = false;
 try { await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); wasm = true; } catch (e) {}
+// The close guard: armed here, the window's close request comes to the page, which agrees.
+const koruma = await cagir("plugin:event|listen", {event: "velmarquin://close-requested"});
+addEventListener("velmarquin-kapanma-istegi", () => { cagir("plugin:window|destroy", {}); });
 let depolama = false;
 try { localStorage.setItem("velmarquin-duman", "1"); depolama = localStorage.getItem("velmarquin-duman") === "1"; } catch (e) {}
 return {
   adres: location.href,
   durum: document.readyState,
   kok: document.getElementById("root") !== null,
-  evalEngelli, wasm, depolama,
+  evalEngelli, wasm, depolama, koruma,
   baslik: await cagir("plugin:window|set_title", {value: "VelmarQuin"}),
   yasak: await cagir("plugin:window|minimize", {}),
   bilinmeyen: await cagir("velmarquin_olmayan_komut", {})
@@ -182,6 +185,7 @@ AnaPencere::~AnaPencere() {
 gboolean AnaPencere::silme_istegi(GtkWidget*, GdkEvent*, gpointer veri) {
   auto* p = static_cast<AnaPencere*>(veri);
   if (p->kapaniyor_ || p->koruma_no_ == 0) return FALSE;  // closes; the loop ends; exit code 0
+  if (p->duman_) duman_yaz("kapanma-istegi-sayfaya");
   // The page's close guard decides: it answers with plugin:window|destroy or keeps the window.
   std::string betik = "window.dispatchEvent(new CustomEvent(\"velmarquin-kapanma-istegi\", {detail: {id: " +
                       std::to_string(p->koruma_no_) + "}}));";

@@ -13,7 +13,8 @@
 //
 // Test switch: with VELMARQUIN_DUMAN=1 in the environment the program writes a few lines that
 // start with "duman: " to the standard error stream (the window's inner size and the loaded page
-// when the page has finished loading, then the result of the smoke script, `kDumanBetigi`), and
+// when the page has finished loading, then the result of the smoke script, `kDumanBetigi`, and a
+// line when a close request is handed to the page's close guard), and
 // the page's console goes to the standard output. Nothing else changes. The smoke test under Xvfb
 // uses it (e2e/masaustu-duman).
 
