@@ -53,7 +53,7 @@ struct UygulamaKurgusu {
   test::GeciciKlasor kok;
   test::SahtePlatform platform{kok.yol()};
   UygulamaBaglami baglam = uygulama_baglamini_kur(GomuluDosyalar{});
-  GorevCalistirici gorevler;
+  GorevCalistirici gorevler{platform.ana_dongu};
   Uygulama uygulama{baglam, platform.platform(), gorevler};
   fs::path yerel() const { return kok.yol() / "data" / "com.velmarquin.prepress"; }
 };

@@ -28,6 +28,7 @@ struct Yanit {
   static Yanit json(std::string json_metni) { return {Tur::Json, std::move(json_metni), {}}; }
   static Yanit baytlar(std::vector<std::uint8_t> b) { return {Tur::Bayt, {}, std::move(b)}; }
   static Yanit hata(std::string cumle) { return {Tur::Hata, std::move(cumle), {}}; }
+  static Yanit bos() { return json("null"); }  // a command without a value answers null
 };
 
 // One-shot answer channel. May be called from any thread; the transport marshals the answer

@@ -17,15 +17,23 @@ HttpYaniti http_yaniti(Yanit yanit) {
       h.icerik_turu = "application/octet-stream";
       h.govde = std::move(yanit.bayt);
       break;
-    case Yanit::Tur::Hata: {
-      h.durum = 400;
-      h.icerik_turu = "application/json";
-      // Invalid UTF-8 in a sentence must not throw here: replace it.
-      std::string metin = nlohmann::json(yanit.metin).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      h.govde.assign(metin.begin(), metin.end());
-      break;
-    }
+    case Yanit::Tur::Hata:
+      return http_hatasi(HATA_DURUMU, yanit.metin);
   }
+  return h;
+}
+
+std::string json_metin(std::string_view cumle) {
+  // Invalid UTF-8 in a sentence must not throw here: replace it.
+  return nlohmann::json(std::string(cumle)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+HttpYaniti http_hatasi(int durum, std::string_view cumle) {
+  HttpYaniti h;
+  h.durum = durum;
+  h.icerik_turu = "application/json";
+  std::string metin = json_metin(cumle);
+  h.govde.assign(metin.begin(), metin.end());
   return h;
 }
 

@@ -19,6 +19,8 @@
 
 namespace velmarquin {
 
+inline constexpr int HATA_DURUMU = 400;  // a command's failure sentence
+
 struct HttpYaniti {
   int durum = 200;
   std::string icerik_turu;
@@ -26,6 +28,13 @@ struct HttpYaniti {
 };
 
 HttpYaniti http_yaniti(Yanit yanit);
+
+// A refusal of the transport itself (too large, forbidden, bad request): the status and the JSON
+// string of the sentence, so that the page's call rejects with a text like any failure.
+HttpYaniti http_hatasi(int durum, std::string_view cumle);
+
+// The JSON string of a sentence; bytes that are not UTF-8 become replacement characters.
+std::string json_metin(std::string_view cumle);
 
 // The command name of "/ipc/<percent-encoded name>" (query ignored), or nothing for other paths.
 std::optional<std::string> ipc_komut_adi(std::string_view yol);

@@ -1,8 +1,10 @@
 #pragma once
 // The application handle every command receives: compiled-in configuration, the platform's
-// facilities, the task runtime and the shared states.
+// facilities, the task runtime, the shared states and the command table. States and commands are
+// registered before the event loop runs and only read afterwards.
 
 #include "cekirdek/durum.hpp"
+#include "cekirdek/komut_tablosu.hpp"
 #include "platform/platform.hpp"
 
 namespace velmarquin {
@@ -21,6 +23,8 @@ class Uygulama {
   platform::Platform& platform() { return platform_; }
   GorevCalistirici& gorevler() { return gorevler_; }
   DurumDeposu& durumlar() { return durumlar_; }
+  KomutTablosu& komutlar() { return komutlar_; }
+  const KomutTablosu& komutlar() const { return komutlar_; }
 
   template <class T>
   Korunan<T>& durum() const {
@@ -32,6 +36,7 @@ class Uygulama {
   platform::Platform platform_;
   GorevCalistirici& gorevler_;
   DurumDeposu durumlar_;
+  KomutTablosu komutlar_;
 };
 
 }  // namespace velmarquin

@@ -64,6 +64,7 @@ class Sistem {
   virtual ~Sistem() = default;
   virtual std::optional<std::string> meminfo_metni() = 0;            // /proc/meminfo
   virtual std::optional<std::uint64_t> cgroup_bellek_siniri() = 0;   // when the process is limited
+  virtual std::optional<std::uint64_t> cgroup_bellek_kullanimi() { return std::nullopt; }  // bytes in use under that limit
   virtual std::optional<std::uint64_t> bos_alan(const std::filesystem::path& yol) = 0;
   virtual void yeniden_baslat() = 0;  // start a new process of the program and end this one
 };

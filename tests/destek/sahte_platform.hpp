@@ -14,12 +14,16 @@ namespace velmarquin::test {
 class SahteKlasorler final : public platform::Klasorler {
  public:
   explicit SahteKlasorler(std::filesystem::path kok) : kok_(std::move(kok)) {}
-  Sonuc<std::filesystem::path> dolasan_veri() override { return kok_ / "config"; }
+  Sonuc<std::filesystem::path> dolasan_veri() override {
+    if (dolasan_yok) return hata("dolaşan klasör yok");
+    return kok_ / "config";
+  }
   Sonuc<std::filesystem::path> yerel_veri() override {
     if (yerel_yok) return hata("yerel klasör yok");
     return kok_ / "data";
   }
   bool yerel_yok = false;
+  bool dolasan_yok = false;
 
  private:
   std::filesystem::path kok_;

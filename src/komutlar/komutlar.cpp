@@ -1,0 +1,15 @@
+#include "komutlar/komutlar.hpp"
+
+#include "cekirdek/cekirdek_komutlari.hpp"
+#include "cekirdek/uygulama.hpp"
+
+namespace velmarquin {
+
+// One line per room, added when the room's commands land. A name of the table whose room has not
+// registered it yet answers "Command … not found".
+void tum_komutlari_kaydet(Uygulama& uygulama) {
+  auto& tablo = uygulama.komutlar();
+  cekirdek_komutlarini_kaydet(tablo);
+}
+
+}  // namespace velmarquin
