@@ -2,12 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "baslangic/baslangic.hpp"
 #include "cekirdek/gorevler.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yapilandirma.hpp"
+#include "komutlar/komutlar.hpp"
 #include "platform/glib_ana_dongu.hpp"
 #include "platform/gtk/cokme.hpp"
 #include "platform/gtk/pencere.hpp"
@@ -44,11 +47,13 @@ int masaustunu_calistir(const UygulamaBaglami& baglam) {
   GlibAnaDongu ana_dongu;
   GeciciDiyaloglar diyaloglar;  // 4. the native dialog facility, reached only through host commands
   GeciciSistem sistem;
-  GorevCalistirici gorevler;
+  GorevCalistirici gorevler(ana_dongu);
   Uygulama uygulama(baglam, Platform{klasorler, ana_dongu, diyaloglar, sistem}, gorevler);
 
   // 3. The shared states, empty, in their order.
   durumlari_kaydet(uygulama.durumlar());
+  // 6. The command table the dispatcher serves.
+  tum_komutlari_kaydet(uygulama);
 
   // 7. The loop is ready: the window "main" (its custom scheme routes every named command to
   // komut_dagiticisi, step 6), then the set-up step (step 5) before any request is served.
@@ -69,6 +74,12 @@ int masaustunu_calistir(const UygulamaBaglami& baglam) {
 
   // Runs until the window "main" has closed.
   gtk_main();
+  // Tasks still running (a save dialog cannot outlive its window, but a long fill can) may use the
+  // application: end without destructors rather than pull it from under them.
+  if (!gorevler.kapat(std::chrono::seconds(2))) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 
