@@ -57,6 +57,7 @@ class KomutIstegi {
 
   Uygulama& uygulama() { return uygulama_; }
   const std::string& ad() const { return cagri_.ad; }
+  const Cagri& cagri() const { return cagri_; }
 
   // JSON arguments, each read by its key. Failures carry the whole "invalid args …" text.
   Sonuc<std::string> metin(std::string_view anahtar);

@@ -15,23 +15,16 @@
 #include "platform/gtk/cokme.hpp"
 #include "platform/gtk/pencere.hpp"
 #include "platform/linux_klasorler.hpp"
+#include "platform/linux_sistem.hpp"
 
 namespace velmarquin::platform::gtk {
 namespace {
 
-// Stand-ins until the native choosers and the system figures land (the command channel's room).
+// Stand-in until the native choosers land (the command channel's room).
 class GeciciDiyaloglar final : public Diyaloglar {
  public:
   std::vector<std::pair<std::string, bool>> pencereler() override { return {{"main", true}}; }
   std::optional<std::filesystem::path> goster(const DiyalogIstegi&) override { return std::nullopt; }
-};
-
-class GeciciSistem final : public Sistem {
- public:
-  std::optional<std::string> meminfo_metni() override { return std::nullopt; }
-  std::optional<std::uint64_t> cgroup_bellek_siniri() override { return std::nullopt; }
-  std::optional<std::uint64_t> bos_alan(const std::filesystem::path&) override { return std::nullopt; }
-  void yeniden_baslat() override {}
 };
 
 }  // namespace
@@ -46,7 +39,7 @@ int masaustunu_calistir(const UygulamaBaglami& baglam) {
   LinuxKlasorler klasorler;
   GlibAnaDongu ana_dongu;
   GeciciDiyaloglar diyaloglar;  // 4. the native dialog facility, reached only through host commands
-  GeciciSistem sistem;
+  LinuxSistem sistem;
   GorevCalistirici gorevler(ana_dongu);
   Uygulama uygulama(baglam, Platform{klasorler, ana_dongu, diyaloglar, sistem}, gorevler);
 

@@ -1,2 +1,0 @@
-// The loopback test transport.
-namespace velmarquin::platform::sinama {}

@@ -1,0 +1,11 @@
+#pragma once
+// Commands that exist only in the loopback test host, for the browser tests of the channel:
+//   sinama_yankisi     JSON: answers the same value, or {"hata": text} fails with that text;
+//                      bytes: answers the same bytes, or fails with the percent-decoded "x-hata"
+//   sinama_basliklari  answers the "x-" headers as the commands see them (absent ones as null)
+//   sinama_bekle       {"ms": n} waits up to 10 s on its task, then answers null
+
+namespace velmarquin {
+class KomutTablosu;
+void sinama_komutlarini_kaydet(KomutTablosu& tablo);
+}  // namespace velmarquin
