@@ -1,7 +1,5 @@
-import { createRoot } from 'react-dom/client';
+import './shell/kabuk.css';
 
-// Placeholder first screen until the shell lands.
-const kok = document.getElementById('root');
-if (kok) {
-  createRoot(kok).render(<main style={{ fontFamily: 'sans-serif', padding: 24 }}>VelmarQuin</main>);
-}
+import { baslat } from './shell/baslangic';
+
+baslat(document.getElementById('root'));

@@ -1,0 +1,94 @@
+// Debian's Chromium driven by playwright-core: one browser per test file, one fresh context per
+// page, the host's bridge object injected by an init script (as the desktop program injects it
+// by a user script), console messages collected for the checks.
+
+import { chromium, type Browser, type BrowserContext, type ConsoleMessage, type Page, type Request } from 'playwright-core';
+
+import { ANAHTAR_BASLIGI, type SinamaSunucusu } from './sinama';
+
+export const CHROMIUM = process.env.VELMARQUIN_CHROMIUM ?? '/usr/bin/chromium';
+
+export function tarayiciBaslat(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+/** The bridge object's script; `anahtar` empty gives the desktop's object (no headers). */
+export function kopruBetigi(anahtar: string): string {
+  const nesne = anahtar ? { kanal: '/ipc/', basliklar: { [ANAHTAR_BASLIGI]: anahtar } } : { kanal: '/ipc/' };
+  return `Object.defineProperty(window, '__VELMARQUIN_KOPRU__', { value: Object.freeze(${JSON.stringify(
+    nesne,
+  )}), configurable: false, enumerable: false, writable: false });`;
+}
+
+export interface AcikSayfa {
+  baglam: BrowserContext;
+  sayfa: Page;
+  /** Console messages of the page, in order. */
+  konsol: ConsoleMessage[];
+  /** Uncaught errors of the page. */
+  hatalar: Error[];
+  /** Every request the page made. */
+  istekler: Request[];
+  kapat(): Promise<void>;
+}
+
+export interface SayfaSecenekleri {
+  /** Inject the bridge object (default true); false is a plain browser. */
+  kopru?: boolean;
+  /** The token the bridge carries (default: the host's own). */
+  anahtar?: string;
+  /** Path to open (default "/"). */
+  yol?: string;
+}
+
+export async function sayfaAc(tarayici: Browser, sunucu: SinamaSunucusu, secenekler: SayfaSecenekleri = {}): Promise<AcikSayfa> {
+  const baglam = await tarayici.newContext({ viewport: { width: 1440, height: 900 } });
+  if (secenekler.kopru !== false) await baglam.addInitScript(kopruBetigi(secenekler.anahtar ?? sunucu.anahtar));
+  const sayfa = await baglam.newPage();
+  const konsol: ConsoleMessage[] = [];
+  const hatalar: Error[] = [];
+  const istekler: Request[] = [];
+  sayfa.on('console', (m) => konsol.push(m));
+  sayfa.on('pageerror', (e) => hatalar.push(e));
+  sayfa.on('request', (r) => istekler.push(r));
+  await sayfa.goto(`${sunucu.koken}${secenekler.yol ?? '/'}`);
+  return { baglam, sayfa, konsol, hatalar, istekler, kapat: () => baglam.close() };
+}
+
+/** Console messages about the page's security policy (a refused script, style, connection…). */
+export function politikaIhlalleri(konsol: readonly ConsoleMessage[]): string[] {
+  return konsol.map((m) => m.text()).filter((t) => /Content Security Policy|Refused to/i.test(t));
+}
+
+/** The path of the page's bridge module ("/assets/core-<tag>.js") as the document's script loads it. */
+export async function cekirdekModulu(sayfa: Page): Promise<string> {
+  const yol = await sayfa.evaluate(async () => {
+    const adlar = performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname);
+    return adlar.find((a) => /^\/assets\/core-[A-Za-z0-9_-]{8}\.js$/.test(a)) ?? null;
+  });
+  if (!yol) throw new Error('the bridge module was not loaded by the page');
+  return yol;
+}
+
+/**
+ * Runs `govde` (the body of an async function, as text) in the page with the page's own `invoke`
+ * in scope and `arg` as its argument. Text, so that the test runner's transforms never touch code
+ * that runs in the browser.
+ */
+export async function invokeIle<T = unknown>(sayfa: Page, govde: string, arg: unknown = null): Promise<T> {
+  const modul = await cekirdekModulu(sayfa);
+  return sayfa.evaluate(
+    `(async (arg) => { const { invoke } = await import(${JSON.stringify(modul)}); ${govde} })(${JSON.stringify(arg)})`,
+  ) as Promise<T>;
+}

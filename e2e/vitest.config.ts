@@ -1,0 +1,15 @@
+import { defineConfig } from 'vitest/config';
+
+// Browser tests: Debian's Chromium through playwright-core against the loopback test host
+// (build/tools/velmarquin-sinama, built by the host build). Each test file starts its own host
+// with its own temp folders, so files may run side by side.
+export default defineConfig({
+  test: {
+    include: ['e2e/**/*.test.ts'],
+    environment: 'node',
+    pool: 'forks',
+    maxWorkers: 2,
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+  },
+});

@@ -1,0 +1,26 @@
+// Page start-up, in module order: move legacy storage keys, then render the first screen for the
+// run mode. Nothing waits for the host before the first render.
+
+import { createRoot } from 'react-dom/client';
+
+import { calismaKipi } from './calismaKipi';
+import { ESKI_ANAHTARLAR, migrateStorageKey } from './depolamaAnahtari';
+import { IlkEkran } from './IlkEkran';
+import { TarayiciUyarisi } from './TarayiciUyarisi';
+
+function yerelDepoVarMi(): boolean {
+  try {
+    return typeof localStorage !== 'undefined' && localStorage !== null;
+  } catch {
+    return false;
+  }
+}
+
+export function baslat(kok: HTMLElement | null): void {
+  if (yerelDepoVarMi()) {
+    for (const [yeni, eski] of ESKI_ANAHTARLAR) migrateStorageKey(yeni, eski);
+  }
+  if (!kok) return;
+  const kip = calismaKipi();
+  createRoot(kok).render(kip === 'kapali' ? <TarayiciUyarisi /> : <IlkEkran />);
+}
