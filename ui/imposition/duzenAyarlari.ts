@@ -7,12 +7,15 @@
 // enumerations, the rule that drops per-cell rotations when the grid changes, and the completion
 // of a stored record when it is read back.
 
+import type { BrosurKatlamasi } from './brosurKatlama';
+import type { GirisYonu } from './girisOku';
 import { defaultKunyeAyari, kunyeAyariniDuzelt, type Kunye } from './kunye';
 import type {
   KopyaEbadiAyari,
   SayfaEbadiAyari,
   SayfaGeometrisi,
 } from './sayfaGeometrisi';
+import type { SirtAyarlari } from './sirtIsaretleri';
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations
@@ -187,12 +190,9 @@ export interface DegiskenVeriAyarlari {
   [alan: string]: unknown;
 }
 
-/** Spine and hinge marks; the marks module owns the members. */
-export type SirtAyarlari = Readonly<Record<string, unknown>>;
-/** Feed-direction arrow; the marks module owns the members. */
-export type GirisYonu = Readonly<Record<string, unknown>>;
-/** Brochure folds; the marks module owns the members. */
-export type BrosurKatlamasi = Readonly<Record<string, unknown>>;
+export type { SirtAyarlari } from './sirtIsaretleri';
+export type { GirisYonu } from './girisOku';
+export type { BrosurKatlamasi } from './brosurKatlama';
 
 // ---------------------------------------------------------------------------------------------
 // The record
