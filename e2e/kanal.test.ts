@@ -217,3 +217,27 @@ describe('crash records reach the first screen', () => {
     }
   });
 });
+
+describe('scripted dialogs of the test host', () => {
+  test('each dialog takes the next answer, owned by the window "main"', async () => {
+    const hedef = `${sunucu.klasor('cikti')}/rapor.pdf`;
+    await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef }, { yol: null }, { tur: 'klasor', yol: '/tmp' });
+    const a = await sunucu.komut('sinama_diyalog', { tur: 'kaydet', baslik: 'PDF kaydet', ad: 'rapor: son?.pdf' });
+    expect(a.deger).toBe(hedef);
+    expect((await sunucu.komut('sinama_diyalog', { tur: 'ac', baslik: '', ad: '' })).deger).toBeNull();
+    // A script for another kind of dialog cancels it.
+    expect((await sunucu.komut('sinama_diyalog', { tur: 'kaydet', baslik: '', ad: '' })).deger).toBeNull();
+    // Nothing scripted: cancelled.
+    expect((await sunucu.komut('sinama_diyalog', { tur: 'klasor', baslik: '', ad: '' })).deger).toBeNull();
+    const gosterilen = await sunucu.gosterilenDiyaloglar();
+    expect(gosterilen.map((d) => [d.tur, d.yanit, d.sahipPencere])).toEqual([
+      ['kaydet', hedef, 'main'],
+      ['ac', null, 'main'],
+      ['kaydet', null, 'main'],
+      ['klasor', null, 'main'],
+    ]);
+    expect(gosterilen[0]).toMatchObject({ baslik: 'PDF kaydet', onerilenAd: 'rapor- son-.pdf', filtreler: [{ ad: 'PDF', uzantilar: ['pdf'] }] });
+    expect(gosterilen[2].beklenenTur).toBe('klasor');
+    expect(gosterilen[3].senaryoYok).toBe(true);
+  });
+});

@@ -93,6 +93,13 @@ TEST(CokmeKayitlari, KindReasonAndActionTables) {
   for (auto t : turler) EXPECT_EQ(cokme_turu(t.tur), t.metin) << t.tur;
   const char* sebepler[] = {"beklenmedik", "yanit-yok", "sonlandirildi", "cokme", "acilamadi", "bellek", "bilinmiyor", "bilinmiyor"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(cokme_sebebi(i), sebepler[i]) << i;
+  // WebKitGTK's termination reasons: crashed, memory limit, ended on request.
+  EXPECT_EQ(cokme_sebebi(webkit_sonlanma_sebebi(0)), "cokme");
+  EXPECT_EQ(cokme_sebebi(webkit_sonlanma_sebebi(1)), "bellek");
+  EXPECT_EQ(cokme_sebebi(webkit_sonlanma_sebebi(2)), "sonlandirildi");
+  EXPECT_EQ(cokme_sebebi(webkit_sonlanma_sebebi(7)), "bilinmiyor");
+  EXPECT_EQ(cokme_turu(COKME_SAYFA), "sayfa");
+  EXPECT_EQ(cokme_turu(COKME_YANIT_YOK), "yanit-yok");
   EXPECT_EQ(cokme_eylemi("sayfa"), "yeniden-yuklendi");
   EXPECT_EQ(cokme_eylemi("ana"), "yeniden-baslatildi");
   for (auto t : {"yanit-yok", "cerceve", "gpu", "diger"}) EXPECT_EQ(cokme_eylemi(t), "kaydedildi");

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cekirdek/dosya_yardimcilari.hpp"
 #include "cekirdek/komut_tablosu.hpp"
+#include "cekirdek/uygulama.hpp"
 #include "cekirdek/sayfa_sunumu.hpp"
 
 namespace velmarquin {
@@ -30,6 +32,24 @@ void sinama_komutlarini_kaydet(KomutTablosu& t) {
       o[ad] = d ? nlohmann::json(*d) : nlohmann::json(nullptr);
     }
     return yanit_json(o);
+  });
+
+  t.sinama_komutu_ekle("sinama_diyalog", Calisma::Gorev, [](KomutIstegi& i) -> Yanit {
+    auto tur = i.metin("tur");
+    if (!tur) return Yanit::hata(tur.hata());
+    auto baslik = i.metin("baslik");
+    if (!baslik) return Yanit::hata(baslik.hata());
+    auto ad = i.metin("ad");
+    if (!ad) return Yanit::hata(ad.hata());
+    platform::DiyalogIstegi istek = dosya_penceresi_hazirla(i.uygulama());
+    istek.tur = *tur == "ac" ? platform::DiyalogIstegi::Tur::Ac
+                : *tur == "klasor" ? platform::DiyalogIstegi::Tur::KlasorSec
+                                   : platform::DiyalogIstegi::Tur::Kaydet;
+    istek.baslik = *baslik;
+    istek.onerilen_ad = guvenli_dosya_adi(*ad);
+    istek.filtreler.push_back({"PDF", {"pdf"}});
+    auto yol = i.uygulama().platform().diyaloglar.goster(istek);
+    return yanit_json(yol ? nlohmann::json(yol->string()) : nlohmann::json(nullptr));
   });
 
   t.sinama_komutu_ekle("sinama_bekle", Calisma::Gorev, [](KomutIstegi& i) -> Yanit {

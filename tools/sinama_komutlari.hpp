@@ -4,6 +4,8 @@
 //                      bytes: answers the same bytes, or fails with the percent-decoded "x-hata"
 //   sinama_basliklari  answers the "x-" headers as the commands see them (absent ones as null)
 //   sinama_bekle       {"ms": n} waits up to 10 s on its task, then answers null
+//   sinama_diyalog     {"tur": "kaydet"|"ac"|"klasor", "baslik", "ad"} opens a native dialog as the
+//                      commands do (owner from dosya_penceresi_hazirla) and answers the path or null
 
 namespace velmarquin {
 class KomutTablosu;

@@ -37,6 +37,15 @@ std::string_view cokme_sebebi(std::int64_t sebep) {
   }
 }
 
+std::int64_t webkit_sonlanma_sebebi(int webkit_sebebi) {
+  switch (webkit_sebebi) {
+    case 0: return 3;  // crashed
+    case 1: return 5;  // out of memory
+    case 2: return 2;  // terminated
+    default: return 6;
+  }
+}
+
 std::string_view cokme_eylemi(std::string_view tur) {
   if (tur == "sayfa") return "yeniden-yuklendi";
   if (tur == "ana") return "yeniden-baslatildi";

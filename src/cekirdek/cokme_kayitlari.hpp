@@ -53,6 +53,13 @@ std::vector<CokmeKaydi> cokme_kayitlarini_al(const std::filesystem::path& klasor
 // Now, in ms since 1970 (0 before that).
 std::int64_t simdi_ms();
 
+// WebKitGTK reports only its web (render) processes: kind 1, with the termination reason
+// WEBKIT_WEB_PROCESS_CRASHED (0), _EXCEEDED_MEMORY_LIMIT (1) or _TERMINATED_BY_API (2) given here
+// as the reason of the table above; an unresponsive web process is kind 2, reason 1.
+inline constexpr std::int64_t COKME_SAYFA = 1;
+inline constexpr std::int64_t COKME_YANIT_YOK = 2;
+std::int64_t webkit_sonlanma_sebebi(int webkit_sebebi);
+
 // What to do after a failure was recorded.
 enum class CokmeEylemi { Yok, YenidenYukle, YenidenBaslat };
 

@@ -116,3 +116,11 @@ describe('memory figures and crash records from the host', () => {
     );
   });
 });
+
+describe('the bridge object of the desktop program', () => {
+  test('the host injects the object under the name the page looks for', async () => {
+    const { readFileSync } = await import('node:fs');
+    const metin = readFileSync(new URL('../../src/cekirdek/kopru_betigi.hpp', import.meta.url), 'utf8');
+    expect(metin).toContain(`KOPRU_ADI = "${KOPRU_ADI}"`);
+  });
+});

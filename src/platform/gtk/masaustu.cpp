@@ -13,21 +13,12 @@
 #include "komutlar/komutlar.hpp"
 #include "platform/glib_ana_dongu.hpp"
 #include "platform/gtk/cokme.hpp"
+#include "platform/gtk/diyaloglar.hpp"
 #include "platform/gtk/pencere.hpp"
 #include "platform/linux_klasorler.hpp"
 #include "platform/linux_sistem.hpp"
 
 namespace velmarquin::platform::gtk {
-namespace {
-
-// Stand-in until the native choosers land (the command channel's room).
-class GeciciDiyaloglar final : public Diyaloglar {
- public:
-  std::vector<std::pair<std::string, bool>> pencereler() override { return {{"main", true}}; }
-  std::optional<std::filesystem::path> goster(const DiyalogIstegi&) override { return std::nullopt; }
-};
-
-}  // namespace
 
 int masaustunu_calistir(const UygulamaBaglami& baglam) {
   // 2. The application: the toolkit and the platform behind the application handle.
@@ -38,7 +29,7 @@ int masaustunu_calistir(const UygulamaBaglami& baglam) {
   }
   LinuxKlasorler klasorler;
   GlibAnaDongu ana_dongu;
-  GeciciDiyaloglar diyaloglar;  // 4. the native dialog facility, reached only through host commands
+  GtkDiyaloglar diyaloglar(ana_dongu);  // 4. the native dialog facility, reached only through host commands
   LinuxSistem sistem;
   GorevCalistirici gorevler(ana_dongu);
   Uygulama uygulama(baglam, Platform{klasorler, ana_dongu, diyaloglar, sistem}, gorevler);
@@ -63,6 +54,7 @@ int masaustunu_calistir(const UygulamaBaglami& baglam) {
     return CIKIS_BASLANGIC_HATASI;
   }
   AnaPencere& ana = **pencere;
+  diyaloglar.pencere_ekle(ana.label(), ana.pencere());
   kurulum_adimi(uygulama, [&] { cokme_dinleyicisini_kur(uygulama, ana.gorunum()); });
 
   // Runs until the window "main" has closed.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cekirdek/kopru_betigi.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yerel_klasor.hpp"
 #include "platform/gtk/sema.hpp"
@@ -28,13 +29,29 @@ try { await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); 
 // The close guard: armed here, the window's close request comes to the page, which agrees.
 const koruma = await cagir("plugin:event|listen", {event: "velmarquin://close-requested"});
 addEventListener("velmarquin-kapanma-istegi", () => { cagir("plugin:window|destroy", {}); });
+// The page's first screen: the bridge object is there, so it is not the browser notice.
+let ekran = null;
+for (let i = 0; i < 100 && !ekran; i++) {
+  ekran = document.querySelector(".app-shell") ? "kabuk" : document.querySelector(".login-screen") ? "uyari" : null;
+  if (!ekran) await new Promise((r) => setTimeout(r, 50));
+}
+// After a reload (a crashed web process) the first screen announces the crash.
+const yukleme = Number(sessionStorage.getItem("velmarquin-duman-yukleme") ?? "0") + 1;
+sessionStorage.setItem("velmarquin-duman-yukleme", String(yukleme));
+let cokmeBildirimi = null;
+for (let i = 0; yukleme > 1 && i < 100 && !cokmeBildirimi; i++) {
+  cokmeBildirimi = document.querySelector(".error-banner")?.textContent ?? null;
+  if (!cokmeBildirimi) await new Promise((r) => setTimeout(r, 50));
+}
 let depolama = false;
 try { localStorage.setItem("velmarquin-duman", "1"); depolama = localStorage.getItem("velmarquin-duman") === "1"; } catch (e) {}
 return {
   adres: location.href,
   durum: document.readyState,
   kok: document.getElementById("root") !== null,
-  evalEngelli, wasm, depolama, koruma,
+  evalEngelli, wasm, depolama, koruma, ekran, yukleme, cokmeBildirimi,
+  kopru: typeof window.__VELMARQUIN_KOPRU__ === "object" && window.__VELMARQUIN_KOPRU__.kanal === "/ipc/",
+  bellek: await cagir("sistem_bellegi", {}),
   baslik: await cagir("plugin:window|set_title", {value: "VelmarQuin"}),
   yasak: await cagir("plugin:window|minimize", {}),
   bilinmeyen: await cagir("velmarquin_olmayan_komut", {})
@@ -65,6 +82,15 @@ void duman_betigi_bitti(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
   duman_yaz(std::string("betik ") + (json ? json : "null"));
   g_free(json);
   g_object_unref(deger);
+  // VELMARQUIN_DUMAN_COKME=1: end the web process once after the first page load, as a crash
+  // would, so the smoke test sees the record, the reload and the announcement.
+  static bool sonlandirildi = false;
+  const char* cokme = std::getenv("VELMARQUIN_DUMAN_COKME");
+  if (!sonlandirildi && cokme != nullptr && std::string_view(cokme) == "1") {
+    sonlandirildi = true;
+    duman_yaz("web-sureci-sonlandiriliyor");
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(kaynak));
+  }
 }
 
 }  // namespace
@@ -101,6 +127,15 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
   webkit_settings_set_enable_write_console_messages_to_stdout(ayarlar, p->duman_);
 
   p->icerik_ = webkit_user_content_manager_new();
+  {
+    // The bridge object, before any script of the page, in the page's own top frame only.
+    const char* const izinli[] = {"velmarquin://localhost/*", nullptr};
+    std::string betik = kopru_betigi();
+    WebKitUserScript* kopru = webkit_user_script_new(betik.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izinli, nullptr);
+    webkit_user_content_manager_add_script(p->icerik_, kopru);
+    webkit_user_script_unref(kopru);
+  }
   p->gorunum_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", p->baglam_, "settings", ayarlar,
                                              "user-content-manager", p->icerik_, nullptr));
   g_object_unref(ayarlar);
