@@ -7,6 +7,7 @@
 
 #include "cekirdek/cokme_kayitlari.hpp"
 #include "cekirdek/sistem_bellegi.hpp"
+#include "platform/linux_sistem.hpp"
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_uygulama.hpp"
 
@@ -232,6 +233,33 @@ TEST(CokmeKayitlari, HandlingRecordsFirstAndBoundsRecovery) {
   // Without a folder nothing is written, but the decision stands.
   KurtarmaSiniri s2;
   EXPECT_EQ(cokmeyi_isle(std::nullopt, 1, 0, 0, std::nullopt, s2).eylem, CokmeEylemi::YenidenYukle);
+}
+
+}  // namespace
+}  // namespace velmarquin
+
+namespace velmarquin {
+namespace {
+
+TEST(SistemBellegi, CgroupPathOfTheProcess) {
+  bool v2 = false;
+  EXPECT_EQ(platform::cgroup_yolu("0::/user.slice/oturum.scope\n", v2), "/user.slice/oturum.scope");
+  EXPECT_TRUE(v2);
+  EXPECT_EQ(platform::cgroup_yolu("12:cpu,cpuacct:/a\n7:memory:/docker/abc\n0::/\n", v2), "/");  // v2 wins
+  EXPECT_TRUE(v2);
+  EXPECT_EQ(platform::cgroup_yolu("12:cpu,cpuacct:/a\n7:blkio,memory:/docker/abc\n", v2), "/docker/abc");
+  EXPECT_FALSE(v2);
+  EXPECT_EQ(platform::cgroup_yolu("", v2), std::nullopt);
+  EXPECT_EQ(platform::cgroup_yolu("bozuk satır\n3:cpu:/x", v2), std::nullopt);
+}
+
+TEST(SistemBellegi, TheMachinesOwnFiguresAreSane) {
+  platform::LinuxSistem s;
+  auto b = sistem_bellegi(s);
+  ASSERT_TRUE(b);  // every Linux has /proc/meminfo
+  EXPECT_GT(b->toplamMb, 0u);
+  EXPECT_LE(b->bosMb, b->toplamMb);
+  EXPECT_LE(b->yuzde, 100u);
 }
 
 }  // namespace

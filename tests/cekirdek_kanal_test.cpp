@@ -39,6 +39,10 @@ TEST(KomutTablosu, HoldsTheThirtyThreeCommandsWithFourOnTheMainThread) {
   }
   EXPECT_EQ(adlar.size(), 33u);
   EXPECT_EQ(ana, (std::set<std::string_view>{"sistem_bellegi", "cokme_kayitlari", "kesim_klasorleri", "kesim_klasorunu_unut"}));
+  EXPECT_EQ(yarida_kalma_cumlesi("kaynak_oku"), "PDF diskten okunamadı.");
+  EXPECT_EQ(yarida_kalma_cumlesi("kaynak_kopyala"), "PDF kopyalanamadı.");
+  EXPECT_EQ(yarida_kalma_cumlesi("sistem_yazi_tipleri"), "Yazı tipleri okunamadı.");
+  EXPECT_EQ(yarida_kalma_cumlesi("iskelet_doldur"), "İşlem yarıda kaldı.");
 }
 
 TEST(KomutTablosu, RegisteringOutsideTheTableOrTwiceIsAProgrammingError) {
@@ -232,8 +236,7 @@ TEST(KomutDagiticisi, AThrowingHandlerAnswersItsOwnSentence) {
   test::GeciciKlasor klasor;
   SahteUygulama u{klasor.yol(), false};
   auto& t = u.uygulama().komutlar();
-  t.kaydet(
-      "kaynak_oku", [](KomutIstegi&) -> Yanit { throw std::bad_alloc(); }, Yanit::hata("PDF diskten okunamadı."));
+  t.kaydet("kaynak_oku", [](KomutIstegi&) -> Yanit { throw std::bad_alloc(); });
   t.kaydet("sayfa_pdf", [](KomutIstegi&) -> Yanit { throw 42; });
   t.kaydet(
       "sistem_bellegi", [](KomutIstegi&) -> Yanit { throw std::runtime_error("x"); }, Yanit::bos());

@@ -92,3 +92,29 @@ export async function invokeIle<T = unknown>(sayfa: Page, govde: string, arg: un
     `(async (arg) => { const { invoke } = await import(${JSON.stringify(modul)}); ${govde} })(${JSON.stringify(arg)})`,
   ) as Promise<T>;
 }
+
+/**
+ * Picks files through the page's own file input, as a user would: `tetik` opens the picker (for
+ * example a click on the add button), then the files at `yollar` are chosen.
+ */
+export async function dosyaSec(sayfa: Page, tetik: () => Promise<unknown>, yollar: string[]): Promise<void> {
+  const [secici] = await Promise.all([sayfa.waitForEvent('filechooser'), tetik()]);
+  await secici.setFiles(yollar);
+}
+
+/** Drops files on an element of the page, as a drag from the desktop would. */
+export async function dosyaBirak(
+  sayfa: Page,
+  secici: string,
+  dosyalar: { ad: string; tur: string; icerik: Uint8Array }[],
+): Promise<void> {
+  const veri = dosyalar.map((d) => ({ ad: d.ad, tur: d.tur, bayt: Array.from(d.icerik) }));
+  const aktarim = await sayfa.evaluateHandle((liste) => {
+    const dt = new DataTransfer();
+    for (const d of liste) dt.items.add(new File([new Uint8Array(d.bayt)], d.ad, { type: d.tur }));
+    return dt;
+  }, veri);
+  for (const olay of ['dragenter', 'dragover', 'drop']) {
+    await sayfa.dispatchEvent(secici, olay, { dataTransfer: aktarim });
+  }
+}

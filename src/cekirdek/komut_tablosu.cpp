@@ -16,41 +16,42 @@ constexpr std::string_view ANA = "";
 constexpr std::string_view ENGELLEYEN = "blocking pool";
 constexpr std::string_view PENCERE = "dialog";
 constexpr std::string_view PENCERE_ENGELLEYEN = "dialog; blocking pool";
+constexpr std::string_view YARIDA = "İşlem yarıda kaldı.";
 
 constexpr std::array<KomutTanimi, 33> TANIMLAR{{
-    {"sistem_bellegi", Calisma::AnaIplik, ANA},
-    {"cokme_kayitlari", Calisma::AnaIplik, ANA},
-    {"kesim_klasorleri", Calisma::AnaIplik, ANA},
-    {"kesim_klasorunu_unut", Calisma::AnaIplik, ANA},
-    {"kesim_klasoru_sec", Calisma::Gorev, PENCERE},
-    {"kesime_gonder", Calisma::Gorev, ""},
-    {"kaynak_yaz", Calisma::Gorev, ""},
-    {"kaynak_yaz_tampon", Calisma::Gorev, ""},
-    {"kaynak_tampon_ac", Calisma::Gorev, "main thread, awaited on the blocking pool"},
-    {"kaynak_tampon_kapat", Calisma::Gorev, ""},
-    {"kaynak_bitir", Calisma::Gorev, ""},
-    {"kaynak_iptal", Calisma::Gorev, ""},
-    {"kaynak_oku", Calisma::Gorev, ENGELLEYEN},
-    {"kaynak_boyut", Calisma::Gorev, ""},
-    {"kaynak_sil", Calisma::Gorev, ""},
-    {"kaynak_kopyala", Calisma::Gorev, ENGELLEYEN},
-    {"kaynak_depo_bilgi", Calisma::Gorev, ""},
-    {"kaynak_disa_kaydet", Calisma::Gorev, PENCERE_ENGELLEYEN},
-    {"save_export", Calisma::Gorev, PENCERE},
-    {"pick_export_folder", Calisma::Gorev, PENCERE},
-    {"save_export_into", Calisma::Gorev, ""},
-    {"save_export_yanina", Calisma::Gorev, ""},
-    {"iskeletli_basla", Calisma::Gorev, ""},
-    {"iskeletli_parca", Calisma::Gorev, ""},
-    {"iskeletli_kaydet", Calisma::Gorev, PENCERE_ENGELLEYEN},
-    {"iskeletli_depoya", Calisma::Gorev, ENGELLEYEN},
-    {"iskeletli_iptal", Calisma::Gorev, ""},
-    {"iskelet_doldur", Calisma::Gorev, ENGELLEYEN},
-    {"sayfa_pdf", Calisma::Gorev, ENGELLEYEN},
-    {"kaynak_iskeleti", Calisma::Gorev, ENGELLEYEN},
-    {"sistem_yazi_tipleri", Calisma::Gorev, "blocking pool while its cache is empty"},
-    {"yazi_tipi_adaylari", Calisma::Gorev, "blocking pool while its cache is empty"},
-    {"sistem_yazi_tipi", Calisma::Gorev, ""},
+    {"sistem_bellegi", Calisma::AnaIplik, ANA, YARIDA},
+    {"cokme_kayitlari", Calisma::AnaIplik, ANA, YARIDA},
+    {"kesim_klasorleri", Calisma::AnaIplik, ANA, YARIDA},
+    {"kesim_klasorunu_unut", Calisma::AnaIplik, ANA, YARIDA},
+    {"kesim_klasoru_sec", Calisma::Gorev, PENCERE, YARIDA},
+    {"kesime_gonder", Calisma::Gorev, "", YARIDA},
+    {"kaynak_yaz", Calisma::Gorev, "", YARIDA},
+    {"kaynak_yaz_tampon", Calisma::Gorev, "", YARIDA},
+    {"kaynak_tampon_ac", Calisma::Gorev, "main thread, awaited on the blocking pool", YARIDA},
+    {"kaynak_tampon_kapat", Calisma::Gorev, "", YARIDA},
+    {"kaynak_bitir", Calisma::Gorev, "", YARIDA},
+    {"kaynak_iptal", Calisma::Gorev, "", YARIDA},
+    {"kaynak_oku", Calisma::Gorev, ENGELLEYEN, "PDF diskten okunamadı."},
+    {"kaynak_boyut", Calisma::Gorev, "", YARIDA},
+    {"kaynak_sil", Calisma::Gorev, "", YARIDA},
+    {"kaynak_kopyala", Calisma::Gorev, ENGELLEYEN, "PDF kopyalanamadı."},
+    {"kaynak_depo_bilgi", Calisma::Gorev, "", YARIDA},
+    {"kaynak_disa_kaydet", Calisma::Gorev, PENCERE_ENGELLEYEN, YARIDA},
+    {"save_export", Calisma::Gorev, PENCERE, YARIDA},
+    {"pick_export_folder", Calisma::Gorev, PENCERE, YARIDA},
+    {"save_export_into", Calisma::Gorev, "", YARIDA},
+    {"save_export_yanina", Calisma::Gorev, "", YARIDA},
+    {"iskeletli_basla", Calisma::Gorev, "", YARIDA},
+    {"iskeletli_parca", Calisma::Gorev, "", YARIDA},
+    {"iskeletli_kaydet", Calisma::Gorev, PENCERE_ENGELLEYEN, YARIDA},
+    {"iskeletli_depoya", Calisma::Gorev, ENGELLEYEN, YARIDA},
+    {"iskeletli_iptal", Calisma::Gorev, "", YARIDA},
+    {"iskelet_doldur", Calisma::Gorev, ENGELLEYEN, YARIDA},
+    {"sayfa_pdf", Calisma::Gorev, ENGELLEYEN, YARIDA},
+    {"kaynak_iskeleti", Calisma::Gorev, ENGELLEYEN, YARIDA},
+    {"sistem_yazi_tipleri", Calisma::Gorev, "blocking pool while its cache is empty", "Yazı tipleri okunamadı."},
+    {"yazi_tipi_adaylari", Calisma::Gorev, "blocking pool while its cache is empty", "Yazı tipleri okunamadı."},
+    {"sistem_yazi_tipi", Calisma::Gorev, "", YARIDA},
 }};
 
 [[noreturn]] void programlama_hatasi(const char* ne, std::string_view ad) {
@@ -252,6 +253,17 @@ Sonuc<nlohmann::json> KomutIstegi::deger(std::string_view anahtar) {
   auto d = bul(anahtar, true);
   if (!d) return d.hata_degeri();
   return **d;
+}
+
+std::string_view yarida_kalma_cumlesi(std::string_view ad) {
+  for (const auto& t : TANIMLAR) {
+    if (t.ad == ad) return t.yarida_kalma;
+  }
+  return YARIDA;
+}
+
+void KomutTablosu::kaydet(std::string_view ad, KomutIsleyicisi isleyici) {
+  kaydet(ad, std::move(isleyici), Yanit::hata(std::string(yarida_kalma_cumlesi(ad))));
 }
 
 void KomutTablosu::kaydet(std::string_view ad, KomutIsleyicisi isleyici, Yanit yarida_kalirsa) {

@@ -41,11 +41,18 @@ enum class Calisma { AnaIplik, Gorev };
 struct KomutTanimi {
   std::string_view ad;
   Calisma calisma;
-  std::string_view notlar;  // blocking pool, dialog: what the command does besides running
+  std::string_view notlar;        // blocking pool, dialog: what the command does besides running
+  std::string_view yarida_kalma;  // the answer when its work ends abnormally or is cancelled
 };
 
 // The 33 commands of the program, in the order of their table.
 std::span<const KomutTanimi> komut_tanimlari();
+
+// The hand-off sentence of a command: what it answers when its blocking work ends abnormally or is
+// cancelled, and when its handler throws. "İşlem yarıda kaldı." unless the table names another
+// ("PDF diskten okunamadı." for kaynak_oku, "PDF kopyalanamadı." for kaynak_kopyala, "Yazı tipleri
+// okunamadı." for the two font lists). Owners whose Part words it differently pass their own.
+std::string_view yarida_kalma_cumlesi(std::string_view ad);
 
 // One call as its handler sees it. Lives on the thread that runs the command.
 class KomutIstegi {
@@ -100,10 +107,11 @@ struct KomutKaydi {
 
 class KomutTablosu {
  public:
-  // Registers the handler of one of the 33 names. An unknown name, or a name registered twice, is
-  // a programming error and stops the process.
-  void kaydet(std::string_view ad, KomutIsleyicisi isleyici,
-              Yanit yarida_kalirsa = Yanit::hata("İşlem yarıda kaldı."));
+  // Registers the handler of one of the 33 names; a handler that throws (std::bad_alloc included)
+  // answers the command's hand-off sentence, or `yarida_kalirsa`. An unknown name, or a name
+  // registered twice, is a programming error and stops the process.
+  void kaydet(std::string_view ad, KomutIsleyicisi isleyici);
+  void kaydet(std::string_view ad, KomutIsleyicisi isleyici, Yanit yarida_kalirsa);
 
   // Only the loopback test host: a command outside the table (for example an echo).
   void sinama_komutu_ekle(std::string ad, Calisma calisma, KomutIsleyicisi isleyici,
