@@ -1,0 +1,163 @@
+import { describe, expect, it, vi } from 'vitest';
+import { AcikIsIzleyici, ikiPencereUyarisi, type YayinKanali } from './acikIsler';
+import { kisayolEylemi, pencereBasligi, sekmeKaydir, tarayiciTusuMu, yardimTusuMu, type TusBilgisi } from './klavye';
+import {
+  BOS_SEKMELER,
+  ISLEM_SURUYOR_NEDENI,
+  isiAcDurumu,
+  kapanisDurumu,
+  KayitHatalari,
+  MesgulSayaci,
+  pdfTutulurMu,
+  sekmeyiKapatDurumu,
+} from './sekmeler';
+
+const tus = (key: string, ek: Partial<TusBilgisi> = {}): TusBilgisi => ({ key, ...ek });
+
+describe('browser keys', () => {
+  it.each<[TusBilgisi, boolean]>([
+    [tus('F5'), true],
+    [tus('r', { ctrlKey: true }), true],
+    [tus('R', { ctrlKey: true, shiftKey: true }), true],
+    [tus('p', { metaKey: true }), true],
+    [tus('+', { ctrlKey: true }), true],
+    [tus('0', { ctrlKey: true }), true],
+    [tus('x', { ctrlKey: true, code: 'NumpadAdd' }), true],
+    [tus('ArrowLeft', { altKey: true }), true],
+    [tus('ArrowLeft'), false],
+    [tus('ArrowLeft', { altKey: true, ctrlKey: true }), false],
+    [tus('c', { ctrlKey: true }), false],
+    [tus('v', { ctrlKey: true }), false],
+    [tus('b', { ctrlKey: true }), false],
+    [tus('b', { ctrlKey: true, shiftKey: true }), true],
+    [tus('Delete', { ctrlKey: true, shiftKey: true }), true],
+    [tus('a'), false],
+  ])('%j → %s', (e, beklenen) => {
+    expect(tarayiciTusuMu(e)).toBe(beklenen);
+  });
+
+  it('F1 alone is the help key', () => {
+    expect(yardimTusuMu(tus('F1'))).toBe(true);
+    expect(yardimTusuMu(tus('F1', { ctrlKey: true }))).toBe(false);
+  });
+});
+
+describe('shortcuts, titles and tab cycling', () => {
+  it('cycles home and the open tabs, wrapping at both ends', () => {
+    expect(sekmeKaydir(['a', 'b'], 'b', 1)).toBe('home');
+    expect(sekmeKaydir(['a', 'b'], 'home', -1)).toBe('b');
+    expect(sekmeKaydir([], 'home', 1)).toBe('home');
+    expect(sekmeKaydir(['a'], 'gone', 1)).toBe('a');
+  });
+
+  it('names the window', () => {
+    expect(pencereBasligi('  kart.pdf ')).toBe('kart.pdf — VelmarQuin');
+    expect(pencereBasligi('  ')).toBe('VelmarQuin');
+    expect(pencereBasligi()).toBe('VelmarQuin');
+  });
+
+  it('finds the shell\'s shortcut, none while a dialog is open', () => {
+    expect(kisayolEylemi(tus('o', { ctrlKey: true }), false)).toEqual({ tur: 'dosyaSec' });
+    expect(kisayolEylemi(tus('o', { ctrlKey: true }), true)).toBeNull();
+    expect(kisayolEylemi(tus('Tab', { ctrlKey: true, shiftKey: true }), false)).toEqual({ tur: 'sekme', adim: -1 });
+    expect(kisayolEylemi(tus('F1'), true)).toBe('yut');
+    expect(kisayolEylemi(tus('w', { ctrlKey: true, altKey: true }), false)).toBeNull();
+  });
+});
+
+describe('tabs and the PDFs they keep', () => {
+  it('opens at the end once, closes back to the jobs home', () => {
+    let d = isiAcDurumu(isiAcDurumu(isiAcDurumu(BOS_SEKMELER, 'a'), 'b'), 'c');
+    d = isiAcDurumu(d, 'a');
+    expect(d).toEqual({ acik: ['a', 'b', 'c'], etkin: 'a' });
+    d = sekmeyiKapatDurumu(isiAcDurumu(d, 'b'), 'b');
+    expect(d).toEqual({ acik: ['a', 'c'], etkin: 'home' });
+    expect(sekmeyiKapatDurumu(isiAcDurumu(d, 'a'), 'c')).toEqual({ acik: ['a'], etkin: 'a' });
+  });
+
+  it('keeps the PDF of the shown tab and of busy tabs only', () => {
+    const d = { acik: ['a', 'b'], etkin: 'b' };
+    const mesgul = new Map([['a', 1]]);
+    expect(pdfTutulurMu('a', d, new Map())).toBe(false);
+    expect(pdfTutulurMu('a', d, mesgul)).toBe(true);
+    expect(pdfTutulurMu('b', d, new Map())).toBe(true);
+    expect(pdfTutulurMu('c', { acik: ['a'], etkin: 'a' }, new Map([['c', 1]]))).toBe(false);
+  });
+});
+
+describe('holding the window open', () => {
+  it('counts busy units per tab with one stable callback and never below 0', () => {
+    const degisti = vi.fn();
+    const s = new MesgulSayaci(degisti);
+    expect(s.bildirici('a')).toBe(s.bildirici('a'));
+    s.bildirici('a')(true);
+    s.bildirici('a')(true);
+    s.bildirici('b')(false);
+    s.genelBirim(true);
+    expect([s.toplam, s.sekmeler.get('a')]).toEqual([3, 2]);
+    s.bildirici('a')(false);
+    s.bildirici('a')(false);
+    s.bildirici('a')(false);
+    s.genelBirim(false);
+    expect([s.toplam, s.sekmeler.has('a')]).toEqual([0, false]);
+  });
+
+  it('keeps the save failure of each job until that job saves', () => {
+    const k = new KayitHatalari();
+    k.basarisiz('a', 'depolama alanı dolu');
+    k.basarisiz('b', 'disk hatası');
+    k.temiz('b');
+    expect(kapanisDurumu('', 0, k)).toEqual({
+      tut: true,
+      neden:
+        'Son değişiklikler kaydedilemedi (depolama alanı dolu). Şimdi kapatırsan bu değişiklikler kaybolur. Önce "Düzeni kaydet" ile dosyaya alabilirsin.',
+    });
+    expect(kapanisDurumu('', 2, k).neden).toBe(ISLEM_SURUYOR_NEDENI);
+    k.temiz('a');
+    expect(kapanisDurumu('', 0, k)).toEqual({ tut: false, neden: '' });
+  });
+});
+
+describe('the same job in two windows', () => {
+  // Two channels joined like BroadcastChannel objects of two windows.
+  function ciftKanal(): [YayinKanali, YayinKanali] {
+    const a: YayinKanali = { onmessage: null, postMessage: (m) => queueMicrotask(() => b.onmessage?.({ data: m })), close: () => undefined };
+    const b: YayinKanali = { onmessage: null, postMessage: (m) => queueMicrotask(() => a.onmessage?.({ data: m })), close: () => undefined };
+    return [a, b];
+  }
+  const bekle = () => new Promise((r) => setTimeout(r, 0));
+
+  it('warns both windows that have the job open, and only them', async () => {
+    const [ka, kb] = ciftKanal();
+    const uyarilarA: string[] = [];
+    const uyarilarB: string[] = [];
+    const a = new AcikIsIzleyici(ka, (id) => uyarilarA.push(id));
+    const b = new AcikIsIzleyici(kb, (id) => uyarilarB.push(id));
+    a.guncelle(['is-1']);
+    await bekle();
+    expect(uyarilarB).toEqual([]);
+    b.guncelle(['is-2', 'is-1']);
+    await bekle();
+    expect(uyarilarA).toEqual(['is-1']);
+    expect(uyarilarB).toEqual(['is-1']);
+    // Re-opening announces again; unchanged tabs do not.
+    b.guncelle(['is-2', 'is-1']);
+    b.guncelle(['is-2']);
+    b.guncelle(['is-2', 'is-1']);
+    await bekle();
+    expect(uyarilarA).toEqual(['is-1', 'is-1']);
+  });
+
+  it('ignores foreign messages and works without a channel', () => {
+    const u = vi.fn();
+    const kanal: YayinKanali = { onmessage: null, postMessage: vi.fn(), close: vi.fn() };
+    const a = new AcikIsIzleyici(kanal, u);
+    a.guncelle(['x']);
+    kanal.onmessage?.({ data: { tur: 'baska', id: 'x' } });
+    kanal.onmessage?.({ data: { tur: 'acik', id: '' } });
+    kanal.onmessage?.({ data: 'acik' });
+    expect(u).not.toHaveBeenCalled();
+    new AcikIsIzleyici(null, u).guncelle(['x']);
+    expect(ikiPencereUyarisi(undefined)).toMatch(/^Bu iş başka bir VelmarQuin penceresinde de açık\./);
+  });
+});
