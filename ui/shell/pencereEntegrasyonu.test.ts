@@ -33,7 +33,7 @@ function sahtePencere() {
   return { p, cagrilar, isleyici: () => isleyici, kur: () => kurulum?.() };
 }
 
-function ortam(masaustu: boolean, p: PencereArayuzu, odak = true): SayfaOrtami & { belge: { title: string } } {
+function ortam(masaustu: boolean, p: PencereArayuzu, odak = true): SayfaOrtami & { olaylar: EventTarget } {
   return {
     masaustu,
     pencere: async () => p,
