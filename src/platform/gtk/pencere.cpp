@@ -10,6 +10,7 @@
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yerel_klasor.hpp"
 #include "platform/gtk/sema.hpp"
+#include "platform/kapanis_bekcisi.hpp"
 
 namespace velmarquin::platform::gtk {
 
@@ -28,7 +29,11 @@ let wasm = false;
 try { await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); wasm = true; } catch (e) {}
 // The close guard: armed here, the window's close request comes to the page, which agrees.
 const koruma = await cagir("plugin:event|listen", {event: "velmarquin://close-requested"});
-addEventListener("velmarquin-kapanma-istegi", () => { cagir("plugin:window|destroy", {}); });
+addEventListener("velmarquin-kapanma-istegi", (e) => {
+  e.preventDefault();
+  if (cevapsiz) for (;;) {}  // a page that hangs while asking: the host's timer closes the window
+  cagir("plugin:window|destroy", {});
+});
 // The page's first screen: the bridge object is there, so it is not the browser notice.
 let ekran = null;
 for (let i = 0; i < 100 && !ekran; i++) {
@@ -141,6 +146,8 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
   g_object_unref(ayarlar);
   if (p->gorunum_ == nullptr) return hata("the web view could not be created");
   g_object_ref_sink(p->gorunum_);
+  g_object_set_data(G_OBJECT(p->gorunum_), "velmarquin-pencere", p.get());
+  p->iptal_ = g_cancellable_new();
 
   // The colour shown before the page paints: the web view's and the window's background.
   GdkRGBA zemin{ayar.backgroundColor.r / 255.0, ayar.backgroundColor.g / 255.0, ayar.backgroundColor.b / 255.0,
@@ -208,6 +215,11 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
 }
 
 AnaPencere::~AnaPencere() {
+  if (sure_kaynagi_ != 0) g_source_remove(sure_kaynagi_);
+  if (iptal_ != nullptr) {
+    g_cancellable_cancel(iptal_);
+    g_object_unref(iptal_);
+  }
   if (pencere_ != nullptr) g_object_remove_weak_pointer(G_OBJECT(pencere_), reinterpret_cast<gpointer*>(&pencere_));
   if (gorunum_ != nullptr) {
     g_signal_handlers_disconnect_by_data(gorunum_, this);
@@ -219,13 +231,56 @@ AnaPencere::~AnaPencere() {
 
 gboolean AnaPencere::silme_istegi(GtkWidget*, GdkEvent*, gpointer veri) {
   auto* p = static_cast<AnaPencere*>(veri);
-  if (p->kapaniyor_ || p->koruma_no_ == 0) return FALSE;  // closes; the loop ends; exit code 0
+  using Karar = KapanisBekcisi::Karar;
+  switch (p->bekci_.istek(p->koruma_no_ != 0, p->kapaniyor_)) {
+    case Karar::Kapat:
+      return FALSE;  // closes; the loop ends; exit code 0
+    case Karar::Bekle:
+      return TRUE;
+    case Karar::SayfayaSor:
+      break;
+  }
   if (p->duman_) duman_yaz("kapanma-istegi-sayfaya");
-  // The page's close guard decides: it answers with plugin:window|destroy or keeps the window.
-  std::string betik = "window.dispatchEvent(new CustomEvent(\"velmarquin-kapanma-istegi\", {detail: {id: " +
+  // The page's close guard decides: it takes the request by cancelling the event and answers with
+  // plugin:window|destroy, or keeps the window. A page that does not take it in time is closed.
+  const std::uint64_t token = p->bekci_.token();
+  std::string betik = "window.dispatchEvent(new CustomEvent(\"velmarquin-kapanma-istegi\", {cancelable: true, detail: {id: " +
                       std::to_string(p->koruma_no_) + "}}));";
-  webkit_web_view_evaluate_javascript(p->gorunum_, betik.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(p->gorunum_, betik.c_str(), -1, nullptr, nullptr, p->iptal_, kapanma_cevabi,
+                                      reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(token)));
+  if (p->sure_kaynagi_ != 0) g_source_remove(p->sure_kaynagi_);
+  const auto ms = static_cast<guint>(KapanisBekcisi::SAYFA_SURESI.count());
+  p->sure_token_ = token;
+  p->sure_kaynagi_ = g_timeout_add(ms, kapanma_suresi_doldu, p);
   return TRUE;
+}
+
+void AnaPencere::kapanma_cevabi(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
+  GError* hata = nullptr;
+  JSCValue* deger = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(kaynak), sonuc, &hata);
+  if (hata != nullptr && g_error_matches(hata, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(hata);  // the window object is gone
+    return;
+  }
+  auto* p = static_cast<AnaPencere*>(g_object_get_data(G_OBJECT(kaynak), "velmarquin-pencere"));
+  const auto token = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(veri));
+  // dispatchEvent answers false when a listener cancelled the event: the page took the request.
+  const bool alindi = deger != nullptr && jsc_value_is_boolean(deger) && !jsc_value_to_boolean(deger);
+  if (hata != nullptr) g_error_free(hata);
+  if (deger != nullptr) g_object_unref(deger);
+  if (p == nullptr) return;
+  if (p->duman_) duman_yaz(alindi ? "kapanma-istegi-alindi" : "kapanma-istegi-alinmadi");
+  if (p->bekci_.sayfa_cevapladi(token, alindi) == KapanisBekcisi::Karar::Kapat) p->kapat();
+}
+
+gboolean AnaPencere::kapanma_suresi_doldu(gpointer veri) {
+  auto* p = static_cast<AnaPencere*>(veri);
+  p->sure_kaynagi_ = 0;
+  if (p->bekci_.sure_doldu(p->sure_token_) == KapanisBekcisi::Karar::Kapat) {
+    if (p->duman_) duman_yaz("kapanma-istegi-cevapsiz");
+    p->kapat();
+  }
+  return G_SOURCE_REMOVE;
 }
 
 gboolean AnaPencere::karar_ver(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDecisionType tur,
@@ -273,7 +328,11 @@ void AnaPencere::yukleme_degisti(WebKitWebView* gorunum, WebKitLoadEvent olay, g
   duman_yaz("pencere " + std::to_string(gen) + "x" + std::to_string(yuk));
   const char* uri = webkit_web_view_get_uri(gorunum);
   duman_yaz(std::string("sayfa-yuklendi ") + (uri ? uri : ""));
-  webkit_web_view_call_async_javascript_function(gorunum, kDumanBetigi, -1, nullptr, nullptr, nullptr, nullptr,
+  const char* kip = std::getenv("VELMARQUIN_DUMAN_KAPANMA");
+  const std::string betik = std::string("const cevapsiz = ") +
+                            (kip != nullptr && std::string_view(kip) == "cevapsiz" ? "true" : "false") + ";\n" +
+                            kDumanBetigi;
+  webkit_web_view_call_async_javascript_function(gorunum, betik.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                                  duman_betigi_bitti, nullptr);
 }
 

@@ -9,7 +9,9 @@
 // - The zoom changes only through the page's zoom facility; any other change is undone.
 // - Developer tools exist only in debug builds.
 // - Closing: the window's close request ends the program (exit code 0) unless the page has armed
-//   its close guard; then the page is asked instead (see tesisler.hpp for the wire form).
+//   its close guard; then the page is asked instead (see tesisler.hpp for the wire form). A page
+//   that does not take the request within 5 s, or has nothing listening, does not keep the window
+//   open (platform/kapanis_bekcisi.hpp).
 //
 // Test switch: with VELMARQUIN_DUMAN=1 in the environment the program writes a few lines that
 // start with "duman: " to the standard error stream (the window's inner size and the loaded page
@@ -25,6 +27,7 @@
 
 #include "cekirdek/sonuc.hpp"
 #include "cekirdek/yapilandirma.hpp"
+#include "platform/kapanis_bekcisi.hpp"
 
 namespace velmarquin {
 class Uygulama;
@@ -60,6 +63,8 @@ class AnaPencere {
   static gboolean karar_ver(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer veri);
   static void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer veri);
   static void yakinlik_degisti(GObject*, GParamSpec*, gpointer veri);
+  static void kapanma_cevabi(GObject* kaynak, GAsyncResult* sonuc, gpointer veri);
+  static gboolean kapanma_suresi_doldu(gpointer veri);
 
   Uygulama& uygulama_;
   std::string label_;
@@ -70,12 +75,17 @@ class AnaPencere {
   double izinli_yakinlik_ = 1.0;
   std::uint64_t koruma_no_ = 0;        // 0: the close guard is not armed
   std::uint64_t sonraki_koruma_no_ = 1;
+  KapanisBekcisi bekci_;                // whether a close request goes to the page or closes
+  GCancellable* iptal_ = nullptr;       // cancels the page hand-overs still running at destruction
+  guint sure_kaynagi_ = 0;              // the timer of the current hand-over
+  std::uint64_t sure_token_ = 0;
   bool duman_ = false;
   bool kapaniyor_ = false;
 };
 
 // The smoke script: the body of an async function run in the page after it has loaded, in smoke
-// mode only; its JSON result is printed as "duman: betik <json>".
+// mode only; its JSON result is printed as "duman: betik <json>". With
+// VELMARQUIN_DUMAN_KAPANMA=cevapsiz its close-guard listener hangs instead of answering.
 extern const char* const kDumanBetigi;
 
 }  // namespace velmarquin::platform::gtk

@@ -18,9 +18,13 @@
 //   plugin:event|listen                  {"event": "velmarquin://close-requested"} -> <listener id>
 //                                         arms the close guard: from then on the window's close
 //                                         request does not close it; instead the page receives
-//                                         window event "velmarquin-kapanma-istegi" (detail.id =
-//                                         the listener id) and closes with plugin:window|destroy
-//                                         when it agrees. A page load disarms the guard.
+//                                         the cancelable window event "velmarquin-kapanma-istegi"
+//                                         (detail.id = the listener id), takes it by cancelling
+//                                         the event (preventDefault) and closes with
+//                                         plugin:window|destroy when it agrees. A page that does
+//                                         not take the request (no listener, a failed script, or
+//                                         no answer within 5 s) is closed anyway. A page load
+//                                         disarms the guard.
 //   plugin:event|unlisten                {"event": "velmarquin://close-requested",
 //                                         "eventId": <listener id>}                 -> null
 //
