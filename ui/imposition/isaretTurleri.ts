@@ -125,6 +125,14 @@ export function cizgilerTabakaDisinda(cizgiler: readonly IsaretCizgisi[], sheet:
 }
 
 const AYNI_CIZGI = 0.001;
+// Bucket keys pack the first end's position, in steps of twice the tolerance, into one number. Two
+// far-apart positions may share a key (only beyond metres); that costs a comparison, never a wrong
+// answer, since lines in a bucket are compared coordinate by coordinate.
+const KOVA_CARPANI = 8_388_608;
+
+function kovaAnahtari(kx: number, ky: number): number {
+  return kx + ky * KOVA_CARPANI;
+}
 
 /**
  * Drops every line whose four coordinates each differ by less than 0.001 mm from those of an
@@ -132,31 +140,35 @@ const AYNI_CIZGI = 0.001;
  * with thousands of cells is not compared pair by pair.
  */
 export function tekrarlananCizgileriAt<T extends IsaretCizgisi>(cizgiler: readonly T[]): T[] {
-  const kovalar = new Map<string, T[]>();
+  const kovalar = new Map<number, T[]>();
   const sonuc: T[] = [];
   for (const c of cizgiler) {
-    const kx = Math.floor(c.x1 / AYNI_CIZGI);
-    const ky = Math.floor(c.y1 / AYNI_CIZGI);
+    // Buckets are twice the tolerance wide, so a near line lies in this bucket or in the
+    // neighbour on the side of the bucket the point is nearer to.
+    const fx = c.x1 / (2 * AYNI_CIZGI);
+    const fy = c.y1 / (2 * AYNI_CIZGI);
+    const kx = Math.floor(fx);
+    const ky = Math.floor(fy);
+    const yx = fx - kx < 0.5 ? -1 : 1;
+    const yy = fy - ky < 0.5 ? -1 : 1;
     let tekrar = false;
-    for (let dx = -1; dx <= 1 && !tekrar; dx++) {
-      for (let dy = -1; dy <= 1 && !tekrar; dy++) {
-        const kova = kovalar.get(kx + dx + ',' + (ky + dy));
-        if (!kova) continue;
-        for (const o of kova) {
-          if (
-            Math.abs(o.x1 - c.x1) < AYNI_CIZGI &&
-            Math.abs(o.y1 - c.y1) < AYNI_CIZGI &&
-            Math.abs(o.x2 - c.x2) < AYNI_CIZGI &&
-            Math.abs(o.y2 - c.y2) < AYNI_CIZGI
-          ) {
-            tekrar = true;
-            break;
-          }
+    for (let i = 0; i < 4 && !tekrar; i++) {
+      const kova = kovalar.get(kovaAnahtari(kx + (i & 1 ? yx : 0), ky + (i & 2 ? yy : 0)));
+      if (!kova) continue;
+      for (const o of kova) {
+        if (
+          Math.abs(o.x1 - c.x1) < AYNI_CIZGI &&
+          Math.abs(o.y1 - c.y1) < AYNI_CIZGI &&
+          Math.abs(o.x2 - c.x2) < AYNI_CIZGI &&
+          Math.abs(o.y2 - c.y2) < AYNI_CIZGI
+        ) {
+          tekrar = true;
+          break;
         }
       }
     }
     if (tekrar) continue;
-    const anahtar = kx + ',' + ky;
+    const anahtar = kovaAnahtari(kx, ky);
     const kova = kovalar.get(anahtar);
     if (kova) kova.push(c);
     else kovalar.set(anahtar, [c]);

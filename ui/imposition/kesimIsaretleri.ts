@@ -168,45 +168,53 @@ export function cropMarks(face: IsaretYuzu, config: KesimIsaretiAyari, allowOuts
   }
 
   if (config.innerMarks !== false || hucreBasina || saskin) {
-    const bosluk = B.map((b) => (hucreBasina ? Math.max(config.markOffset, b.bleed ?? 0) : undefined));
-    const dxOf = (i: number) => bosluk[i] ?? gx;
-    const dyOf = (i: number) => bosluk[i] ?? gy;
-    const bolgeler: Bolge[] = B.map((b, i) => ({
-      sol: b.x - dxOf(i),
-      sag: b.x + b.w + dxOf(i),
-      ust: b.y - dyOf(i),
-      alt: b.y + b.h + dyOf(i),
-    }));
+    const n = B.length;
+    // Keep-out regions: each box grown by its own gaps.
+    const bolgeler: Bolge[] = new Array(n);
+    const dxs = new Float64Array(n);
+    const dys = new Float64Array(n);
+    for (let i = 0; i < n; i++) {
+      const b = B[i];
+      const ozel = hucreBasina ? Math.max(config.markOffset, b.bleed ?? 0) : undefined;
+      dxs[i] = ozel ?? gx;
+      dys[i] = ozel ?? gy;
+      bolgeler[i] = { sol: b.x - dxs[i], sag: b.x + b.w + dxs[i], ust: b.y - dys[i], alt: b.y + b.h + dys[i] };
+    }
     const dizin = new BolgeDizini(bolgeler);
     const W = face.width;
     const H = face.height;
+    let kendi = -1;
+    let minX = 0;
+    let maxX = 0;
+    let minY = 0;
+    let maxY = 0;
+    const girer = (j: number) => {
+      if (j === kendi) return false;
+      const r = bolgeler[j];
+      return maxX > r.sol + AYNI && minX < r.sag - AYNI && maxY > r.ust + AYNI && minY < r.alt - AYNI;
+    };
+    const ekle = (x1: number, y1: number, x2: number, y2: number) => {
+      minX = Math.min(x1, x2);
+      maxX = Math.max(x1, x2);
+      minY = Math.min(y1, y2);
+      maxY = Math.max(y1, y2);
+      if (dizin.adaylar(minX, minY, maxX, maxY, girer)) return;
+      if (saskin && (minX < 0 || maxX > W || minY < 0 || maxY > H)) return;
+      cizgiler.push({ x1, y1, x2, y2 });
+    };
 
-    for (let i = 0; i < B.length; i++) {
+    for (let i = 0; i < n; i++) {
       const b = B[i];
-      const dx = dxOf(i);
-      const dy = dyOf(i);
-      const adaylar: IsaretCizgisi[] = [];
+      const dx = dxs[i];
+      const dy = dys[i];
+      kendi = i;
       for (const X of [b.x, b.x + b.w]) {
-        adaylar.push({ x1: X, y1: b.y - dy - L, x2: X, y2: b.y - dy });
-        adaylar.push({ x1: X, y1: b.y + b.h + dy, x2: X, y2: b.y + b.h + dy + L });
+        ekle(X, b.y - dy - L, X, b.y - dy);
+        ekle(X, b.y + b.h + dy, X, b.y + b.h + dy + L);
       }
       for (const Y of [b.y, b.y + b.h]) {
-        adaylar.push({ x1: b.x - dx - L, y1: Y, x2: b.x - dx, y2: Y });
-        adaylar.push({ x1: b.x + b.w + dx, y1: Y, x2: b.x + b.w + dx + L, y2: Y });
-      }
-      for (const c of adaylar) {
-        const minX = Math.min(c.x1, c.x2);
-        const maxX = Math.max(c.x1, c.x2);
-        const minY = Math.min(c.y1, c.y2);
-        const maxY = Math.max(c.y1, c.y2);
-        const girer = dizin.adaylar(minX, minY, maxX, maxY, (j) => {
-          if (j === i) return false;
-          const r = bolgeler[j];
-          return maxX > r.sol + AYNI && minX < r.sag - AYNI && maxY > r.ust + AYNI && minY < r.alt - AYNI;
-        });
-        if (girer) continue;
-        if (saskin && (minX < 0 || maxX > W || minY < 0 || maxY > H)) continue;
-        cizgiler.push(c);
+        ekle(b.x - dx - L, Y, b.x - dx, Y);
+        ekle(b.x + b.w + dx, Y, b.x + b.w + dx + L, Y);
       }
     }
   }
