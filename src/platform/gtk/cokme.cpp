@@ -19,6 +19,15 @@ struct Dinleyici {
   KurtarmaSiniri sinir;
 };
 
+// Shown instead of the page once the page has died too often to be reloaded again: without it
+// the window would stay blank. No script, nothing to load.
+constexpr const char* TEKRARLAYAN_COKME_SAYFASI =
+    "<!doctype html><html lang=\"tr\" style=\"background:#f5f7fa\"><head><meta charset=\"UTF-8\">"
+    "<title>VelmarQuin</title></head><body style=\"font-family:sans-serif;color:#122b3b;margin:48px\">"
+    "<h1 style=\"font-size:20px\">Sayfa art arda kapandı.</h1>"
+    "<p>İşlerin kayıtlı. Programı kapatıp yeniden aç; sorun sürerse Geri bildirim ile bize yaz.</p>"
+    "</body></html>";
+
 void isle(Dinleyici& d, WebKitWebView* gorunum, std::int64_t tur, std::int64_t sebep) {
   // The record goes to disk before any recovery, so it survives a restart.
   auto sonuc = cokmeyi_isle(d.klasor, tur, sebep, 0, sistem_bellegi(d.uygulama.platform().sistem), d.sinir);
@@ -30,6 +39,11 @@ void isle(Dinleyici& d, WebKitWebView* gorunum, std::int64_t tur, std::int64_t s
       d.uygulama.platform().sistem.yeniden_baslat();
       break;
     case CokmeEylemi::Yok:
+      // A page failure past the reload bound: a plain notice instead of a blank window.
+      if (tur == COKME_SAYFA && gorunum) {
+        webkit_web_view_load_alternate_html(gorunum, TEKRARLAYAN_COKME_SAYFASI, "velmarquin://localhost/cokme",
+                                            nullptr);
+      }
       break;
   }
 }

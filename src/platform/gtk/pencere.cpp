@@ -55,6 +55,7 @@ return {
   durum: document.readyState,
   kok: document.getElementById("root") !== null,
   evalEngelli, wasm, depolama, koruma, ekran, yukleme, cokmeBildirimi,
+  baslikMetni: document.querySelector("h1")?.textContent ?? null,
   kopru: typeof window.__VELMARQUIN_KOPRU__ === "object" && window.__VELMARQUIN_KOPRU__.kanal === "/ipc/",
   bellek: await cagir("sistem_bellegi", {}),
   baslik: await cagir("plugin:window|set_title", {value: "VelmarQuin"}),
@@ -87,12 +88,13 @@ void duman_betigi_bitti(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
   duman_yaz(std::string("betik ") + (json ? json : "null"));
   g_free(json);
   g_object_unref(deger);
-  // VELMARQUIN_DUMAN_COKME=1: end the web process once after the first page load, as a crash
-  // would, so the smoke test sees the record, the reload and the announcement.
-  static bool sonlandirildi = false;
+  // VELMARQUIN_DUMAN_COKME=n (1 to 9): end the web process after each of the first n page loads,
+  // as a crash would, so the smoke test sees the records, the reloads and the announcement.
+  static int sonlandirilan = 0;
   const char* cokme = std::getenv("VELMARQUIN_DUMAN_COKME");
-  if (!sonlandirildi && cokme != nullptr && std::string_view(cokme) == "1") {
-    sonlandirildi = true;
+  int istenen = cokme != nullptr && cokme[0] >= '1' && cokme[0] <= '9' && cokme[1] == '\0' ? cokme[0] - '0' : 0;
+  if (sonlandirilan < istenen) {
+    ++sonlandirilan;
     duman_yaz("web-sureci-sonlandiriliyor");
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(kaynak));
   }
