@@ -61,8 +61,8 @@ export interface Ebat {
  */
 export function mostCommonPageSize(config: DuzenAyarlari): Ebat | null {
   const gorulen = new Set<number>();
+  // Map keeps the order in which keys were first met, which settles a tie.
   const sayac = new Map<string, { adet: number; w: number; h: number }>();
-  let enIyi: { adet: number; w: number; h: number } | null = null;
   const order = config.order;
   for (let i = 0; i < order.length; i++) {
     const p = order[i];
@@ -71,15 +71,12 @@ export function mostCommonPageSize(config: DuzenAyarlari): Ebat | null {
     const g = pageGeometryAt(config, i);
     if (!g || g.bos || !(g.width > 0) || !(g.height > 0)) continue;
     const anahtar = Math.round(g.width * 100) + 'x' + Math.round(g.height * 100);
-    let k = sayac.get(anahtar);
-    if (!k) {
-      k = { adet: 0, w: g.width, h: g.height };
-      sayac.set(anahtar, k);
-    }
-    k.adet++;
-    // Keys are met in order, so a later key takes the lead only with a strictly larger count.
-    if (!enIyi || k.adet > enIyi.adet) enIyi = k;
+    const k = sayac.get(anahtar);
+    if (k) k.adet++;
+    else sayac.set(anahtar, { adet: 1, w: g.width, h: g.height });
   }
+  let enIyi: { adet: number; w: number; h: number } | null = null;
+  for (const k of sayac.values()) if (!enIyi || k.adet > enIyi.adet) enIyi = k;
   return enIyi ? { w: enIyi.w, h: enIyi.h } : null;
 }
 
@@ -295,6 +292,8 @@ export function flowMixedSizes(config: DuzenAyarlari, birim: Birim): TabakaYuzu[
       enYuksek = Math.max(enYuksek, g.h);
     }
     const enBuyuk: Ebat = { w: enGenis, h: enYuksek };
+    // A page that began a line beyond the last grid line has already closed the grid.
+    if (cizgi >= cizgiSiniri) return;
     for (;;) {
       if (konum >= konumSiniri) {
         if (cizgi + 1 >= cizgiSiniri) break;
