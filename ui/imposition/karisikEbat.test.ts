@@ -253,6 +253,19 @@ describe('the flow', () => {
     });
   });
 
+  it('stands a blank back slot exactly behind its front page', () => {
+    const c = karisik(
+      [
+        [60, 40],
+        [90, 50],
+        [100, 60],
+      ],
+      { duplex: true, order: [1, null, 3], backFlip: 'inplace', sw: 300, sh: 100 },
+    );
+    const [on, arka] = imposeSheetFaces(c);
+    expect(arka.cells[0]).toMatchObject({ page: null, orderIndex: 1, w: 60, h: 40, x: on.cells[0].x, y: on.cells[0].y });
+  });
+
   it('pairs a fixed front with every flowing page; both fixed make one sheet', () => {
     const c = karisik(
       [

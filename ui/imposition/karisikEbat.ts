@@ -472,6 +472,11 @@ export function flowMixedSizes(config: DuzenAyarlari, birim: Birim): TabakaYuzu[
         if (onGozu.crop) arkaGozu.crop = { ...onGozu.crop };
       } else {
         arkaGozu = hucreYap(cift.arka);
+        // A blank slot behind a page stands exactly behind it, whatever the layout's page size.
+        if (arkaGozu.page === null) {
+          arkaGozu.w = onGozu.w;
+          arkaGozu.h = onGozu.h;
+        }
         if (
           arkaGozu.page !== null &&
           (Math.abs(arkaGozu.w - onGozu.w) > 0.01 || Math.abs(arkaGozu.h - onGozu.h) > 0.01)
