@@ -4,7 +4,6 @@ import { MM_BASINA_NOKTA } from './birimler';
 import {
   bitisikKenarlar,
   icerikKutusu,
-  kullanilabilirTasma,
   matrisCarp,
   otoTasmaDegisikligi,
   otoTasmaGerekirMi,
@@ -17,6 +16,7 @@ import {
   type Kutu,
   type Matris,
 } from './otoTasma';
+import { kullanilabilirTasma } from './otoTasmaPdf';
 import { imposeSheetFaces } from './tabakaDizici';
 import { duzen } from './tabakaSinama';
 

@@ -4,7 +4,6 @@
 // strip ("uzat"), clipped to the bleed area. This module holds the decisions around the mode and
 // the geometry of the patches; the output assembly measures each placed page and draws them.
 
-import type { PDFPage } from 'pdf-lib';
 import { MM_BASINA_NOKTA } from './birimler';
 import type { DuzenAyarlari, OtoTasmaKipi } from './duzenAyarlari';
 import type { TabakaGozu } from './tabakaTurleri';
@@ -239,59 +238,7 @@ export function tasmaSeritleri(istek: TasmaSeritIstegi): TasmaYamasi[] {
   return yamalar;
 }
 
-export type KullanilabilirTasmaTuru = 'serbest' | 'yok' | 'kutu';
-
-interface PdfKutusu {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
-
-// Whether the box stands in the page's own dictionary (the page tree does not pass these on).
-function kendiKutusuVar(sayfa: PDFPage, ad: 'BleedBox' | 'TrimBox'): boolean {
-  return (ad === 'BleedBox' ? sayfa.node.BleedBox() : sayfa.node.TrimBox()) !== undefined;
-}
-
-function kenarlar(trim: PdfKutusu, X: PdfKutusu): KenarMiktarlari {
-  return {
-    sol: trim.x - X.x,
-    alt: trim.y - X.y,
-    sag: X.x + X.width - trim.x - trim.width,
-    ust: X.y + X.height - trim.y - trim.height,
-  };
-}
-
 export type KenarMiktarlari = Record<TasmaKenari, number>;
-
-/**
- * How much of the source's own bleed may be shown on each side of a page, in points: all of it
- * ("serbest"), none ("yok"), or what the page's boxes hold beyond the trim (any other kind).
- */
-export function kullanilabilirTasma(sayfa: PDFPage, tur: KullanilabilirTasmaTuru | string): KenarMiktarlari {
-  if (tur === 'serbest') return { sol: Infinity, sag: Infinity, alt: Infinity, ust: Infinity };
-  const hic = { sol: 0, sag: 0, alt: 0, ust: 0 };
-  if (tur === 'yok') return hic;
-  const trim = sayfa.getTrimBox();
-  const sifirla = (m: KenarMiktarlari): KenarMiktarlari => ({
-    sol: Math.max(0, m.sol),
-    sag: Math.max(0, m.sag),
-    alt: Math.max(0, m.alt),
-    ust: Math.max(0, m.ust),
-  });
-  if (kendiKutusuVar(sayfa, 'BleedBox')) return sifirla(kenarlar(trim, sayfa.getBleedBox()));
-  if (kendiKutusuVar(sayfa, 'TrimBox')) {
-    const sinir = 5.01 * MM_BASINA_NOKTA;
-    const m = sifirla(kenarlar(trim, sayfa.getCropBox()));
-    return {
-      sol: m.sol <= sinir ? m.sol : 0,
-      sag: m.sag <= sinir ? m.sag : 0,
-      alt: m.alt <= sinir ? m.alt : 0,
-      ust: m.ust <= sinir ? m.ust : 0,
-    };
-  }
-  return hic;
-}
 
 type HucreKutusu = Pick<TabakaGozu, 'x' | 'y' | 'w' | 'h'>;
 

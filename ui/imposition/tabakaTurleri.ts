@@ -5,6 +5,7 @@
 
 import type { Birim } from './birimler';
 import type { KenarPaylari, SayfaSigdirma } from './sayfaGeometrisi';
+import { birimTercihi } from './tercihler';
 
 /** One placed page (or blank) on a face. */
 export interface TabakaGozu {
@@ -94,13 +95,16 @@ export class TabakaHatasi extends Error {
 
 /** Options of a build. */
 export interface TabakaSecenekleri {
-  /** Display unit of the lengths named in messages; the preference when absent. */
+  /**
+   * Display unit of the lengths named in messages; the user's preference when absent. Export
+   * workers cannot read the preferences and pass the unit of their set-up message.
+   */
   birim?: Birim;
 }
 
 /** The display unit a build writes its messages in. */
 export function mesajBirimi(secenek?: TabakaSecenekleri): Birim {
-  return secenek?.birim ?? 'mm';
+  return secenek?.birim ?? birimTercihi();
 }
 
 // ---------------------------------------------------------------------------------------------
