@@ -213,6 +213,33 @@ export function vdpRepeatsWholeJob(config: DuzenAyarlari): boolean {
 }
 
 /**
+ * A copy of a cell that prints the given record. Written out field by field: a million copies of
+ * a booklet run stay small and quick this way, where a spread copy is not.
+ */
+function gozKopyasi(g: TabakaGozu, copy: number | null): TabakaGozu {
+  const k: TabakaGozu = {
+    page: g.page,
+    orderIndex: g.orderIndex,
+    cell: g.cell,
+    x: g.x,
+    y: g.y,
+    w: g.w,
+    h: g.h,
+    rotation: g.rotation,
+    creep: g.creep,
+  };
+  if (g.crop !== undefined) k.crop = { l: g.crop.l, t: g.crop.t, r: g.crop.r, b: g.crop.b };
+  if (g.bleed !== undefined) k.bleed = g.bleed;
+  if (g.kaynakTasma !== undefined) k.kaynakTasma = g.kaynakTasma;
+  if (g.fit !== undefined) k.fit = g.fit;
+  if (g.medya !== undefined) k.medya = g.medya;
+  if (g.layoutRow !== undefined) k.layoutRow = g.layoutRow;
+  if (g.layoutCol !== undefined) k.layoutCol = g.layoutCol;
+  k.copy = copy;
+  return k;
+}
+
+/**
  * The sheet faces of a job: quantities and variable-data records expanded, the sheet builder
  * run, every cell told its `listIndex` and `copy`. Throws a `TabakaHatasi` with the sentence the
  * caller shows unchanged.
@@ -252,11 +279,17 @@ export function buildSheetFaces(config: DuzenAyarlari, secenek?: TabakaSecenekle
     yuzler = [];
     for (let w = 0; w < kayit; w++) {
       for (const y of taban) {
-        const yeni: TabakaYuzu = { ...y, sheet: y.sheet + w * isBasinaTabaka, cells: new Array(y.cells.length) };
+        const yeni: TabakaYuzu = {
+          sheet: y.sheet + w * isBasinaTabaka,
+          back: y.back,
+          width: y.width,
+          height: y.height,
+          cells: new Array(y.cells.length),
+        };
         if (y.signature !== undefined) yeni.signature = y.signature + w * isBasinaForma;
         for (let c = 0; c < y.cells.length; c++) {
           const g = y.cells[c];
-          yeni.cells[c] = { ...g, copy: g.page !== null ? w : null };
+          yeni.cells[c] = gozKopyasi(g, g.page !== null ? w : null);
         }
         yuzler.push(yeni);
       }
