@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { DuzenAyarlari } from './duzenAyarlari';
+import { MAX_QUANTITY, type DuzenAyarlari } from './duzenAyarlari';
 import {
   ADETLER_SIFIR_MESAJI,
   buildSheetFaces,
@@ -8,7 +8,6 @@ import {
   expandVdpOrder,
   fixedFacePages,
   isPairedDuplex,
-  MAX_QUANTITY,
   movePagePair,
   pageQuantity,
   quantityOrderIndices,

@@ -6,6 +6,7 @@
 import { layoutBlock } from './blok';
 import {
   effectiveBackFlip,
+  MAX_QUANTITY,
   type DegiskenVeriAyarlari,
   type DuzenAyarlari,
 } from './duzenAyarlari';
@@ -20,9 +21,6 @@ import {
 import { sourceSizedFaces } from './tabakaDizici';
 import { TabakaHatasi, type TabakaGozu, type TabakaSecenekleri, type TabakaYuzu } from './tabakaTurleri';
 import { aynaHucre } from './yuzYerlesimi';
-
-/** The largest quantity of one slot, the longest expanded order and the most records. */
-export const MAX_QUANTITY = 100000;
 
 export const ADETLER_SIFIR_MESAJI =
   'Bütün sayfaların adedi 0 olduğu için basılacak bir şey yok; en az bir sayfanın adedini artırın.';

@@ -19,7 +19,6 @@ export {
   expandVdpOrder,
   fixedFacePages,
   isPairedDuplex,
-  MAX_QUANTITY,
   movePagePair,
   pageQuantity,
   quantityOrderIndices,
