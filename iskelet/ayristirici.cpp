@@ -1,0 +1,392 @@
+// A single forward pass over PDF text; the only look-ahead is the two tokens after an integer that
+// may start a reference. Recursion is bounded by `azami_derinlik`.
+
+#include "iskelet/ayristirici.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+namespace velmarquin::iskelet {
+namespace {
+
+constexpr uint8_t kBosluk = 1;
+constexpr uint8_t kAyirac = 2;
+
+constexpr std::array<uint8_t, 256> sinif_tablosu() {
+  std::array<uint8_t, 256> t{};
+  for (uint8_t c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) t[c] = kBosluk;
+  for (char c : {'%', '(', ')', '/', '<', '>', '[', ']', '{', '}'}) t[static_cast<uint8_t>(c)] = kAyirac;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kSinif = sinif_tablosu();
+
+constexpr const char* kDosyaSonu = "beklenmeyen dosya sonu";
+constexpr const char* kAyiracHatasi = "beklenmeyen ayıraç";
+constexpr const char* kAnahtarAdDegil = "sözlük anahtarı ad değil";
+constexpr const char* kAnahtar = "sözlük anahtarı";
+constexpr const char* kBilinmeyen = "bilinmeyen kelime";
+constexpr const char* kDerin = "çok derin iç içe değer";
+
+inline uint8_t bayt(const Sozcukleyici& s, uint64_t i) { return static_cast<uint8_t>(s.metin[i]); }
+
+// What happened to one parse step.
+enum class Adim : uint8_t { tamam, hata, yarim };
+
+struct Ayristirici {
+  Sozcukleyici& s;
+  const char* hata = nullptr;
+
+  Adim hata_ver(const char* m) {
+    hata = m;
+    return Adim::hata;
+  }
+  // The text ended where more was required.
+  Adim son() { return s.tam ? hata_ver(kDosyaSonu) : Adim::yarim; }
+
+  // A regular token from the current position. Returns false for the incomplete signal (partial
+  // mode, token reaching the end of the text).
+  bool sozcuk(Metin& cikti) {
+    uint64_t bas = s.konum, n = s.metin.size();
+    uint64_t i = bas;
+    while (i < n && kSinif[bayt(s, i)] == 0) ++i;
+    if (i == n && !s.tam) return false;
+    cikti = s.metin.substr(bas, i - bas);
+    s.konum = i;
+    return true;
+  }
+
+  Adim deger(Nesne& n, unsigned derinlik);
+  Adim dizi(Nesne& n, unsigned derinlik);
+  Adim sozluk(Nesne& n, unsigned derinlik);
+  Adim sozcuk_degeri(Nesne& n);
+};
+
+bool gercel_sozcugu(Metin sozcuk, double& sonuc) {
+  for (char c : sozcuk)
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return false;
+  // A decimal number; anything else made of these bytes (1.2.3, --5, a lone point) is 0.0.
+  Metin m = sozcuk;
+  if (!m.empty() && m[0] == '+') m.remove_prefix(1);
+  sonuc = 0.0;
+  if (m.empty() || m[0] == '+' || (m[0] == '-' && m.size() > 1 && m[1] == '+')) return true;
+  double d = 0.0;
+  auto [son, ec] = std::from_chars(m.data(), m.data() + m.size(), d, std::chars_format::fixed);
+  if (ec == std::errc() && son == m.data() + m.size()) sonuc = d;
+  return true;
+}
+
+Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
+  if (derinlik > azami_derinlik) return hata_ver(kDerin);
+  if (!boslugu_atla(s)) return son();
+  const uint64_t bas = s.konum;
+  const uint64_t uz = s.metin.size();
+  const uint8_t c = bayt(s, bas);
+  n.aralik.bas = bas;
+  switch (c) {
+    case '(': {
+      uint64_t i = bas + 1;
+      int64_t derin = 1;
+      while (i < uz) {
+        uint8_t b = bayt(s, i);
+        if (b == '\\') {
+          i += 2;
+          continue;
+        }
+        ++i;
+        if (b == '(') {
+          ++derin;
+        } else if (b == ')') {
+          if (--derin == 0) break;
+        }
+      }
+      if (derin != 0) return son();
+      n.tur = NesneTuru::dizgi;
+      s.konum = i;
+      break;
+    }
+    case '<': {
+      if (bas + 1 < uz && bayt(s, bas + 1) == '<') {
+        s.konum = bas + 2;
+        Adim a = sozluk(n, derinlik);
+        if (a != Adim::tamam) return a;
+        break;
+      }
+      if (bas + 1 >= uz && !s.tam) return Adim::yarim;  // could still be "<<"
+      const void* bulunan = memchr(s.metin.data() + bas + 1, '>', uz - bas - 1);
+      if (!bulunan) return son();
+      n.tur = NesneTuru::dizgi;
+      s.konum = static_cast<uint64_t>(static_cast<const char*>(bulunan) - s.metin.data()) + 1;
+      break;
+    }
+    case '/': {
+      s.konum = bas + 1;
+      Metin ham;
+      if (!sozcuk(ham)) return Adim::yarim;
+      n.tur = NesneTuru::ad;
+      n.ad.clear();
+      n.ad.reserve(ham.size());
+      for (size_t i = 0; i < ham.size(); ++i) {
+        auto onaltilik = [](char h) -> int {
+          if (h >= '0' && h <= '9') return h - '0';
+          if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+          if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+          return -1;
+        };
+        if (ham[i] == '#' && i + 2 < ham.size()) {
+          int h1 = onaltilik(ham[i + 1]), h2 = onaltilik(ham[i + 2]);
+          if (h1 >= 0 && h2 >= 0) {
+            n.ad.push_back(static_cast<char>(h1 * 16 + h2));
+            i += 2;
+            continue;
+          }
+        }
+        n.ad.push_back(ham[i]);
+      }
+      break;
+    }
+    case '[': {
+      s.konum = bas + 1;
+      Adim a = dizi(n, derinlik);
+      if (a != Adim::tamam) return a;
+      break;
+    }
+    case ')':
+    case '>':
+    case ']':
+    case '{':
+    case '}':
+      return hata_ver(kAyiracHatasi);
+    default: {
+      Adim a = sozcuk_degeri(n);
+      if (a != Adim::tamam) return a;
+      break;
+    }
+  }
+  n.aralik.son = s.konum;
+  return Adim::tamam;
+}
+
+Adim Ayristirici::dizi(Nesne& n, unsigned derinlik) {
+  n.tur = NesneTuru::dizi;
+  for (;;) {
+    if (!boslugu_atla(s)) return son();
+    if (bayt(s, s.konum) == ']') {
+      ++s.konum;
+      return Adim::tamam;
+    }
+    Nesne& oge = n.dizi.emplace_back();
+    Adim a = deger(oge, derinlik + 1);
+    if (a != Adim::tamam) return a;
+  }
+}
+
+Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
+  n.tur = NesneTuru::sozluk;
+  for (;;) {
+    if (!boslugu_atla(s)) return son();
+    const uint64_t k = s.konum;
+    const uint8_t c = bayt(s, k);
+    if (c == '>') {
+      if (k + 1 < s.metin.size()) {
+        if (bayt(s, k + 1) == '>') {
+          s.konum = k + 2;
+          return Adim::tamam;
+        }
+      } else if (!s.tam) {
+        return Adim::yarim;
+      }
+    }
+    if (c != '/') return hata_ver(kAnahtarAdDegil);
+    SozlukGirdisi& g = n.sozluk.girdiler.emplace_back();
+    g.anahtar_basi = k;
+    Nesne anahtar;
+    Adim a = deger(anahtar, derinlik + 1);
+    if (a != Adim::tamam) return a;
+    if (!anahtar.ad_mi()) return hata_ver(kAnahtar);
+    g.anahtar = std::move(anahtar.ad);
+    a = deger(g.deger, derinlik + 1);
+    if (a != Adim::tamam) return a;
+  }
+}
+
+Adim Ayristirici::sozcuk_degeri(Nesne& n) {
+  Metin t;
+  if (!sozcuk(t)) return Adim::yarim;
+  if (t == "true" || t == "false") {
+    n.tur = NesneTuru::mantiksal;
+    n.mantiksal = t[0] == 't';
+    return Adim::tamam;
+  }
+  if (t == "null") {
+    n.tur = NesneTuru::bos;
+    return Adim::tamam;
+  }
+  int64_t sayi = 0;
+  if (tamsayi_sozcugu(t, sayi)) {
+    n.tur = NesneTuru::tamsayi;
+    n.tamsayi = sayi;
+    if (sayi < 0 || sayi > 4294967295LL) return Adim::tamam;
+    // Reference look-ahead: N G R. Anything else puts the lexer back right after N.
+    const uint64_t geri = s.konum;
+    auto geri_don = [&] {
+      s.konum = geri;
+      return Adim::tamam;
+    };
+    if (!boslugu_atla(s)) return s.tam ? geri_don() : Adim::yarim;
+    Metin g;
+    if (!sozcuk(g)) return Adim::yarim;
+    int64_t kusak = 0;
+    if (!tamsayi_sozcugu(g, kusak) || kusak < 0 || kusak > 65535) return geri_don();
+    if (!boslugu_atla(s)) return s.tam ? geri_don() : Adim::yarim;
+    Metin r;
+    if (!sozcuk(r)) return Adim::yarim;
+    if (r != "R") return geri_don();
+    n.tur = NesneTuru::referans;
+    n.tamsayi = 0;
+    n.ref_no = static_cast<uint32_t>(sayi);
+    n.ref_kusak = static_cast<uint16_t>(kusak);
+    return Adim::tamam;
+  }
+  double d = 0.0;
+  if (gercel_sozcugu(t, d)) {
+    n.tur = NesneTuru::gercel;
+    n.gercel = d;
+    return Adim::tamam;
+  }
+  return hata_ver(kBilinmeyen);
+}
+
+}  // namespace
+
+bool bosluk_mu(uint8_t c) { return kSinif[c] == kBosluk; }
+bool ayirac_mi(uint8_t c) { return kSinif[c] == kAyirac; }
+
+bool boslugu_atla(Sozcukleyici& s) {
+  const uint64_t n = s.metin.size();
+  uint64_t i = s.konum;
+  for (;;) {
+    while (i < n && kSinif[static_cast<uint8_t>(s.metin[i])] == kBosluk) ++i;
+    if (i < n && s.metin[i] == '%') {
+      while (i < n && s.metin[i] != '\n' && s.metin[i] != '\r') ++i;
+      continue;
+    }
+    break;
+  }
+  s.konum = i;
+  return i < n;
+}
+
+bool tamsayi_sozcugu(Metin t, int64_t& sonuc) {
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  size_t rakam_basi = t[0] == '-' ? 1 : 0;
+  if (rakam_basi == t.size()) return false;
+  for (size_t i = rakam_basi; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  int64_t d = 0;
+  auto [son, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (ec != std::errc() || son != t.data() + t.size()) return false;
+  sonuc = d;
+  return true;
+}
+
+Ayrisma<Nesne> deger_oku(Sozcukleyici& s, unsigned derinlik) {
+  Ayristirici a{s};
+  Nesne n;
+  switch (a.deger(n, derinlik)) {
+    case Adim::tamam:
+      return n;
+    case Adim::hata:
+      return AyrismaHatasi{a.hata};
+    case Adim::yarim:
+      break;
+  }
+  return AyrismaHatasi{nullptr};
+}
+
+Ayrisma<Nesne> metinden_deger_oku(Metin metin) {
+  Sozcukleyici s{metin, 0, true};
+  auto sonuc = deger_oku(s, 0);
+  if (!basarili(sonuc) && std::get<1>(sonuc).yarim()) return AyrismaHatasi{"yarım değer"};
+  return sonuc;
+}
+
+Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti) {
+  Sozcukleyici s{metin, 0, tam};
+  Ayristirici a{s};
+  NesneBasligi b;
+  // One integer token of the header; the end of the text gives the step's own text (complete
+  // mode) or the incomplete signal.
+  auto sayi = [&](int64_t& cikti, const char* hata) -> std::optional<Ayrisma<NesneBasligi>> {
+    if (!boslugu_atla(s)) return tam ? Ayrisma<NesneBasligi>(AyrismaHatasi{hata}) : AyrismaHatasi{nullptr};
+    Metin t;
+    if (!a.sozcuk(t)) return AyrismaHatasi{nullptr};
+    if (!tamsayi_sozcugu(t, cikti)) return AyrismaHatasi{hata};
+    return std::nullopt;
+  };
+  int64_t no = 0, kusak = 0;
+  if (auto h = sayi(no, "nesne numarası")) return *h;
+  if (no < 0) return AyrismaHatasi{"nesne numarası"};
+  if (auto h = sayi(kusak, "nesne kuşağı")) return *h;
+  if (kusak < 0 || kusak > 65535) return AyrismaHatasi{"nesne kuşağı"};
+  if (!boslugu_atla(s)) return tam ? AyrismaHatasi{"obj yok"} : AyrismaHatasi{nullptr};
+  Metin kelime;
+  if (!a.sozcuk(kelime)) return AyrismaHatasi{nullptr};
+  if (kelime != "obj") return AyrismaHatasi{"obj yok"};
+  b.no = static_cast<uint32_t>(no);
+  b.kusak = static_cast<uint16_t>(kusak);
+
+  Nesne yerel;
+  Nesne& deger = deger_cikti ? *deger_cikti : yerel;
+  deger = Nesne{};
+  switch (a.deger(deger, 0)) {
+    case Adim::tamam:
+      break;
+    case Adim::hata:
+      return AyrismaHatasi{a.hata};
+    case Adim::yarim:
+      return AyrismaHatasi{nullptr};
+  }
+  b.deger_araligi = deger.aralik;
+  if (!deger.sozluk_mu()) return b;
+
+  const uint64_t n = metin.size();
+  if (!boslugu_atla(s)) return tam ? Ayrisma<NesneBasligi>(b) : AyrismaHatasi{nullptr};
+  uint64_t k = s.konum;
+  if (n - k < 6) {
+    // Too few bytes to tell: a window may stop in the middle of the keyword.
+    if (!tam && metin.substr(k) == Metin("stream").substr(0, n - k)) return AyrismaHatasi{nullptr};
+    return b;
+  }
+  if (metin.substr(k, 6) != "stream") return b;
+  k += 6;
+  b.akis = true;
+  if (k == n) {
+    if (!tam) return AyrismaHatasi{nullptr};
+  } else if (metin[k] == '\r') {
+    ++k;
+    if (k == n) {
+      if (!tam) return AyrismaHatasi{nullptr};
+    } else if (metin[k] == '\n') {
+      ++k;
+    }
+  } else if (metin[k] == '\n') {
+    ++k;
+  }
+  b.veri_basi = k;
+  return b;
+}
+
+void araliklari_kaydir(Nesne& n, uint64_t fark) {
+  n.aralik.bas -= fark;
+  n.aralik.son -= fark;
+  for (auto& o : n.dizi) araliklari_kaydir(o, fark);
+  for (auto& g : n.sozluk.girdiler) {
+    g.anahtar_basi -= fark;
+    araliklari_kaydir(g.deger, fark);
+  }
+}
+
+}  // namespace velmarquin::iskelet

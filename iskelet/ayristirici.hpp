@@ -1,0 +1,68 @@
+#pragma once
+// The lexer and parser that turn PDF text into values, and the reader of an indirect-object
+// header. Nothing here reads files: the caller hands in a byte text, either complete (it reaches
+// the true end of the source) or partial (a window that may stop inside a value, where running
+// out of text gives the incomplete signal so that the caller can retry with a larger window).
+
+#include <cstdint>
+#include <variant>
+
+#include "iskelet/deger.hpp"
+
+namespace velmarquin::iskelet {
+
+// The deepest nesting a value may have: a value lies inside at most this many arrays/dictionaries.
+inline constexpr unsigned azami_derinlik = 512;
+
+// A parser failure: one of the fixed texts, or (metin == nullptr) the incomplete signal.
+struct AyrismaHatasi {
+  const char* metin = nullptr;
+  bool yarim() const { return metin == nullptr; }
+};
+
+template <class T>
+using Ayrisma = std::variant<T, AyrismaHatasi>;
+
+template <class T>
+bool basarili(const Ayrisma<T>& a) {
+  return a.index() == 0;
+}
+
+struct Sozcukleyici {
+  Metin metin;
+  uint64_t konum = 0;
+  bool tam = true;  // true: the text reaches the end of the source (complete mode)
+};
+
+// Byte classes of the lexer.
+bool bosluk_mu(uint8_t c);     // 0x00 0x09 0x0A 0x0C 0x0D 0x20
+bool ayirac_mi(uint8_t c);     // % ( ) / < > [ ] { }
+
+// Skips white space and comments. Returns false when the text ended inside the run.
+bool boslugu_atla(Sozcukleyici& s);
+
+// One value at the given depth (0 at top level), with the lexer left after it.
+Ayrisma<Nesne> deger_oku(Sozcukleyici& s, unsigned derinlik);
+
+// The first value of a complete text (the incomplete signal becomes "yarım değer").
+Ayrisma<Nesne> metinden_deger_oku(Metin metin);
+
+struct NesneBasligi {
+  uint32_t no = 0;
+  uint16_t kusak = 0;
+  Aralik deger_araligi;
+  bool akis = false;
+  uint64_t veri_basi = 0;  // where stream data begins (with `akis` only)
+};
+
+// Reads "N G obj", the value, and whether the keyword "stream" follows a dictionary value.
+// With `deger` given, the parsed value is also handed back (ranges relative to `metin`).
+Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger = nullptr);
+
+// Reads a signed 64-bit integer token: one leading "+" dropped, then an optional "-" and digits.
+bool tamsayi_sozcugu(Metin sozcuk, int64_t& sonuc);
+
+// Moves every source range of the value (and of its entries' keys) back by `fark` bytes.
+void araliklari_kaydir(Nesne& n, uint64_t fark);
+
+}  // namespace velmarquin::iskelet

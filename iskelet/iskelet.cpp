@@ -1,2 +1,0 @@
-// The PDF engine library.
-namespace velmarquin::iskelet {}

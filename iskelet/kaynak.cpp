@@ -1,0 +1,116 @@
+#include "iskelet/kaynak.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace velmarquin::iskelet {
+namespace {
+
+class BellekKaynagi final : public BaytKaynagi {
+ public:
+  explicit BellekKaynagi(std::span<const uint8_t> b) : b_(b) {}
+  explicit BellekKaynagi(std::vector<uint8_t> v) : sahip_(std::move(v)), b_(sahip_) {}
+
+  uint64_t boyut() const override { return b_.size(); }
+  IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
+    konum = std::min<uint64_t>(konum, b_.size());
+    uzunluk = std::min<uint64_t>(uzunluk, b_.size() - konum);
+    return Metin(reinterpret_cast<const char*>(b_.data()) + konum, uzunluk);
+  }
+  Metin bellekteki() const override { return Metin(reinterpret_cast<const char*>(b_.data()), b_.size()); }
+
+ private:
+  std::vector<uint8_t> sahip_;
+  std::span<const uint8_t> b_;
+};
+
+class DosyaKaynagi final : public BaytKaynagi {
+ public:
+  DosyaKaynagi(int fd, uint64_t boyut) : fd_(fd), boyut_(boyut) {}
+  ~DosyaKaynagi() override { ::close(fd_); }
+
+  uint64_t boyut() const override { return boyut_; }
+
+  IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
+    konum = std::min(konum, boyut_);
+    uzunluk = std::min(uzunluk, boyut_ - konum);
+    if (uzunluk == 0) return Metin();
+    // Inside the buffer: no read at all.
+    if (konum >= tampon_bas_ && konum + uzunluk <= tampon_bas_ + tampon_.size())
+      return Metin(reinterpret_cast<const char*>(tampon_.data()) + (konum - tampon_bas_), uzunluk);
+    if (uzunluk <= dosya_tamponu_boyutu) {
+      uint64_t okunacak = std::min<uint64_t>(dosya_tamponu_boyutu, boyut_ - konum);
+      tampon_.resize(okunacak);
+      tampon_bas_ = konum;
+      if (auto h = tam_oku(konum, tampon_.data(), okunacak)) {
+        tampon_.clear();
+        return std::move(*h);
+      }
+      return Metin(reinterpret_cast<const char*>(tampon_.data()), uzunluk);
+    }
+    // A window larger than the buffer (a big object or table): read it apart.
+    buyuk_.resize(uzunluk);
+    if (auto h = tam_oku(konum, buyuk_.data(), uzunluk)) {
+      buyuk_.clear();
+      return std::move(*h);
+    }
+    return Metin(reinterpret_cast<const char*>(buyuk_.data()), uzunluk);
+  }
+
+ private:
+  std::optional<IskeletHatasi> tam_oku(uint64_t konum, uint8_t* hedef, uint64_t uzunluk) {
+    while (uzunluk > 0) {
+      size_t parca = static_cast<size_t>(std::min<uint64_t>(uzunluk, 1u << 30));
+      ssize_t r = ::pread(fd_, hedef, parca, static_cast<off_t>(konum));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        return IskeletHatasi::girdi_cikti(e, std::strerror(e));
+      }
+      if (r == 0) return IskeletHatasi::beklenmeyen_son();  // the file shrank under us
+      hedef += r;
+      konum += static_cast<uint64_t>(r);
+      uzunluk -= static_cast<uint64_t>(r);
+    }
+    return std::nullopt;
+  }
+
+  int fd_;
+  uint64_t boyut_;
+  std::vector<uint8_t> tampon_;
+  uint64_t tampon_bas_ = 0;
+  std::vector<uint8_t> buyuk_;
+};
+
+}  // namespace
+
+std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::span<const uint8_t> baytlar) {
+  return std::make_unique<BellekKaynagi>(baytlar);
+}
+
+std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::vector<uint8_t> baytlar) {
+  return std::make_unique<BellekKaynagi>(std::move(baytlar));
+}
+
+IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(const std::filesystem::path& yol) {
+  int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int e = errno;
+    return IskeletHatasi::girdi_cikti(e, std::strerror(e));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    ::close(fd);
+    return IskeletHatasi::girdi_cikti(e, std::strerror(e));
+  }
+  return std::unique_ptr<BaytKaynagi>(std::make_unique<DosyaKaynagi>(fd, static_cast<uint64_t>(st.st_size)));
+}
+
+}  // namespace velmarquin::iskelet

@@ -1,0 +1,37 @@
+#pragma once
+// Byte sources of the reader: bytes in memory, or a file read through a 256 KiB buffer by
+// position (large files are never read whole).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "iskelet/deger.hpp"
+#include "iskelet/hata.hpp"
+
+namespace velmarquin::iskelet {
+
+class BaytKaynagi {
+ public:
+  virtual ~BaytKaynagi() = default;
+  virtual uint64_t boyut() const = 0;
+
+  // Up to `uzunluk` bytes from `konum`, both clamped to the source: fewer bytes come back at the
+  // end. The view stays valid until the next call on this source.
+  virtual IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) = 0;
+
+  // The whole source when it lies in memory, else an empty view.
+  virtual Metin bellekteki() const { return {}; }
+};
+
+// The bytes are borrowed: the caller keeps them alive as long as the source.
+std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::span<const uint8_t> baytlar);
+// The bytes are owned by the source.
+std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::vector<uint8_t> baytlar);
+
+inline constexpr uint64_t dosya_tamponu_boyutu = 262'144;
+IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(const std::filesystem::path& yol);
+
+}  // namespace velmarquin::iskelet

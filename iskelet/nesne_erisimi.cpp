@@ -1,0 +1,399 @@
+// Fetching objects by number or by offset, stream lengths and the two "endstream" tests, local
+// repair of a slightly wrong offset, raw data reading, copying and decoding, trailer lookups.
+
+#include "iskelet/nesne_erisimi.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "iskelet/okuyucu_ic.hpp"
+#include "iskelet/suzgecler.hpp"
+
+namespace velmarquin::iskelet {
+namespace {
+
+constexpr uint64_t kIlkPencere = 4096;
+constexpr uint64_t kArama = 1'048'576;  // endstream search step
+constexpr Metin kEndstream = "endstream";
+
+// D.1 white space: NUL, TAB, LF, FF, CR, space.
+inline bool d1_boslugu(char c) {
+  return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
+}
+
+IskeletHatasi nesne_hatasi(const char* kalip, uint32_t no) { return IskeletHatasi::ayrinti(bicimle(kalip, {sayi_metni(no)})); }
+
+// Keeps the in-progress list right on every way out of a fetch.
+struct SurenKaydi {
+  OkuyucuDurumu& d;
+  ~SurenKaydi() { d.suren.pop_back(); }
+};
+
+// Length of a stream's data (C): the declared length when "endstream" confirms it, else the
+// distance to the next "endstream".
+IskeletSonucu<uint64_t> akis_uzunlugu(OkuyucuDurumu& d, const Sozluk& sozluk, uint32_t kendi_no, uint64_t veri_basi) {
+  const Nesne* l = sozluk.bul("Length");
+  std::optional<int64_t> beyan;
+  if (l && l->tamsayi_mi()) {
+    beyan = l->tamsayi;
+  } else if (l && l->referans_mi() && l->ref_no != kendi_no) {
+    auto dolayli = nesne_al(d, l->ref_no);  // its error is dropped: the search replaces it
+    if (dolayli && dolayli->deger.tamsayi_mi() && !dolayli->akis_mi()) beyan = dolayli->deger.tamsayi;
+  }
+  if (beyan && *beyan >= 0) {
+    uint64_t L = static_cast<uint64_t>(*beyan);
+    if (L <= d.boyut && veri_basi <= d.boyut - L) {
+      auto izliyor = endstream_izliyor_mu(d, veri_basi + L);
+      if (!izliyor) return std::move(izliyor).hata();
+      if (*izliyor) return L;
+    }
+  }
+  if (!d.onar(kendi_no, veri_basi,
+              l ? "akış uzunluğu yanlış; endstream aranarak bulundu" : "akış uzunluğu yok; endstream aranarak bulundu"))
+    return nesne_hatasi("nesne {} akış uzunluğu yanlış", kendi_no);
+  return endstream_ara(d, veri_basi);
+}
+
+}  // namespace
+
+IskeletSonucu<bool> endstream_izliyor_mu(OkuyucuDurumu& d, uint64_t konum) {
+  auto w = d.kaynak->pencere(konum, 64);
+  if (!w) return std::move(w).hata();
+  Metin m = *w;
+  size_t i = 0;
+  while (i < m.size() && d1_boslugu(m[i])) ++i;
+  return m.size() - i >= kEndstream.size() && m.substr(i, kEndstream.size()) == kEndstream;
+}
+
+IskeletSonucu<uint64_t> endstream_ara(OkuyucuDurumu& d, uint64_t veri_basi) {
+  veri_basi = std::min(veri_basi, d.boyut);
+  std::optional<uint64_t> bulunan;
+  if (d.es_gecerli && d.es_bas <= veri_basi && (!d.es_var || veri_basi <= d.es_bulunan)) {
+    if (d.es_var) bulunan = d.es_bulunan;
+  } else {
+    for (uint64_t bas = veri_basi; bas < d.boyut; bas += kArama) {
+      auto w = d.kaynak->pencere(bas, kArama + 16);
+      if (!w) return std::move(w).hata();
+      Metin m = *w;
+      const void* p = memmem(m.data(), m.size(), kEndstream.data(), kEndstream.size());
+      if (p) {
+        bulunan = bas + static_cast<uint64_t>(static_cast<const char*>(p) - m.data());
+        break;
+      }
+      if (bas + m.size() >= d.boyut) break;
+    }
+    d.es_gecerli = true;
+    d.es_bas = veri_basi;
+    d.es_var = bulunan.has_value();
+    d.es_bulunan = bulunan.value_or(0);
+  }
+  if (!bulunan) return IskeletHatasi::ayrinti("endstream bulunamadı");
+  uint64_t e = *bulunan;
+  // One end of line before the keyword is not data: LF is removed first, then CR.
+  if (e > veri_basi) {
+    uint64_t bas = std::max(veri_basi, e >= 2 ? e - 2 : 0);
+    auto w = d.kaynak->pencere(bas, e - bas);
+    if (!w) return std::move(w).hata();
+    Metin m = *w;
+    if (!m.empty() && m.back() == '\n') {
+      --e;
+      m.remove_suffix(1);
+    }
+    if (e > veri_basi && !m.empty() && m.back() == '\r') --e;
+  }
+  return e - veri_basi;
+}
+
+IskeletSonucu<DolayliNesne> konumdaki_nesneyi_oku(OkuyucuDurumu& d, std::optional<uint32_t> beklenen, uint64_t konum) {
+  konum = std::min(konum, d.boyut);
+  const uint32_t hata_no = beklenen.value_or(0);
+  const uint64_t sinir = std::max<uint64_t>(1, std::min(d.pencere_siniri, azami_nesne_penceresi));
+  uint64_t pencere = std::min(kIlkPencere, sinir);
+  DolayliNesne sonuc;
+  NesneBasligi baslik;
+  for (;;) {
+    auto w = d.kaynak->pencere(konum, pencere);
+    if (!w) return std::move(w).hata();
+    const bool tam = konum + w->size() >= d.boyut;
+    auto r = nesne_basligi_oku(*w, tam, &sonuc.deger);
+    if (basarili(r)) {
+      baslik = std::get<0>(r);
+      sonuc.kaynak_metni.assign(w->substr(baslik.deger_araligi.bas, baslik.deger_araligi.uzunluk()));
+      break;
+    }
+    const AyrismaHatasi& h = std::get<1>(r);
+    if (h.yarim()) {
+      if (tam || pencere >= sinir) return nesne_hatasi("nesne {} yarım", hata_no);
+      pencere = std::min(pencere * 4, sinir);
+      continue;
+    }
+    return IskeletHatasi::ayrinti(bicimle("nesne {} ({}): {}", {sayi_metni(hata_no), sayi_metni(konum), h.metin}));
+  }
+  if (beklenen && baslik.no != *beklenen)
+    return IskeletHatasi::ayrinti(
+        bicimle("nesne {} beklenirken {} bulundu", {sayi_metni(*beklenen), sayi_metni(baslik.no)}));
+  // The value was parsed inside the window; moving its ranges is the same as parsing the
+  // copied-out text again.
+  araliklari_kaydir(sonuc.deger, baslik.deger_araligi.bas);
+  sonuc.no = baslik.no;
+  sonuc.kusak = baslik.kusak;
+  if (!baslik.akis) return sonuc;
+  if (!sonuc.deger.sozluk_mu()) return IskeletHatasi::ayrinti("akışın sözlüğü yok");
+  Akis a;
+  a.veri_basi = konum + baslik.veri_basi;
+  auto uzunluk = akis_uzunlugu(d, sonuc.deger.sozluk, baslik.no, a.veri_basi);
+  if (!uzunluk) return std::move(uzunluk).hata();
+  a.uzunluk = *uzunluk;
+  sonuc.akis = a;
+  return sonuc;
+}
+
+namespace {
+
+// F: the object header within 4 KiB around a wrong offset.
+std::optional<uint64_t> yerel_ara(OkuyucuDurumu& d, uint32_t no, uint64_t konum) {
+  uint64_t bas = konum > 4096 ? konum - 4096 : 0;
+  auto w = d.kaynak->pencere(bas, 8192);
+  if (!w) return std::nullopt;
+  const std::string aranan = sayi_metni(no) + " ";
+  Metin m = *w;
+  size_t i = 0;
+  while (i < m.size()) {
+    const void* p = memmem(m.data() + i, m.size() - i, aranan.data(), aranan.size());
+    if (!p) break;
+    size_t k = static_cast<size_t>(static_cast<const char*>(p) - m.data());
+    i = k + 1;
+    if (k > 0 && m[k - 1] >= '0' && m[k - 1] <= '9') continue;
+    // Three tokens: the number, an unsigned integer, "obj".
+    size_t j = k;
+    auto sozcuk = [&]() -> Metin {
+      for (;;) {
+        while (j < m.size() && d1_boslugu(m[j])) ++j;
+        if (j < m.size() && m[j] == '%') {
+          while (j < m.size() && m[j] != '\n' && m[j] != '\r') ++j;
+          continue;
+        }
+        break;
+      }
+      size_t b = j;
+      while (j < m.size() && !bosluk_mu(static_cast<uint8_t>(m[j])) && !ayirac_mi(static_cast<uint8_t>(m[j]))) ++j;
+      return m.substr(b, j - b);
+    };
+    sozcuk();  // the number itself
+    Metin kusak = sozcuk();
+    if (kusak.empty() || !std::all_of(kusak.begin(), kusak.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    if (sozcuk() != "obj") continue;
+    return bas + k;
+  }
+  return std::nullopt;
+}
+
+IskeletSonucu<std::shared_ptr<const CozulmusNesneAkisi>> nesne_akisini_coz(OkuyucuDurumu& d, uint32_t s) {
+  if (auto it = d.onbellek.find(s); it != d.onbellek.end()) return it->second;
+  auto kap = nesne_al(d, s);
+  if (!kap) return std::move(kap).hata();
+  if (!kap->akis_mi()) return IskeletHatasi::ayrinti("nesne akışı akış değil");
+  auto veri = akis_verisini_coz(d, kap->deger.sozluk, kap->akis->veri_basi, kap->akis->uzunluk, s);
+  if (!veri) return std::move(veri).hata();
+  auto n = negatif_olmayan_tamsayi(kap->deger.sozluk, "N");
+  auto ilk = negatif_olmayan_tamsayi(kap->deger.sozluk, "First");
+  if (!n || !ilk) return IskeletHatasi::ayrinti("nesne akışında N/First yok");
+  auto c = std::make_shared<CozulmusNesneAkisi>();
+  c->veri = std::move(*veri);
+  c->ilk = static_cast<uint64_t>(*ilk);
+  Metin baslik(reinterpret_cast<const char*>(c->veri.data()), std::min<uint64_t>(c->ilk, c->veri.size()));
+  // Each pair takes at least four bytes of the header: never reserve by /N alone.
+  c->ciftler.reserve(std::min<uint64_t>(static_cast<uint64_t>(*n), baslik.size() / 4 + 1));
+  size_t j = 0;
+  auto sayi = [&](uint64_t& cikti) -> bool {
+    for (;;) {
+      while (j < baslik.size() && d1_boslugu(baslik[j])) ++j;
+      if (j < baslik.size() && baslik[j] == '%') {
+        while (j < baslik.size() && baslik[j] != '\n' && baslik[j] != '\r') ++j;
+        continue;
+      }
+      break;
+    }
+    size_t b = j;
+    while (j < baslik.size() && !bosluk_mu(static_cast<uint8_t>(baslik[j])) && !ayirac_mi(static_cast<uint8_t>(baslik[j])))
+      ++j;
+    if (b == j) return false;
+    uint64_t v = 0;
+    for (size_t k = b; k < j; ++k) {
+      char ch = baslik[k];
+      if (ch < '0' || ch > '9') return false;
+      if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, static_cast<uint64_t>(ch - '0'), &v))
+        return false;
+    }
+    cikti = v;
+    return true;
+  };
+  for (int64_t k = 0; k < *n; ++k) {
+    uint64_t no = 0, ofset = 0;
+    if (!sayi(no) || !sayi(ofset)) return IskeletHatasi::ayrinti("nesne akışı başlığı");
+    c->ciftler.emplace_back(no, ofset);
+  }
+  // Bounded by count and by bytes; a full cache is emptied whole.
+  const uint64_t bayt = c->bayt();
+  if (bayt <= d.ayarlar.nesne_akisi_onbellek_bayti) {
+    if (d.onbellek.size() >= d.ayarlar.nesne_akisi_onbellek_sayisi ||
+        d.onbellek_bayti + bayt > d.ayarlar.nesne_akisi_onbellek_bayti) {
+      d.onbellek.clear();
+      d.onbellek_bayti = 0;
+    }
+    d.onbellek.emplace(s, c);
+    d.onbellek_bayti += bayt;
+  }
+  return std::shared_ptr<const CozulmusNesneAkisi>(std::move(c));
+}
+
+IskeletSonucu<DolayliNesne> akistaki_nesne(OkuyucuDurumu& d, uint32_t no, const XrefGirisi& g) {
+  auto kap = nesne_akisini_coz(d, g.akis_no);
+  if (!kap) return std::move(kap).hata();
+  const CozulmusNesneAkisi& c = **kap;
+  const std::pair<uint64_t, uint64_t>* cift = nullptr;
+  if (g.konum < c.ciftler.size() && c.ciftler[g.konum].first == no) {
+    cift = &c.ciftler[g.konum];
+  } else {
+    for (const auto& p : c.ciftler)
+      if (p.first == no) {
+        cift = &p;
+        break;
+      }
+  }
+  if (!cift) return nesne_hatasi("nesne {} akışta yok", no);
+  uint64_t konum = 0;
+  if (__builtin_add_overflow(c.ilk, cift->second, &konum) || konum > c.veri.size())
+    return IskeletHatasi::ayrinti("nesne akışı ofseti");
+  Metin kalan(reinterpret_cast<const char*>(c.veri.data()) + konum, c.veri.size() - konum);
+  Sozcukleyici s{kalan, 0, true};
+  auto r = deger_oku(s, 0);
+  if (!basarili(r)) return nesne_hatasi("nesne {} (akışta)", no);
+  DolayliNesne sonuc;
+  sonuc.no = no;
+  sonuc.kusak = 0;
+  sonuc.deger = std::move(std::get<0>(r));
+  sonuc.kaynak_metni.assign(sonuc.deger.kaynak_metni(kalan));
+  araliklari_kaydir(sonuc.deger, sonuc.deger.aralik.bas);
+  return sonuc;
+}
+
+}  // namespace
+
+IskeletSonucu<DolayliNesne> nesne_al(OkuyucuDurumu& d, uint32_t no) {
+  const XrefGirisi* g = d.xref.bul(no);
+  if (!g || g->tur == XrefGirisi::bos) return nesne_hatasi("nesne {} yok", no);
+  if (std::find(d.suren.begin(), d.suren.end(), no) != d.suren.end())
+    return nesne_hatasi("nesne {} kendi içinden aranıyor (döngü)", no);
+  if (d.suren.size() >= azami_getirme_derinligi) return nesne_hatasi("nesne {} için başvuru zinciri çok uzun", no);
+  d.suren.push_back(no);
+  SurenKaydi kayit{d};
+  const XrefGirisi giris = *g;  // the map may change (repair scan) while we read
+  if (giris.tur == XrefGirisi::akista) return akistaki_nesne(d, no, giris);
+  auto r = konumdaki_nesneyi_oku(d, no, giris.konum);
+  if (r || r.hata().gc_mi()) return r;
+  auto bulunan = yerel_ara(d, no, giris.konum);
+  if (!bulunan || *bulunan == giris.konum) return r;
+  if (!d.onar(no, *bulunan, "çapraz başvuru ofseti yanlış (" + sayi_metni(giris.konum) + "); nesne yakında bulundu"))
+    return r;
+  return konumdaki_nesneyi_oku(d, no, *bulunan);
+}
+
+IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(OkuyucuDurumu& d, const Sozluk& sozluk, uint64_t veri_basi,
+                                                      uint64_t uzunluk, uint32_t no) {
+  veri_basi = std::min(veri_basi, d.boyut);
+  uzunluk = std::min(uzunluk, d.boyut - veri_basi);
+  auto w = d.kaynak->pencere(veri_basi, uzunluk);
+  if (!w) return std::move(w).hata();
+  std::vector<uint8_t> ham(w->begin(), w->end());
+  auto r = suzgecleri_uygula(sozluk, std::move(ham), d.ayarlar.azami_cozulmus_bayt);
+  if (!r) return std::move(r).hata();
+  if (r->kesik && !d.onar(no, veri_basi, "Flate verisi bozuk; çözülebilen kadarı alındı"))
+    return IskeletHatasi::ayrinti("Flate çözülemedi");
+  return std::move(r->veri);
+}
+
+// ---- Public wrappers ----
+
+IskeletSonucu<DolayliNesne> nesne_al(PdfOkuyucu& o, uint32_t no) { return nesne_al(o.durum(), no); }
+
+IskeletSonucu<DolayliNesne> konumdaki_nesneyi_oku(PdfOkuyucu& o, std::optional<uint32_t> beklenen, uint64_t konum) {
+  return konumdaki_nesneyi_oku(o.durum(), beklenen, konum);
+}
+
+IskeletSonucu<bool> endstream_izliyor_mu(PdfOkuyucu& o, uint64_t konum) { return endstream_izliyor_mu(o.durum(), konum); }
+
+IskeletSonucu<uint64_t> endstream_ara(PdfOkuyucu& o, uint64_t veri_basi) { return endstream_ara(o.durum(), veri_basi); }
+
+IskeletSonucu<HamVeri> akis_verisini_oku(PdfOkuyucu& o, uint64_t konum, uint64_t uzunluk) {
+  OkuyucuDurumu& d = o.durum();
+  konum = std::min(konum, d.boyut);
+  uzunluk = std::min(uzunluk, d.boyut - konum);
+  HamVeri h;
+  h.bayt.reserve(uzunluk);
+  // In pieces, so that a file source never needs a second window as large as the data.
+  for (uint64_t okunan = 0; okunan < uzunluk;) {
+    auto w = d.kaynak->pencere(konum + okunan, std::min<uint64_t>(uzunluk - okunan, 4u << 20));
+    if (!w) return std::move(w).hata();
+    if (w->empty()) return IskeletHatasi::beklenmeyen_son();
+    h.bayt.insert(h.bayt.end(), w->begin(), w->end());
+    okunan += w->size();
+  }
+  h.sona_ulasti = konum + uzunluk >= d.boyut;
+  return h;
+}
+
+IskeletSonucu<Tamam> akis_verisini_kopyala(PdfOkuyucu& o, uint64_t konum, uint64_t uzunluk, BaytYazici& yazici) {
+  OkuyucuDurumu& d = o.durum();
+  konum = std::min(konum, d.boyut);
+  uint64_t var = std::min(uzunluk, d.boyut - konum);
+  for (uint64_t kopyalanan = 0; kopyalanan < var;) {
+    auto w = d.kaynak->pencere(konum + kopyalanan, std::min<uint64_t>(var - kopyalanan, dosya_tamponu_boyutu));
+    if (!w) return std::move(w).hata();
+    if (w->empty()) return IskeletHatasi::beklenmeyen_son();
+    auto y = yazici.yaz(*w);
+    if (!y) return std::move(y).hata();
+    kopyalanan += w->size();
+  }
+  if (var < uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
+  return Tamam{};
+}
+
+IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(PdfOkuyucu& o, const Sozluk& sozluk, uint64_t veri_basi,
+                                                      uint64_t uzunluk) {
+  return akis_verisini_coz(o.durum(), sozluk, veri_basi, uzunluk, 0);
+}
+
+IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(PdfOkuyucu& o, const DolayliNesne& n) {
+  if (!n.akis_mi() || !n.deger.sozluk_mu()) return std::vector<uint8_t>{};
+  return akis_verisini_coz(o.durum(), n.deger.sozluk, n.akis->veri_basi, n.akis->uzunluk, n.no);
+}
+
+std::optional<uint32_t> trailer_referansi(const PdfOkuyucu& o, Metin anahtar) {
+  for (const auto& [k, v] : o.trailer()) {
+    if (k != anahtar) continue;
+    auto r = metinden_deger_oku(v);
+    if (basarili(r) && std::get<0>(r).referans_mi()) return std::get<0>(r).ref_no;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<uint32_t> trailer_referanslari(const PdfOkuyucu& o, std::initializer_list<Metin> anahtarlar) {
+  std::vector<uint32_t> sonuc;
+  for (Metin a : anahtarlar)
+    if (auto r = trailer_referansi(o, a)) sonuc.push_back(*r);
+  return sonuc;
+}
+
+KopyaGirdi sozluk_girdisini_kopyala(const SozlukGirdisi& girdi, Metin kaynak) {
+  KopyaGirdi k;
+  k.anahtar = girdi.anahtar;
+  k.kaynak_metni.assign(girdi.kaynak_metni(kaynak));
+  k.deger = girdi.deger;
+  araliklari_kaydir(k.deger, girdi.anahtar_basi);
+  return k;
+}
+
+}  // namespace velmarquin::iskelet

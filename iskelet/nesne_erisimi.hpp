@@ -1,0 +1,90 @@
+#pragma once
+// On-demand access to the objects of an opened PDF: fetching an indirect object by number (in
+// the file or inside an object stream), repairing a slightly wrong cross-reference offset,
+// finding a stream's data and its length, reading, copying and decoding that data, and the
+// trailer lookups.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "iskelet/deger.hpp"
+#include "iskelet/hata.hpp"
+#include "iskelet/okuyucu.hpp"
+
+namespace velmarquin::iskelet {
+
+// Where a stream's stored (still encoded) data lies in the source.
+struct Akis {
+  uint64_t veri_basi = 0;  // absolute byte offset
+  uint64_t uzunluk = 0;    // data length in bytes
+};
+
+// One indirect object as fetched.
+struct DolayliNesne {
+  uint32_t no = 0;
+  uint16_t kusak = 0;         // as written in the header; 0 for objects of object streams
+  std::string kaynak_metni;   // the value's bytes (a stream: its dictionary text only)
+  Nesne deger;                // parsed from kaynak_metni: its ranges index that text
+  std::optional<Akis> akis;   // set for a stream
+
+  bool akis_mi() const { return akis.has_value(); }
+  Metin metin() const { return kaynak_metni; }
+  // The dictionary of a stream (or of a dictionary object); nullptr for other kinds.
+  const Sozluk* sozluk() const { return deger.sozluk_mu() ? &deger.sozluk : nullptr; }
+};
+
+// Fetches the object with this number (the generation of a reference plays no part).
+IskeletSonucu<DolayliNesne> nesne_al(PdfOkuyucu& okuyucu, uint32_t no);
+
+// Reads the indirect object whose header should begin at the offset. Without an expected number
+// the number check is skipped and error texts carry 0 as the number.
+IskeletSonucu<DolayliNesne> konumdaki_nesneyi_oku(PdfOkuyucu& okuyucu, std::optional<uint32_t> beklenen,
+                                                  uint64_t konum);
+
+// Whether "endstream" follows at the offset after optional white space.
+IskeletSonucu<bool> endstream_izliyor_mu(PdfOkuyucu& okuyucu, uint64_t konum);
+
+// The data length up to the first "endstream" after the data start, without one end of line.
+IskeletSonucu<uint64_t> endstream_ara(PdfOkuyucu& okuyucu, uint64_t veri_basi);
+
+struct HamVeri {
+  std::vector<uint8_t> bayt;
+  bool sona_ulasti = false;  // the read reached the end of the source
+};
+
+// Up to `uzunluk` bytes from the offset (fewer at the end of the source).
+IskeletSonucu<HamVeri> akis_verisini_oku(PdfOkuyucu& okuyucu, uint64_t konum, uint64_t uzunluk);
+
+// Where copied bytes go (a writer's output channel).
+class BaytYazici {
+ public:
+  virtual ~BaytYazici() = default;
+  virtual IskeletSonucu<Tamam> yaz(Metin baytlar) = 0;
+};
+
+// Copies exactly `uzunluk` raw bytes into the writer in pieces, never holding them whole.
+// Fewer bytes in the source: "akış dosya sonunda kesik".
+IskeletSonucu<Tamam> akis_verisini_kopyala(PdfOkuyucu& okuyucu, uint64_t konum, uint64_t uzunluk, BaytYazici& yazici);
+
+// Decodes a stream's data (FlateDecode and PNG predictors only).
+IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(PdfOkuyucu& okuyucu, const Sozluk& sozluk, uint64_t veri_basi,
+                                                      uint64_t uzunluk);
+IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(PdfOkuyucu& okuyucu, const DolayliNesne& akis_nesnesi);
+
+// The object number of the trailer entry with the key when its text parses to a reference.
+std::optional<uint32_t> trailer_referansi(const PdfOkuyucu& okuyucu, Metin anahtar);
+std::vector<uint32_t> trailer_referanslari(const PdfOkuyucu& okuyucu, std::initializer_list<Metin> anahtarlar);
+
+// An independent copy of a dictionary entry with its own source text; the copy's ranges index
+// that text (the key starts at 0).
+struct KopyaGirdi {
+  std::string anahtar;
+  Nesne deger;
+  std::string kaynak_metni;
+};
+KopyaGirdi sozluk_girdisini_kopyala(const SozlukGirdisi& girdi, Metin kaynak);
+
+}  // namespace velmarquin::iskelet

@@ -1,0 +1,117 @@
+#pragma once
+// Opening a PDF: the header version, the cross-reference map from object numbers to where each
+// object lies, and the trailer entries the writers need. Damaged cross-reference data is
+// rebuilt by scanning the file; what was repaired is recorded as data the caller can show.
+//
+// A PdfOkuyucu is used by one thread at a time: reading moves its source position and fills its
+// object-stream cache.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "iskelet/hata.hpp"
+
+namespace velmarquin::iskelet {
+
+class BaytKaynagi;
+
+// One cross-reference entry.
+struct XrefGirisi {
+  enum Tur : uint16_t { dosyada = 0, akista = 1, bos = 2 };
+  uint16_t tur = dosyada;
+  uint16_t kusak = 0;        // kind 0 only
+  uint32_t akis_no = 0;      // kind 1: object number of the object stream
+  uint64_t konum = 0;        // kind 0: byte offset of the header; kind 1: index in the stream
+};
+
+// The cross-reference map: lookup by object number, iteration in ascending number.
+class XrefHaritasi {
+ public:
+  const XrefGirisi* bul(uint32_t no) const {
+    auto it = m_.find(no);
+    return it == m_.end() ? nullptr : &it->second;
+  }
+  size_t size() const { return m_.size(); }
+  bool empty() const { return m_.empty(); }
+  // Object numbers in ascending order (valid after opening).
+  const std::vector<uint32_t>& numaralar() const { return sirali_; }
+  uint32_t en_buyuk_no() const { return sirali_.empty() ? 0 : sirali_.back(); }
+
+  // Used while opening.
+  std::unordered_map<uint32_t, XrefGirisi>& harita() { return m_; }
+  void sirala();
+
+ private:
+  std::unordered_map<uint32_t, XrefGirisi> m_;
+  std::vector<uint32_t> sirali_;
+};
+
+// One thing the reader found broken and worked around.
+struct OnarimKaydi {
+  uint32_t nesne = 0;   // object number, 0 when the damage is not about one object
+  uint64_t konum = 0;   // byte offset in the source
+  std::string ne;       // what was wrong and what was done, in Turkish
+};
+
+struct AcmaAyarlari {
+  // Fail on the first problem instead of repairing it.
+  bool kati = false;
+  // Repairs beyond this many are only counted.
+  size_t onarim_kaydi_siniri = 256;
+  // The most bytes one decoded stream (object or cross-reference stream) may produce.
+  uint64_t azami_cozulmus_bayt = 1'073'741'824;
+  // Decoded object streams kept: at most this many, and at most this many bytes together.
+  size_t nesne_akisi_onbellek_sayisi = 32;
+  uint64_t nesne_akisi_onbellek_bayti = 268'435'456;
+};
+
+// The highest object number the reader accepts; higher entries are dropped (and recorded), so
+// that a writer can always number one or two new objects after the highest one.
+inline constexpr uint32_t azami_nesne_no = 2'147'483'647;
+
+struct OkuyucuDurumu;  // internal state (okuyucu_ic.hpp)
+
+class PdfOkuyucu {
+ public:
+  explicit PdfOkuyucu(std::unique_ptr<OkuyucuDurumu> d);
+  PdfOkuyucu(PdfOkuyucu&&) noexcept;
+  PdfOkuyucu& operator=(PdfOkuyucu&&) noexcept;
+  ~PdfOkuyucu();
+
+  // The version text after "%PDF-" ("1.7" when none).
+  const std::string& surum() const;
+  // The trailer entries ID, Info, Root and Encrypt as (key, value source text), newest first met.
+  const std::vector<std::pair<std::string, std::string>>& trailer() const;
+  const XrefHaritasi& xref() const;
+  uint64_t boyut() const;
+
+  // What was repaired while opening and reading so far (capped list) and how many in all.
+  const std::vector<OnarimKaydi>& onarimlar() const;
+  size_t onarim_sayisi() const;
+  // True when the cross-reference data was rebuilt by scanning the whole file.
+  bool tarandi() const;
+
+  OkuyucuDurumu& durum() { return *d_; }
+  const OkuyucuDurumu& durum() const { return *d_; }
+
+ private:
+  std::unique_ptr<OkuyucuDurumu> d_;
+};
+
+// Opens a file through a 256 KiB buffered reader (the file is never read whole unless repair
+// scans it, one 4 MiB chunk at a time).
+IskeletSonucu<PdfOkuyucu> pdf_dosyadan_ac(const std::filesystem::path& yol, const AcmaAyarlari& ayarlar = {});
+// Opens bytes in memory; the span is borrowed and must outlive the reader.
+IskeletSonucu<PdfOkuyucu> pdf_baytlardan_ac(std::span<const uint8_t> baytlar, const AcmaAyarlari& ayarlar = {});
+// Opens bytes in memory that the reader keeps.
+IskeletSonucu<PdfOkuyucu> pdf_baytlardan_ac(std::vector<uint8_t>&& baytlar, const AcmaAyarlari& ayarlar = {});
+// Opens any byte source.
+IskeletSonucu<PdfOkuyucu> pdf_kaynaktan_ac(std::unique_ptr<BaytKaynagi> kaynak, const AcmaAyarlari& ayarlar = {});
+
+}  // namespace velmarquin::iskelet

@@ -1,0 +1,219 @@
+// The PDF value parser and the indirect-object header reader, in complete and partial mode.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "destek/nesne_ozeti.hpp"
+#include "iskelet/ayristirici.hpp"
+
+namespace velmarquin::iskelet {
+namespace {
+
+using test::ozet;
+
+// "!" + the error text, "~" for the incomplete signal, or the value's summary.
+std::string oku(const std::string& metin, bool tam, unsigned derinlik = 0) {
+  Sozcukleyici s{metin, 0, tam};
+  auto r = deger_oku(s, derinlik);
+  if (basarili(r)) return ozet(std::get<0>(r));
+  const AyrismaHatasi& h = std::get<1>(r);
+  return h.yarim() ? "~" : std::string("!") + h.metin;
+}
+
+struct DegerDurumu {
+  const char* metin;
+  const char* beklenen;
+};
+
+const DegerDurumu kDegerler[] = {
+    {"1 0 R", "1 0 R"},
+    {"  1 0 R", "1 0 R"},
+    {"12 % yorum\n 3 R", "12 3 R"},
+    {"4294967295 0 R", "4294967295 0 R"},
+    {"4294967296 0 R", "i4294967296"},
+    {"1 65536 R", "i1"},
+    {"1 0 obj", "i1"},
+    {"-1 0 R", "i-1"},
+    {"/A#20B", "/A B"},
+    {"/A#2", "/A#2"},
+    {"/A#zz", "/A#zz"},
+    {"/", "/"},
+    {"/Ad/Soyad", "/Ad"},
+    {"(a\\)b)", "s0-6"},
+    {"(a(b)c) x", "s0-7"},
+    {"<48 65>", "s0-7"},
+    {"<</A 1 /A 2>>", "<</A i1 /A i2>>"},
+    {"<</A[1 2]/B<</C/D>>>>", "<</A [i1 i2] /B <</C /D>>>>"},
+    {"[1 2", "!beklenmeyen dosya sonu"},
+    {"<</A 1", "!beklenmeyen dosya sonu"},
+    {"(abc", "!beklenmeyen dosya sonu"},
+    {"<abc", "!beklenmeyen dosya sonu"},
+    {"", "!beklenmeyen dosya sonu"},
+    {"   % yalnız yorum", "!beklenmeyen dosya sonu"},
+    {"1.5", "r1.5"},
+    {".5", "r0.5"},
+    {"-.5", "r-0.5"},
+    {"+1.5", "r1.5"},
+    {"5.", "r5"},
+    {"1.2.3", "r0"},
+    {"--5", "r0"},
+    {".", "r0"},
+    {"+-5", "i-5"},
+    {"++5", "r0"},
+    {"+7", "i7"},
+    {"99999999999999999999", "r1e+20"},
+    {"1e5", "!bilinmeyen kelime"},
+    {"obj", "!bilinmeyen kelime"},
+    {"endobj", "!bilinmeyen kelime"},
+    {"True", "!bilinmeyen kelime"},
+    {"true", "true"},
+    {"false", "false"},
+    {"null", "null"},
+    {")", "!beklenmeyen ayıraç"},
+    {"]", "!beklenmeyen ayıraç"},
+    {"{", "!beklenmeyen ayıraç"},
+    {"<< 1 2 >>", "!sözlük anahtarı ad değil"},
+    {"<</A>>", "!beklenmeyen ayıraç"},
+};
+
+class DegerTablosu : public ::testing::TestWithParam<DegerDurumu> {};
+
+TEST_P(DegerTablosu, CompleteMode) { EXPECT_EQ(oku(GetParam().metin, true), GetParam().beklenen) << GetParam().metin; }
+
+// A delimiter after the text ends every token, so partial mode must agree with complete mode.
+TEST_P(DegerTablosu, PartialModeWithAClosingDelimiterAgrees) {
+  const std::string beklenen = GetParam().beklenen;
+  if (beklenen == "!beklenmeyen dosya sonu") {
+    // Where complete mode ran out of text, partial mode waits for more.
+    EXPECT_EQ(oku(GetParam().metin, false), "~") << GetParam().metin;
+    return;
+  }
+  EXPECT_EQ(oku(std::string(GetParam().metin) + " ]", false), beklenen) << GetParam().metin;
+}
+
+// A window may stop anywhere inside a value that parses completely: every such prefix gives the
+// incomplete signal (or, where the prefix ends after a finished value, that value), never an error.
+TEST_P(DegerTablosu, PartialModeNeverFailsOnAPrefixOfAGoodValue) {
+  const std::string metin = GetParam().metin;
+  if (GetParam().beklenen[0] == '!') return;
+  for (size_t n = 0; n < metin.size(); ++n) {
+    std::string r = oku(metin.substr(0, n), false);
+    EXPECT_NE(r.substr(0, 1), "!") << "prefix " << n << " of " << metin << ": " << r;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ayristirici, DegerTablosu, ::testing::ValuesIn(kDegerler));
+
+TEST(Ayristirici, ObjKeywordAfterTwoIntegersIsUnknownWord) {
+  std::string metin = "1 0 obj";
+  Sozcukleyici s{metin, 0, true};
+  auto a = deger_oku(s, 0);
+  auto b = deger_oku(s, 0);
+  auto c = deger_oku(s, 0);
+  ASSERT_TRUE(basarili(a) && basarili(b));
+  EXPECT_EQ(ozet(std::get<0>(a)), "i1");
+  EXPECT_EQ(ozet(std::get<0>(b)), "i0");
+  ASSERT_FALSE(basarili(c));
+  EXPECT_STREQ(std::get<1>(c).metin, "bilinmeyen kelime");
+}
+
+TEST(Ayristirici, ReferenceRangeCoversNumberGenerationAndR) {
+  std::string metin = "[ 12 0 R ]";
+  auto r = metinden_deger_oku(metin);
+  ASSERT_TRUE(basarili(r));
+  const Nesne& ref = std::get<0>(r).dizi.at(0);
+  EXPECT_EQ(ref.kaynak_metni(metin), "12 0 R");
+}
+
+TEST(Ayristirici, DictionaryKeepsDuplicatesAndEntryTexts) {
+  std::string metin = "<< /Filter /FlateDecode /A 1 /A 2 >>";
+  auto r = metinden_deger_oku(metin);
+  ASSERT_TRUE(basarili(r));
+  const Sozluk& s = std::get<0>(r).sozluk;
+  ASSERT_EQ(s.girdiler.size(), 3u);
+  EXPECT_EQ(s.girdiler[0].kaynak_metni(metin), "/Filter /FlateDecode");
+  EXPECT_EQ(sozlukte_bul(s, "A")->tamsayi, 1);
+}
+
+TEST(Ayristirici, NestingDepth512PassesAnd513Fails) {
+  for (bool tam : {true, false}) {
+    std::string ic = std::string(512, '[') + "1" + std::string(512, ']');
+    EXPECT_NE(oku(ic, tam).substr(0, 1), "!") << tam;
+    std::string derin = std::string(513, '[') + "1" + std::string(513, ']');
+    EXPECT_EQ(oku(derin, tam), "!çok derin iç içe değer") << tam;
+    std::string sozluk;
+    for (int i = 0; i < 513; ++i) sozluk += "<</A ";
+    sozluk += "1";
+    for (int i = 0; i < 513; ++i) sozluk += ">>";
+    EXPECT_EQ(oku(sozluk, tam), "!çok derin iç içe değer") << tam;
+  }
+  EXPECT_EQ(oku("1", true, 513), "!çok derin iç içe değer");
+}
+
+TEST(Ayristirici, TextOfIncompleteValueIsHalfValue) {
+  auto r = metinden_deger_oku("1");
+  ASSERT_TRUE(basarili(r));
+  EXPECT_EQ(std::get<0>(r).tamsayi, 1);
+}
+
+// ---- Object headers ----
+
+std::string baslik(const std::string& metin, bool tam) {
+  auto r = nesne_basligi_oku(metin, tam);
+  if (!basarili(r)) return std::get<1>(r).yarim() ? "~" : std::string("!") + std::get<1>(r).metin;
+  const NesneBasligi& b = std::get<0>(r);
+  std::string s = std::to_string(b.no) + "/" + std::to_string(b.kusak) + " " + std::to_string(b.deger_araligi.bas) +
+                  "-" + std::to_string(b.deger_araligi.son);
+  if (b.akis) s += " stream@" + std::to_string(b.veri_basi);
+  return s;
+}
+
+struct BaslikDurumu {
+  const char* metin;
+  bool tam;
+  const char* beklenen;
+};
+
+class BaslikTablosu : public ::testing::TestWithParam<BaslikDurumu> {};
+
+TEST_P(BaslikTablosu, Reads) {
+  EXPECT_EQ(baslik(GetParam().metin, GetParam().tam), GetParam().beklenen) << GetParam().metin;
+}
+
+const BaslikDurumu kBasliklar[] = {
+    {"7 0 obj\n<</Length 3>>stream\r\nabc\nendstream", true, "7/0 8-21 stream@29"},
+    {"7 0 obj\n<</Length 3>>stream\r\nabc\nendstream", false, "7/0 8-21 stream@29"},
+    {"7 0 obj <<>>stream\nabc", true, "7/0 8-12 stream@19"},
+    {"7 0 obj <<>>stream\rabc", true, "7/0 8-12 stream@19"},
+    {"7 0 obj <<>>streamabc", true, "7/0 8-12 stream@18"},
+    {"7 0 obj <<>> % yorum\n stream\nx", true, "7/0 8-12 stream@29"},
+    {"7 0 obj <<>>stream", true, "7/0 8-12 stream@18"},
+    {"7 0 obj <<>>stream", false, "~"},
+    {"7 0 obj <<>>stream\r", false, "~"},
+    {"7 0 obj <<>>str", false, "~"},
+    {"7 0 obj <<>>str", true, "7/0 8-12"},
+    {"7 0 obj <<>> endobj", false, "7/0 8-12"},
+    {"7 0 obj <<>>", false, "~"},
+    {"7 0 obj 5 endobj", true, "7/0 8-9"},
+    {"7 0 obj 5 stream\n", true, "7/0 8-9"},
+    {"7 3 obj[1]", true, "7/3 7-10"},
+    {"7 0 objx 5", true, "!obj yok"},
+    {"7 0 ob", true, "!obj yok"},
+    {"7 0 ob", false, "~"},
+    {"-1 0 obj 5", true, "!nesne numarası"},
+    {"x 0 obj 5", true, "!nesne numarası"},
+    {"", true, "!nesne numarası"},
+    {"", false, "~"},
+    {"7 65536 obj 5", true, "!nesne kuşağı"},
+    {"7 -1 obj 5", true, "!nesne kuşağı"},
+    {"7", true, "!nesne kuşağı"},
+    {"7 0 obj )", true, "!beklenmeyen ayıraç"},
+    {"7 0 obj << /A (x", true, "!beklenmeyen dosya sonu"},
+    {"7 0 obj << /A (x", false, "~"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ayristirici, BaslikTablosu, ::testing::ValuesIn(kBasliklar));
+
+}  // namespace
+}  // namespace velmarquin::iskelet
