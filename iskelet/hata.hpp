@@ -62,6 +62,7 @@ class [[nodiscard]] IskeletSonucu {
   const T* operator->() const { return &deger(); }
   T& operator*() & { return deger(); }
   const T& operator*() const& { return deger(); }
+  T&& operator*() && { return std::move(*this).deger(); }
 
   const IskeletHatasi& hata() const& {
     assert(!tamam());

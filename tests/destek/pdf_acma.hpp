@@ -1,0 +1,22 @@
+#pragma once
+// Opens test PDFs both from memory and from a file, so that every reader test covers both
+// byte sources.
+
+#include <functional>
+#include <string>
+
+#include "iskelet/okuyucu.hpp"
+
+namespace velmarquin::test {
+
+enum class KaynakTuru { bellek, dosya };
+const char* kaynak_adi(KaynakTuru t);
+
+// Opens the text from the chosen source; a file source writes it below the test's temp folder.
+iskelet::IskeletSonucu<iskelet::PdfOkuyucu> pdf_ac(const std::string& metin, KaynakTuru tur,
+                                                   const iskelet::AcmaAyarlari& ayarlar = {});
+
+// The error text of a failed open ("<şifreli>" for the encrypted kind), or "" when it opened.
+std::string acma_hatasi(const std::string& metin, KaynakTuru tur, const iskelet::AcmaAyarlari& ayarlar = {});
+
+}  // namespace velmarquin::test

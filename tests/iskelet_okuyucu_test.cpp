@@ -1,0 +1,384 @@
+// Opening a PDF: header, cross-reference chain (tables, streams, /Prev, /XRefStm), trailer, and
+// the repair scan; from memory and from a file alike.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "destek/pdf_acma.hpp"
+#include "destek/pdf_uretici.hpp"
+#include "iskelet/nesne_erisimi.hpp"
+
+namespace velmarquin::iskelet {
+namespace {
+
+using test::acma_hatasi;
+using test::KaynakTuru;
+using test::PdfUretici;
+
+class Acma : public ::testing::TestWithParam<KaynakTuru> {
+ protected:
+  PdfOkuyucu ac(const std::string& metin, const AcmaAyarlari& ayarlar = {}) {
+    auto r = test::pdf_ac(metin, GetParam(), ayarlar);
+    if (!r) {
+      ADD_FAILURE() << "açılmadı: " << r.hata().metin;
+      return std::move(*test::pdf_ac(test::basit_pdf(), GetParam()));
+    }
+    return std::move(*r);
+  }
+  std::string hata(const std::string& metin, const AcmaAyarlari& ayarlar = {}) {
+    return acma_hatasi(metin, GetParam(), ayarlar);
+  }
+};
+
+std::string trailer_degeri(const PdfOkuyucu& o, const std::string& anahtar) {
+  for (const auto& [k, v] : o.trailer())
+    if (k == anahtar) return v;
+  return "<yok>";
+}
+
+// The summary of an object: its value text, or "!" and the error.
+std::string nesne_metni(PdfOkuyucu& o, uint32_t no) {
+  auto n = nesne_al(o, no);
+  if (!n) return "!" + n.hata().metin;
+  return n->kaynak_metni;
+}
+
+bool onarimda_var(const PdfOkuyucu& o, const std::string& parca) {
+  for (const auto& k : o.onarimlar())
+    if (k.ne.find(parca) != std::string::npos) return true;
+  return false;
+}
+
+TEST_P(Acma, SimpleDocumentOpensWithoutRepair) {
+  PdfOkuyucu o = ac(test::basit_pdf());
+  EXPECT_EQ(o.surum(), "1.7");
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R");
+  EXPECT_EQ(trailer_referansi(o, "Root"), 1u);
+  EXPECT_EQ(nesne_metni(o, 3), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  EXPECT_EQ(o.onarim_sayisi(), 0u);
+  EXPECT_FALSE(o.tarandi());
+}
+
+TEST_P(Acma, HeaderVersionAndMissingHeader) {
+  EXPECT_EQ(hata("%PDF"), "PDF başlığı yok");
+  EXPECT_EQ(hata(""), "PDF başlığı yok");
+  EXPECT_EQ(hata(std::string(1100, ' ') + test::basit_pdf()), "PDF başlığı yok");
+  std::string b = test::basit_pdf();
+  EXPECT_EQ(ac("junk" + b).surum(), "1.7");  // offsets shift: repaired, but the header is found
+  std::string v14 = b;
+  v14.replace(5, 3, "1.4");
+  EXPECT_EQ(ac(v14).surum(), "1.4");
+  std::string bos = b;
+  bos.replace(5, 3, "abc");
+  EXPECT_EQ(ac(bos).surum(), "1.7");
+}
+
+// A base document plus one incremental update that redefines object 4 and the Info entry.
+std::string guncellenmis_pdf(const std::string& eski_prev_ek = "") {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  u.nesne(4, "(eski)");
+  u.nesne(5, "<< /Producer (eski) >>");
+  uint64_t t1 = u.klasik_xref("/Size 6 /Root 1 0 R /Info 5 0 R /ID [<01> <01>]" + eski_prev_ek);
+  u.nesne(4, "(yeni)");
+  u.nesne(6, "<< /Producer (yeni) >>");
+  u.klasik_xref("/Size 7 /Root 1 0 R /Info 6 0 R /Prev " + std::to_string(t1));
+  return u.metin();
+}
+
+TEST_P(Acma, NewestIncrementalUpdateWins) {
+  PdfOkuyucu o = ac(guncellenmis_pdf());
+  EXPECT_EQ(nesne_metni(o, 4), "(yeni)");
+  EXPECT_EQ(trailer_degeri(o, "Info"), "6 0 R");
+  EXPECT_EQ(trailer_degeri(o, "ID"), "[<01> <01>]");  // only the old trailer has it
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2, 4, 5, 6}));
+  EXPECT_FALSE(o.tarandi());
+}
+
+TEST_P(Acma, PrevLoopIsReadOnceAndRecorded) {
+  // The old section's /Prev points at the newest one: a loop of two.
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  uint64_t t1_yeri = u.konum();
+  // The newest table's offset is not known yet: write the old one with a placeholder width.
+  std::string yer_tutucu = "/Prev 0000000000";
+  uint64_t t1 = u.klasik_xref("/Size 3 /Root 1 0 R " + yer_tutucu);
+  (void)t1_yeri;
+  u.nesne(3, "(yeni)");
+  uint64_t t2 = u.klasik_xref("/Size 4 /Root 1 0 R /Prev " + std::to_string(t1));
+  std::string metin = u.metin();
+  char on[11];
+  std::snprintf(on, sizeof on, "%010llu", static_cast<unsigned long long>(t2));
+  metin.replace(metin.find(yer_tutucu), yer_tutucu.size(), std::string("/Prev ") + on);
+  PdfOkuyucu o = ac(metin);
+  EXPECT_FALSE(o.tarandi());
+  EXPECT_EQ(nesne_metni(o, 3), "(yeni)");
+  EXPECT_TRUE(onarimda_var(o, "yeniden uğruyor"));
+  AcmaAyarlari kati;
+  kati.kati = true;
+  EXPECT_EQ(hata(metin, kati), "çapraz başvuru zincirinde döngü");
+
+  // A /Prev to itself.
+  PdfUretici k;
+  k.nesne(1, "<< /Type /Catalog >>");
+  std::string kendi = k.metin();
+  uint64_t t = kendi.size();
+  k.klasik_xref("/Size 2 /Root 1 0 R /Prev " + std::to_string(t));
+  PdfOkuyucu o2 = ac(k.metin());
+  EXPECT_FALSE(o2.tarandi());
+}
+
+TEST_P(Acma, BrokenDeepPrevSendsTheWholeFileThroughRepair) {
+  // The oldest section's /Prev points into the header: nothing is there.
+  std::string metin = guncellenmis_pdf(" /Prev 3");
+  PdfOkuyucu o = ac(metin);
+  EXPECT_TRUE(o.tarandi());
+  EXPECT_TRUE(onarimda_var(o, "dosya baştan sona tarandı"));
+  EXPECT_EQ(nesne_metni(o, 4), "(yeni)");  // the last definition in the file
+  EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R");
+  AcmaAyarlari kati;
+  kati.kati = true;
+  EXPECT_NE(hata(metin, kati), "");
+}
+
+TEST_P(Acma, StartxrefIntoNothingIsRepairedAndTheLastDefinitionWins) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  u.nesne(4, "(ilk)");
+  u.nesne(4, "(son)");
+  u.ham("trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n");
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_TRUE(o.tarandi());
+  EXPECT_EQ(nesne_metni(o, 4), "(son)");
+  EXPECT_TRUE(onarimda_var(o, "startxref ofseti geçersiz"));
+
+  PdfUretici v;
+  v.nesne(1, "<< /Type /Catalog >>");
+  v.ham("startxref\n20\n%%EOF\n");  // points into the middle of object 1
+  PdfOkuyucu o2 = ac(v.metin());
+  EXPECT_TRUE(o2.tarandi());
+  EXPECT_EQ(trailer_degeri(o2, "Root"), "1 0 R");
+}
+
+TEST_P(Acma, MissingTrailerTakesTheCatalogueFromTheScan) {
+  PdfUretici u;
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  u.nesne(7, "<< /Type /Catalog /Pages 2 0 R >>", 3);
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_EQ(trailer_degeri(o, "Root"), "7 3 R");
+  EXPECT_TRUE(onarimda_var(o, "katalog"));
+
+  // Only inside an object stream: found in the second step with generation 0.
+  PdfUretici a;
+  a.nesne_akisi(5, {{8, "<< /Type /Catalog /Pages 9 0 R >>"}, {9, "<< /Type /Pages /Kids [] /Count 0 >>"}});
+  PdfOkuyucu o2 = ac(a.metin());
+  EXPECT_EQ(trailer_degeri(o2, "Root"), "8 0 R");
+  EXPECT_EQ(nesne_metni(o2, 9), "<< /Type /Pages /Kids [] /Count 0 >>");
+  const XrefGirisi* g = o2.xref().bul(9);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->tur, XrefGirisi::akista);
+  EXPECT_EQ(g->akis_no, 5u);
+
+  EXPECT_EQ(hata("%PDF-1.4\n1 0 obj\n(yalnız)\nendobj\n"), "startxref yok");
+  // The first error of the chain is what a failed repair reports; without one, the catalogue.
+  EXPECT_EQ(hata("%PDF-1.4\n1 0 obj\n(yalnız)\nendobj\nstartxref\n0\n%%EOF\n"), "xref bulunamadı");
+  EXPECT_EQ(hata("%PDF-1.4\n1 0 obj\n(yalnız)\nendobj\n"), "startxref yok");
+}
+
+TEST_P(Acma, ShortSectionFreeEntriesAndZeroOffsets) {
+  PdfUretici u;
+  uint64_t k1 = u.nesne(1, "<< /Type /Catalog >>");
+  uint64_t k2 = u.nesne(2, "(iki)");
+  uint64_t t = u.konum();
+  char satir[64];
+  std::string tablo = "xref\n0 6\n0000000000 65535 f \n";
+  std::snprintf(satir, sizeof satir, "%010llu 00000 n \n", static_cast<unsigned long long>(k1));
+  tablo += satir;
+  std::snprintf(satir, sizeof satir, "%010llu 00000 n \n", static_cast<unsigned long long>(k2));
+  tablo += satir;
+  tablo += "0000000000 00000 n \n";  // "n" with offset 0: ignored
+  // Announced 6, only 4 present.
+  tablo += "trailer\n<< /Size 6 /Root 1 0 R >>\n";
+  u.ham(tablo);
+  u.startxref(t);
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_FALSE(o.tarandi());
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(o.xref().bul(0), nullptr);
+}
+
+TEST_P(Acma, TableErrorsAreWrappedAndRepaired) {
+  struct Durum {
+    const char* tablo;
+    const char* hata;
+  };
+  const Durum durumlar[] = {
+      {"xref\nx 1\n", "xref tablosu: xref bölüm başı"},
+      {"xref\n0 y\n", "xref tablosu: xref bölüm sayısı"},
+      {"xref\n0 -1\n", "xref tablosu: xref bölümü"},
+      {"xref\n0 1\nabc 0 n\n", "xref tablosu: xref girişi"},
+      {"xref\n0 1\n0 65535 q\n", "xref tablosu: xref giriş türü"},
+      {"xref\n0 1\n0 65535 f\ntrailer\n[1]\n", "trailer sözlük değil"},
+      {"xref\n0 1\n0 65535 f\ntrailer\n<< /A ", "xref tablosu yarım"},
+  };
+  for (const auto& d : durumlar) {
+    PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog >>");
+    uint64_t t = u.konum();
+    u.ham(d.tablo);
+    std::string metin = u.metin();
+    if (std::string(d.hata) != "xref tablosu yarım") metin += "\nstartxref\n" + std::to_string(t) + "\n%%EOF\n";
+    else metin += std::string(300, ' ') + "startxref\n" + std::to_string(t) + "\n%%EOF";
+    AcmaAyarlari kati;
+    kati.kati = true;
+    if (std::string(d.hata) != "xref tablosu yarım") EXPECT_EQ(hata(metin, kati), d.hata) << d.tablo;
+    PdfOkuyucu o = ac(metin);
+    EXPECT_TRUE(o.tarandi()) << d.tablo;
+    EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R") << d.tablo;
+  }
+}
+
+TEST_P(Acma, HybridFileTakesObjectStreamEntriesForFreeTableEntries) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  uint64_t k3 = u.nesne(3, "(tablodaki)");
+  uint64_t k6 = u.nesne_akisi(6, {{4, "(dort)"}, {5, "(bes)"}});
+  // The stream also lists 3 elsewhere: the table's entry must stay.
+  std::map<uint32_t, PdfUretici::XrefKaydi> g;
+  g[3] = {1, 9, 0};
+  g[4] = {2, 6, 0};
+  g[5] = {2, 6, 1};
+  uint64_t xs = u.xref_akisi(7, g, "", false);
+  uint64_t t = u.konum();
+  char satir[64];
+  std::string tablo = "xref\n0 7\n0000000000 65535 f \n";
+  for (uint64_t k : {u.nesne_konumu(1), u.nesne_konumu(2), k3}) {
+    std::snprintf(satir, sizeof satir, "%010llu 00000 n \n", static_cast<unsigned long long>(k));
+    tablo += satir;
+  }
+  tablo += "0000000000 00000 f \n0000000000 00000 f \n";
+  std::snprintf(satir, sizeof satir, "%010llu 00000 n \n", static_cast<unsigned long long>(k6));
+  tablo += satir;
+  tablo += "trailer\n<< /Size 8 /Root 1 0 R /XRefStm " + std::to_string(xs) + " >>\n";
+  u.ham(tablo);
+  u.startxref(t);
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_FALSE(o.tarandi());
+  ASSERT_NE(o.xref().bul(4), nullptr);
+  EXPECT_EQ(o.xref().bul(4)->tur, XrefGirisi::akista);
+  EXPECT_EQ(o.xref().bul(3)->tur, XrefGirisi::dosyada);
+  EXPECT_EQ(o.xref().bul(3)->konum, k3);
+  EXPECT_EQ(nesne_metni(o, 5), "(bes)");
+  EXPECT_EQ(nesne_metni(o, 3), "(tablodaki)");
+}
+
+// A document whose only cross-reference data is one stream with the given /W and extra keys.
+std::string xref_akisli_pdf(const std::string& w, const std::string& ek, const std::string& veri) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  uint64_t k = u.akis(2, "/Type /XRef /W " + w + " " + ek, veri);
+  u.startxref(k);
+  return u.metin();
+}
+
+TEST_P(Acma, CrossReferenceStreamWidths) {
+  AcmaAyarlari kati;
+  kati.kati = true;
+  EXPECT_EQ(hata(xref_akisli_pdf("[1 2]", "/Size 2", "\x01\x00\x09"), kati), "xref akışında W geçersiz");
+  EXPECT_EQ(hata(xref_akisli_pdf("[1 9 1]", "/Size 2", ""), kati), "xref akışında W geçersiz");
+  EXPECT_EQ(hata(xref_akisli_pdf("5", "/Size 2", ""), kati), "xref akışında W yok");
+  EXPECT_EQ(hata(xref_akisli_pdf("[1 2 1]", "", ""), kati), "xref akışında Size yok");
+  PdfOkuyucu o = ac(xref_akisli_pdf("[1 2]", "/Size 2", "\x01\x00\x09"));
+  EXPECT_TRUE(o.tarandi());
+  // The scan takes the /XRef dictionary as the trailer; it has no /Root, the catalogue gives one.
+  EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R");
+}
+
+TEST_P(Acma, ZeroWidthEntriesTerminate) {
+  auto bas = std::chrono::steady_clock::now();
+  AcmaAyarlari kati;
+  kati.kati = true;
+  std::string metin = xref_akisli_pdf("[0 0 0]", "/Size 2000000000 /Root 1 0 R", "");
+  EXPECT_EQ(hata(metin, kati), "xref akışında W geçersiz");
+  PdfOkuyucu o = ac(metin);
+  EXPECT_TRUE(o.tarandi());
+  EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(5));
+}
+
+TEST_P(Acma, IndexPromisingMoreThanTheDataIsCut) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  auto girdiler = u.dosya_girdileri();
+  // /Index claims a billion entries from 1; the data holds one.
+  uint64_t k = u.xref_akisi(2, girdiler, "/Root 1 0 R /Index [1 1000000000]", false);
+  u.startxref(k);
+  std::string metin = u.metin();
+  // xref_akisi writes its own /Index first; the later duplicate is not seen, so rewrite it.
+  metin.replace(metin.find("/Index [1 1 ]"), 13, "/Index [1 999999999]");
+  PdfOkuyucu o = ac(metin);
+  EXPECT_FALSE(o.tarandi());
+  EXPECT_TRUE(onarimda_var(o, "veriye göre kesildi"));
+  EXPECT_EQ(nesne_metni(o, 1), "<< /Type /Catalog >>");
+}
+
+TEST_P(Acma, EntriesOutsideTheFileOrAboveTheNumberLimitAreDropped) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  auto g = u.dosya_girdileri();
+  g[5] = {1, 4000000000ull, 0};  // beyond the file
+  g[6] = {2, 4294967295ull, 0};  // container number above the limit
+  uint64_t k = u.xref_akisi(2, g, "/Root 1 0 R", true);
+  (void)k;
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_EQ(o.xref().bul(5), nullptr);
+  EXPECT_EQ(o.xref().bul(6), nullptr);
+  EXPECT_TRUE(onarimda_var(o, "dosyanın dışını"));
+  EXPECT_TRUE(onarimda_var(o, "çok büyüktü"));
+  AcmaAyarlari kati;
+  kati.kati = true;
+  EXPECT_NE(hata(u.metin(), kati), "");
+}
+
+TEST_P(Acma, EncryptedIsReportedEvenWithBrokenCrossReference) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  u.nesne(2, "<< /Filter /Standard /V 1 /R 2 >>");
+  uint64_t t = u.klasik_xref("/Size 3 /Root 1 0 R /Encrypt 2 0 R");
+  std::string iyi = u.metin();
+  EXPECT_EQ(hata(iyi), "<şifreli>");
+  // Break the table's first entry line: the chain fails after the trailer was not reached,
+  // so the repair scan finds the trailer and its /Encrypt.
+  std::string bozuk = iyi;
+  bozuk.replace(t + 5, 3, "x y");
+  EXPECT_EQ(hata(bozuk), "<şifreli>");
+  // No usable cross-reference at all.
+  std::string startsiz = iyi.substr(0, iyi.rfind("startxref"));
+  EXPECT_EQ(hata(startsiz), "<şifreli>");
+}
+
+TEST_P(Acma, StrictModeAcceptsCleanFiles) {
+  AcmaAyarlari kati;
+  kati.kati = true;
+  EXPECT_EQ(hata(test::basit_pdf(), kati), "");
+  EXPECT_EQ(hata(guncellenmis_pdf(), kati), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kaynaklar, Acma, ::testing::Values(KaynakTuru::bellek, KaynakTuru::dosya),
+                         [](const auto& i) { return std::string(test::kaynak_adi(i.param)); });
+
+TEST(AcmaDosya, MissingFileIsAnInputOutputError) {
+  auto r = pdf_dosyadan_ac("/yok/boyle/bir/dosya.pdf");
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.hata().gc_mi());
+  EXPECT_EQ(r.hata().sistem_hatasi, ENOENT);
+}
+
+}  // namespace
+}  // namespace velmarquin::iskelet
