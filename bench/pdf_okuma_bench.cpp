@@ -1,0 +1,190 @@
+// Opening speed of the PDF reader against `qpdf --check` on the same files.
+//
+// Generates a large document (pages with content streams, shared fonts and small images), lets
+// qpdf write it with cross-reference and object streams and as classic tables, then for each
+// variant measures, each in a child process of its own so that peak memory is its own:
+//   - our reader: open from the file and fetch every object;
+//   - our reader: the same and decode every stream it can (Flate);
+//   - qpdf --check.
+// Usage: pdf_okuma_bench [pages (default 5000)] [repeats (default 3)]
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "iskelet/nesne_erisimi.hpp"
+#include "iskelet/okuyucu.hpp"
+
+namespace fs = std::filesystem;
+using namespace velmarquin::iskelet;
+
+namespace {
+
+std::string sikistir(const std::string& s) {
+  uLongf n = compressBound(s.size());
+  std::string c(n, '\0');
+  compress2(reinterpret_cast<Bytef*>(c.data()), &n, reinterpret_cast<const Bytef*>(s.data()), s.size(), 6);
+  c.resize(n);
+  return c;
+}
+
+void belge_yaz(const fs::path& yol, int sayfa) {
+  std::string b = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<uint64_t> konum;
+  auto nesne = [&](uint32_t no, const std::string& govde) {
+    if (konum.size() <= no) konum.resize(no + 1, 0);
+    konum[no] = b.size();
+    b += std::to_string(no) + " 0 obj\n" + govde + "\nendobj\n";
+  };
+  auto akis = [&](uint32_t no, const std::string& sozluk, const std::string& veri) {
+    nesne(no, "<<" + sozluk + " /Length " + std::to_string(veri.size()) + ">>\nstream\n" + veri + "\nendstream");
+  };
+  const uint32_t ilk = 10;
+  std::string kids;
+  for (int i = 0; i < sayfa; ++i) kids += std::to_string(ilk + 4 * i) + " 0 R ";
+  nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  nesne(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(sayfa) + " >>");
+  nesne(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  nesne(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+  nesne(5, "<< /Producer (velmarquin bench) >>");
+  for (int i = 0; i < sayfa; ++i) {
+    uint32_t p = ilk + 4 * static_cast<uint32_t>(i);
+    nesne(p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> "
+             "/XObject << /Im1 " + std::to_string(p + 2) + " 0 R >> >> /Contents " + std::to_string(p + 1) +
+             " 0 R /Annots [" + std::to_string(p + 3) + " 0 R] >>");
+    std::string icerik;
+    for (int s = 0; s < 40; ++s)
+      icerik += "BT /F" + std::to_string(1 + s % 2) + " 10 Tf 50 " + std::to_string(800 - s * 18) +
+                " Td (Sayfa " + std::to_string(i + 1) + " satir " + std::to_string(s) + " lorem ipsum dolor) Tj ET\n";
+    icerik += "q 100 0 0 100 400 100 cm /Im1 Do Q\n";
+    akis(p + 1, " /Filter /FlateDecode", sikistir(icerik));
+    std::string piksel(32 * 32 * 3, '\0');
+    for (size_t k = 0; k < piksel.size(); ++k) piksel[k] = static_cast<char>((k * 31 + static_cast<size_t>(i)) & 0xFF);
+    akis(p + 2, " /Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                "/Filter /FlateDecode", sikistir(piksel));
+    nesne(p + 3, "<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] /Border [0 0 0] /A << /S /URI /URI (https://ornek."
+                 "invalid/" + std::to_string(i) + ") >> >>");
+  }
+  uint64_t t = b.size();
+  b += "xref\n0 " + std::to_string(konum.size()) + "\n";
+  char satir[32];
+  for (size_t no = 0; no < konum.size(); ++no) {
+    if (konum[no] == 0) std::snprintf(satir, sizeof satir, "0000000000 65535 f \n");
+    else std::snprintf(satir, sizeof satir, "%010llu 00000 n \n", static_cast<unsigned long long>(konum[no]));
+    b += satir;
+  }
+  b += "trailer\n<< /Size " + std::to_string(konum.size()) + " /Root 1 0 R /Info 5 0 R >>\nstartxref\n" +
+       std::to_string(t) + "\n%%EOF\n";
+  std::ofstream(yol, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+// Runs `is` in a child process; gives (seconds, peak resident MiB) or exits on failure.
+template <class F>
+std::pair<double, double> cocukta_olc(F is) {
+  auto bas = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) _exit(is());
+  int durum = 0;
+  struct rusage ru {};
+  wait4(pid, &durum, 0, &ru);
+  double sn = std::chrono::duration<double>(std::chrono::steady_clock::now() - bas).count();
+  if (!WIFEXITED(durum) || WEXITSTATUS(durum) > 3) {
+    std::fprintf(stderr, "ölçülen iş başarısız (durum %d)\n", durum);
+    std::exit(1);
+  }
+  return {sn, static_cast<double>(ru.ru_maxrss) / 1024.0};
+}
+
+int bizimki(const fs::path& yol, bool coz) {
+  auto o = pdf_dosyadan_ac(yol);
+  if (!o) {
+    std::fprintf(stderr, "açılamadı: %s\n", o.hata().metin.c_str());
+    return 10;
+  }
+  size_t nesne = 0, akis = 0, hata = 0;
+  for (uint32_t no : o->xref().numaralar()) {
+    auto n = nesne_al(*o, no);
+    if (!n) {
+      ++hata;
+      continue;
+    }
+    ++nesne;
+    if (coz && n->akis_mi() && !capraz_veya_nesne_akisi_mi(&n->deger)) {
+      auto c = akis_verisini_coz(*o, *n);
+      if (c) ++akis;
+    }
+  }
+  if (hata) {
+    std::fprintf(stderr, "%zu nesne okunamadı\n", hata);
+    return 11;
+  }
+  return 0;
+}
+
+int qpdf_check(const fs::path& yol) {
+  int bos = ::open("/dev/null", 1);
+  dup2(bos, 1);
+  execlp("qpdf", "qpdf", "--check", yol.c_str(), static_cast<char*>(nullptr));
+  return 12;
+}
+
+struct Sonuc {
+  double sn = 1e30, mib = 0;
+};
+
+void ekle(Sonuc& s, std::pair<double, double> o) {
+  s.sn = std::min(s.sn, o.first);
+  s.mib = std::max(s.mib, o.second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int sayfa = argc > 1 ? std::atoi(argv[1]) : 5000;
+  int tekrar = argc > 2 ? std::atoi(argv[2]) : 3;
+  fs::path klasor = fs::temp_directory_path() / ("vq-bench-" + std::to_string(getpid()));
+  fs::create_directories(klasor);
+  fs::path kaynak = klasor / "kaynak.pdf";
+  belge_yaz(kaynak, sayfa);
+  struct Turu {
+    const char* ad;
+    const char* secenek;
+  };
+  const Turu turler[] = {{"xref akışı + nesne akışları", "--object-streams=generate"},
+                         {"klasik tablo", "--object-streams=disable"}};
+  std::printf("%d sayfa, en iyi %d koşu (süre) / en yüksek bellek\n", sayfa, tekrar);
+  for (const auto& t : turler) {
+    fs::path yol = klasor / (std::string(t.secenek).substr(17) + ".pdf");
+    std::string komut = std::string("qpdf ") + t.secenek + " '" + kaynak.string() + "' '" + yol.string() + "'";
+    if (std::system(komut.c_str()) != 0) {
+      std::fprintf(stderr, "qpdf çalışmadı: %s\n", komut.c_str());
+      return 1;
+    }
+    size_t nesne_sayisi = 0;
+    if (auto o = pdf_dosyadan_ac(yol)) nesne_sayisi = o->xref().size();
+    Sonuc al, coz, q;
+    for (int i = 0; i < tekrar; ++i) {
+      ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
+      ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
+      ekle(q, cocukta_olc([&] { return qpdf_check(yol); }));
+    }
+    std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad, static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
+    std::printf("  iskelet: aç + her nesneyi al        %8.3f s  %7.1f MiB\n", al.sn, al.mib);
+    std::printf("  iskelet: aç + al + akışları çöz     %8.3f s  %7.1f MiB\n", coz.sn, coz.mib);
+    std::printf("  qpdf --check                        %8.3f s  %7.1f MiB\n", q.sn, q.mib);
+    std::printf("  oran (qpdf / iskelet al, çöz)       %8.1fx %8.1fx\n", q.sn / al.sn, q.sn / coz.sn);
+  }
+  fs::remove_all(klasor);
+  return 0;
+}
