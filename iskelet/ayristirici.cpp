@@ -101,7 +101,10 @@ Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
           if (--derin == 0) break;
         }
       }
-      if (derin != 0) return son();
+      if (derin != 0) {
+        s.konum = uz;  // the scan went through the rest of the text
+        return son();
+      }
       n.tur = NesneTuru::dizgi;
       s.konum = i;
       break;
@@ -115,7 +118,10 @@ Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
       }
       if (bas + 1 >= uz && !s.tam) return Adim::yarim;  // could still be "<<"
       const void* bulunan = memchr(s.metin.data() + bas + 1, '>', uz - bas - 1);
-      if (!bulunan) return son();
+      if (!bulunan) {
+        s.konum = uz;
+        return son();
+      }
       n.tur = NesneTuru::dizgi;
       s.konum = static_cast<uint64_t>(static_cast<const char*>(bulunan) - s.metin.data()) + 1;
       break;
@@ -313,8 +319,19 @@ Ayrisma<Nesne> metinden_deger_oku(Metin metin) {
   return sonuc;
 }
 
-Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti) {
+namespace {
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti);
+}  // namespace
+
+Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
   Sozcukleyici s{metin, 0, tam};
+  auto r = basligi_oku(s, metin, tam, deger_cikti);
+  if (durdugu) *durdugu = s.konum;
+  return r;
+}
+
+namespace {
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti) {
   Ayristirici a{s};
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
@@ -378,6 +395,8 @@ Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikt
   b.veri_basi = k;
   return b;
 }
+
+}  // namespace
 
 void araliklari_kaydir(Nesne& n, uint64_t fark) {
   n.aralik.bas -= fark;

@@ -56,8 +56,9 @@ struct NesneBasligi {
 };
 
 // Reads "N G obj", the value, and whether the keyword "stream" follows a dictionary value.
-// With `deger` given, the parsed value is also handed back (ranges relative to `metin`).
-Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger = nullptr);
+// With `deger` given, the parsed value is also handed back (ranges relative to `metin`); with
+// `durdugu` given, a failure tells how far into the text the lexer came.
+Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger = nullptr, uint64_t* durdugu = nullptr);
 
 // Reads a signed 64-bit integer token: one leading "+" dropped, then an optional "-" and digits.
 bool tamsayi_sozcugu(Metin sozcuk, int64_t& sonuc);

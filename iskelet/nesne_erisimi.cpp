@@ -107,21 +107,31 @@ IskeletSonucu<uint64_t> endstream_ara(OkuyucuDurumu& d, uint64_t veri_basi) {
 IskeletSonucu<DolayliNesne> konumdaki_nesneyi_oku(OkuyucuDurumu& d, std::optional<uint32_t> beklenen, uint64_t konum) {
   konum = std::min(konum, d.boyut);
   const uint32_t hata_no = beklenen.value_or(0);
-  const uint64_t sinir = std::max<uint64_t>(1, std::min(d.pencere_siniri, azami_nesne_penceresi));
+  const uint64_t sinir = std::max<uint64_t>(
+      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
   uint64_t pencere = std::min(kIlkPencere, sinir);
   DolayliNesne sonuc;
   NesneBasligi baslik;
+  d.son_okuma_bayti = 0;
   for (;;) {
     auto w = d.kaynak->pencere(konum, pencere);
     if (!w) return std::move(w).hata();
     const bool tam = konum + w->size() >= d.boyut;
-    auto r = nesne_basligi_oku(*w, tam, &sonuc.deger);
+    uint64_t durdugu = 0;
+    auto r = nesne_basligi_oku(*w, tam, &sonuc.deger, &durdugu);
+    d.son_okuma_bayti += basarili(r) || !std::get<1>(r).yarim() ? durdugu : w->size();
     if (basarili(r)) {
       baslik = std::get<0>(r);
       sonuc.kaynak_metni.assign(w->substr(baslik.deger_araligi.bas, baslik.deger_araligi.uzunluk()));
       break;
     }
     const AyrismaHatasi& h = std::get<1>(r);
+    if (!h.yarim() || tam || pencere >= sinir) {
+      const bool vardi = d.hatali_okuma_butcesi > 0;
+      d.hatali_okuma_butcesi -= std::min(d.hatali_okuma_butcesi, d.son_okuma_bayti);
+      if (vardi && d.hatali_okuma_butcesi == 0)
+        d.onar(hata_no, konum, "çok sayıda nesne okunamadı; bundan sonra her nesne en çok 4 KiB içinde aranıyor");
+    }
     if (h.yarim()) {
       if (tam || pencere >= sinir) return nesne_hatasi("nesne {} yarım", hata_no);
       pencere = std::min(pencere * 4, sinir);

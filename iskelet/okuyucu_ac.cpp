@@ -125,6 +125,7 @@ IskeletSonucu<PdfOkuyucu> pdf_kaynaktan_ac(std::unique_ptr<BaytKaynagi> kaynak, 
   // Every entry costs the file some bytes (a table line, an object-stream header pair); what
   // the file's length cannot justify is not stored.
   d->azami_girdi = d->boyut / 2 + (uint64_t{1} << 20);
+  d->hatali_okuma_butcesi = d->boyut * 4 + (uint64_t{256} << 20);
 
   if (auto b = basligi_oku(*d); !b) return std::move(b).hata();
 

@@ -54,8 +54,14 @@ struct OkuyucuDurumu {
   bool es_var = false;
   uint64_t es_bulunan = 0;
 
-  // The largest window one object read may grow to (the repair scan lowers it).
+  // The largest window one object read may grow to (the repair scan lowers it), and how many
+  // bytes the last failed object read went through.
   uint64_t pencere_siniri = azami_nesne_penceresi;
+  uint64_t son_okuma_bayti = 0;
+  // Bytes that failed object reads may still go through before every window stays at 4 KiB:
+  // thousands of entries pointing at values that never end would otherwise each be read to the
+  // end of the source. Far above what any sound file spends.
+  uint64_t hatali_okuma_butcesi = 0;
 
   std::vector<OnarimKaydi> onarimlar;
   size_t onarim_sayisi = 0;

@@ -61,9 +61,7 @@ struct Tarama {
     d.pencere_siniri = azami_nesne_penceresi;
     if (!r) {
       if (r.hata().gc_mi()) return std::nullopt;
-      // An unfinished object read its whole window; a parse error stopped early.
-      uint64_t harcanan = r.hata().metin.find("yarım") != std::string::npos ? sinir : 64;
-      butce -= std::min(butce, harcanan);
+      butce -= std::min(butce, d.son_okuma_bayti);
       return std::nullopt;
     }
     const DolayliNesne& n = *r;

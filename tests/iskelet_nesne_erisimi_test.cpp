@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "destek/pdf_acma.hpp"
@@ -280,8 +281,12 @@ TEST_P(Erisim, ThirtyThirdObjectStreamEmptiesTheCacheAndObjectsStayRight) {
       ASSERT_TRUE(n) << n.hata().metin;
       EXPECT_EQ(n->kaynak_metni, "(n" + std::to_string(s) + ")");
       EXPECT_LE(o.durum().onbellek.size(), 32u);
-      if (tur == 0 && s == 31) EXPECT_EQ(o.durum().onbellek.size(), 32u);
-      if (tur == 0 && s == 32) EXPECT_EQ(o.durum().onbellek.size(), 1u);  // the 33rd emptied it
+      if (tur == 0 && s == 31) {
+        EXPECT_EQ(o.durum().onbellek.size(), 32u);
+      }
+      if (tur == 0 && s == 32) {
+        EXPECT_EQ(o.durum().onbellek.size(), 1u);  // the 33rd emptied it
+      }
     }
   }
   // A byte budget smaller than two decoded streams keeps at most one.
@@ -416,6 +421,29 @@ TEST_P(Erisim, MissingAndFreeObjects) {
 
 INSTANTIATE_TEST_SUITE_P(Kaynaklar, Erisim, ::testing::Values(KaynakTuru::bellek, KaynakTuru::dosya),
                          [](const auto& i) { return std::string(test::kaynak_adi(i.param)); });
+
+}  // namespace
+}  // namespace velmarquin::iskelet
+
+namespace velmarquin::iskelet {
+namespace {
+
+// Many table entries pointing at values that never end: each failed read would run to the end
+// of the source. Fetching every object must stay bounded.
+TEST(ErisimBedeli, ManyUnfinishedObjectsStayBounded) {
+  test::PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  for (uint32_t no = 2; no < 60000; ++no) u.ham("").nesne(no, "(");
+  u.klasik_xref("/Size 60000 /Root 1 0 R", true);
+  auto bas = std::chrono::steady_clock::now();
+  auto o = test::pdf_ac(u.metin(), KaynakTuru::bellek);
+  ASSERT_TRUE(o) << o.hata().metin;
+  size_t hata = 0;
+  for (uint32_t no : o->xref().numaralar())
+    if (!nesne_al(*o, no)) ++hata;
+  EXPECT_EQ(hata, 59998u);
+  EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(30));
+}
 
 }  // namespace
 }  // namespace velmarquin::iskelet

@@ -225,19 +225,18 @@ TEST_P(Acma, TableErrorsAreWrappedAndRepaired) {
       {"xref\n0 1\nabc 0 n\n", "xref tablosu: xref girişi"},
       {"xref\n0 1\n0 65535 q\n", "xref tablosu: xref giriş türü"},
       {"xref\n0 1\n0 65535 f\ntrailer\n[1]\n", "trailer sözlük değil"},
-      {"xref\n0 1\n0 65535 f\ntrailer\n<< /A ", "xref tablosu yarım"},
+      // The string never closes: startxref and %%EOF end up inside it.
+      {"xref\n0 1\n0 65535 f\ntrailer\n<< /A (", "xref tablosu: beklenmeyen dosya sonu"},
   };
   for (const auto& d : durumlar) {
     PdfUretici u;
     u.nesne(1, "<< /Type /Catalog >>");
     uint64_t t = u.konum();
     u.ham(d.tablo);
-    std::string metin = u.metin();
-    if (std::string(d.hata) != "xref tablosu yarım") metin += "\nstartxref\n" + std::to_string(t) + "\n%%EOF\n";
-    else metin += std::string(300, ' ') + "startxref\n" + std::to_string(t) + "\n%%EOF";
+    std::string metin = u.metin() + "\nstartxref\n" + std::to_string(t) + "\n%%EOF\n";
     AcmaAyarlari kati;
     kati.kati = true;
-    if (std::string(d.hata) != "xref tablosu yarım") EXPECT_EQ(hata(metin, kati), d.hata) << d.tablo;
+    EXPECT_EQ(hata(metin, kati), d.hata) << d.tablo;
     PdfOkuyucu o = ac(metin);
     EXPECT_TRUE(o.tarandi()) << d.tablo;
     EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R") << d.tablo;
@@ -378,6 +377,37 @@ TEST(AcmaDosya, MissingFileIsAnInputOutputError) {
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.hata().gc_mi());
   EXPECT_EQ(r.hata().sistem_hatasi, ENOENT);
+}
+
+}  // namespace
+}  // namespace velmarquin::iskelet
+
+namespace velmarquin::iskelet {
+namespace {
+
+// Hostile files for the repair scan: thousands of object headers whose values never end, or
+// whose streams have no "endstream". Each read is bounded and the scan stays near linear.
+TEST(OnarimTaramasi, HostileInputStaysNearLinear) {
+  struct Durum {
+    const char* ad;
+    std::string parca;
+  };
+  const Durum durumlar[] = {
+      {"açık dizgiler", "1 0 obj (\n"},
+      {"açık diziler", "2 0 obj [\n"},
+      {"endstream'siz akışlar", "3 0 obj <<>>stream\nxx\n"},
+      {"açık onaltılık dizgiler", "4 0 obj <\n"},
+  };
+  for (const auto& d : durumlar) {
+    std::string metin = "%PDF-1.7\n";
+    while (metin.size() < (3u << 20)) metin += d.parca;
+    auto bas = std::chrono::steady_clock::now();
+    std::string h = test::acma_hatasi(metin, KaynakTuru::bellek);
+    auto sure = std::chrono::steady_clock::now() - bas;
+    EXPECT_NE(h, "") << d.ad;
+    // Generous for sanitizer builds; the quadratic behaviour this guards against takes hours.
+    EXPECT_LT(sure, std::chrono::seconds(20)) << d.ad;
+  }
 }
 
 }  // namespace
