@@ -316,8 +316,8 @@ IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(OkuyucuDurumu& d, const So
   uzunluk = std::min(uzunluk, d.boyut - veri_basi);
   auto w = d.kaynak->pencere(veri_basi, uzunluk);
   if (!w) return std::move(w).hata();
-  std::vector<uint8_t> ham(w->begin(), w->end());
-  auto r = suzgecleri_uygula(sozluk, std::move(ham), d.ayarlar.azami_cozulmus_bayt);
+  // Decoded straight from the source's window: no second copy of the raw data.
+  auto r = suzgecleri_uygula(sozluk, *w, d.ayarlar.azami_cozulmus_bayt);
   if (!r) return std::move(r).hata();
   if (r->kesik && !d.onar(no, veri_basi, "Flate verisi bozuk; çözülebilen kadarı alındı"))
     return IskeletHatasi::ayrinti("Flate çözülemedi");

@@ -225,7 +225,7 @@ std::optional<int64_t> negatif_olmayan_tamsayi(const Sozluk& sozluk, Metin anaht
   return std::nullopt;
 }
 
-IskeletSonucu<CozmeSonucu> suzgecleri_uygula(const Sozluk& sozluk, std::vector<uint8_t> ham, uint64_t sinir) {
+IskeletSonucu<CozmeSonucu> suzgecleri_uygula(const Sozluk& sozluk, Metin ham_girdi, uint64_t sinir) {
   CozmeSonucu sonuc;
   std::vector<const std::string*> suzgecler;
   if (const Nesne* f = sozluk.bul("Filter")) {
@@ -244,17 +244,21 @@ IskeletSonucu<CozmeSonucu> suzgecleri_uygula(const Sozluk& sozluk, std::vector<u
     if (p->sozluk_mu()) parametreler = &p->sozluk;
     else if (p->dizi_mi() && !p->dizi.empty() && p->dizi[0].sozluk_mu()) parametreler = &p->dizi[0].sozluk;
   }
+  std::vector<uint8_t> ham;
+  bool kopyalandi = false;  // until the first filter, the data is the caller's view
   for (const std::string* ad : suzgecler) {
     if (*ad == "FlateDecode" || *ad == "Fl") {
-      Metin girdi(reinterpret_cast<const char*>(ham.data()), ham.size());
+      Metin girdi = kopyalandi ? Metin(reinterpret_cast<const char*>(ham.data()), ham.size()) : ham_girdi;
       auto acilan = flate_ac(girdi, sinir);
       if (!acilan) return std::move(acilan).hata();
       sonuc.kesik = sonuc.kesik || acilan->kesik;
       ham = std::move(acilan->veri);
+      kopyalandi = true;
     } else {
       return IskeletHatasi::ayrinti("desteklenmeyen süzgeç " + gecerli_utf8(*ad));
     }
   }
+  if (!kopyalandi) ham.assign(ham_girdi.begin(), ham_girdi.end());
   if (parametreler) {
     const Nesne* pr = parametreler->bul("Predictor");
     if (pr && pr->tamsayi_mi()) {

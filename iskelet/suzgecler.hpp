@@ -77,7 +77,8 @@ struct CozmeSonucu {
   std::vector<uint8_t> veri;
   bool kesik = false;  // damaged Flate data was decoded as far as it went
 };
-IskeletSonucu<CozmeSonucu> suzgecleri_uygula(const Sozluk& sozluk, std::vector<uint8_t> ham,
+// The raw data is only read: the first filter inflates straight from it.
+IskeletSonucu<CozmeSonucu> suzgecleri_uygula(const Sozluk& sozluk, Metin ham,
                                              uint64_t sinir = varsayilan_cozme_siniri);
 
 // Text of arbitrary bytes with invalid UTF-8 replaced by U+FFFD.

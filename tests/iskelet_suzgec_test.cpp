@@ -21,7 +21,7 @@ Nesne sozluk(const std::string& metin) {
 // "!" + error, or the decoded bytes.
 std::string coz(const std::string& sozluk_metni, const std::string& veri) {
   Nesne s = sozluk(sozluk_metni);
-  auto r = suzgecleri_uygula(s.sozluk, std::vector<uint8_t>(veri.begin(), veri.end()));
+  auto r = suzgecleri_uygula(s.sozluk, veri);
   if (!r) return "!" + r.hata().metin;
   return std::string(r->veri.begin(), r->veri.end());
 }
