@@ -176,7 +176,7 @@ TEST_F(Depo, StoreFolderIsCreatedEveryTimeAndFailuresAreWorded) {
   EXPECT_EQ(kaynak_klasoru(ortam).hata(),
             "PDF klasörü oluşturulamadı: diskte yer kalmadı. Diskte yer açıp (çöp kutusu, eski dosyalar) yeniden dene.");
 
-  ortam.program_klasoru = []() -> Sonuc<fs::path> { return hata("XDG_DATA_HOME yok"); };
+  ortam.program_klasoru = []() -> Sonuc<fs::path> { return hata("Uygulama klasörü bulunamadı: XDG_DATA_HOME yok"); };
   EXPECT_EQ(kaynak_klasoru(ortam).hata(), "Uygulama klasörü bulunamadı: XDG_DATA_HOME yok");
 }
 

@@ -168,7 +168,7 @@ DosyaHatasi DosyaHatasi::errno_ile(int hata_no) {
     default:
       break;
   }
-  return {tur, sistem_iletisi(hata_no)};
+  return {tur, sistem_iletisi(hata_no), hata_no};
 }
 
 DosyaHatasi DosyaHatasi::kod_ile(const std::error_code& kod) {

@@ -20,6 +20,7 @@ struct DosyaHatasi {
   enum class Tur { Bulunamadi, IzinYok, DiskDolu, Diger };
   Tur tur = Tur::Diger;
   std::string aciklama;  // the system's own message with its error number, or the program's words
+  int hata_no = 0;       // the errno, when the failure came from the system
 
   // From an errno value: ENOENT and ENOTDIR are "not found", EACCES, EPERM and EROFS "no
   // permission", ENOSPC and EDQUOT "disk full"; everything else keeps its own description.

@@ -52,7 +52,7 @@ bool yarim_dosya_eskimis_mi(std::filesystem::file_time_type degisim, std::filesy
 Sonuc<std::filesystem::path> kaynak_klasoru(const DepoOrtami& ortam) {
   if (!ortam.program_klasoru) return hata("Uygulama klasörü bulunamadı: yerel veri klasörü bilinmiyor");
   auto program = ortam.program_klasoru();
-  if (!program) return hata("Uygulama klasörü bulunamadı: " + program.hata());
+  if (!program) return program.hata_degeri();
   std::filesystem::path klasor = *program / KAYNAK_KLASORU_ADI;
   if (auto h = ortam.fs().klasor_olustur(klasor)) {
     return hata(disk_hatasi_metni("PDF klasörü oluşturulamadı", *h, std::nullopt));

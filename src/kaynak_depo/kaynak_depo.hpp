@@ -45,8 +45,8 @@ bool yarim_dosya_eskimis_mi(std::filesystem::file_time_type degisim, std::filesy
 // ---- what the store needs of the running program ---------------------------------------------
 
 struct DepoOrtami {
-  // The program's own folder in the user's local application-data folder, or the reason it
-  // cannot be named (worded into "Uygulama klasörü bulunamadı: {}").
+  // The program's own folder in the user's local application-data folder, or the sentence
+  // "Uygulama klasörü bulunamadı: {}" with the reason it cannot be named.
   std::function<Sonuc<std::filesystem::path>()> program_klasoru;
   // Free bytes for this user on the disk that holds a folder; nothing when the query fails.
   std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> bos_alan;

@@ -1,0 +1,222 @@
+#include "kaynak_depo/komutlar.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+
+#include "kaynak_depo/ic.hpp"
+
+namespace velmarquin {
+
+namespace {
+
+constexpr std::string_view VARSAYILAN_AD = "velmarquin.pdf";
+
+// The Unicode White_Space characters, for deciding whether a suggested name holds anything.
+bool beyaz_bosluk(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// True when the text is empty or every character is white space (invalid UTF-8 is not).
+bool yalnizca_bosluk(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    char32_t c;
+    std::size_t n;
+    if (b < 0x80) {
+      c = b, n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F, n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F, n = 3;
+    } else {
+      return false;  // four-byte characters are never white space; invalid bytes neither
+    }
+    if (i + n > s.size()) return false;
+    for (std::size_t j = 1; j < n; ++j) {
+      auto d = static_cast<unsigned char>(s[i + j]);
+      if ((d & 0xC0) != 0x80) return false;
+      c = (c << 6) | (d & 0x3F);
+    }
+    if (!beyaz_bosluk(c)) return false;
+    i += n;
+  }
+  return true;
+}
+
+// A name for the temporary file beside a save target: short (the target's own name may already
+// use the whole length a name may have) and unlikely to meet another program's.
+std::string gecici_ad() {
+  static std::atomic<std::uint64_t> sayac{0};
+  auto zaman = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t deger = zaman ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ (sayac.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  char onaltilik[17];
+  auto [son, _] = std::to_chars(onaltilik, onaltilik + 16, deger, 16);
+  return ".velmarquin-" + std::string(onaltilik, son) + ".kaydediliyor";
+}
+
+}  // namespace
+
+bool yerinde_calistir(const std::function<void()>& is) {
+  try {
+    is();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::optional<std::uint64_t> ondalik_u64_oku(std::string_view metin) {
+  if (!metin.empty() && metin.front() == '+') metin.remove_prefix(1);
+  if (metin.empty()) return std::nullopt;
+  std::uint64_t deger = 0;
+  for (char c : metin) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto rakam = static_cast<std::uint64_t>(c - '0');
+    if (deger > (UINT64_MAX - rakam) / 10) return std::nullopt;
+    deger = deger * 10 + rakam;
+  }
+  return deger;
+}
+
+std::string DepoBilgisi::json() const {
+  std::string metin = "{\"surum\":" + std::to_string(surum) + ",\"bosAlan\":";
+  metin += bos_alan ? std::to_string(*bos_alan) : std::string("null");
+  metin += '}';
+  return metin;
+}
+
+Sonuc<DepoBilgisi> kaynak_depo_bilgi(const DepoOrtami& ortam) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  return DepoBilgisi{1, ortam.bos_alan_olc(*klasor)};
+}
+
+Sonuc<std::uint64_t> kaynak_yaz(const DepoOrtami& ortam, const std::vector<std::uint8_t>* govde,
+                                const std::optional<std::string>& x_kimlik, const std::optional<std::string>& x_konum,
+                                const std::optional<std::string>& x_toplam) {
+  if (govde == nullptr) return hata("Yazılacak veri alınamadı.");
+  const std::string kimlik = x_kimlik.value_or(std::string());
+  auto konum = x_konum ? ondalik_u64_oku(*x_konum) : std::nullopt;
+  if (!konum) return hata("Geçersiz yazım konumu.");
+  auto toplam = x_toplam ? ondalik_u64_oku(*x_toplam) : std::nullopt;  // unreadable: no total
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  const auto bos_alan = ortam.bos_alan_olc(*klasor);
+  return kaynak_parcasi_yaz(*klasor, kimlik, *konum, *govde, toplam, bos_alan, ortam.fs());
+}
+
+Sonuc<Bos> kaynak_bitir(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t boyut) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  return yarim_dosyayi_tamamla(*klasor, kimlik, boyut, ortam.fs());
+}
+
+Sonuc<Bos> kaynak_iptal(const DepoOrtami& ortam, std::string_view kimlik) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  return yarim_dosyayi_sil(*klasor, kimlik, ortam.fs());
+}
+
+Sonuc<std::vector<std::uint8_t>> kaynak_oku(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t baslangic,
+                                            std::uint64_t uzunluk, const EngelleyenIs& engelleyen) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  Sonuc<std::vector<std::uint8_t>> sonuc = hata("PDF diskten okunamadı.");
+  if (!engelleyen([&] { sonuc = kaynak_araligi_oku(*klasor, kimlik, baslangic, uzunluk, ortam.fs()); })) {
+    return hata("PDF diskten okunamadı.");
+  }
+  return sonuc;
+}
+
+Sonuc<std::optional<std::uint64_t>> kaynak_boyut(const DepoOrtami& ortam, std::string_view kimlik) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  return kaynak_boyutu(*klasor, kimlik, ortam.fs());
+}
+
+Sonuc<Bos> kaynak_sil(const DepoOrtami& ortam, std::string_view kimlik) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  return kaynak_dosyalarini_sil(*klasor, kimlik, ortam.fs());
+}
+
+Sonuc<Bos> kaynak_kopyala(const DepoOrtami& ortam, std::string_view kaynak, std::string_view hedef,
+                          const EngelleyenIs& engelleyen) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  const auto bos_alan = ortam.bos_alan_olc(*klasor);
+  Sonuc<Bos> sonuc = hata("PDF kopyalanamadı.");
+  if (!engelleyen([&] { sonuc = kaynak_dosyasini_kopyala(*klasor, kaynak, hedef, bos_alan, ortam.fs()); })) {
+    return hata("PDF kopyalanamadı.");
+  }
+  return sonuc;
+}
+
+Sonuc<Bos> dosyayi_guvenle_kopyala(const std::filesystem::path& kaynak, const std::filesystem::path& hedef,
+                                   std::optional<std::uint64_t> bos_alan, DosyaSistemi& fs) {
+  constexpr std::string_view ONEK = "Dosya yazılamadı";
+  auto kfd = fs.ac(kaynak, O_RDONLY);
+  if (!kfd) return hata(disk_hatasi_metni(ONEK, kfd.hata(), bos_alan));
+  AcikDosya kaynak_dosya(fs, kfd.deger());
+
+  const std::filesystem::path klasor = hedef.parent_path();
+  std::filesystem::path gecici;
+  std::optional<DosyaSonucu<int>> gfd;
+  for (int deneme = 0; deneme < 8; ++deneme) {
+    gecici = klasor / gecici_ad();
+    gfd.emplace(fs.ac(gecici, O_WRONLY | O_CREAT | O_EXCL, 0644));
+    if (*gfd || gfd->hata().hata_no != EEXIST) break;
+  }
+  if (!*gfd) return hata(disk_hatasi_metni(ONEK, gfd->hata(), bos_alan));
+  AcikDosya gecici_dosya(fs, gfd->deger());
+  auto basarisiz = [&](const DosyaHatasi& h) -> Sonuc<Bos> {
+    (void)gecici_dosya.kapat();
+    (void)fs.sil(gecici);
+    return hata(disk_hatasi_metni(ONEK, h, bos_alan));
+  };
+  auto kopyalanan = fs.icerik_kopyala(kaynak_dosya.fd(), gecici_dosya.fd());
+  if (!kopyalanan) return basarisiz(kopyalanan.hata());
+  if (auto h = fs.senkronla(gecici_dosya.fd())) return basarisiz(*h);
+  if (auto h = gecici_dosya.kapat()) return basarisiz(*h);
+  if (auto h = fs.yeniden_adlandir(gecici, hedef)) return basarisiz(*h);
+  ic::klasoru_senkronla(klasor, fs);
+  return Bos{};
+}
+
+Sonuc<bool> kaynak_disa_kaydet(const DepoOrtami& ortam, std::string_view kimlik, std::string_view ad,
+                               const DisaKayitAraclari& araclar) {
+  auto klasor = kaynak_klasoru(ortam);
+  if (!klasor) return klasor.hata_degeri();
+  auto kaynak = kaynak_yolu(*klasor, kimlik);
+  if (!kaynak) return kaynak.hata_degeri();
+  if (!ortam.fs().var_mi(*kaynak)) return hata("Bu işin PDF'i diskte bulunamadı.");
+
+  platform::DiyalogIstegi istek = araclar.pencere_hazirla();
+  istek.tur = platform::DiyalogIstegi::Tur::Kaydet;
+  istek.onerilen_ad = yalnizca_bosluk(ad) ? std::string(VARSAYILAN_AD) : araclar.guvenli_ad(ad);
+  istek.filtreler = {{"PDF", {"pdf"}}};
+  auto secilen = araclar.goster(istek);
+  if (!secilen) return hata("Kayıt yeri kullanılamıyor: " + secilen.hata());
+  if (!secilen->has_value()) return false;  // cancelled: nothing changes
+  const std::filesystem::path hedef = **secilen;
+  if (hedef.empty() || !hedef.is_absolute() || !hedef.has_filename()) {
+    return hata("Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil");
+  }
+
+  const auto bos_alan = hedef.has_parent_path() ? ortam.bos_alan_olc(hedef.parent_path()) : std::nullopt;
+  Sonuc<Bos> sonuc = hata("Dosya yazılamadı.");
+  if (!araclar.engelleyen([&] { sonuc = dosyayi_guvenle_kopyala(*kaynak, hedef, bos_alan, ortam.fs()); })) {
+    return hata("Dosya yazılamadı.");
+  }
+  if (!sonuc) return sonuc.hata_degeri();
+  (void)araclar.son_kaydi_yaz(hedef);  // an unusable state only loses the record, not the save
+  return true;
+}
+
+}  // namespace velmarquin
