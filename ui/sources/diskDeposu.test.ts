@@ -1,0 +1,230 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { dosyayiParcalayarakYaz } from './depoIslemleri';
+import { diskDeposu } from './diskDeposu';
+import { tamponYoluOlustur, type TamponYolu } from './paylasimliTampon';
+import { BUYUK_PARCA_BOYU, PARCA_BOYU, TAMPON_BOYU } from './sabitler';
+import { SahteHost, SahteWebview } from './sinama/sahteHost';
+
+const MB = 1024 * 1024;
+
+// Byte-wise comparison of large arrays (deep equality of a 32 MiB array is far too slow).
+function ayni(a: Uint8Array | undefined, b: Uint8Array): boolean {
+  return a !== undefined && a.length === b.length && Buffer.compare(a, b) === 0;
+}
+
+function desen(n: number, tohum = 1): Uint8Array {
+  const b = new Uint8Array(n);
+  for (let i = 0; i < n; i++) b[i] = (tohum + i * 31 + (i >>> 9)) & 0xff;
+  return b;
+}
+
+function dosya(b: Uint8Array) {
+  return { size: b.length, slice: (s: number, e: number) => ({ arrayBuffer: async () => b.slice(s, e).buffer }) };
+}
+
+function kur(secenek: { webview?: boolean; kapali?: boolean } = {}) {
+  const webview = new SahteWebview();
+  const host = new SahteHost(webview);
+  const tampon: TamponYolu = tamponYoluOlustur({
+    cagri: host.cagri,
+    webviewNesnesi: () => (secenek.webview === false ? undefined : webview),
+    tamponKapatildiMi: () => secenek.kapali === true,
+    setTimeout: (f, ms) => setTimeout(f, ms),
+    clearTimeout: (t) => clearTimeout(t as ReturnType<typeof setTimeout>),
+  });
+  return { host, webview, tampon, depo: diskDeposu(host.cagri, tampon) };
+}
+
+const hamBasliklar = (host: SahteHost) => host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').map((c) => c.basliklar);
+
+describe('disk writer', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('sends a 32 MiB file through the shared buffer as one piece', async () => {
+    const { host, depo, tampon } = kur();
+    const b = desen(BUYUK_PARCA_BOYU);
+    expect(tampon.tamponKullanilabilir()).toBe(true);
+    expect(await dosyayiParcalayarakYaz(depo, 'is', dosya(b), { buyukParcalar: true })).toBe(BUYUK_PARCA_BOYU);
+    expect(host.komutlar()).toEqual(['kaynak_tampon_ac', 'kaynak_yaz_tampon', 'kaynak_bitir']);
+    expect(host.cagrilar[0].argumanlar).toEqual({ boy: TAMPON_BOYU });
+    expect(host.cagrilar[1].argumanlar).toEqual({ tampon: 1, kimlik: 'is', konum: 0, uzunluk: BUYUK_PARCA_BOYU, toplam: BUYUK_PARCA_BOYU });
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+
+  it('sends four raw pieces with their offsets once the buffer path is given up', async () => {
+    const { host, depo, tampon } = kur({ webview: false });
+    const b = desen(BUYUK_PARCA_BOYU);
+    expect(tampon.tamponKullanilabilir()).toBe(false);
+    await dosyayiParcalayarakYaz(depo, 'is', dosya(b));
+    expect(hamBasliklar(host)).toEqual([
+      { 'x-kimlik': 'is', 'x-konum': '0', 'x-toplam': String(BUYUK_PARCA_BOYU) },
+      { 'x-kimlik': 'is', 'x-konum': '8388608' },
+      { 'x-kimlik': 'is', 'x-konum': '16777216' },
+      { 'x-kimlik': 'is', 'x-konum': '25165824' },
+    ]);
+    expect(host.komutlar()).not.toContain('kaynak_tampon_ac');
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('after TAMPON_YOK sends 8 MiB raw at the right offset, then opens a new buffer', async () => {
+    const { host, depo } = kur();
+    const b = desen(3 * BUYUK_PARCA_BOYU);
+    host.tamponYokSirasi = 2; // the second buffer write finds its buffer gone
+    await dosyayiParcalayarakYaz(depo, 'is', dosya(b), { buyukParcalar: true });
+    expect(host.komutlar()).toEqual([
+      'kaynak_tampon_ac',
+      'kaynak_yaz_tampon',
+      'kaynak_yaz_tampon', // TAMPON_YOK
+      'kaynak_yaz',
+      'kaynak_tampon_ac',
+      'kaynak_yaz_tampon',
+      'kaynak_yaz_tampon',
+      'kaynak_bitir',
+    ]);
+    expect(hamBasliklar(host)).toEqual([{ 'x-kimlik': 'is', 'x-konum': String(BUYUK_PARCA_BOYU) }]);
+    const yazimlar = host.cagrilar.filter((c) => c.komut === 'kaynak_yaz_tampon').map((c) => c.argumanlar as Record<string, number>);
+    expect(yazimlar.map((y) => [y.tampon, y.konum, y.uzunluk])).toEqual([
+      [1, 0, BUYUK_PARCA_BOYU],
+      [1, BUYUK_PARCA_BOYU, BUYUK_PARCA_BOYU],
+      [2, BUYUK_PARCA_BOYU + PARCA_BOYU, BUYUK_PARCA_BOYU - PARCA_BOYU],
+      [2, 2 * BUYUK_PARCA_BOYU, BUYUK_PARCA_BOYU],
+    ]);
+    expect(yazimlar.map((y) => y.toplam)).toEqual([3 * BUYUK_PARCA_BOYU, null, null, null]);
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+
+  it('cancels an empty file and says so', async () => {
+    const { host, depo } = kur();
+    await expect(dosyayiParcalayarakYaz(depo, 'is', dosya(new Uint8Array(0)))).rejects.toThrow('PDF boş; diske yazılmadı.');
+    expect(host.komutlar()).toEqual(['kaynak_iptal']);
+  });
+
+  it.each(['null', 'hata'] as const)('gives the buffer path up when opening answers %s', async (kip) => {
+    const { host, depo, tampon } = kur();
+    host.tamponKipi = kip;
+    await dosyayiParcalayarakYaz(depo, 'a', dosya(desen(2 * MB)), { buyukParcalar: true });
+    expect(tampon.vazgecildi).toBe(true);
+    await dosyayiParcalayarakYaz(depo, 'b', dosya(desen(2 * MB)));
+    expect(host.komutlar().filter((k) => k === 'kaynak_tampon_ac')).toHaveLength(1);
+    expect(ayni(host.tamam.get('b'), desen(2 * MB))).toBe(true);
+  });
+
+  it('the user switch keeps the path off without asking the host', async () => {
+    const { host, depo, tampon } = kur({ kapali: true });
+    expect(tampon.tamponKullanilabilir()).toBe(false);
+    await dosyayiParcalayarakYaz(depo, 'a', dosya(desen(MB)));
+    expect(host.komutlar()).toEqual(['kaynak_yaz', 'kaynak_bitir']);
+  });
+
+  it('a buffer that never arrives sends raw pieces after 10 s and tries again after 15 s idle', async () => {
+    const { host, depo, tampon } = kur();
+    host.tamponKipi = 'sessiz';
+    const yazim = dosyayiParcalayarakYaz(depo, 'a', dosya(desen(MB)), { buyukParcalar: true });
+    await vi.advanceTimersByTimeAsync(9_999);
+    expect(host.komutlar()).toEqual(['kaynak_tampon_ac']);
+    await vi.advanceTimersByTimeAsync(1);
+    await yazim;
+    expect(host.komutlar()).toEqual(['kaynak_tampon_ac', 'kaynak_yaz', 'kaynak_bitir']);
+    expect(tampon.vazgecildi).toBe(false);
+    // Within the idle time the next upload goes raw without asking again.
+    await dosyayiParcalayarakYaz(depo, 'b', dosya(desen(MB)));
+    expect(host.komutlar().filter((k) => k === 'kaynak_tampon_ac')).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(15_000);
+    host.tamponKipi = 'ver';
+    await dosyayiParcalayarakYaz(depo, 'c', dosya(desen(MB)));
+    expect(host.komutlar().slice(-3)).toEqual(['kaynak_tampon_ac', 'kaynak_yaz_tampon', 'kaynak_bitir']);
+  });
+
+  it('a buffer whose memory cannot be taken counts as none', async () => {
+    const { host, depo, tampon } = kur();
+    host.tamponKipi = 'getBufferAtar';
+    await dosyayiParcalayarakYaz(depo, 'a', dosya(desen(MB)));
+    expect(host.komutlar()).toEqual(['kaynak_tampon_ac', 'kaynak_yaz', 'kaynak_bitir']);
+    expect(tampon.vazgecildi).toBe(false);
+  });
+
+  it('gives the buffer back after 15 s idle and reuses it before', async () => {
+    const { host, webview, depo } = kur();
+    await dosyayiParcalayarakYaz(depo, 'a', dosya(desen(MB)));
+    const ilkTampon = host.tamponlar.get(1);
+    await vi.advanceTimersByTimeAsync(14_000);
+    await dosyayiParcalayarakYaz(depo, 'b', dosya(desen(MB)));
+    expect(host.komutlar().filter((k) => k === 'kaynak_tampon_ac')).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(14_999);
+    expect(webview.birakilan).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(webview.birakilan).toHaveLength(1);
+    expect(webview.birakilan[0]).toBe(ilkTampon);
+    expect(host.cagrilar.at(-1)).toEqual({ komut: 'kaynak_tampon_kapat', argumanlar: { tampon: 1 }, basliklar: undefined });
+    expect(webview.dinleyiciler.size).toBe(0);
+  });
+
+  it('two uploads at once take turns piece by piece and both arrive whole', async () => {
+    const { host, depo } = kur();
+    const a = desen(3 * BUYUK_PARCA_BOYU, 3);
+    const b = desen(2 * BUYUK_PARCA_BOYU + 5, 7);
+    await Promise.all([
+      dosyayiParcalayarakYaz(depo, 'a', dosya(a), { buyukParcalar: true }),
+      dosyayiParcalayarakYaz(depo, 'b', dosya(b), { buyukParcalar: true }),
+    ]);
+    expect(ayni(host.tamam.get('a'), a)).toBe(true);
+    expect(ayni(host.tamam.get('b'), b)).toBe(true);
+    expect(host.komutlar().filter((k) => k === 'kaynak_tampon_ac')).toHaveLength(1);
+  });
+
+  it('a failing piece cancels the upload and passes the host sentence on', async () => {
+    const { host, depo } = kur({ webview: false });
+    const cagri = host.cagri;
+    host.cagri = async (k, a, s) => {
+      if (k === 'kaynak_yaz' && s?.headers?.['x-konum'] === String(PARCA_BOYU)) {
+        throw new Error('PDF diske yazılamadı: diskte yer kalmadı. Diskte yer açıp (çöp kutusu, eski dosyalar) yeniden dene.');
+      }
+      return cagri(k, a, s);
+    };
+    const d = diskDeposu(host.cagri, tamponYoluOlustur({ cagri: host.cagri, webviewNesnesi: () => undefined, tamponKapatildiMi: () => false, setTimeout, clearTimeout: () => undefined }));
+    const ilerleme: number[] = [];
+    await expect(
+      dosyayiParcalayarakYaz(d, 'is', dosya(desen(3 * PARCA_BOYU)), { ilerleme: (n) => ilerleme.push(n) }),
+    ).rejects.toThrow('PDF diske yazılamadı: diskte yer kalmadı.');
+    expect(ilerleme).toEqual([PARCA_BOYU]);
+    expect(host.komutlar().at(-1)).toBe('kaynak_iptal');
+  });
+});
+
+describe('disk store members', () => {
+  it('map onto the store commands', async () => {
+    const { host, depo } = kur({ webview: false });
+    host.tamam.set('a', desen(100));
+    expect(await depo.boyut('a')).toBe(100);
+    expect(await depo.boyut('yok')).toBeNull();
+    expect(await depo.oku('a', 90, 50)).toEqual(desen(100).slice(90));
+    await depo.kopyala('a', 'b');
+    await depo.sil('a');
+    expect([...host.tamam.keys()]).toEqual(['b']);
+    await expect(depo.oku('a', 0, 1)).rejects.toThrow('PDF diskten okunamadı: PDF dosyası bulunamadı.');
+    expect(host.cagrilar.slice(0, 5).map((c) => [c.komut, c.argumanlar])).toEqual([
+      ['kaynak_boyut', { kimlik: 'a' }],
+      ['kaynak_boyut', { kimlik: 'yok' }],
+      ['kaynak_oku', { kimlik: 'a', baslangic: 90, uzunluk: 50 }],
+      ['kaynak_kopyala', { kaynak: 'a', hedef: 'b' }],
+      ['kaynak_sil', { kimlik: 'a' }],
+    ]);
+  });
+
+  it('a writer without a total sends no x-toplam', async () => {
+    const { host, depo } = kur({ webview: false });
+    const y = depo.yazici('a');
+    await y.ekle(desen(10));
+    await y.ekle(new Uint8Array(0));
+    await y.ekle(desen(10));
+    expect(await y.bitir()).toBe(20);
+    expect(hamBasliklar(host)).toEqual([
+      { 'x-kimlik': 'a', 'x-konum': '0' },
+      { 'x-kimlik': 'a', 'x-konum': '10' },
+    ]);
+    expect(host.cagrilar.at(-1)?.argumanlar).toEqual({ kimlik: 'a', boyut: 20 });
+  });
+});

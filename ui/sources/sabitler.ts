@@ -1,0 +1,20 @@
+// Sizes and times of the page's source store client.
+
+/** Raw `kaynak_yaz` pieces and pieces of `baytlariDepoyaYaz`. */
+export const PARCA_BOYU = 8 * 1024 * 1024;
+/** Pieces of a file while the shared buffer is usable; chunk size of the browser store. */
+export const BUYUK_PARCA_BOYU = 32 * 1024 * 1024;
+/** Size asked for with `kaynak_tampon_ac`. */
+export const TAMPON_BOYU = 32 * 1024 * 1024;
+/** Blocks of `kaynak_oku` when a whole stored PDF is read. */
+export const OKUMA_BLOGU_BOYU = 64 * 1024 * 1024;
+/** Largest PDF the page loads as bytes (1.9 GiB); a size is refused when it is greater. */
+export const EN_BUYUK_PDF_BOYU = 1.9 * 1024 ** 3;
+/** Stored PDFs above this many bytes are opened as skeletons when the host store holds them. */
+export const ISKELET_ESIGI_VARSAYILAN = 32 * 1024 * 1024;
+/** Pieces of a skeleton session upload. */
+export const ISKELET_PARCA_BOYU = 8 * 1024 * 1024;
+/** How long the page waits for a requested shared buffer to arrive. */
+export const TAMPON_BEKLEME_SURESI = 10_000;
+/** Idle time after which the shared buffer is given back. */
+export const TAMPON_BOSTA_SURESI = 15_000;
