@@ -4,12 +4,14 @@
 #include <chrono>
 #include <filesystem>
 
+#include "kaynak_depo/kaynak_depo.hpp"
+
 namespace velmarquin {
 
 class Uygulama;
 
 // Partial uploads are deleted once their last piece is more than this long ago.
-inline constexpr std::chrono::seconds YARIM_KAYNAK_OMRU{86'400};
+inline constexpr std::chrono::seconds YARIM_KAYNAK_OMRU = YARIM_DOSYA_OMRU;
 
 // In the store folder "kaynaklar" of the local application-data folder (created when missing),
 // deletes every "kaynak-<job id>.pdf.yaziliyor" modified more than 86,400 s ago. Never fails:

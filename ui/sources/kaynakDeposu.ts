@@ -2,6 +2,9 @@
 // inside the host and the host answers `kaynak_depo_bilgi`, otherwise the browser chunk store.
 // Nothing here touches `window` before the first call.
 
+import { diskKomutu } from '../shell/kopru/komutlar';
+import { masaustuMu } from '../shell/calismaKipi';
+
 import { dosyayiParcalayarakYaz } from './depoIslemleri';
 import type { DiskCagrisi, KaynakDeposu, OkunabilirDosya } from './depoTurleri';
 import { diskDeposu } from './diskDeposu';
@@ -63,18 +66,31 @@ export function depoSecimiOlustur(b: DepoBaglantilari): DepoSecimi {
 let sayfaSecimi: DepoSecimi | null = null;
 let sayfaBaglantilari: (() => DepoBaglantilari) | null = null;
 
-/** Sets how the page reaches the host and the browser (once, at start-up; tests give fakes). */
+/** Sets how the page reaches the host and the browser (tests give fakes; the page's own by default). */
 export function depoBaglantilariniKur(baglantilar: () => DepoBaglantilari): void {
   sayfaBaglantilari = baglantilar;
   sayfaSecimi = null;
 }
 
 function sayfaninSecimi(): DepoSecimi {
-  if (!sayfaSecimi) {
-    if (!sayfaBaglantilari) throw new Error('Disk işlemi yapılamadı.');
-    sayfaSecimi = depoSecimiOlustur(sayfaBaglantilari());
-  }
+  sayfaSecimi ??= depoSecimiOlustur((sayfaBaglantilari ?? sayfaninBaglantilari)());
   return sayfaSecimi;
+}
+
+type WebviewliPencere = { chrome?: { webview?: WebviewNesnesi } };
+
+/** The real page: the store commands through `diskKomutu`, the window's own storage and timers. */
+export function sayfaninBaglantilari(): DepoBaglantilari {
+  const pencere = () => (typeof window === 'undefined' ? undefined : window);
+  return {
+    masaustuMu: () => masaustuMu(),
+    cagri: (komut, argumanlar, secenekler) => diskKomutu(komut, argumanlar, secenekler),
+    webviewNesnesi: () => (pencere() as WebviewliPencere | undefined)?.chrome?.webview,
+    localStorage: () => pencere()?.localStorage,
+    indexedDB: () => indexedDB,
+    setTimeout: (f, ms) => setTimeout(f, ms),
+    clearTimeout: (t) => clearTimeout(t as ReturnType<typeof setTimeout>),
+  };
 }
 
 /** The page's store: the same object for the whole page load. */
