@@ -72,7 +72,19 @@ export class SinamaSunucusu {
   ) {}
 
   static async baslat(secenekler: SinamaSecenekleri = {}): Promise<SinamaSunucusu> {
-    const ev = mkdtempSync(join(tmpdir(), 'velmarquin-e2e-'));
+    return SinamaSunucusu.calistir(mkdtempSync(join(tmpdir(), 'velmarquin-e2e-')), secenekler);
+  }
+
+  /**
+   * Stops this host and starts a new one on the same folders, as the next start of the program
+   * would find them (its start-up clean-ups run again). The old object is spent.
+   */
+  async yenidenBaslat(secenekler: SinamaSecenekleri = {}): Promise<SinamaSunucusu> {
+    await this.durdur();
+    return SinamaSunucusu.calistir(this.ev, secenekler);
+  }
+
+  private static async calistir(ev: string, secenekler: SinamaSecenekleri): Promise<SinamaSunucusu> {
     const xdg = {
       XDG_DATA_HOME: join(ev, 'data'),
       XDG_CONFIG_HOME: join(ev, 'config'),
@@ -110,6 +122,11 @@ export class SinamaSunucusu {
 
   /** Stops the host and removes its folders. */
   async kapat(): Promise<void> {
+    await this.durdur();
+    rmSync(this.ev, { recursive: true, force: true });
+  }
+
+  private async durdur(): Promise<void> {
     if (this.surec.exitCode === null && this.surec.signalCode === null) {
       const bitti = new Promise<void>((coz) => this.surec.once('exit', () => coz()));
       this.surec.stdin.end();
@@ -117,7 +134,6 @@ export class SinamaSunucusu {
       await Promise.race([bitti, new Promise((coz) => setTimeout(coz, 5_000))]);
       if (this.surec.exitCode === null && this.surec.signalCode === null) this.surec.kill('SIGKILL');
     }
-    rmSync(this.ev, { recursive: true, force: true });
   }
 
   /** Calls a command from the test itself (not through the page), with the token unless told not to. */
