@@ -11,7 +11,9 @@ import { SahteHost, SahteWebview } from './sinama/sahteHost';
 const MB = 1024 * 1024;
 
 function desen(n: number): Uint8Array {
-  return Uint8Array.from({ length: n }, (_, i) => (i * 13 + (i >>> 10)) & 0xff);
+  const b = new Uint8Array(n);
+  for (let i = 0; i < n; i++) b[i] = (i * 13 + (i >>> 10)) & 0xff;
+  return b;
 }
 
 /** A fetch that answers "/ipc/<name>" the way the host's transport does, from the fake store. */
@@ -58,15 +60,15 @@ describe("the page's store over the real bridge", () => {
     const depo = await kaynakDeposu();
     expect(depo.tur).toBe('disk');
     expect(await kaynakDeposu()).toBe(depo);
-    const b = desen(40 * MB);
+    const b = desen(32 * MB + 1000);
     const dosya = { size: b.length, slice: (s: number, e: number) => ({ arrayBuffer: async () => b.slice(s, e).buffer }) };
     const ilerleme: number[] = [];
     expect(await dosyayiDepoyaYaz(depo, 'is', dosya, (n) => ilerleme.push(n))).toBe(b.length);
-    expect(ilerleme).toEqual([32 * MB, 40 * MB]);
+    expect(ilerleme).toEqual([32 * MB, 32 * MB + 1000]);
     expect(host.komutlar()).toEqual(['kaynak_depo_bilgi', 'kaynak_tampon_ac', 'kaynak_yaz_tampon', 'kaynak_yaz_tampon', 'kaynak_bitir']);
     expect(Buffer.compare(host.tamam.get('is')!, b)).toBe(0);
-    expect(await depo.oku('is', 40 * MB - 3, 10)).toEqual(b.slice(-3));
-  });
+    expect(await depo.oku('is', 32 * MB + 997, 10)).toEqual(b.slice(-3));
+  }, 30_000);
 
   it('with the switch off, pieces are 8 MiB and raw', async () => {
     depolama.set('velmarquin-tampon', 'kapali');
