@@ -4,6 +4,7 @@
 // The mark modules read faces and cells as the sheet builder makes them; they never change them.
 
 import { roundTo } from './birimler';
+import type { TabakaGozu, TabakaYuzu } from './tabakaTurleri';
 
 /** Kinds of the spine marks; crop and fold marks carry none. */
 export type SirtIsaretTuru = 'spine' | 'center' | 'hinge';
@@ -256,26 +257,15 @@ export class BolgeDizini {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the marks read of a face and its cells (the sheet builder's faces satisfy these).
+// What the marks read of a face and its cells: the sheet builder's faces, or faces laid out by
+// hand with the same fields (tests, previews of a single cell).
 
 /** A cell as the marks read it: placed page (null for a blank), rectangle, turn, creep, bleed. */
-export interface IsaretGozu {
-  page: number | null;
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-  rotation?: number;
-  creep?: number;
-  bleed?: number;
-  orderIndex?: number;
-  listIndex?: number;
-}
+export type IsaretGozu = Pick<
+  TabakaGozu,
+  'page' | 'orderIndex' | 'x' | 'y' | 'w' | 'h' | 'rotation' | 'creep' | 'bleed' | 'listIndex'
+>;
 
 /** A face as the marks read it. */
-export interface IsaretYuzu {
-  width: number;
-  height: number;
-  back?: boolean;
-  cells: readonly IsaretGozu[];
-}
+export type IsaretYuzu = Pick<TabakaYuzu, 'width' | 'height'> &
+  Partial<Pick<TabakaYuzu, 'back'>> & { readonly cells: readonly IsaretGozu[] };

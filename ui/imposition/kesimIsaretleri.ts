@@ -14,7 +14,7 @@ import {
   type IsaretGozu,
   type IsaretYuzu,
 } from './isaretTurleri';
-import { hasMixedPageSizes } from './sayfaGeometrisi';
+import { activeStagger } from './saskin';
 
 export const KESIM_ISARETLERI_DISARIDA =
   'Kesim işaretleri tabakanın dışında kalıyor. İşaret uzaklığını/boyunu azalt veya kenarlarda daha fazla alan bırak.';
@@ -65,8 +65,6 @@ function ayniGirdi(a: SaskinGirdisi, b: SaskinGirdisi): boolean {
 
 /** Whether the layout is a staggered grid: several-up, `saskin` set and pages of one size. */
 export function saskinDizilimMi(config: SaskinGirdisi): boolean {
-  if (config.mode !== 'multi') return false;
-  if (config.saskin !== 'satir' && config.saskin !== 'sutun') return false;
   const kayit = saskinBellegi.get(config);
   if (kayit && ayniGirdi(kayit.girdi, config)) return kayit.sonuc;
   const girdi: SaskinGirdisi = {
@@ -77,7 +75,7 @@ export function saskinDizilimMi(config: SaskinGirdisi): boolean {
     copyOverrides: config.copyOverrides,
     ownSizes: config.ownSizes,
   };
-  const sonuc = !hasMixedPageSizes(config);
+  const sonuc = activeStagger(config) !== undefined;
   saskinBellegi.set(config, { girdi, sonuc });
   return sonuc;
 }

@@ -58,6 +58,49 @@ function geometriAnahtari(face: IsaretYuzu): string {
   return k;
 }
 
+function ayniGeometri(a: IsaretYuzu, b: IsaretYuzu): boolean {
+  if (!!a.back !== !!b.back || a.width !== b.width || a.height !== b.height || a.cells.length !== b.cells.length) return false;
+  for (let i = 0; i < a.cells.length; i++) {
+    const p = a.cells[i];
+    const q = b.cells[i];
+    if (
+      (p.page === null) !== (q.page === null) ||
+      p.x !== q.x ||
+      p.y !== q.y ||
+      p.w !== q.w ||
+      p.h !== q.h ||
+      p.bleed !== q.bleed ||
+      (p.creep ?? 0) !== (q.creep ?? 0)
+    ) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/**
+ * Tells whether a face repeats the geometry of one seen before. Consecutive faces of a long job
+ * mostly repeat the last few, which are compared number by number; only a face that matches none
+ * of those is looked up by its written-out key.
+ */
+class GeometriDefteri {
+  private readonly son: IsaretYuzu[] = [];
+  private readonly anahtarlar = new Set<string>();
+
+  /** True for a geometry seen before; otherwise records it and answers false. */
+  gorulduMu(face: IsaretYuzu): boolean {
+    for (let i = 0; i < this.son.length; i++) {
+      if (ayniGeometri(this.son[i], face)) return true;
+    }
+    const anahtar = geometriAnahtari(face);
+    const gorulmus = this.anahtarlar.has(anahtar);
+    this.anahtarlar.add(anahtar);
+    this.son.unshift(face);
+    if (this.son.length > 4) this.son.pop();
+    return gorulmus;
+  }
+}
+
 function yuzuOlc(face: IsaretYuzu, config: DuzenAyarlari, karisik: boolean): YuzOlcumu | undefined {
   if (!face.cells.some((c) => c.page !== null)) return undefined;
   const m = config.margin;
@@ -119,7 +162,7 @@ function yuzuOlc(face: IsaretYuzu, config: DuzenAyarlari, karisik: boolean): Yuz
 export function tasmaDurumuYuzlerden(config: DuzenAyarlari, faces: readonly IsaretYuzu[]): TasmaDurumu | null {
   if (config.mode === 'none') return null;
   const karisik = config.marks ? hasMixedPageSizes(config) : false;
-  const olculen = new Map<string, YuzOlcumu | undefined>();
+  const defter = new GeometriDefteri();
 
   let acikX = -Infinity;
   let acikY = -Infinity;
@@ -131,10 +174,8 @@ export function tasmaDurumuYuzlerden(config: DuzenAyarlari, faces: readonly Isar
   let isaretY = 0;
 
   for (const face of faces) {
-    const anahtar = geometriAnahtari(face);
-    if (olculen.has(anahtar)) continue;
+    if (defter.gorulduMu(face)) continue;
     const o = yuzuOlc(face, config, karisik);
-    olculen.set(anahtar, o);
     if (!o) continue;
     acikX = Math.max(acikX, o.blokAcigiX);
     acikY = Math.max(acikY, o.blokAcigiY);
@@ -251,7 +292,6 @@ export function overflowFixes(config: DuzenAyarlari, birim: Birim = birimTercihi
   const gorulen = new Set<string>();
   const L = (mm: number) => uzunluk(mm, birim);
 
-  // Tries a patch; true when it was taken (or an equal one already was).
   const sigarMi = (patch: Partial<DuzenAyarlari>): Sonuc => denetle({ ...config, ...patch });
   const ekle = (oneri: DuzeltmeOnerisi) => {
     const anahtar = JSON.stringify(oneri.patch);
@@ -266,10 +306,16 @@ export function overflowFixes(config: DuzenAyarlari, birim: Birim = birimTercihi
 
   // The step search along one axis: when a candidate still lacks room on the same axis, the rest
   // is added to the amount and the candidate is made again, at most four times.
+  // A candidate equal to the one just tried (a value already cut down to its floor) would give
+  // the same answer again, so the search ends there.
   const adimla = (eksen: 'x' | 'y', miktar: number, aday: (miktar: number) => DuzeltmeOnerisi | undefined) => {
+    let onceki = '';
     for (let i = 0; i < 4; i++) {
       const oneri = aday(miktar);
       if (!oneri) return;
+      const anahtar = JSON.stringify(oneri.patch);
+      if (anahtar === onceki) return;
+      onceki = anahtar;
       const s = sigarMi(oneri.patch);
       if (s.kuruldu && s.tasma === null) {
         ekle(oneri);
