@@ -1,0 +1,236 @@
+import { IDBFactory } from 'fake-indexeddb';
+import { PDFDocument } from 'pdf-lib';
+import { describe, expect, it, vi } from 'vitest';
+import { BellekDeposu } from '../imposition/depolama';
+import { isNolariAta } from '../imposition/isNo';
+import { isDeposuOlustur, type IsDeposu } from '../editor/isDeposu';
+import type { IsKaydi } from '../editor/isKaydi';
+import { kaynakKaydiOlustur } from '../editor/kaynakKaydi';
+import { ornekIs, SahteKaynakDeposu, sahteBaglantilar } from '../editor/sinama/sahteDepo';
+import type { EklemeDosyasi } from './dosyaEkleme';
+import { IS_SILINEMEDI, KabukYoneticisi, LISTE_OKUNAMADI_MASAUSTU } from './kabukYoneticisi';
+
+async function pdf(sayfa: number): Promise<Uint8Array> {
+  const belge = await PDFDocument.create();
+  for (let i = 0; i < sayfa; i++) belge.addPage([255.12, 141.73]).drawText(`${i + 1}`);
+  return belge.save();
+}
+
+function dosya(name: string, bytes: Uint8Array, type = 'application/pdf'): EklemeDosyasi {
+  return {
+    name,
+    type,
+    size: bytes.length,
+    arrayBuffer: async () => bytes.slice().buffer as ArrayBuffer,
+    slice: (a, b) => ({ arrayBuffer: async () => bytes.slice(a, b).buffer as ArrayBuffer }),
+  };
+}
+
+const bekle = (ms = 5) => new Promise((r) => setTimeout(r, ms));
+
+function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } = {}) {
+  const fabrika = new IDBFactory();
+  const depo = new SahteKaynakDeposu('disk');
+  const gercek = isDeposuOlustur(sahteBaglantilar(fabrika, depo));
+  const isDeposu = ayar.isDeposu ? ayar.isDeposu(gercek) : gercek;
+  const yerel = new BellekDeposu();
+  let no = 0;
+  const kayit = kaynakKaydiOlustur({
+    kaynakDeposu: async () => depo,
+    dosyayiDepoyaYaz: async (d, kimlik, f) => {
+      const bytes = new Uint8Array(await f.slice(0, f.size).arrayBuffer());
+      await d.yaz(kimlik, bytes);
+      return bytes.length;
+    },
+    isPdfiniOku: (k) => depo.oku(k),
+    kaynakIskeleti: (k) => depo.oku(k),
+    iskeletliDepoya: async () => 0,
+    depodaOlarakIsaretle: () => undefined,
+    yeniKimlik: () => `yeni-${++no}`,
+  });
+  const basliklar: (string | null | undefined)[] = [];
+  const korumalar: boolean[] = [];
+  const atilan: Uint8Array[] = [];
+  const y = new KabukYoneticisi({
+    masaustu: ayar.masaustu ?? true,
+    isDeposu,
+    gecmisiSil: async () => undefined,
+    isNolariAta: (isler) => isNolariAta(isler, yerel, Date.UTC(2026, 5, 1)),
+    ekleme: {
+      kayit,
+      depoTuru: async () => 'disk',
+      kaynagiSil: (id) => depo.sil(id),
+      iskeletEsigi: () => 32 * 1024 * 1024,
+      sayfadaBirlestir: async () => {
+        throw new Error('yok');
+      },
+      simdi: () => Date.UTC(2026, 5, 1),
+    },
+    tumOnbelleklerdenAt: (b) => atilan.push(b),
+    yayinKanali: () => null,
+    pencere: {
+      basligiAyarla: (ad) => basliklar.push(ad),
+      kapanisKorumasiKur: (istenen) => korumalar.push(istenen),
+    },
+  });
+  return { y, depo, isDeposu: gercek, basliklar, korumalar, atilan, yerel };
+}
+
+describe('loading the job list', () => {
+  it('starts empty and ready without a banner', async () => {
+    const { y } = kur();
+    await y.baslat();
+    expect(y.durum).toMatchObject({ isler: [], hazir: true, uyari: '' });
+  });
+
+  it('numbers stored jobs without a valid number and keeps the number at the next start', async () => {
+    const { y, isDeposu } = kur();
+    await isDeposu.isiKaydet(ornekIs('a', { created: Date.UTC(2026, 0, 1) }));
+    await y.baslat();
+    const no = y.durum.isler[0].no;
+    expect(no).toMatch(/^2026-\d{4}$/);
+    expect(y.durum.isler[0].config.order).toEqual([1, 2, 3]);
+    await bekle();
+    expect((await isDeposu.isleriListele())[0].no).toBe(no);
+  });
+
+  it('shows the banner and stays usable when the store cannot be read', async () => {
+    const { y } = kur({
+      isDeposu: (d) => ({ ...d, isleriListele: () => Promise.reject(new Error('no db')) }),
+    });
+    await y.baslat();
+    expect(y.durum).toMatchObject({ hazir: true, uyari: LISTE_OKUNAMADI_MASAUSTU });
+  });
+});
+
+describe('adding files', () => {
+  it('stores a PDF as a new selected job with its page count, and refuses other files with a line', async () => {
+    const { y, depo, isDeposu } = kur();
+    await y.baslat();
+    const bytes = await pdf(3);
+    await y.dosyalariEkle([dosya('kart.pdf', bytes), dosya('not.txt', new Uint8Array([1]), 'text/plain')]);
+    const [job] = y.durum.isler;
+    expect(job).toMatchObject({ name: 'kart.pdf', source: { pageCount: 3, diskte: true } });
+    expect(job.no).toMatch(/^2026-/);
+    expect(job.config.sw).toBeCloseTo(90, 1);
+    expect(y.durum.secili).toEqual([job.id]);
+    expect(y.durum.uyari).toBe('not.txt: PDF, PNG, JPEG ya da TIFF seç.');
+    expect(y.durum.mesgul).toBe('');
+    expect(depo.dosyalar.get(job.id)).toEqual(bytes);
+    expect((await isDeposu.isleriListele()).map((j) => j.id)).toEqual([job.id]);
+  });
+
+  it('asks merge-or-separate for several PDFs; separate adds them in the chosen order', async () => {
+    const { y } = kur();
+    await y.baslat();
+    const a = dosya('a.pdf', await pdf(1));
+    const b = dosya('b.pdf', await pdf(2));
+    await y.dosyalariEkle([a, b]);
+    expect(y.durum.birlestirmeDosyalari).toEqual([a, b]);
+    y.birlestirmeSecimi([b, a], false);
+    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['b.pdf', 'a.pdf']));
+    expect(y.durum.birlestirmeDosyalari).toBeNull();
+    expect(new Set(y.durum.isler.map((j) => j.no)).size).toBe(2);
+  });
+
+  it('queues files dropped before the list is ready and adds them in one call', async () => {
+    const { y } = kur();
+    await y.dosyalariEkle([dosya('erken.pdf', await pdf(1))]);
+    expect(y.durum.isler).toEqual([]);
+    await y.baslat();
+    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['erken.pdf']));
+  });
+
+  it('gives a broken PDF its line and leaves nothing stored', async () => {
+    const { y, depo } = kur();
+    await y.baslat();
+    await y.dosyalariEkle([dosya('bozuk.pdf', new TextEncoder().encode('%PDF-1.4 bozuk'))]);
+    expect(y.durum.isler).toEqual([]);
+    expect(y.durum.uyari).toMatch(/^bozuk\.pdf: bozuk\.pdf okunamadı: dosya bozuk/);
+    expect(depo.dosyalar.size).toBe(0);
+  });
+});
+
+describe('tabs and PDFs in memory', () => {
+  async function ikiIs() {
+    const k = kur();
+    await k.isDeposu.isiKaydet(ornekIs('a', { updated: 20 }, await pdf(1)));
+    await k.isDeposu.isiKaydet(ornekIs('b', { updated: 10 }, await pdf(2)));
+    await k.y.baslat();
+    return k;
+  }
+  const bytesOf = (y: KabukYoneticisi, id: string) => y.isinSonHali(id)!.source.bytes.length;
+
+  it('loads the shown job\'s PDF and drops the one left behind unless that tab is busy', async () => {
+    const { y, atilan, basliklar } = await ikiIs();
+    y.isiAc('a');
+    await vi.waitFor(() => expect(bytesOf(y, 'a')).toBeGreaterThan(0));
+    expect(basliklar.at(-1)).toBe('a.pdf');
+    const mesgul = y.sekmeMesgulBildirici('a');
+    mesgul(true);
+    y.isiAc('b');
+    await vi.waitFor(() => expect(bytesOf(y, 'b')).toBeGreaterThan(0));
+    expect(bytesOf(y, 'a')).toBeGreaterThan(0);
+    mesgul(false);
+    expect(bytesOf(y, 'a')).toBe(0);
+    expect(atilan).toHaveLength(1);
+    y.sekmeyiKapat('b');
+    expect(y.durum.sekmeler).toEqual({ acik: ['a'], etkin: 'home' });
+    expect(bytesOf(y, 'b')).toBe(0);
+    expect(basliklar.at(-1)).toBeNull();
+  });
+
+  it('closes the tab of a job whose PDF cannot be loaded, with the cause', async () => {
+    const { y, depo } = await ikiIs();
+    depo.dosyalar.delete('a');
+    y.isiAc('a');
+    await vi.waitFor(() => expect(y.durum.uyari).toBe("a.pdf açılamadı: İşin PDF'i diskte bulunamadı."));
+    expect(y.durum.sekmeler).toEqual({ acik: [], etkin: 'home' });
+  });
+
+  it('guards the window after a failed save until that job saves; another job\'s save does not clear it', async () => {
+    let bozuk = true;
+    const k = kur({
+      isDeposu: (d) => ({
+        ...d,
+        isMetasiniKaydet: (job, t) =>
+          bozuk && job.id === 'a' ? Promise.reject(Object.assign(new Error('q'), { name: 'QuotaExceededError' })) : d.isMetasiniKaydet(job, t),
+      }),
+    });
+    await k.isDeposu.isiKaydet(ornekIs('a'));
+    await k.isDeposu.isiKaydet(ornekIs('b'));
+    await k.y.baslat();
+    const a = k.y.isinSonHali('a')!;
+    const b = k.y.isinSonHali('b')!;
+    await k.y.isiGuncelle({ ...a, name: 'a2' });
+    expect(k.korumalar).toEqual([true]);
+    expect(k.y.durum.uyari).toMatch(/^İş kaydedilemedi: depolama alanı dolu\. /);
+    await k.y.isiGuncelle({ ...b, name: 'b2' });
+    expect(k.korumalar).toEqual([true]);
+    const soru = k.y.sor();
+    expect(k.y.durum.kapanisSorusu?.neden).toMatch(/^Son değişiklikler kaydedilemedi \(depolama alanı dolu\)\./);
+    k.y.kapanisCevapla(false);
+    expect(await soru).toBe(false);
+    bozuk = false;
+    await k.y.isiGuncelle({ ...k.y.isinSonHali('a')!, name: 'a3' });
+    expect(k.korumalar).toEqual([true, false]);
+  });
+});
+
+describe('deleting jobs', () => {
+  it('settles every deletion and keeps in the list what the store still holds', async () => {
+    const k = kur({
+      isDeposu: (d) => ({ ...d, isiSil: (id) => (id === 'b' ? Promise.reject(new Error('kilitli')) : d.isiSil(id)) }),
+    });
+    for (const id of ['a', 'b', 'c']) await k.isDeposu.isiKaydet(ornekIs(id));
+    await k.y.baslat();
+    k.y.isiAc('a');
+    k.y.seciliYaz(['a', 'b', 'c']);
+    await expect(k.y.isleriSil(['a', 'b', 'c'])).rejects.toThrow('kilitli');
+    expect(k.y.durum.isler.map((j: IsKaydi) => j.id)).toEqual(['b']);
+    expect(k.y.durum.secili).toEqual(['b']);
+    expect(k.y.durum.sekmeler.acik).toEqual([]);
+    expect(k.y.durum.uyari).toBe(IS_SILINEMEDI);
+    expect((await k.isDeposu.isleriListele()).map((j) => j.id)).toEqual(['b']);
+  });
+});

@@ -1,0 +1,395 @@
+// The application shell's state and operations, apart from how they are drawn: the job list held
+// for the page's life, the tabs, which open job keeps its PDF in memory, saving every change an
+// editor reports, deleting jobs, the busy accounting and close guard, the two-window warning and
+// the window title. Asynchronous operations read the newest state after every wait.
+
+import { duzenAyarlariniTamamla } from '../imposition/duzenAyarlari';
+import { isKaynaginiBosalt, kaynakBellekte } from '../sources/kaynakBilgisi';
+import type { IsDeposu } from '../editor/isDeposu';
+import type { IsKaydi } from '../editor/isKaydi';
+import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
+import { kayitHatasiKisaMetni, kayitHatasiMetni, kayitHatasiTuru } from '../editor/kayitHatalari';
+import { AcikIsIzleyici, ikiPencereUyarisi, type YayinKanali } from './acikIsler';
+import { DosyaEkleme, type EklemeBaglantilari, type EklemeDosyasi, type EklemeSecimi } from './dosyaEkleme';
+import { EV, sekmeKaydir, type EtkinSekme } from './klavye';
+import {
+  BOS_SEKMELER,
+  isiAcDurumu,
+  kapanisDurumu,
+  KayitHatalari,
+  MesgulSayaci,
+  pdfTutulurMu,
+  sekmeyiKapatDurumu,
+  type SekmeDurumu,
+} from './sekmeler';
+
+export const LISTE_OKUNAMADI_MASAUSTU =
+  'Kayıtlı işler okunamadı. Programı kapatıp yeniden aç; düzelmezse Geri bildirim ile bize yaz.';
+export const LISTE_OKUNAMADI_TARAYICI = 'Yerel kayıtlar okunamadı. Tarayıcının depolama iznini kontrol et.';
+export const IS_SILINEMEDI =
+  'İş silinemedi. Programı kapatıp yeniden açtıktan sonra tekrar dene; iş açık bir sekmedeyse önce sekmeyi kapat.';
+const KAYIT_EKI =
+  ' Ayrıca "Düzeni kaydet" ile dosyaya alabilirsin: aynı PDF’e "Düzen dosyası aç" ile açınca Excel verisi, adetler ve sayfa sırası dahil geri gelir (değişken veri görselleri dosyaya girmez).';
+
+/** The sentence of a failed save of an edited job. */
+export function isKaydedilemediMetni(hata: unknown): string {
+  const govde =
+    kayitHatasiTuru(hata) === 'kota'
+      ? 'depolama alanı dolu. Bu işin son değişiklikleri program kapanınca kaybolur. Önce İşler ekranında eski işleri ya da büyük görselleri silip yer aç.'
+      : `${kayitHatasiMetni(hata, 'kaydet')} Bu işin son değişiklikleri program kapanınca kaybolur.`;
+  return `İş kaydedilemedi: ${govde}${KAYIT_EKI}`;
+}
+
+export interface KabukDurumu {
+  isler: readonly IsKaydi[];
+  hazir: boolean;
+  sekmeler: SekmeDurumu;
+  mesgul: string;
+  ekleme: EklemeIlerlemesi | null;
+  uyari: string;
+  arama: string;
+  secili: readonly string[];
+  /** Files waiting for the merge-or-separate choice. */
+  birlestirmeDosyalari: readonly EklemeDosyasi[] | null;
+  /** The close confirmation, while it is shown. */
+  kapanisSorusu: { neden: string } | null;
+  /** Busy units per job tab (their PDFs stay in memory). */
+  sekmeMesgul: ReadonlyMap<string, number>;
+}
+
+/** What the shell needs besides its own state. */
+export interface KabukBaglantilari {
+  masaustu: boolean;
+  isDeposu: Pick<
+    IsDeposu,
+    'isleriListele' | 'isiKaydet' | 'isMetasiniKaydet' | 'isiPdfiyleYukle' | 'isiSil' | 'depodakiIsiKaydet' | 'isPdfiNerede'
+  >;
+  gecmisiSil(id: string): Promise<void>;
+  /** Numbers for jobs without a valid, unique one (the counters are raised and stored). */
+  isNolariAta: EklemeBaglantilari['isNolariAta'];
+  ekleme: Omit<
+    EklemeBaglantilari,
+    'hazirMi' | 'mesgulMetni' | 'mesgulYaz' | 'ilerlemeYaz' | 'uyariYaz' | 'secimPenceresiAc' | 'isleriOneKoy' | 'isler' | 'depodakiIsiKaydet' | 'isNolariAta'
+  >;
+  /** Evicts the bytes from every preview and document cache. */
+  tumOnbelleklerdenAt(bytes: Uint8Array): void;
+  /** Forgets the editor's stashed view state of a job. */
+  sekmeDurumunuUnut?(id: string): void;
+  yayinKanali(): YayinKanali | null;
+  pencere: {
+    basligiAyarla(ad?: string | null): void;
+    kapanisKorumasiKur(istenen: boolean, sor: () => Promise<boolean>): void;
+  };
+  /** The crash notice of the host, when there is one to tell. */
+  cokmeBildirimi?(): Promise<string | null>;
+}
+
+export class KabukYoneticisi {
+  private d: KabukDurumu = {
+    isler: [],
+    hazir: false,
+    sekmeler: BOS_SEKMELER,
+    mesgul: '',
+    ekleme: null,
+    uyari: '',
+    arama: '',
+    secili: [],
+    birlestirmeDosyalari: null,
+    kapanisSorusu: null,
+    sekmeMesgul: new Map(),
+  };
+  private readonly aboneler = new Set<() => void>();
+  private readonly yukleniyor = new Set<string>();
+  private readonly mesgulSayaci: MesgulSayaci;
+  private readonly kayitHatalari = new KayitHatalari();
+  private readonly izleyici: AcikIsIzleyici;
+  private koruma = false;
+  private bekleyenSoru: ((kapat: boolean) => void) | null = null;
+  readonly ekleme: DosyaEkleme;
+
+  constructor(private readonly b: KabukBaglantilari) {
+    this.mesgulSayaci = new MesgulSayaci(() => {
+      this.yaz({ sekmeMesgul: new Map(this.mesgulSayaci.sekmeler) });
+      this.pdfleriUzlastir();
+    });
+    this.izleyici = new AcikIsIzleyici(b.yayinKanali(), (id) => {
+      const ad = this.d.isler.find((j) => j.id === id)?.name;
+      this.uyariGoster(ikiPencereUyarisi(ad));
+    });
+    this.ekleme = new DosyaEkleme({
+      ...b.ekleme,
+      hazirMi: () => this.d.hazir,
+      mesgulMetni: () => this.d.mesgul,
+      mesgulYaz: (m) => this.mesgulYaz(m),
+      ilerlemeYaz: (i) => this.yaz({ ekleme: i }),
+      uyariYaz: (satirlar) => this.uyariGoster(satirlar.join('\n')),
+      secimPenceresiAc: (dosyalar) => this.yaz({ birlestirmeDosyalari: dosyalar }),
+      isleriOneKoy: (isler) => {
+        if (isler.length === 0) return;
+        this.yaz({ isler: [...isler, ...this.d.isler], secili: isler.map((j) => j.id) });
+      },
+      isler: () => this.d.isler,
+      depodakiIsiKaydet: (job) => b.isDeposu.depodakiIsiKaydet(job),
+      isNolariAta: b.isNolariAta,
+    });
+  }
+
+  // --- state ----------------------------------------------------------------------------------
+
+  get durum(): KabukDurumu {
+    return this.d;
+  }
+
+  abone = (f: () => void): (() => void) => {
+    this.aboneler.add(f);
+    return () => this.aboneler.delete(f);
+  };
+
+  anlik = (): KabukDurumu => this.d;
+
+  private yaz(degisiklik: Partial<KabukDurumu>): void {
+    const onceki = this.d;
+    this.d = { ...onceki, ...degisiklik };
+    if (degisiklik.sekmeler && degisiklik.sekmeler !== onceki.sekmeler) this.izleyici.guncelle(this.d.sekmeler.acik);
+    if (degisiklik.isler || degisiklik.sekmeler) this.basligiGuncelle();
+    this.korumayiGuncelle();
+    for (const f of this.aboneler) f();
+    if (degisiklik.isler || degisiklik.sekmeler) this.pdfleriUzlastir();
+  }
+
+  uyariGoster(metin: string): void {
+    this.yaz({ uyari: metin });
+  }
+
+  aramaYaz(arama: string): void {
+    this.yaz({ arama });
+  }
+
+  seciliYaz(secili: readonly string[]): void {
+    this.yaz({ secili });
+  }
+
+  private mesgulYaz(metin: string): void {
+    const onceki = this.d.mesgul;
+    if (onceki === metin) return;
+    this.d = { ...this.d, mesgul: metin };
+    if ((onceki === '') !== (metin === '')) this.mesgulSayaci.genelBirim(metin !== '');
+    else this.yaz({});
+    if (metin === '') void this.ekleme.kuyruguIsle();
+  }
+
+  /** The busy callback of a job's tab (stable per id). */
+  sekmeMesgulBildirici(id: string): (mesgul: boolean) => void {
+    return this.mesgulSayaci.bildirici(id);
+  }
+
+  isinSonHali = (id: string): IsKaydi | undefined => this.d.isler.find((j) => j.id === id);
+
+  // --- start ----------------------------------------------------------------------------------
+
+  async baslat(): Promise<void> {
+    void this.b
+      .cokmeBildirimi?.()
+      .then((m) => {
+        if (m) this.uyariGoster(m);
+      })
+      .catch(() => undefined);
+    await this.listeyiYukle();
+  }
+
+  private tamamla(job: IsKaydi): IsKaydi {
+    const s = job.source;
+    const medya = s?.boxesMm?.media ?? s?.firstPageMm ?? { width: 210, height: 297 };
+    return { ...job, config: duzenAyarlariniTamamla(job.config, s?.pageCount ?? 0, medya.width, medya.height) };
+  }
+
+  async listeyiYukle(): Promise<void> {
+    try {
+      const liste = (await this.b.isDeposu.isleriListele()).map((j) => this.tamamla(j));
+      const sirali = [...liste].sort((a, b) => (a.created ?? 0) - (b.created ?? 0));
+      const atanan = this.b.isNolariAta(sirali);
+      const son = liste.map((j) => {
+        const no = atanan.get(j.id);
+        if (!no) return j;
+        const yeni = { ...j, no };
+        void this.b.isDeposu.isMetasiniKaydet(yeni, yeni.updated ?? yeni.created).catch(() => undefined);
+        return yeni;
+      });
+      this.yaz({ isler: son, hazir: true });
+    } catch {
+      this.yaz({ hazir: true, uyari: this.b.masaustu ? LISTE_OKUNAMADI_MASAUSTU : LISTE_OKUNAMADI_TARAYICI });
+    }
+    await this.ekleme.kuyruguIsle();
+  }
+
+  // --- tabs -----------------------------------------------------------------------------------
+
+  isiAc = (id: string): void => {
+    this.yaz({ sekmeler: isiAcDurumu(this.d.sekmeler, id) });
+  };
+
+  sekmeyeGec = (etkin: EtkinSekme): void => {
+    if (etkin !== EV && !this.d.sekmeler.acik.includes(etkin)) return;
+    this.yaz({ sekmeler: { ...this.d.sekmeler, etkin } });
+  };
+
+  sekmeKaydir(adim: 1 | -1): void {
+    this.sekmeyeGec(sekmeKaydir(this.d.sekmeler.acik, this.d.sekmeler.etkin, adim));
+  }
+
+  sekmeyiKapat = (id: string): void => {
+    this.b.sekmeDurumunuUnut?.(id);
+    this.yaz({ sekmeler: sekmeyiKapatDurumu(this.d.sekmeler, id) });
+    const job = this.isinSonHali(id);
+    if (job) {
+      void this.b.isDeposu
+        .isiKaydet(job)
+        .then(() => this.kayitBasarili(id))
+        .catch(() => undefined);
+    }
+  };
+
+  /** Loads the PDFs that must be in memory and drops those that no longer must. */
+  private pdfleriUzlastir(): void {
+    const { sekmeler, sekmeMesgul } = this.d;
+    for (const id of sekmeler.acik) {
+      const job = this.isinSonHali(id);
+      if (!job || !pdfTutulurMu(id, sekmeler, sekmeMesgul) || kaynakBellekte(job.source) || this.yukleniyor.has(id)) continue;
+      this.yukleniyor.add(id);
+      void this.pdfiYukle(job).finally(() => this.yukleniyor.delete(id));
+    }
+    let degisti = false;
+    const isler = this.d.isler.map((job) => {
+      if (!kaynakBellekte(job.source) || pdfTutulurMu(job.id, sekmeler, sekmeMesgul)) return job;
+      try {
+        this.b.tumOnbelleklerdenAt(job.source.bytes);
+      } catch {
+        // caches are best effort
+      }
+      degisti = true;
+      return isKaynaginiBosalt(job);
+    });
+    if (degisti) this.yaz({ isler });
+  }
+
+  private async pdfiYukle(job: IsKaydi): Promise<void> {
+    try {
+      const yuklu = await this.b.isDeposu.isiPdfiyleYukle(job, true, true, true);
+      const simdi = this.isinSonHali(job.id);
+      if (!simdi || kaynakBellekte(simdi.source)) return;
+      this.yaz({ isler: this.d.isler.map((j) => (j.id === job.id ? { ...j, source: yuklu.source, config: yuklu.config } : j)) });
+    } catch (hata) {
+      const ileti = hata instanceof Error ? hata.message : typeof hata === 'string' ? hata : '';
+      this.yaz({
+        uyari: `${job.name} açılamadı: ${ileti || 'PDF depodan okunamadı.'}`,
+        sekmeler: sekmeyiKapatDurumu(this.d.sekmeler, job.id),
+      });
+    }
+  }
+
+  // --- saving ---------------------------------------------------------------------------------
+
+  private kayitBasarili(id: string): void {
+    if (!this.kayitHatalari.idler().includes(id)) return;
+    this.kayitHatalari.temiz(id);
+    this.yaz({});
+  }
+
+  /** An editor's new version of a job: put into the list at once, then saved. */
+  isiGuncelle = async (job: IsKaydi): Promise<void> => {
+    const onceki = this.isinSonHali(job.id);
+    this.yaz({ isler: this.d.isler.map((j) => (j.id === job.id ? job : j)) });
+    try {
+      if (onceki && onceki.source === job.source) await this.b.isDeposu.isMetasiniKaydet(job);
+      else await this.b.isDeposu.isiKaydet(job);
+      this.kayitBasarili(job.id);
+    } catch (hata) {
+      this.kayitHatalari.basarisiz(job.id, kayitHatasiKisaMetni(hata));
+      this.uyariGoster(isKaydedilemediMetni(hata));
+    }
+  };
+
+  // --- deleting -------------------------------------------------------------------------------
+
+  /**
+   * Deletes the jobs. Every deletion is settled before the list changes, and the list then shows
+   * what the store really holds: a job whose deletion failed stays. Rejects when one failed.
+   */
+  isleriSil = async (ids: readonly string[]): Promise<void> => {
+    const sonuclar = await Promise.allSettled(ids.map((id) => this.b.isDeposu.isiSil(id)));
+    const silinen = ids.filter((_, i) => sonuclar[i].status === 'fulfilled');
+    for (const id of silinen) {
+      void this.b.gecmisiSil(id).catch(() => undefined);
+      this.kayitHatalari.temiz(id);
+    }
+    let kalan: Set<string> | null = null;
+    try {
+      kalan = new Set((await this.b.isDeposu.isleriListele()).map((j) => j.id));
+    } catch {
+      // the store cannot be listed now: trust the settled deletions
+    }
+    const gitti = (id: string) => (kalan ? !kalan.has(id) : silinen.includes(id));
+    const gidenler = new Set(ids.filter(gitti));
+    let sekmeler = this.d.sekmeler;
+    for (const id of gidenler) {
+      this.b.sekmeDurumunuUnut?.(id);
+      sekmeler = sekmeyiKapatDurumu(sekmeler, id);
+    }
+    this.yaz({
+      isler: this.d.isler.filter((j) => !gidenler.has(j.id)),
+      secili: this.d.secili.filter((id) => !gidenler.has(id)),
+      sekmeler,
+    });
+    const hata = sonuclar.find((s): s is PromiseRejectedResult => s.status === 'rejected');
+    if (hata) {
+      this.uyariGoster(IS_SILINEMEDI);
+      throw hata.reason;
+    }
+  };
+
+  // --- adding ---------------------------------------------------------------------------------
+
+  dosyalariEkle = (dosyalar: readonly EklemeDosyasi[], secim?: EklemeSecimi, ad?: string): Promise<void> =>
+    this.ekleme.dosyalariEkle(dosyalar, secim, ad);
+
+  birlestirmeSecimi = (dosyalar: readonly EklemeDosyasi[] | null, birlestir?: boolean, ad?: string): void => {
+    this.yaz({ birlestirmeDosyalari: null });
+    if (!dosyalar) return;
+    void this.dosyalariEkle(dosyalar, birlestir ? 'merge' : 'separate', ad);
+  };
+
+  // --- title, close guard ---------------------------------------------------------------------
+
+  private basligiGuncelle(): void {
+    const etkin = this.d.sekmeler.etkin;
+    this.b.pencere.basligiAyarla(etkin === EV ? null : this.isinSonHali(etkin)?.name);
+  }
+
+  private korumayiGuncelle(): void {
+    const { tut } = kapanisDurumu(this.d.mesgul, this.mesgulSayaci.toplam, this.kayitHatalari);
+    if (tut === this.koruma) return;
+    this.koruma = tut;
+    this.b.pencere.kapanisKorumasiKur(tut, this.sor);
+  }
+
+  /** Asks the user whether to close; an earlier question still open is answered "no". */
+  sor = (): Promise<boolean> => {
+    this.bekleyenSoru?.(false);
+    const { neden } = kapanisDurumu(this.d.mesgul, this.mesgulSayaci.toplam, this.kayitHatalari);
+    return new Promise((coz) => {
+      this.bekleyenSoru = coz;
+      this.yaz({ kapanisSorusu: { neden } });
+    });
+  };
+
+  kapanisCevapla = (kapat: boolean): void => {
+    const cevap = this.bekleyenSoru;
+    this.bekleyenSoru = null;
+    this.yaz({ kapanisSorusu: null });
+    cevap?.(kapat);
+  };
+
+  kapat(): void {
+    this.izleyici.kapat();
+  }
+}
