@@ -79,7 +79,7 @@ export function ornekKaynak(bytes: Uint8Array, ek: Partial<KaynakBilgisi> = {}):
   };
 }
 
-export function ornekIs(id: string, ek: Partial<IsKaydi> = {}, bytes = new Uint8Array([37, 80, 68, 70, 1, 2, 3])): IsKaydi {
+export function ornekIs(id: string, ek: Partial<IsKaydi> = {}, bytes: Uint8Array = new Uint8Array([37, 80, 68, 70, 1, 2, 3])): IsKaydi {
   return {
     id,
     name: `${id}.pdf`,
