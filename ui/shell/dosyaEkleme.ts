@@ -3,9 +3,11 @@
 // stored under the job's id and its record saved; one bad file gives one line in the banner and
 // the others are added. The shell's state is reached through the callbacks given.
 
+import { PDFDocument } from 'pdf-lib';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { isNoGecerliMi, type NumaralanacakIs } from '../imposition/isNo';
-import { kaynakBoyutu, type KaynakBilgisi } from '../sources/kaynakBilgisi';
+import { eklenenPdfiYukle, kaynakBoyutu, type KaynakBilgisi } from '../sources/kaynakBilgisi';
+import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katmanlar';
 import type { IsKaydi, PdfYeri } from '../editor/isKaydi';
 import type { EklemeIlerlemesi, KaynakKaydi, KayitDosyasi } from '../editor/kaynakKaydi';
 import { dosyaOkumaHatasiMetni, kayitHatasiMetni } from '../editor/kayitHatalari';
@@ -280,4 +282,32 @@ export async function secilenleriBirlestirHazirla(
   const dosyalar: EklemeDosyasi[] = [];
   for (const j of isler) dosyalar.push(b.dosyaYap(await b.pdfiYukle(j), j.name));
   return { dosyalar, yertutucular };
+}
+
+/** A file made in memory (a merge, a job's PDF handed to the merge dialog). */
+export function bellektekiDosya(bytes: Uint8Array, name: string): EklemeDosyasi {
+  return {
+    name,
+    type: 'application/pdf',
+    size: bytes.length,
+    arrayBuffer: async () => bytes.slice().buffer as ArrayBuffer,
+    slice: (a, b) => ({ arrayBuffer: async () => bytes.slice(a, b).buffer as ArrayBuffer }),
+  };
+}
+
+/** Merges the files' pages in order into one PDF in the page, hidden layers kept hidden. */
+export async function pdfleriSayfadaBirlestir(dosyalar: readonly EklemeDosyasi[], ad: string): Promise<EklemeDosyasi> {
+  const hedef = await PDFDocument.create();
+  for (const d of dosyalar) {
+    const belge = await eklenenPdfiYukle(new Uint8Array(await d.arrayBuffer()), d.name);
+    gizliKatmanlariIsaretle(belge);
+    for (const sayfa of await hedef.copyPages(belge, belge.getPageIndices())) hedef.addPage(sayfa);
+  }
+  katmanOzellikleriniKur(hedef);
+  return bellektekiDosya(await hedef.save(), ad);
+}
+
+/** PNG, JPEG or TIFF by name or type (the image intake converts them). */
+export function resimDosyasiMi(d: { name: string; type?: string }): boolean {
+  return /\.(png|jpe?g|tiff?)$/i.test(d.name) || ['image/png', 'image/jpeg', 'image/tiff'].includes(d.type ?? '');
 }
