@@ -100,6 +100,33 @@ void duman_betigi_bitti(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
   }
 }
 
+void duman_senaryosu_bitti(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
+  GError* hata = nullptr;
+  JSCValue* deger = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(kaynak), sonuc, &hata);
+  if (deger == nullptr) {
+    duman_yaz(std::string("senaryo-hatasi ") + (hata ? hata->message : "?"));
+    if (hata) g_error_free(hata);
+    return;
+  }
+  char* json = jsc_value_to_json(deger, 0);
+  duman_yaz(std::string("senaryo ") + (json ? json : "null"));
+  g_free(json);
+  g_object_unref(deger);
+}
+
+// The scenario of a smoke run: the body of an async function in the file named by
+// VELMARQUIN_DUMAN_SENARYO (at most 16 MiB), run beside the smoke script.
+std::string duman_senaryosu() {
+  const char* yol = std::getenv("VELMARQUIN_DUMAN_SENARYO");
+  if (yol == nullptr || *yol == '\0') return {};
+  gchar* icerik = nullptr;
+  gsize boy = 0;
+  if (!g_file_get_contents(yol, &icerik, &boy, nullptr)) return {};
+  std::string betik = boy <= (16u << 20) ? std::string(icerik, boy) : std::string();
+  g_free(icerik);
+  return betik;
+}
+
 }  // namespace
 
 Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const AnaPencereAyarlari& ayar) {
@@ -336,6 +363,11 @@ void AnaPencere::yukleme_degisti(WebKitWebView* gorunum, WebKitLoadEvent olay, g
                             kDumanBetigi;
   webkit_web_view_call_async_javascript_function(gorunum, betik.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                                  duman_betigi_bitti, nullptr);
+  const std::string senaryo = duman_senaryosu();
+  if (!senaryo.empty()) {
+    webkit_web_view_call_async_javascript_function(gorunum, senaryo.c_str(), static_cast<gssize>(senaryo.size()), nullptr,
+                                                   nullptr, nullptr, nullptr, duman_senaryosu_bitti, nullptr);
+  }
 }
 
 void AnaPencere::yakinlik_degisti(GObject*, GParamSpec*, gpointer veri) {

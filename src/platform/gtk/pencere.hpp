@@ -85,7 +85,10 @@ class AnaPencere {
 
 // The smoke script: the body of an async function run in the page after it has loaded, in smoke
 // mode only; its JSON result is printed as "duman: betik <json>". With
-// VELMARQUIN_DUMAN_KAPANMA=cevapsiz its close-guard listener hangs instead of answering.
+// VELMARQUIN_DUMAN_KAPANMA=cevapsiz its close-guard listener hangs instead of answering. A smoke
+// run may carry a scenario as well: VELMARQUIN_DUMAN_SENARYO names a file holding the body of an
+// async function that runs in the page beside the smoke script; its result is printed as
+// "duman: senaryo <json>".
 extern const char* const kDumanBetigi;
 
 }  // namespace velmarquin::platform::gtk
