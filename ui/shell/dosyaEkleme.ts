@@ -5,6 +5,7 @@
 
 import { PDFDocument } from 'pdf-lib';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { sourceMediaSize } from '../imposition/calismaAlani';
 import { isNoGecerliMi, type NumaralanacakIs } from '../imposition/isNo';
 import { eklenenPdfiYukle, kaynakBoyutu, type KaynakBilgisi } from '../sources/kaynakBilgisi';
 import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katmanlar';
@@ -66,7 +67,7 @@ export function pdfUzantili(ad: string): string {
 
 /** The layout a new job starts with: the defaults for its source, with the detected bleed. */
 export function yeniIsDuzeni(source: KaynakBilgisi): DuzenAyarlari {
-  const medya = source.boxesMm?.media ?? source.firstPageMm;
+  const medya = sourceMediaSize(source);
   const config = defaultLayoutConfig(source.pageCount, medya.width, medya.height);
   const tasma = source.detectedBleed > 0 ? source.detectedBleed : 0;
   return { ...config, bleed: tasma, autoBleed: tasma > 0 };

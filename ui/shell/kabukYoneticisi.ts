@@ -3,6 +3,7 @@
 // editor reports, deleting jobs, the busy accounting and close guard, the two-window warning and
 // the window title. Asynchronous operations read the newest state after every wait.
 
+import { sourceMediaSize } from '../imposition/calismaAlani';
 import { duzenAyarlariniTamamla } from '../imposition/duzenAyarlari';
 import { isKaynaginiBosalt, kaynakBellekte } from '../sources/kaynakBilgisi';
 import type { IsDeposu } from '../editor/isDeposu';
@@ -199,7 +200,7 @@ export class KabukYoneticisi {
 
   private tamamla(job: IsKaydi): IsKaydi {
     const s = job.source;
-    const medya = s?.boxesMm?.media ?? s?.firstPageMm ?? { width: 210, height: 297 };
+    const medya = s?.firstPageMm ? sourceMediaSize(s) : { width: 210, height: 297 };
     return { ...job, config: duzenAyarlariniTamamla(job.config, s?.pageCount ?? 0, medya.width, medya.height) };
   }
 
