@@ -1,0 +1,133 @@
+import { PDFDocument, PDFName, PDFRawStream, type PDFDict, type PDFPage } from 'pdf-lib';
+import { describe, expect, it } from 'vitest';
+import { enSonKullanilanlar, hazirlayiciOlustur, kaynagiHazirla, kaynakNotlari, yazdirilanAlanlariDuzlestir } from './kaynakHazirligi';
+
+function icerik(belge: PDFDocument, sayfa: PDFPage): string {
+  const c = sayfa.node.Contents();
+  const akislar = c && 'asArray' in c ? c.asArray() : [c];
+  return akislar
+    .map((a) => {
+      const s = belge.context.lookup(a as never);
+      return s instanceof PDFRawStream ? new TextDecoder().decode(s.contents) : String((s as { getContentsString?: () => string })?.getContentsString?.() ?? '');
+    })
+    .join('\n');
+}
+
+async function widgetliBelge(ek: Record<string, unknown>, ap?: (belge: PDFDocument) => unknown) {
+  const belge = await PDFDocument.create();
+  const sayfa = belge.addPage([300, 300]);
+  const ctx = belge.context;
+  const akis = ctx.register(ctx.stream('0 0 m 50 25 l S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 50, 25] }));
+  const widget = ctx.obj({ Type: 'Annot', Subtype: 'Widget', Rect: [100, 100, 200, 150], AP: ap ? ap(belge) : { N: akis }, ...ek });
+  sayfa.node.set(PDFName.of('Annots'), ctx.obj([ctx.register(widget as PDFDict)]));
+  return { belge, sayfa };
+}
+
+describe('flattening printable widgets', () => {
+  it('draws a printable widget scaled from its box to its rectangle', async () => {
+    const { belge, sayfa } = await widgetliBelge({ F: 4 });
+    yazdirilanAlanlariDuzlestir(belge, sayfa);
+    expect(icerik(belge, sayfa)).toMatch(/q\s+2 0 0 2 100 100 cm\s+\/FlatWidget-\d{1,10} Do\s+Q/);
+  });
+
+  it.each([6, 0])('leaves a widget with /F %i alone', async (f) => {
+    const { belge, sayfa } = await widgetliBelge({ F: f });
+    yazdirilanAlanlariDuzlestir(belge, sayfa);
+    expect(icerik(belge, sayfa)).not.toMatch(/FlatWidget/);
+  });
+
+  it('draws the state a check box is in', async () => {
+    const { belge, sayfa } = await widgetliBelge({ F: 4, AS: 'Yes' }, (b) => {
+      const yes = b.context.register(b.context.stream('1 0 0 RG', { BBox: [0, 0, 10, 10] }));
+      const off = b.context.register(b.context.stream('', { BBox: [0, 0, 10, 10] }));
+      return { N: { Yes: yes, Off: off } };
+    });
+    yazdirilanAlanlariDuzlestir(belge, sayfa);
+    expect(icerik(belge, sayfa)).toMatch(/10 0 0 5 100 100 cm/);
+  });
+});
+
+describe('preparing a source', () => {
+  it('counts printable comments but not links, popups or widgets', async () => {
+    const belge = await PDFDocument.create();
+    const sayfa = belge.addPage([300, 300]);
+    const ctx = belge.context;
+    const ek = (o: Record<string, unknown>) => ctx.register(ctx.obj({ Type: 'Annot', Rect: [0, 0, 10, 10], ...o }));
+    sayfa.node.set(
+      PDFName.of('Annots'),
+      ctx.obj([ek({ Subtype: 'Text', F: 4 }), ek({ Subtype: 'Text', F: 4 }), ek({ Subtype: 'Link', F: 4 }), ek({ Subtype: 'Text', F: 6 })]),
+    );
+    await kaynagiHazirla(belge);
+    expect(kaynakNotlari.get(belge)).toEqual({ notlar: [2], gorunumsuzAlanlar: 0 });
+  });
+
+  it('builds a Helvetica appearance for a Latin value and counts one it cannot build', async () => {
+    const belge = await PDFDocument.create();
+    const sayfa = belge.addPage([300, 300]);
+    const form = belge.getForm();
+    for (const [ad, deger, y] of [['ad', 'Ada Lovelace', 10], ['sehir', 'Iğdır', 40]] as const) {
+      const alan = form.createTextField(ad);
+      alan.addToPage(sayfa, { x: 10, y, width: 100, height: 20 });
+      try {
+        alan.setText(deger);
+      } catch {
+        // pdf-lib refuses to draw it, the value is set all the same
+      }
+    }
+    const yuklu = await PDFDocument.load(await belge.save({ updateFieldAppearances: false }));
+    // Without appearance streams, as many forms arrive.
+    for (const alan of yuklu.getForm().getFields()) for (const w of alan.acroField.getWidgets()) w.dict.delete(PDFName.of('AP'));
+    const istenen: string[] = [];
+    await kaynagiHazirla(yuklu, async () => {
+      istenen.push('dejavu');
+      throw new Error('no font library in this test');
+    });
+    expect(kaynakNotlari.get(yuklu)?.gorunumsuzAlanlar).toBe(1);
+    expect(istenen).toEqual(['dejavu']);
+    expect(yuklu.getForm().getTextField('ad').acroField.getWidgets()[0].getAppearances()?.normal).toBeDefined();
+  });
+
+  it('prepares each source once while it is among the last three, and retries after a failure', async () => {
+    const h = hazirlayiciOlustur(enSonKullanilanlar(3));
+    const kaynaklar = await Promise.all(
+      [1, 2, 3, 4].map(async (n) => {
+        const b = await PDFDocument.create();
+        for (let i = 0; i < n; i++) b.addPage([100 + n, 100]);
+        return b.save();
+      }),
+    );
+    const ilk = await h.hazirlanmisBelge(kaynaklar[0]);
+    expect(await h.hazirlanmisBelge(kaynaklar[0])).toBe(ilk);
+    await h.hazirlanmisBelge(kaynaklar[1]);
+    await h.hazirlanmisBelge(kaynaklar[2]);
+    expect(await h.hazirlanmisBelge(kaynaklar[0])).toBe(ilk); // three sources: still there
+    await h.hazirlanmisBelge(kaynaklar[3]);
+    await h.hazirlanmisBelge(kaynaklar[1]);
+    await h.hazirlanmisBelge(kaynaklar[2]);
+    expect(await h.hazirlanmisBelge(kaynaklar[0])).not.toBe(ilk); // others came in between: prepared anew
+    expect(await h.sayfaMedyaKutulari(kaynaklar[1])).toEqual([
+      [0, 0, 102, 100],
+      [0, 0, 102, 100],
+    ]);
+    const bozuk = new TextEncoder().encode('bozuk');
+    await expect(h.hazirlanmisBelge(bozuk)).rejects.toThrow();
+    await expect(h.hazirlanmisBelge(bozuk)).rejects.toThrow();
+  });
+
+  it('keeps a scan result per byte array; a failed scan is tried again', async () => {
+    const h = hazirlayiciOlustur(enSonKullanilanlar(3));
+    const b = await (await PDFDocument.create()).save();
+    let sayac = 0;
+    const tara = async () => ++sayac;
+    expect(await h.taramaOnbellegi('x', b, tara)).toBe(1);
+    expect(await h.taramaOnbellegi('x', b, tara)).toBe(1);
+    expect(await h.taramaOnbellegi('x', b.slice(), tara)).toBe(2);
+    let kez = 0;
+    const bozuk = async () => {
+      if (++kez === 1) throw new Error('iptal');
+      return 'tamam';
+    };
+    await expect(h.taramaOnbellegi('y', b, bozuk)).rejects.toThrow('iptal');
+    expect(await h.taramaOnbellegi('y', b, bozuk)).toBe('tamam');
+  });
+});
