@@ -19,7 +19,7 @@ async function widgetliBelge(ek: Record<string, unknown>, ap?: (belge: PDFDocume
   const ctx = belge.context;
   const akis = ctx.register(ctx.stream('0 0 m 50 25 l S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 50, 25] }));
   const widget = ctx.obj({ Type: 'Annot', Subtype: 'Widget', Rect: [100, 100, 200, 150], AP: (ap ? ap(belge) : { N: akis }) as never, ...ek } as never);
-  sayfa.node.set(PDFName.of('Annots'), ctx.obj([ctx.register(widget as PDFDict)]));
+  sayfa.node.set(PDFName.of('Annots'), ctx.obj([ctx.register(widget as unknown as PDFDict)]));
   return { belge, sayfa };
 }
 
