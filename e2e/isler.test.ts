@@ -108,6 +108,26 @@ describe('tabs', () => {
   });
 });
 
+describe('a barcode scanner', () => {
+  test('a job number typed as fast as a scanner opens its job; typed slowly it does nothing', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    try {
+      await isEkle(s.sayfa, 'barkodlu.pdf', await kartPdf(1));
+      const no = (await s.sayfa.locator('.is-satiri', { hasText: 'barkodlu.pdf' }).locator('.is-no').textContent())!;
+      await s.sayfa.locator('body').click({ position: { x: 5, y: 880 } });
+      await s.sayfa.keyboard.type(no, { delay: 60 });
+      await s.sayfa.keyboard.press('Enter');
+      await s.sayfa.waitForTimeout(300);
+      expect(await s.sayfa.locator('.job-tab').count()).toBe(0);
+      await s.sayfa.keyboard.type(no, { delay: 5 });
+      await s.sayfa.keyboard.press('Enter');
+      await s.sayfa.locator('.job-tab.active', { hasText: 'barkodlu.pdf' }).waitFor();
+    } finally {
+      await s.kapat();
+    }
+  });
+});
+
 describe('two windows', () => {
   test('both windows warn when the same job is open in both, over the broadcast channel', async () => {
     const a = await sayfaAc(tarayici, sunucu);

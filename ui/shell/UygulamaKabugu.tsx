@@ -8,6 +8,7 @@ import { useEffect, useRef, useState, useSyncExternalStore, type DragEvent } fro
 import type { IsKaydi } from '../editor/isKaydi';
 import { kaynakBellekte } from '../sources/kaynakBilgisi';
 import { KapanisOnayi, PdfEklemeSecimi } from './Diyaloglar';
+import { BarkodOkuyucu } from '../imposition/isNo';
 import type { EklemeDosyasi } from './dosyaEkleme';
 import { IsListesi } from './IsListesi';
 import type { KabukYoneticisi } from './kabukYoneticisi';
@@ -86,6 +87,38 @@ export function UygulamaKabugu({ yonetici }: { yonetici: KabukYoneticisi }) {
     window.addEventListener('keydown', tus);
     return () => window.removeEventListener('keydown', tus);
   }, [yonetici, d.hazir, d.mesgul, etkin]);
+
+  // A keyboard-wedge scanner typing a job number anywhere outside a text field opens that job.
+  useEffect(() => {
+    const okuyucu = new BarkodOkuyucu();
+    let zamanlayici: number | undefined;
+    const tus = (e: KeyboardEvent) => {
+      if (e.ctrlKey || e.altKey || e.metaKey) return;
+      const t = e.target;
+      if (
+        t instanceof HTMLInputElement ||
+        t instanceof HTMLTextAreaElement ||
+        t instanceof HTMLSelectElement ||
+        (t instanceof HTMLElement && t.closest('[contenteditable="true"]'))
+      ) {
+        return;
+      }
+      const simdi = performance.now();
+      const no = okuyucu.tus(e.key, simdi, e.repeat);
+      if (no !== null || okuyucu.okuyucuMu(simdi)) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+      }
+      window.clearTimeout(zamanlayici);
+      if (no !== null) yonetici.isNoIleAc(no);
+      else zamanlayici = window.setTimeout(() => yonetici.isNoIleAc(okuyucu.bitir()), 150);
+    };
+    window.addEventListener('keydown', tus, true);
+    return () => {
+      window.removeEventListener('keydown', tus, true);
+      window.clearTimeout(zamanlayici);
+    };
+  }, [yonetici]);
 
   const disaridanDosyaMi = (e: DragEvent) => !icerdenSurukleme.current && [...e.dataTransfer.types].includes('Files');
 

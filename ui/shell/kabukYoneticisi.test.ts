@@ -217,6 +217,19 @@ describe('tabs and PDFs in memory', () => {
   });
 });
 
+describe('a scanned job number', () => {
+  it('opens the job with that number, or shows the jobs home with the banner', async () => {
+    const k = kur();
+    await k.isDeposu.isiKaydet(ornekIs('a', { no: '2026-0042' }));
+    await k.y.baslat();
+    k.y.isNoIleAc('2026-0042');
+    expect(k.y.durum.sekmeler).toEqual({ acik: ['a'], etkin: 'a' });
+    k.y.isNoIleAc('2026-0099');
+    expect(k.y.durum.sekmeler).toEqual({ acik: ['a'], etkin: 'home' });
+    expect(k.y.durum.uyari).toBe('2026-0099 numaralı iş bu bilgisayarda yok.');
+  });
+});
+
 describe('deleting jobs', () => {
   it('settles every deletion and keeps in the list what the store still holds', async () => {
     const k = kur({

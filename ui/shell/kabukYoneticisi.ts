@@ -359,6 +359,17 @@ export class KabukYoneticisi {
     void this.dosyalariEkle(dosyalar, birlestir ? 'merge' : 'separate', ad);
   };
 
+  /** Opens the job a scanner typed the number of; a number not on this computer shows the jobs home and says so. */
+  isNoIleAc = (no: string | null): void => {
+    if (!no) return;
+    const job = this.d.isler.find((j) => j.no === no);
+    if (job) {
+      this.isiAc(job.id);
+      return;
+    }
+    this.yaz({ sekmeler: { ...this.d.sekmeler, etkin: EV }, uyari: `${no} numaralı iş bu bilgisayarda yok.` });
+  };
+
   // --- title, close guard ---------------------------------------------------------------------
 
   private basligiGuncelle(): void {
