@@ -3,7 +3,7 @@
 // and every operation are the shell manager's; this component only draws them.
 
 import { FileText, LayoutDashboard, Plus, Upload, X } from 'lucide-react';
-import { useEffect, useRef, useState, useSyncExternalStore, type DragEvent } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type DragEvent, type ReactNode } from 'react';
 
 import type { IsKaydi } from '../editor/isKaydi';
 import { kaynakBellekte } from '../sources/kaynakBilgisi';
@@ -18,8 +18,21 @@ import { MarkaIsareti } from './UrunIsareti';
 
 export const DOSYA_TURLERI = '.pdf,application/pdf,.png,.jpg,.jpeg,.tif,.tiff,image/png,image/jpeg,image/tiff';
 
+/** The properties the shell hands the editor of each open job. */
+export interface DuzenleyiciOzellikleri {
+  job: IsKaydi;
+  /** Whether its tab is the one shown. */
+  active: boolean;
+  /** Stores a changed record (the shell's `isiGuncelle`). */
+  update: (job: IsKaydi) => Promise<void>;
+  /** The tab's busy reporter: true when an operation starts, false when it ends. */
+  onBusy: (mesgul: boolean) => void;
+  /** The newest record of a job as the shell holds it. */
+  sonHali: (id: string) => IsKaydi | undefined;
+}
+
 /** What an open job shows until the job editor takes its place. */
-function IsGorunumu({ job }: { job: IsKaydi }) {
+export function IsGorunumu({ job }: DuzenleyiciOzellikleri) {
   const s = job.source;
   return (
     <section className="is-gorunumu" aria-label={job.name}>
@@ -38,7 +51,14 @@ function IsGorunumu({ job }: { job: IsKaydi }) {
   );
 }
 
-export function UygulamaKabugu({ yonetici }: { yonetici: KabukYoneticisi }) {
+export function UygulamaKabugu({
+  yonetici,
+  Duzenleyici = IsGorunumu,
+}: {
+  yonetici: KabukYoneticisi;
+  /** The editor of an open job whose PDF is in memory. */
+  Duzenleyici?: (p: DuzenleyiciOzellikleri) => ReactNode;
+}) {
   const d = useSyncExternalStore(yonetici.abone, yonetici.anlik);
   const dosyaGirdisi = useRef<HTMLInputElement>(null);
   const [birakma, setBirakma] = useState(false);
@@ -241,7 +261,13 @@ export function UygulamaKabugu({ yonetici }: { yonetici: KabukYoneticisi }) {
         return (
           <div key={id} className="editor-host" hidden={etkin !== id}>
             {kaynakBellekte(job.source) ? (
-              <IsGorunumu job={job} />
+              <Duzenleyici
+                job={job}
+                active={etkin === id}
+                update={yonetici.isiGuncelle}
+                onBusy={yonetici.sekmeMesgulBildirici(id)}
+                sonHali={yonetici.isinSonHali}
+              />
             ) : (
               <p className="editor-aciliyor" role="status">
                 {job.name} açılıyor…
