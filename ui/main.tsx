@@ -1,4 +1,5 @@
 import './shell/kabuk.css';
+import './shell/isler.css';
 
 import { baslat } from './shell/baslangic';
 

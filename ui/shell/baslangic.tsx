@@ -5,7 +5,9 @@ import { createRoot } from 'react-dom/client';
 
 import { calismaKipi } from './calismaKipi';
 import { ESKI_ANAHTARLAR, migrateStorageKey } from './depolamaAnahtari';
-import { IlkEkran } from './IlkEkran';
+import { arayuzBoyutunuUygula, kabukYoneticisiOlustur } from './hizmetler';
+import { genelKorumalariKur } from './korumalar';
+import { UygulamaKabugu } from './UygulamaKabugu';
 import { TarayiciUyarisi } from './TarayiciUyarisi';
 
 function yerelDepoVarMi(): boolean {
@@ -22,5 +24,11 @@ export function baslat(kok: HTMLElement | null): void {
   }
   if (!kok) return;
   const kip = calismaKipi();
-  createRoot(kok).render(kip === 'kapali' ? <TarayiciUyarisi /> : <IlkEkran />);
+  if (kip === 'kapali') {
+    createRoot(kok).render(<TarayiciUyarisi />);
+    return;
+  }
+  genelKorumalariKur(kip === 'masaustu');
+  arayuzBoyutunuUygula();
+  createRoot(kok).render(<UygulamaKabugu yonetici={kabukYoneticisiOlustur()} />);
 }

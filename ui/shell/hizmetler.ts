@@ -1,0 +1,155 @@
+// The page's own instances of the job store, the history store, source registration and the window
+// integration, wired to the host channel, the source store client and the web engine's storage.
+// Made on first use; nothing here runs when the module is loaded.
+
+import { PREFERENCES_CHANGED_EVENT, tercihleriOku } from '../imposition/tercihler';
+import { isNolariAta } from '../imposition/isNo';
+import { gecmisDeposuOlustur, type GecmisDeposu } from '../editor/gecmisDeposu';
+import { isDeposuOlustur, type IsDeposu } from '../editor/isDeposu';
+import { kaynakKaydiOlustur, type KaynakKaydi } from '../editor/kaynakKaydi';
+import {
+  baytlariDepoyaYaz,
+  depodanTamOku,
+  dosyayiDepoyaYaz,
+  iskeletBilgisi,
+  iskeletEsigi,
+  iskeletMi,
+  isPdfiniOku,
+  kaynakDeposu,
+  kaynakIskeleti,
+} from '../sources/sayfaDeposu';
+import { iskeletSorgusunuKur } from '../sources/kaynakBilgisi';
+import { ISKELET_PARCA_BOYU } from '../sources/sabitler';
+import { ACIK_ISLER_KANALI, type YayinKanali } from './acikIsler';
+import { masaustuMu } from './calismaKipi';
+import { cokmeBildirimMetni, cokmeKayitlariniOku, sonBildirilecekCokme } from './cokmeKayitlari';
+import { pdfleriSayfadaBirlestir, resimDosyasiMi } from './dosyaEkleme';
+import { KabukYoneticisi } from './kabukYoneticisi';
+import { komutCagir } from './kopru/komutCagir';
+import { iskeletKomutu } from './kopru/komutlar';
+import { masaustuPencereArayuzu, PencereEntegrasyonu } from './pencereEntegrasyonu';
+
+// --- the skeleton session that stores a filled PDF under a job ------------------------------------
+
+/** Uploads a skeleton-based PDF to a session that the host fills and stores under `kimlik`; answers the stored size. */
+export async function iskeletliDepoya(pdf: Uint8Array, kaynaklar: string[], kimlik: string): Promise<number> {
+  const oturum = await iskeletKomutu<string>('iskeletli_basla', { kaynaklar, amac: 'depo' });
+  try {
+    for (let konum = 0; konum < pdf.length; konum += ISKELET_PARCA_BOYU) {
+      await iskeletKomutu('iskeletli_parca', pdf.subarray(konum, konum + ISKELET_PARCA_BOYU), {
+        headers: { 'x-oturum': oturum, 'x-konum': String(konum) },
+      });
+    }
+    return await iskeletKomutu<number>('iskeletli_depoya', { oturum, kimlik });
+  } catch (hata) {
+    await iskeletKomutu('iskeletli_iptal', { oturum }).catch(() => undefined);
+    throw hata;
+  }
+}
+
+// --- page instances -----------------------------------------------------------------------------
+
+let baglandi = false;
+
+function depoyaBaglan(): void {
+  if (baglandi) return;
+  baglandi = true;
+  iskeletSorgusunuKur(iskeletBilgisi);
+}
+
+let isler: IsDeposu | null = null;
+let gecmis: GecmisDeposu | null = null;
+let kayit: KaynakKaydi | null = null;
+let pencere: PencereEntegrasyonu | null = null;
+
+/** The page's job store. */
+export function isDeposu(): IsDeposu {
+  depoyaBaglan();
+  isler ??= isDeposuOlustur({
+    indexedDB: () => window.indexedDB,
+    kaynakDeposu,
+    baytlariDepoyaYaz,
+    depodanTamOku,
+    isPdfiniOku,
+    iskeletBilgisi,
+    iskeletMi,
+  });
+  return isler;
+}
+
+/** The page's store of undo histories. */
+export function gecmisDeposu(): GecmisDeposu {
+  gecmis ??= gecmisDeposuOlustur(() => window.indexedDB);
+  return gecmis;
+}
+
+/** The page's source registration. */
+export function kaynakKaydi(): KaynakKaydi {
+  depoyaBaglan();
+  kayit ??= kaynakKaydiOlustur({
+    kaynakDeposu,
+    dosyayiDepoyaYaz,
+    isPdfiniOku,
+    kaynakIskeleti,
+    iskeletliDepoya,
+    depodaOlarakIsaretle: (b) => isDeposu().depodaOlarakIsaretle(b),
+    yeniKimlik: () => crypto.randomUUID().toLowerCase(),
+  });
+  return kayit;
+}
+
+/** The page's window integration: title, zoom, taskbar, attention and the close guard. */
+export function pencereEntegrasyonu(): PencereEntegrasyonu {
+  pencere ??= new PencereEntegrasyonu({
+    masaustu: masaustuMu(),
+    pencere: async () => masaustuPencereArayuzu((ad, govde) => komutCagir(ad, govde), window),
+    belge: document,
+    olaylar: window,
+  });
+  return pencere;
+}
+
+/** Applies the interface size preference now and after every change of the preferences. */
+export function arayuzBoyutunuUygula(): void {
+  if (!masaustuMu()) return;
+  const p = pencereEntegrasyonu();
+  p.yakinligiBaslat(tercihleriOku().arayuzBoyutu);
+  window.addEventListener(PREFERENCES_CHANGED_EVENT, () => void p.arayuzYakinlastir(tercihleriOku().arayuzBoyutu));
+}
+
+export function gorevCubuguIlerlemesi(oran?: number | null): void {
+  pencereEntegrasyonu().gorevCubuguIlerlemesi(oran);
+}
+
+export function dikkatIste(): void {
+  pencereEntegrasyonu().dikkatIste();
+}
+
+/** The shell's manager over the page's services. */
+export function kabukYoneticisiOlustur(): KabukYoneticisi {
+  const masaustu = masaustuMu();
+  const store = isDeposu();
+  return new KabukYoneticisi({
+    masaustu,
+    isDeposu: store,
+    gecmisiSil: (id) => gecmisDeposu().gecmisiSil(id),
+    isNolariAta: (liste) => isNolariAta(liste),
+    ekleme: {
+      kayit: kaynakKaydi(),
+      depoTuru: async () => (await kaynakDeposu()).tur,
+      kaynagiSil: async (id) => (await kaynakDeposu()).sil(id),
+      iskeletEsigi,
+      sayfadaBirlestir: pdfleriSayfadaBirlestir,
+      eklenebilirResimMi: resimDosyasiMi,
+      simdi: () => Date.now(),
+    },
+    tumOnbelleklerdenAt: () => undefined,
+    yayinKanali: (): YayinKanali | null =>
+      typeof BroadcastChannel === 'undefined' ? null : (new BroadcastChannel(ACIK_ISLER_KANALI) as unknown as YayinKanali),
+    pencere: pencereEntegrasyonu(),
+    cokmeBildirimi: async () => {
+      const son = sonBildirilecekCokme(await cokmeKayitlariniOku());
+      return son ? cokmeBildirimMetni(son) : null;
+    },
+  });
+}
