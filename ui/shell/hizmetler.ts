@@ -18,7 +18,7 @@ import {
   kaynakDeposu,
   kaynakIskeleti,
 } from '../sources/sayfaDeposu';
-import { iskeletSorgusunuKur } from '../sources/kaynakBilgisi';
+import { tumOnbelleklerdenAt } from '../sources/lruOnbellek';
 import { ISKELET_PARCA_BOYU } from '../sources/sabitler';
 import { ACIK_ISLER_KANALI, type YayinKanali } from './acikIsler';
 import { masaustuMu } from './calismaKipi';
@@ -49,14 +49,6 @@ export async function iskeletliDepoya(pdf: Uint8Array, kaynaklar: string[], kiml
 
 // --- page instances -----------------------------------------------------------------------------
 
-let baglandi = false;
-
-function depoyaBaglan(): void {
-  if (baglandi) return;
-  baglandi = true;
-  iskeletSorgusunuKur(iskeletBilgisi);
-}
-
 let isler: IsDeposu | null = null;
 let gecmis: GecmisDeposu | null = null;
 let kayit: KaynakKaydi | null = null;
@@ -64,7 +56,6 @@ let pencere: PencereEntegrasyonu | null = null;
 
 /** The page's job store. */
 export function isDeposu(): IsDeposu {
-  depoyaBaglan();
   isler ??= isDeposuOlustur({
     indexedDB: () => window.indexedDB,
     kaynakDeposu,
@@ -85,7 +76,6 @@ export function gecmisDeposu(): GecmisDeposu {
 
 /** The page's source registration. */
 export function kaynakKaydi(): KaynakKaydi {
-  depoyaBaglan();
   kayit ??= kaynakKaydiOlustur({
     kaynakDeposu,
     dosyayiDepoyaYaz,
@@ -143,7 +133,7 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       eklenebilirResimMi: resimDosyasiMi,
       simdi: () => Date.now(),
     },
-    tumOnbelleklerdenAt: () => undefined,
+    tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
     yayinKanali: (): YayinKanali | null =>
       typeof BroadcastChannel === 'undefined' ? null : (new BroadcastChannel(ACIK_ISLER_KANALI) as unknown as YayinKanali),
     pencere: pencereEntegrasyonu(),

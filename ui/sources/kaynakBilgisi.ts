@@ -15,6 +15,9 @@ import {
   sanitizePageBoxes,
   type Kutu,
 } from '../imposition/sayfaOlcumu';
+import { cokBuyukPdfMetni } from './depoIslemleri';
+import { iskeletBilgisi } from './iskeletBilgisi';
+import { EN_BUYUK_PDF_BOYU } from './sabitler';
 
 export interface Olcu {
   width: number;
@@ -54,17 +57,6 @@ export type KaynakMetasi = Omit<KaynakBilgisi, 'bytes'>;
 /** The view box [x0, y0, x1, y1] of page 1 in points → a thumbnail data URL. */
 export type KucukResimYapici = (kutu: [number, number, number, number]) => Promise<string>;
 
-/** Tells the full stored size of bytes that hold a registered skeleton (the store client's registry). */
-export type IskeletSorgusu = (baytlar: Uint8Array) => { boyut: number } | undefined;
-
-const hicbiri: IskeletSorgusu = () => undefined;
-let iskeletSorgusu: IskeletSorgusu = hicbiri;
-
-/** Connects the skeleton registry of the store client (once, at start-up). */
-export function iskeletSorgusunuKur(sorgu: IskeletSorgusu): void {
-  iskeletSorgusu = sorgu;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Operations on records
 
@@ -77,7 +69,7 @@ export function kaynakBoyutu(source: Partial<Pick<KaynakBilgisi, 'bytes' | 'boyu
   if (!source) return 0;
   const b = source.bytes;
   if (b instanceof Uint8Array && b.length > 0) {
-    const iskelet = iskeletSorgusu(b);
+    const iskelet = iskeletBilgisi(b);
     if (iskelet && iskelet.boyut > 0) return iskelet.boyut;
     return b.length;
   }
@@ -185,4 +177,20 @@ export async function kaynakBilgisiOlustur(
       art: olcu(etkinKutu(ref, 'ArtBox'), donuk, true),
     },
   };
+}
+
+/** A picked file as intake reads it. */
+export interface EklenenDosya {
+  readonly name: string;
+  readonly size: number;
+  arrayBuffer(): Promise<ArrayBuffer>;
+}
+
+/** The record of a picked file, with the file's bytes. */
+export async function dosyadanKaynakOlustur(dosya: EklenenDosya, secenekler: OlcumSecenekleri = {}): Promise<KaynakBilgisi> {
+  if (dosya.size > EN_BUYUK_PDF_BOYU) throw new Error(cokBuyukPdfMetni(dosya.name, dosya.size));
+  const bytes = new Uint8Array(await dosya.arrayBuffer());
+  const belge = await eklenenPdfiYukle(bytes);
+  const kayit = await kaynakBilgisiOlustur(belge, dosya.name, bytes.length, secenekler);
+  return { ...kayit, bytes };
 }

@@ -1,6 +1,7 @@
 import { PDFDocument, PDFName, PDFRawStream, type PDFDict, type PDFPage } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
-import { enSonKullanilanlar, hazirlayiciOlustur, kaynagiHazirla, kaynakNotlari, yazdirilanAlanlariDuzlestir } from './kaynakHazirligi';
+import { LruOnbellek } from './lruOnbellek';
+import { hazirlayiciOlustur, kaynagiHazirla, kaynakNotlari, yazdirilanAlanlariDuzlestir } from './kaynakHazirligi';
 
 function icerik(belge: PDFDocument, sayfa: PDFPage): string {
   const c = sayfa.node.Contents();
@@ -88,7 +89,7 @@ describe('preparing a source', () => {
   });
 
   it('prepares each source once while it is among the last three, and retries after a failure', async () => {
-    const h = hazirlayiciOlustur(enSonKullanilanlar(3));
+    const h = hazirlayiciOlustur(new LruOnbellek(3));
     const kaynaklar = await Promise.all(
       [1, 2, 3, 4].map(async (n) => {
         const b = await PDFDocument.create();
@@ -115,7 +116,7 @@ describe('preparing a source', () => {
   });
 
   it('keeps a scan result per byte array; a failed scan is tried again', async () => {
-    const h = hazirlayiciOlustur(enSonKullanilanlar(3));
+    const h = hazirlayiciOlustur(new LruOnbellek(3));
     const b = await (await PDFDocument.create()).save();
     let sayac = 0;
     const tara = async () => ++sayac;

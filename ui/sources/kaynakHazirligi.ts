@@ -23,6 +23,7 @@ import {
 } from 'pdf-lib';
 import { sanitizePageBoxes } from '../imposition/sayfaOlcumu';
 import { gizliKatmanlariIsaretle } from './katmanlar';
+import { LruOnbellek } from './lruOnbellek';
 
 export interface HazirlikNotu {
   /** Per page, the number of printable comments. */
@@ -186,26 +187,8 @@ export interface BelgeOnbellegi {
   delete(anahtar: Uint8Array): void;
 }
 
-/** A cache of at most `sinir` entries, least recently used out first. */
-export function enSonKullanilanlar(sinir: number): BelgeOnbellegi {
-  const harita = new Map<Uint8Array, Promise<PDFDocument>>();
-  return {
-    get(k) {
-      const v = harita.get(k);
-      if (v) {
-        harita.delete(k);
-        harita.set(k, v);
-      }
-      return v;
-    },
-    set(k, v) {
-      harita.delete(k);
-      harita.set(k, v);
-      while (harita.size > sinir) harita.delete(harita.keys().next().value as Uint8Array);
-    },
-    delete: (k) => void harita.delete(k),
-  };
-}
+/** The prepared documents of the last three sources, keyed by the identity of the source's bytes. */
+export const hazirlanmisBelgeOnbellegi = new LruOnbellek<Uint8Array, Promise<PDFDocument>>(3);
 
 export interface Hazirlayici {
   hazirlanmisBelge(bytes: Uint8Array): Promise<PDFDocument>;

@@ -1,0 +1,121 @@
+import { degrees, PDFDocument } from 'pdf-lib';
+import { describe, expect, it } from 'vitest';
+import { iskeletBilgisiKaydet } from './iskeletBilgisi';
+import {
+  dosyadanKaynakOlustur,
+  eklenenPdfiYukle,
+  isKaynaginiBosalt,
+  kaynakBellekte,
+  kaynakBilgisiOlustur,
+  kaynakBoyutu,
+  kaynakMetasi,
+  type KaynakBilgisi,
+} from './kaynakBilgisi';
+
+const MM = 72 / 25.4;
+
+describe('measuring a document', () => {
+  it('takes the reference page past blank pages, the thumbnail from page 1, the bleed from pages with content', async () => {
+    const belge = await PDFDocument.create();
+    belge.addPage([300, 300]);
+    belge.addPage([300, 300]);
+    for (const tasma of [3, 2]) {
+      const s = belge.addPage([100 * MM + 2 * tasma * MM, 60 * MM + 2 * tasma * MM]);
+      s.setTrimBox(tasma * MM, tasma * MM, 100 * MM, 60 * MM);
+      s.setBleedBox(0, 0, s.getWidth(), s.getHeight());
+      s.drawText('x');
+    }
+    const kutular: number[][] = [];
+    const k = await kaynakBilgisiOlustur(belge, 'a.pdf', 1000, { kucukResim: async (kutu) => (kutular.push(kutu), 'data:image/png;base64,') });
+    expect(k.pageCount).toBe(4);
+    expect(k.firstPageMm.width).toBeCloseTo(100, 6);
+    expect(k.firstPageMm.height).toBeCloseTo(60, 6);
+    expect(k.detectedBleed).toBe(2);
+    expect(kutular).toEqual([[0, 0, 300, 300]]);
+    expect(k.thumbnails).toHaveLength(1);
+    expect(k.boxesMm?.trim).toEqual({ width: 100, height: 60 });
+  });
+
+  it('turns the sizes of a page rotated by 270 degrees', async () => {
+    const belge = await PDFDocument.create();
+    const s = belge.addPage([595.28, 841.89]);
+    s.setRotation(degrees(270));
+    s.drawText('x');
+    const k = await kaynakBilgisiOlustur(belge, 'a.pdf', 10);
+    expect(k.firstPageMm.width).toBeCloseTo(297, 0);
+    expect(k.firstPageMm.height).toBeCloseTo(210, 0);
+    // Without TrimBox and BleedBox both fall back to the CropBox, here the MediaBox.
+    expect(k.boxesMm?.trim).toEqual(k.boxesMm?.media);
+    expect(k.boxesMm?.bleed).toEqual(k.boxesMm?.crop);
+  });
+
+  it('makes no thumbnail for a document that needs a preview proxy', async () => {
+    const belge = await PDFDocument.create();
+    belge.addPage();
+    const k = await kaynakBilgisiOlustur(belge, 'b.pdf', 5e8, {
+      kucukResim: async () => {
+        throw new Error('must not render');
+      },
+      onizlemeVekiliGerekir: (boyut) => boyut > 1e8,
+    });
+    expect(k.thumbnails).toEqual([]);
+  });
+});
+
+describe('loading added PDFs', () => {
+  it('names the file in its failure: broken, or protected', async () => {
+    await expect(eklenenPdfiYukle(new TextEncoder().encode('merhaba'), 'musteri.pdf')).rejects.toThrow(
+      /^musteri\.pdf okunamadı: dosya bozuk ya da yarım inmiş olabilir\./,
+    );
+    const belge = await PDFDocument.create();
+    belge.addPage();
+    belge.context.trailerInfo.Encrypt = belge.context.register(belge.context.obj({ Filter: 'Standard' }));
+    await expect(eklenenPdfiYukle(await belge.save(), 'kilitli.pdf')).rejects.toThrow(/^kilitli\.pdf korumalı \(şifreli\)\. /);
+  });
+
+  it('refuses a document without pages', async () => {
+    const bos = await (await PDFDocument.create()).save({ addDefaultPage: false });
+    await expect(eklenenPdfiYukle(bos)).rejects.toThrow(/^Bu PDF okunamadı: /);
+  });
+
+  it('refuses a file above 1.9 GiB before reading it', async () => {
+    const dosya = { name: 'dev.pdf', size: 2 ** 31, arrayBuffer: () => Promise.reject(new Error('read')) };
+    await expect(dosyadanKaynakOlustur(dosya)).rejects.toThrow(/^dev\.pdf 2,00 GB: bu sürüm 2 GB'tan büyük PDF açamaz/);
+  });
+
+  it('builds the record of a picked file with its bytes', async () => {
+    const belge = await PDFDocument.create();
+    belge.addPage([200, 100]);
+    const bytes = await belge.save();
+    const k = await dosyadanKaynakOlustur({ name: 'kart.pdf', size: bytes.length, arrayBuffer: async () => bytes.slice().buffer });
+    expect([k.name, k.pageCount, k.bytes.length]).toEqual(['kart.pdf', 1, bytes.length]);
+  });
+});
+
+describe('source records', () => {
+  const kayit = (ek: Partial<KaynakBilgisi>): KaynakBilgisi => ({
+    name: 'a.pdf',
+    bytes: new Uint8Array(0),
+    pageCount: 1,
+    firstPageMm: { width: 1, height: 1 },
+    thumbnails: [],
+    detectedBleed: 0,
+    ...ek,
+  });
+
+  it('tells the size: a skeleton by its stored size, else bytes, else boyut', () => {
+    expect(kaynakBoyutu(kayit({ boyut: 0 }))).toBe(0);
+    expect(kaynakBoyutu(kayit({ bytes: new Uint8Array(5), boyut: 9 }))).toBe(5);
+    const iskelet = iskeletBilgisiKaydet(new Uint8Array(3), { kimlik: 'is', boyut: 40_000_000 });
+    expect(kaynakBoyutu(kayit({ bytes: iskelet }))).toBe(40_000_000);
+  });
+
+  it('drops the bytes of a job and keeps the rest with the size', () => {
+    const job = { id: 'x', source: kayit({ bytes: new Uint8Array(7), diskte: true }) };
+    const bos = isKaynaginiBosalt(job);
+    expect(kaynakBellekte(bos.source)).toBe(false);
+    expect(bos.source).toMatchObject({ boyut: 7, diskte: true });
+    expect(isKaynaginiBosalt(bos)).toBe(bos);
+    expect('bytes' in kaynakMetasi(job.source)).toBe(false);
+  });
+});
