@@ -1,7 +1,7 @@
 // The plain job list of the jobs home until the jobs home screen takes its place: one row per job
 // with its name, page count, job number and stored size, selection, opening and deleting.
 
-import { FilePlus2, FolderOpen, Trash2 } from 'lucide-react';
+import { Combine, FilePlus2, FolderOpen, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
@@ -30,6 +30,7 @@ export interface IsListesiOzellikleri {
   onOpen: (id: string) => void;
   onAdd: () => void;
   onDeleteIds: (ids: readonly string[]) => Promise<void>;
+  onMerge: (jobs: readonly IsKaydi[]) => void;
   openTabs: readonly string[];
 }
 
@@ -44,6 +45,13 @@ export function IsListesi(p: IsListesiOzellikleri) {
         <h1>İşler</h1>
         <button type="button" className="primary" disabled={eklemeKapali} onClick={p.onAdd} title={kisayolluBaslik('İş ekle', KISAYOLLAR.isEkle)}>
           <FilePlus2 size={16} /> İş ekle
+        </button>
+        <button
+          type="button"
+          disabled={eklemeKapali || p.selected.length < 2}
+          onClick={() => p.onMerge(p.jobs.filter((j) => p.selected.includes(j.id)))}
+        >
+          <Combine size={16} /> Birleştir
         </button>
         <button type="button" disabled={p.selected.length === 0} onClick={() => setSilinecek(p.selected)}>
           <Trash2 size={16} /> Sil

@@ -252,6 +252,7 @@ export function UygulamaKabugu({
           onOpen={yonetici.isiAc}
           onAdd={dosyaSec}
           onDeleteIds={yonetici.isleriSil}
+          onMerge={(isler) => void yonetici.secilenleriBirlestir(isler)}
           openTabs={d.sekmeler.acik}
         />
       )}

@@ -11,7 +11,14 @@ import type { IsKaydi } from '../editor/isKaydi';
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
 import { kayitHatasiKisaMetni, kayitHatasiMetni, kayitHatasiTuru } from '../editor/kayitHatalari';
 import { AcikIsIzleyici, ikiPencereUyarisi, type YayinKanali } from './acikIsler';
-import { DosyaEkleme, type EklemeBaglantilari, type EklemeDosyasi, type EklemeSecimi } from './dosyaEkleme';
+import {
+  bellektekiDosya,
+  DosyaEkleme,
+  secilenleriBirlestirHazirla,
+  type EklemeBaglantilari,
+  type EklemeDosyasi,
+  type EklemeSecimi,
+} from './dosyaEkleme';
 import { EV, sekmeKaydir, type EtkinSekme } from './klavye';
 import {
   BOS_SEKMELER,
@@ -352,6 +359,24 @@ export class KabukYoneticisi {
 
   dosyalariEkle = (dosyalar: readonly EklemeDosyasi[], secim?: EklemeSecimi, ad?: string): Promise<void> =>
     this.ekleme.dosyalariEkle(dosyalar, secim, ad);
+
+  /** The jobs home's merge of selected jobs (at least two, in list order): opens the merge dialog. */
+  secilenleriBirlestir = async (isler: readonly IsKaydi[]): Promise<void> => {
+    try {
+      const { dosyalar, yertutucular } = await secilenleriBirlestirHazirla(isler, {
+        isPdfiNerede: (id) => this.b.isDeposu.isPdfiNerede(id),
+        depoTuru: () => this.b.ekleme.depoTuru(),
+        iskeletEsigi: () => this.b.ekleme.iskeletEsigi(),
+        pdfiYukle: async (j) => (await this.b.isDeposu.isiPdfiyleYukle(j, false)).source.bytes,
+        dosyaYap: bellektekiDosya,
+      });
+      this.ekleme.yertutuculariKur(yertutucular);
+      this.yaz({ uyari: '', birlestirmeDosyalari: dosyalar });
+    } catch (hata) {
+      const ileti = hata instanceof Error ? hata.message : typeof hata === 'string' ? hata : '';
+      this.uyariGoster(ileti || 'İşlerin PDF’i okunamadı.');
+    }
+  };
 
   birlestirmeSecimi = (dosyalar: readonly EklemeDosyasi[] | null, birlestir?: boolean, ad?: string): void => {
     this.yaz({ birlestirmeDosyalari: null });
