@@ -2,6 +2,7 @@
 
 #include "cekirdek/cekirdek_komutlari.hpp"
 #include "cekirdek/uygulama.hpp"
+#include "iskelet_komut/kayit_komutlari.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
 
 namespace velmarquin {
@@ -12,6 +13,7 @@ void tum_komutlari_kaydet(Uygulama& uygulama) {
   auto& tablo = uygulama.komutlar();
   cekirdek_komutlarini_kaydet(tablo);
   kaynak_depo_komutlarini_kaydet(tablo);
+  kayit_komutlarini_kaydet(tablo);
 }
 
 }  // namespace velmarquin
