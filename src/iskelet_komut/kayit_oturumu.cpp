@@ -12,7 +12,7 @@
 #include "cekirdek/gorevler.hpp"
 #include "cekirdek/paylasilan_durumlar.hpp"
 #include "cekirdek/uygulama.hpp"
-#include "iskelet_komut/oturum_ortami.hpp"
+#include "kaynak_depo/komut_kayitlari.hpp"
 
 namespace velmarquin {
 
@@ -57,7 +57,7 @@ Sonuc<std::uint64_t> sona_ekle(const fs::path& yol, std::uint64_t onceki, std::s
 
 Sonuc<fs::path> oturum_klasoru(const DepoOrtami& ortam) {
   auto kok = ortam.program_klasoru();
-  if (!kok) return hata("Uygulama klasörü bulunamadı: " + kok.hata());
+  if (!kok) return kok.hata_degeri();
   fs::path klasor = *kok / std::string(OTURUM_KLASORU_ADI);
   if (auto h = ortam.fs().klasor_olustur(klasor)) {
     return hata(disk_hatasi_metni("Program klasörü oluşturulamadı", *h, ortam.bos_alan_olc(*kok)));
@@ -197,7 +197,7 @@ Sonuc<std::string> iskeletli_basla(Uygulama& uygulama, const std::vector<std::st
                                    std::string_view amac) {
   if (amac != "disa" && amac != "depo") return hata(std::string(GECERSIZ_KAYIT_TURU));
   if (kaynaklar.empty() || kaynaklar.size() > OTURUM_EN_COK_KAYNAK) return hata(std::string(GECERSIZ_KAYNAK_LISTESI));
-  DepoOrtami ortam = oturum_ortami(uygulama);
+  DepoOrtami ortam = depo_ortami(uygulama);
   auto yollar = var_olan_kaynak_yollari(ortam, kaynaklar);
   if (!yollar) return yollar.hata_degeri();
   auto klasor = oturum_klasoru(ortam);
@@ -217,7 +217,7 @@ Sonuc<std::uint64_t> iskeletli_parca(Uygulama& uygulama, const std::vector<std::
   if (!govde) return hata(std::string(YAZILACAK_VERI_YOK));
   auto k = konum ? ondalik_u64(*konum) : std::nullopt;
   if (!k) return hata(std::string(GECERSIZ_YAZIM_KONUMU));
-  DepoOrtami ortam = oturum_ortami(uygulama);
+  DepoOrtami ortam = depo_ortami(uygulama);
   auto& gorevler = uygulama.gorevler();
   EngelleyenIs calistir = [&gorevler](std::function<Sonuc<std::uint64_t>()> is) { return gorevler.engelleyen(is); };
   return parca_ekle(uygulama.durum<Oturumlar>(), oturum.value_or(""), *k, {govde->data(), govde->size()}, ortam,
@@ -227,7 +227,7 @@ Sonuc<std::uint64_t> iskeletli_parca(Uygulama& uygulama, const std::vector<std::
 Sonuc<Bos> iskeletli_iptal(Uygulama& uygulama, std::string_view oturum) {
   auto alinan = oturumu_al(uygulama.durum<Oturumlar>(), oturum);
   if (!alinan) return Bos{};
-  return yukleme_dosyasini_sil(*alinan, oturum_ortami(uygulama));
+  return yukleme_dosyasini_sil(*alinan, depo_ortami(uygulama));
 }
 
 }  // namespace velmarquin
