@@ -244,6 +244,7 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
 }
 
 AnaPencere::~AnaPencere() {
+  if (veriyolu_ != nullptr) g_object_unref(veriyolu_);
   if (sure_kaynagi_ != 0) g_source_remove(sure_kaynagi_);
   if (iptal_ != nullptr) {
     g_cancellable_cancel(iptal_);
@@ -385,6 +386,22 @@ void AnaPencere::dikkat_iste(bool iste) {
   // Only a window in the background asks for attention; focusing it clears the hint.
   if (iste && gtk_window_is_active(pencere())) return;
   gtk_window_set_urgency_hint(pencere(), iste);
+}
+
+void AnaPencere::ilerleme_goster(bool goster, double oran) {
+  // Only an existing session bus: looking one up otherwise may start a bus daemon of its own.
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return;
+  // The connection is kept: dropping the last reference would close it before the signal leaves.
+  if (veriyolu_ == nullptr) veriyolu_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GDBusConnection* bag = veriyolu_;
+  if (bag == nullptr) return;
+  GVariantBuilder ozellikler;
+  g_variant_builder_init(&ozellikler, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&ozellikler, "{sv}", "progress", g_variant_new_double(goster ? oran : 0.0));
+  g_variant_builder_add(&ozellikler, "{sv}", "progress-visible", g_variant_new_boolean(goster));
+  const std::string uygulama = "application://" + uygulama_.baglam().kimlik.tanimlayici + ".desktop";
+  g_dbus_connection_emit_signal(bag, nullptr, "/com/velmarquin/prepress", "com.canonical.Unity.LauncherEntry", "Update",
+                                g_variant_new("(sa{sv})", uygulama.c_str(), &ozellikler), nullptr);
 }
 
 bool AnaPencere::yakinlastir(double oran) {

@@ -52,6 +52,9 @@ class AnaPencere {
   void basligi_ayarla(const std::string& baslik);
   void dikkat_iste(bool iste);
   bool yakinlastir(double oran);      // false when the factor is not usable
+  // Taskbar progress, best effort: docks that follow the launcher-entry signal on the session bus
+  // show it; without a session bus nothing happens.
+  void ilerleme_goster(bool goster, double oran);
   void kapat();                        // closes the window after the current request has finished
   std::uint64_t kapanis_korumasini_kur();  // returns the listener id
   void kapanis_korumasini_kaldir(std::uint64_t no);
@@ -78,6 +81,7 @@ class AnaPencere {
   KapanisBekcisi bekci_;                // whether a close request goes to the page or closes
   GCancellable* iptal_ = nullptr;       // cancels the page hand-overs still running at destruction
   guint sure_kaynagi_ = 0;              // the timer of the current hand-over
+  GDBusConnection* veriyolu_ = nullptr;  // the session bus, once the taskbar progress is used
   std::uint64_t sure_token_ = 0;
   bool duman_ = false;
   bool kapaniyor_ = false;

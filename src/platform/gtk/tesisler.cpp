@@ -32,6 +32,12 @@ Yanit tesis_cagrisi(AnaPencere& p, const Cagri& c) {
   }
   if (c.ad == "plugin:window|set_progress_bar") {
     if (!deger.is_object()) return gecersiz(c);
+    auto durum = deger.find("status");
+    auto oran = deger.find("progress");
+    const bool goster = durum != deger.end() && durum->is_string() && durum->get<std::string>() != "none";
+    double yuzde = oran != deger.end() && oran->is_number() ? oran->get<double>() : 0.0;
+    if (!(yuzde >= 0.0)) yuzde = 0.0;  // NaN too
+    p.ilerleme_goster(goster, yuzde > 100.0 ? 1.0 : yuzde / 100.0);
     return Yanit::json("null");
   }
   if (c.ad == "plugin:window|request_user_attention") {

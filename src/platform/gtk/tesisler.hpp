@@ -8,7 +8,8 @@
 //   plugin:window|set_title              {"value": "<title>"}                      -> null
 //   plugin:window|set_progress_bar       {"value": {"status": "none"|"normal"|…,
 //                                                   "progress": 0..100}}          -> null
-//                                         (accepted; GTK on X11 has no standard taskbar progress)
+//                                         (best effort: the launcher-entry signal on the
+//                                          session bus, which docks that show progress follow)
 //   plugin:window|request_user_attention {"value": "informational"|"critical"|null} -> null
 //                                         (the urgency hint while the window is in the background;
 //                                          null clears it)
