@@ -1,0 +1,133 @@
+#include "iskelet/cikislar.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <new>
+
+namespace velmarquin::iskelet {
+namespace {
+
+IskeletHatasi son_hata() {
+  int e = errno;
+  return IskeletHatasi::girdi_cikti(e, std::strerror(e));
+}
+
+IskeletHatasi bellek_yetmedi() { return IskeletHatasi::girdi_cikti(ENOMEM, std::strerror(ENOMEM)); }
+
+}  // namespace
+
+IskeletSonucu<Tamam> BellekCikisi::yaz(Metin baytlar) {
+  try {
+    veri.insert(veri.end(), baytlar.begin(), baytlar.end());
+  } catch (const std::bad_alloc&) {
+    return bellek_yetmedi();
+  } catch (const std::length_error&) {
+    return bellek_yetmedi();
+  }
+  return Tamam{};
+}
+
+IskeletSonucu<Tamam> SinirliBellekCikisi::yaz(Metin baytlar) {
+  if (baytlar.size() > kalan_) return IskeletHatasi::girdi_cikti(0, cok_buyuk_metni);
+  try {
+    veri.insert(veri.end(), baytlar.begin(), baytlar.end());
+  } catch (const std::bad_alloc&) {
+    return bellek_yetmedi();
+  } catch (const std::length_error&) {
+    return bellek_yetmedi();
+  }
+  kalan_ -= baytlar.size();
+  return Tamam{};
+}
+
+IskeletSonucu<DosyaCikisi> DosyaCikisi::olustur(const std::filesystem::path& yol) {
+  int fd;
+  do {
+    fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return son_hata();
+  return DosyaCikisi(fd, true);
+}
+
+DosyaCikisi::~DosyaCikisi() {
+  if (sahip_ && fd_ >= 0) ::close(fd_);
+}
+
+IskeletSonucu<Tamam> DosyaCikisi::yaz(Metin baytlar) {
+  const char* p = baytlar.data();
+  size_t kalan = baytlar.size();
+  while (kalan > 0) {
+    ssize_t n = ::write(fd_, p, std::min<size_t>(kalan, size_t{1} << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return son_hata();
+    }
+    if (n == 0) return IskeletHatasi::girdi_cikti(ENOSPC, std::strerror(ENOSPC));  // a file that takes nothing is full
+    p += n;
+    kalan -= static_cast<size_t>(n);
+  }
+  return Tamam{};
+}
+
+IskeletSonucu<Tamam> DosyaCikisi::senkronla() {
+  if (::fsync(fd_) != 0) return son_hata();
+  return Tamam{};
+}
+
+IskeletSonucu<Tamam> DosyaCikisi::kapat() {
+  if (fd_ < 0) return Tamam{};
+  int fd = fd_;
+  fd_ = -1;
+  if (!sahip_) return Tamam{};
+  // After close(2) fails the descriptor is gone all the same (Linux); EINTR is not retried.
+  if (::close(fd) != 0 && errno != EINTR) return son_hata();
+  return Tamam{};
+}
+
+CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu) : hedef_(hedef), tampon_(tampon_boyu ? tampon_boyu : 1) {}
+
+IskeletSonucu<Tamam> CiktiKanali::hedefe(Metin baytlar) {
+  auto r = hedef_.yaz(baytlar);
+  if (!r) hata_ = r.hata();
+  return r;
+}
+
+IskeletSonucu<Tamam> CiktiKanali::bosalt() {
+  if (hata_) return *hata_;
+  if (dolu_ == 0) return Tamam{};
+  auto r = hedefe(Metin(tampon_.data(), dolu_));
+  if (!r) return r;
+  dolu_ = 0;
+  return Tamam{};
+}
+
+IskeletSonucu<Tamam> CiktiKanali::yaz(Metin baytlar) {
+  if (hata_) return *hata_;
+  if (baytlar.size() > tampon_.size() - dolu_) {
+    auto b = bosalt();
+    if (!b) return b;
+  }
+  if (baytlar.size() >= tampon_.size()) {
+    auto r = hedefe(baytlar);
+    if (!r) return r;
+  } else {
+    std::memcpy(tampon_.data() + dolu_, baytlar.data(), baytlar.size());
+    dolu_ += baytlar.size();
+  }
+  konum_ += baytlar.size();
+  return Tamam{};
+}
+
+IskeletSonucu<Tamam> CiktiKanali::sayi_yaz(uint64_t n) {
+  char t[24];
+  auto [son, ec] = std::to_chars(t, t + sizeof t, n);
+  (void)ec;
+  return yaz(Metin(t, static_cast<size_t>(son - t)));
+}
+
+}  // namespace velmarquin::iskelet

@@ -1,0 +1,109 @@
+#pragma once
+// Where the writers' bytes go (the sinks), and the output channel in front of them: a byte
+// counter and a 1 MiB write buffer. Every PDF the host writes (skeletons, one-page extracts,
+// filled outputs) passes through one channel over one of three sinks:
+//
+//   BellekCikisi         a growable byte vector (skeletons, one-page extracts)
+//   SinirliBellekCikisi  a byte vector with a cap (fills for previews)
+//   DosyaCikisi          a file (fills that are saved or stored)
+//
+// The channel behaves the same over all three, so a writer is written once.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "iskelet/deger.hpp"
+#include "iskelet/hata.hpp"
+#include "iskelet/nesne_erisimi.hpp"
+
+namespace velmarquin::iskelet {
+
+// A sink: takes bytes or fails with an input/output error.
+class CiktiHedefi {
+ public:
+  virtual ~CiktiHedefi() = default;
+  virtual IskeletSonucu<Tamam> yaz(Metin baytlar) = 0;
+};
+
+// A growable vector. Running out of memory is an input/output failure, not an exception.
+class BellekCikisi final : public CiktiHedefi {
+ public:
+  IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  std::vector<uint8_t> veri;
+};
+
+// The capped memory sink of preview fills: a write longer than what is still allowed fails with
+// "önizleme için çok büyük" and appends nothing, so output of exactly the cap is accepted and
+// one byte more is refused.
+inline constexpr uint64_t onizleme_siniri = 1'073'741'824;  // 1 GiB
+inline constexpr const char* cok_buyuk_metni = "önizleme için çok büyük";
+
+class SinirliBellekCikisi final : public CiktiHedefi {
+ public:
+  explicit SinirliBellekCikisi(uint64_t sinir = onizleme_siniri) : kalan_(sinir) {}
+  IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  uint64_t kalan() const { return kalan_; }
+  std::vector<uint8_t> veri;
+
+ private:
+  uint64_t kalan_;
+};
+
+// A file. Owns its descriptor unless told otherwise; `senkronla` flushes data and metadata to
+// the disk (fsync), which a caller does before it renames the file into place.
+class DosyaCikisi final : public CiktiHedefi {
+ public:
+  // Creates the file, or truncates it when it exists (mode 0644).
+  static IskeletSonucu<DosyaCikisi> olustur(const std::filesystem::path& yol);
+  DosyaCikisi(int fd, bool sahip) : fd_(fd), sahip_(sahip) {}
+  DosyaCikisi(DosyaCikisi&& o) noexcept : fd_(o.fd_), sahip_(o.sahip_) { o.fd_ = -1; }
+  DosyaCikisi& operator=(DosyaCikisi&&) = delete;
+  DosyaCikisi(const DosyaCikisi&) = delete;
+  ~DosyaCikisi() override;
+
+  IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  IskeletSonucu<Tamam> senkronla();
+  // Closes the descriptor (a close failure is a write failure: the data may not be on disk).
+  IskeletSonucu<Tamam> kapat();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool sahip_;
+};
+
+inline constexpr size_t kanal_tamponu = 1'048'576;  // 1 MiB
+
+// The output channel. Its position is the number of bytes written to it so far, which is the
+// byte offset where the next piece begins. Writes collect in the buffer while they fit; a write
+// that does not fit empties the buffer first, and one at least as large as the buffer goes to the
+// sink directly. The first failure of the sink sticks: every later write and flush reports it.
+class CiktiKanali final : public BaytYazici {
+ public:
+  explicit CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu = kanal_tamponu);
+  CiktiKanali(const CiktiKanali&) = delete;
+  CiktiKanali& operator=(const CiktiKanali&) = delete;
+
+  IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  IskeletSonucu<Tamam> yaz(const std::string& s) { return yaz(Metin(s)); }
+  IskeletSonucu<Tamam> yaz(const char* s) { return yaz(Metin(s)); }
+  IskeletSonucu<Tamam> sayi_yaz(uint64_t n);
+  // Moves the buffered bytes into the sink.
+  IskeletSonucu<Tamam> bosalt();
+
+  uint64_t konum() const { return konum_; }
+  CiktiHedefi& hedef() { return hedef_; }
+
+ private:
+  IskeletSonucu<Tamam> hedefe(Metin baytlar);
+
+  CiktiHedefi& hedef_;
+  std::vector<char> tampon_;
+  size_t dolu_ = 0;
+  uint64_t konum_ = 0;
+  std::optional<IskeletHatasi> hata_;
+};
+
+}  // namespace velmarquin::iskelet

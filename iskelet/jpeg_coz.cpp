@@ -1,0 +1,186 @@
+#include "iskelet/jpeg_coz.hpp"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <cmath>
+#include <new>
+
+namespace velmarquin::iskelet {
+namespace {
+
+struct Cerceve {
+  bool var = false;
+  int bilesen = 0;
+  int hassasiyet = 8;
+  uint8_t kimlikler[4] = {};
+  bool adobe = false;
+  uint8_t adobe_donusum = 0;
+  bool bozuk = false;
+};
+
+// The marker segments before the first scan: frame header and APP14.
+Cerceve isaretleri_oku(Metin v) {
+  Cerceve c;
+  const auto* b = reinterpret_cast<const uint8_t*>(v.data());
+  size_t i = 2;
+  while (v.size() - std::min(i, v.size()) >= 4) {
+    if (b[i] != 0xFF) {  // not at a marker: skip the byte, as decoders do
+      ++i;
+      continue;
+    }
+    const uint8_t m = b[i + 1];
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+      i += 2;
+      continue;
+    }
+    if (m == 0xDA) break;
+    const size_t L = (size_t{b[i + 2]} << 8) | b[i + 3];
+    if (L < 2) {
+      c.bozuk = true;
+      break;
+    }
+    const size_t yuk_bas = i + 4;
+    const size_t yuk = std::min(L - 2, v.size() - yuk_bas);
+    const uint8_t* p = b + yuk_bas;
+    const bool cerceve = (m >= 0xC0 && m <= 0xC3) || (m >= 0xC5 && m <= 0xC7) || (m >= 0xC9 && m <= 0xCB) ||
+                         (m >= 0xCD && m <= 0xCF);
+    if (cerceve && yuk >= 6) {
+      c.var = true;
+      c.hassasiyet = p[0];
+      c.bilesen = p[5];
+      for (int k = 0; k < 4 && k < c.bilesen && size_t(6 + 3 * k) < yuk; ++k) c.kimlikler[k] = p[6 + 3 * k];
+    }
+    if (m == 0xEE && yuk > 11 && std::memcmp(p, "Adobe", 5) == 0) {
+      c.adobe = true;
+      c.adobe_donusum = p[11];
+    }
+    i = i + 2 + L;
+  }
+  return c;
+}
+
+struct HataYoneticisi {
+  jpeg_error_mgr ortak;
+  std::jmp_buf donus;
+  char ileti[JMSG_LENGTH_MAX];
+};
+
+void hata_cik(j_common_ptr c) {
+  auto* y = reinterpret_cast<HataYoneticisi*>(c->err);
+  (*c->err->format_message)(c, y->ileti);
+  std::longjmp(y->donus, 1);
+}
+
+void sessiz(j_common_ptr, int) {}
+
+// 0 at or below 0, 255 at or above 255, else rounded to nearest with halves to even.
+inline uint8_t kirp(double x) {
+  if (x <= 0) return 0;
+  if (x >= 255) return 255;
+  return static_cast<uint8_t>(std::nearbyint(x));
+}
+
+// Decodes into `c` (a separate function so that nothing with a destructor lives across setjmp).
+bool coz(jpeg_decompress_struct& d, HataYoneticisi& y, Metin veri, uint64_t azami, JpegCozumu& sonuc) {
+  if (setjmp(y.donus)) return false;
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(veri.data()), static_cast<unsigned long>(veri.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = d.jpeg_color_space;  // the samples as coded
+  const uint64_t n = uint64_t{d.image_width} * d.image_height * static_cast<uint64_t>(d.num_components);
+  if (n > azami || (d.num_components != 1 && d.num_components != 3 && d.num_components != 4)) {
+    sonuc.hata = n > azami ? "çok büyük" : "JPEG okunamadı: bileşen sayısı desteklenmiyor";
+    return true;
+  }
+  jpeg_start_decompress(&d);
+  const size_t satir = size_t{d.output_width} * static_cast<size_t>(d.output_components);
+  sonuc.ornekler.resize(satir * d.output_height);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW r = sonuc.ornekler.data() + satir * d.output_scanline;
+    jpeg_read_scanlines(&d, &r, 1);
+  }
+  jpeg_finish_decompress(&d);
+  sonuc.en = d.output_width;
+  sonuc.boy = d.output_height;
+  sonuc.bilesen = d.output_components;
+  return true;
+}
+
+}  // namespace
+
+JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek) {
+  JpegCozumu sonuc;
+  Cerceve c = isaretleri_oku(veri);
+  if (c.bozuk) {
+    sonuc.hata = "resim okunamadı";
+    return sonuc;
+  }
+  if (!c.var) {
+    sonuc.hata = "JPEG okunamadı: başlık yok";
+    return sonuc;
+  }
+  if (c.bilesen == 1 && c.hassasiyet >= 9 && c.hassasiyet <= 16) {
+    sonuc.hata = "16 bit";
+    return sonuc;
+  }
+
+  jpeg_decompress_struct d{};
+  HataYoneticisi y{};
+  d.err = jpeg_std_error(&y.ortak);
+  y.ortak.error_exit = hata_cik;
+  y.ortak.emit_message = sessiz;
+  bool tamam = false;
+  try {
+    tamam = coz(d, y, veri, azami_ornek, sonuc);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(y.ileti, sizeof y.ileti, "%s", "bellek yetmedi");
+  }
+  jpeg_destroy_decompress(&d);
+  if (!tamam) {
+    JpegCozumu h;
+    h.hata = std::string("JPEG okunamadı: ") + y.ileti;
+    return h;
+  }
+  if (sonuc.hata) {
+    sonuc.ornekler.clear();
+    return sonuc;
+  }
+  sonuc.adobe = c.adobe;
+
+  uint8_t* p = sonuc.ornekler.data();
+  const size_t piksel = size_t{sonuc.en} * sonuc.boy;
+  if (sonuc.bilesen == 3) {
+    const bool rgb_kimlikli = c.bilesen == 3 && c.kimlikler[0] == 'R' && c.kimlikler[1] == 'G' && c.kimlikler[2] == 'B';
+    const bool donustur = c.adobe ? c.adobe_donusum != 0 : (renk_donusumu != 0 && !rgb_kimlikli);
+    if (donustur) {
+      for (size_t i = 0; i < piksel; ++i, p += 3) {
+        const double Y = p[0], Cb = p[1], Cr = p[2];
+        p[0] = kirp(Y + 1.402 * Cr - 179.456);
+        p[1] = kirp(Y + 135.459 - 0.344 * Cb - 0.714 * Cr);
+        p[2] = kirp(Y + 1.772 * Cb - 226.816);
+      }
+    }
+  } else if (sonuc.bilesen == 4) {
+    const bool donustur = c.adobe ? c.adobe_donusum != 0 : renk_donusumu == 1;
+    if (donustur) {
+      for (size_t i = 0; i < piksel; ++i, p += 4) {
+        const double Y = p[0], Cb = p[1], Cr = p[2];
+        p[0] = kirp(434.456 - Y - 1.402 * Cr);
+        p[1] = kirp(119.541 - Y + 0.344 * Cb + 0.714 * Cr);
+        p[2] = kirp(481.816 - Y - 1.772 * Cb);
+      }
+    }
+  }
+  return sonuc;
+}
+
+}  // namespace velmarquin::iskelet

@@ -1,0 +1,139 @@
+#include "iskelet/yazici.hpp"
+
+#include <cassert>
+#include <charconv>
+#include <cstring>
+
+#include "iskelet/dene.hpp"
+
+namespace velmarquin::iskelet {
+namespace {
+
+// Appends the number padded with zeros to `genislik` digits (it must fit).
+void sifirli(char* hedef, uint64_t n, int genislik) {
+  for (int i = genislik - 1; i >= 0; --i) {
+    hedef[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+IskeletSonucu<Tamam> girdileri_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk,
+                                   std::span<const std::string> cikarilacak, std::span<const MetinCifti> eklenecek) {
+  DENE(k.yaz("<<"));
+  for (const auto& g : sozluk.girdiler) {
+    if (yazilmayan_anahtar_mi(g.anahtar)) continue;
+    bool atla = false;
+    for (const auto& c : cikarilacak)
+      if (c == g.anahtar) atla = true;
+    if (atla) continue;
+    DENE(k.yaz(g.kaynak_metni(sozluk_metni)));
+    DENE(k.yaz(" "));
+  }
+  for (const auto& [anahtar, deger] : eklenecek) {
+    DENE(k.yaz("/"));
+    DENE(k.yaz(anahtar));
+    DENE(k.yaz(" "));
+    DENE(k.yaz(deger));
+    DENE(k.yaz(" "));
+  }
+  return Tamam{};
+}
+
+}  // namespace
+
+bool yazilmayan_anahtar_mi(Metin a) {
+  return a == "Length" || a == "VQIskelet" || a == "VQKucult" || a == "VQSikistir" || a == "VQAcikMaske";
+}
+
+IskeletSonucu<Tamam> pdf_basligi_yaz(CiktiKanali& k, Metin surum) {
+  DENE(k.yaz("%PDF-"));
+  DENE(k.yaz(surum.empty() ? Metin("1.7") : surum));
+  return k.yaz(Metin("\n\x25\xE2\xE3\xCF\xD3\x0A", 7));
+}
+
+IskeletSonucu<Tamam> nesne_basligi_yaz(CiktiKanali& k, uint32_t no, uint16_t kusak) {
+  char t[40];
+  char* p = std::to_chars(t, t + 12, no).ptr;
+  *p++ = ' ';
+  p = std::to_chars(p, p + 6, kusak).ptr;
+  std::memcpy(p, " obj\n", 5);
+  p += 5;
+  return k.yaz(Metin(t, static_cast<size_t>(p - t)));
+}
+
+IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak) {
+  if (k.konum() > azami_xref_ofseti)
+    return IskeletHatasi::girdi_cikti(
+        0, "çıktı 9.999.999.999 baytı aşıyor; PDF'in çapraz başvuru tablosu bu kadar büyük bir dosyayı tutamaz");
+  kayitlar.push_back({no, kusak, k.konum()});
+  return nesne_basligi_yaz(k, no, kusak);
+}
+
+IskeletSonucu<Tamam> akis_nesnesi_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk, uint64_t uzunluk,
+                                      std::span<const std::string> cikarilacak, std::span<const MetinCifti> eklenecek) {
+  DENE(girdileri_yaz(k, sozluk_metni, sozluk, cikarilacak, eklenecek));
+  DENE(k.yaz("/Length "));
+  DENE(k.sayi_yaz(uzunluk));
+  return k.yaz(">>");
+}
+
+IskeletSonucu<Tamam> yer_tutucu_sozlugu_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk,
+                                            uint64_t isaret_uzunlugu, uint32_t kaynak_no, uint32_t nesne_no,
+                                            uint64_t veri_uzunlugu) {
+  DENE(girdileri_yaz(k, sozluk_metni, sozluk, {}, {}));
+  DENE(k.yaz("/Length "));
+  DENE(k.sayi_yaz(isaret_uzunlugu));
+  DENE(k.yaz(" /VQIskelet ["));
+  DENE(k.sayi_yaz(kaynak_no));
+  DENE(k.yaz(" "));
+  DENE(k.sayi_yaz(nesne_no));
+  DENE(k.yaz(" "));
+  DENE(k.sayi_yaz(veri_uzunlugu));
+  return k.yaz("]>>");
+}
+
+IskeletSonucu<Tamam> bos_nesne_yaz(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak) {
+  DENE(nesneye_basla(k, kayitlar, no, kusak));
+  DENE(k.yaz("null"));
+  return k.yaz(nesne_sonu);
+}
+
+IskeletSonucu<Tamam> xref_yaz(CiktiKanali& k, std::span<const XrefKaydi> kayitlar, std::span<const MetinCifti> trailer) {
+  const uint64_t baslangic = k.konum();
+  DENE(k.yaz("xref\n0 1\n0000000000 65535 f\r\n"));
+  for (size_t i = 0; i < kayitlar.size();) {
+    size_t j = i + 1;
+    while (j < kayitlar.size() && kayitlar[j - 1].no != UINT32_MAX && kayitlar[j].no == kayitlar[j - 1].no + 1) ++j;
+    DENE(k.sayi_yaz(kayitlar[i].no));
+    DENE(k.yaz(" "));
+    DENE(k.sayi_yaz(j - i));
+    DENE(k.yaz("\n"));
+    for (size_t m = i; m < j; ++m) {
+      assert(m == 0 || kayitlar[m].no > kayitlar[m - 1].no);
+      if (kayitlar[m].konum > azami_xref_ofseti)
+        return IskeletHatasi::girdi_cikti(
+            0, "çıktı 9.999.999.999 baytı aşıyor; PDF'in çapraz başvuru tablosu bu kadar büyük bir dosyayı tutamaz");
+      char satir[20];
+      sifirli(satir, kayitlar[m].konum, 10);
+      satir[10] = ' ';
+      sifirli(satir + 11, kayitlar[m].kusak, 5);
+      std::memcpy(satir + 16, " n\r\n", 4);
+      DENE(k.yaz(Metin(satir, 20)));
+    }
+    i = j;
+  }
+  DENE(k.yaz("trailer\n<< /Size "));
+  DENE(k.sayi_yaz(kayitlar.empty() ? 1 : uint64_t{kayitlar.back().no} + 1));
+  for (const auto& [anahtar, deger] : trailer) {
+    if (anahtar == "Encrypt") continue;
+    DENE(k.yaz(" /"));
+    DENE(k.yaz(anahtar));
+    DENE(k.yaz(" "));
+    DENE(k.yaz(deger));
+  }
+  DENE(k.yaz(" >>\nstartxref\n"));
+  DENE(k.sayi_yaz(baslangic));
+  return k.yaz("\n%%EOF\n");
+}
+
+}  // namespace velmarquin::iskelet

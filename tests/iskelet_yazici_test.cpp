@@ -1,0 +1,210 @@
+// The writer's byte pieces, the cross-reference table, the output channel and its sinks.
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <string>
+
+#include "iskelet/ayristirici.hpp"
+#include "iskelet/cikislar.hpp"
+#include "iskelet/yazici.hpp"
+
+namespace velmarquin::iskelet {
+namespace {
+
+std::string metin(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// A dictionary parsed from its text (the ranges index that text).
+struct Sozlukcuk {
+  std::string kaynak;
+  Nesne deger;
+  explicit Sozlukcuk(std::string m) : kaynak(std::move(m)) {
+    auto r = metinden_deger_oku(kaynak);
+    EXPECT_TRUE(basarili(r));
+    if (basarili(r)) deger = std::get<0>(r);
+  }
+};
+
+std::string akis_sozlugu(const std::string& kaynak, uint64_t uzunluk, std::vector<std::string> cikar = {},
+                         std::vector<MetinCifti> ekle = {}) {
+  Sozlukcuk s(kaynak);
+  BellekCikisi b;
+  {
+    CiktiKanali k(b);
+    EXPECT_TRUE(akis_nesnesi_yaz(k, s.kaynak, s.deger.sozluk, uzunluk, cikar, ekle));
+    EXPECT_TRUE(k.bosalt());
+  }
+  return metin(b.veri);
+}
+
+TEST(Yazici, StreamDictionaryBytes) {
+  EXPECT_EQ(akis_sozlugu("<< /Type /XObject /Subtype /Image /Length 8 0 R /Width 10 >>", 1234),
+            "<</Type /XObject /Subtype /Image /Width 10 /Length 1234>>");
+  // Only /Length and private keys: nothing is left but the new length.
+  EXPECT_EQ(akis_sozlugu("<</Length 5 /VQIskelet [0 1 2] /VQKucult [1 2 3] /VQSikistir 3 /VQAcikMaske [0 1 1]>>", 0),
+            "<</Length 0>>");
+  // /Length twice: both go; /Length1 is another key.
+  EXPECT_EQ(akis_sozlugu("<</Length 3 /Length1 900 /Length 4>>", 7), "<</Length1 900 /Length 7>>");
+  // Comments and line breaks between entries go; inside an entry's text they stay.
+  EXPECT_EQ(akis_sozlugu("<<\n/A [1\n2] % yorum\n/B (x)>>", 2), "<</A [1\n2] /B (x) /Length 2>>");
+  // Keys to leave out and pairs to add.
+  EXPECT_EQ(akis_sozlugu("<</Width 100 /Height 50 /ColorSpace /DeviceRGB /Filter /DCTDecode>>", 30,
+                         {"Width", "Height", "Filter", "DecodeParms"}, {{"Width", "34"}, {"Height", "17"}}),
+            "<</ColorSpace /DeviceRGB /Width 34 /Height 17 /Length 30>>");
+}
+
+TEST(Yazici, PlaceholderDictionaryBytes) {
+  Sozlukcuk s("<< /Type /XObject /Subtype /Image /Width 640 /Length 99 0 R /VQKucult [1 2 3] >>");
+  BellekCikisi b;
+  {
+    CiktiKanali k(b);
+    ASSERT_TRUE(yer_tutucu_sozlugu_yaz(k, s.kaynak, s.deger.sozluk, 16, 0, 12, 812345));
+    ASSERT_TRUE(k.bosalt());
+  }
+  EXPECT_EQ(metin(b.veri), "<</Type /XObject /Subtype /Image /Width 640 /Length 16 /VQIskelet [0 12 812345]>>");
+}
+
+TEST(Yazici, HeaderAndObjectForms) {
+  BellekCikisi b;
+  std::vector<XrefKaydi> kayitlar;
+  {
+    CiktiKanali k(b);
+    ASSERT_TRUE(pdf_basligi_yaz(k, "1.4"));
+    ASSERT_TRUE(bos_nesne_yaz(k, kayitlar, 4, 2));
+    ASSERT_TRUE(k.bosalt());
+  }
+  EXPECT_EQ(metin(b.veri), std::string("%PDF-1.4\n\x25\xE2\xE3\xCF\xD3\x0A", 15) + "4 2 obj\nnull\nendobj\n");
+  ASSERT_EQ(kayitlar.size(), 1u);
+  EXPECT_EQ(kayitlar[0].konum, 15u);
+  EXPECT_EQ(kayitlar[0].kusak, 2u);
+}
+
+std::string tablo(std::vector<uint32_t> numaralar, std::vector<MetinCifti> trailer = {}) {
+  std::vector<XrefKaydi> kayitlar;
+  for (uint32_t n : numaralar) kayitlar.push_back({n, static_cast<uint16_t>(n == 7 ? 3 : 0), 100u * n});
+  BellekCikisi b;
+  {
+    CiktiKanali k(b);
+    EXPECT_TRUE(k.yaz(std::string(42, ' ')));
+    EXPECT_TRUE(xref_yaz(k, kayitlar, trailer));
+    EXPECT_TRUE(k.bosalt());
+  }
+  return metin(b.veri).substr(42);
+}
+
+TEST(Yazici, CrossReferenceSubsections) {
+  EXPECT_EQ(tablo({1, 2, 3, 7, 8}),
+            "xref\n0 1\n0000000000 65535 f\r\n"
+            "1 3\n0000000100 00000 n\r\n0000000200 00000 n\r\n0000000300 00000 n\r\n"
+            "7 2\n0000000700 00003 n\r\n0000000800 00000 n\r\n"
+            "trailer\n<< /Size 9 >>\nstartxref\n42\n%%EOF\n");
+  const std::string t = tablo({5, 6, 9});
+  EXPECT_NE(t.find("\n5 2\n"), std::string::npos);
+  EXPECT_NE(t.find("\n9 1\n"), std::string::npos);
+  EXPECT_NE(t.find("/Size 10 "), std::string::npos);
+  EXPECT_EQ(tablo({}), "xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 >>\nstartxref\n42\n%%EOF\n");
+  // Encrypt never reaches a written trailer.
+  EXPECT_EQ(tablo({}, {{"Root", "1 0 R"}, {"Info", "5 0 R"}, {"Encrypt", "9 0 R"}}),
+            "xref\n0 1\n0000000000 65535 f\r\ntrailer\n<< /Size 1 /Root 1 0 R /Info 5 0 R >>\nstartxref\n42\n%%EOF\n");
+}
+
+// Swallows bytes without looking at them.
+class Yutan final : public CiktiHedefi {
+ public:
+  IskeletSonucu<Tamam> yaz(Metin b) override {
+    toplam += b.size();
+    return Tamam{};
+  }
+  uint64_t toplam = 0;
+};
+
+TEST(Yazici, OffsetsBeyondTenDigitsFailInsteadOfCorruptingTheTable) {
+  // Ten gigabytes of address space that is never touched (the sink does not read it).
+  const size_t buyuk = 10'000'000'000ULL;
+  void* p = ::mmap(nullptr, buyuk, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) GTEST_SKIP() << "no address space";
+  Yutan y;
+  CiktiKanali k(y);
+  std::vector<XrefKaydi> kayitlar;
+  ASSERT_TRUE(nesneye_basla(k, kayitlar, 1, 0));
+  ASSERT_TRUE(k.yaz(Metin(static_cast<const char*>(p), azami_xref_ofseti - k.konum())));
+  EXPECT_EQ(k.konum(), azami_xref_ofseti);
+  ASSERT_TRUE(nesneye_basla(k, kayitlar, 2, 0));  // exactly 9,999,999,999 still fits
+  ASSERT_TRUE(k.yaz("x"));
+  auto r = nesneye_basla(k, kayitlar, 3, 0);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.hata().gc_mi());
+  EXPECT_NE(r.hata().metin.find("9.999.999.999"), std::string::npos);
+  EXPECT_EQ(kayitlar.size(), 2u);
+  ::munmap(p, buyuk);
+
+  // The table refuses such a record as well.
+  BellekCikisi b;
+  CiktiKanali k2(b);
+  const XrefKaydi kotu[] = {{1, 0, azami_xref_ofseti + 1}};
+  EXPECT_FALSE(xref_yaz(k2, kotu, {}));
+}
+
+TEST(Cikis, CappedMemorySinkAtItsCapAndOneByteOver) {
+  for (size_t tampon : {size_t{16}, kanal_tamponu}) {
+    SinirliBellekCikisi tam(100);
+    {
+      CiktiKanali k(tam, tampon);
+      for (int i = 0; i < 10; ++i) ASSERT_TRUE(k.yaz("0123456789"));
+      ASSERT_TRUE(k.bosalt());
+    }
+    EXPECT_EQ(tam.veri.size(), 100u);
+    EXPECT_EQ(tam.kalan(), 0u);
+
+    SinirliBellekCikisi fazla(100);
+    CiktiKanali k(fazla, tampon);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(k.yaz("0123456789"));
+    // The refusal comes when the buffered bytes reach the vector: at the flush at the latest.
+    auto r = k.yaz("x");
+    if (r) r = k.bosalt();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.hata().gc_mi());
+    EXPECT_EQ(r.hata().metin, "önizleme için çok büyük");
+    EXPECT_LE(fazla.veri.size(), 100u);
+    // The failure sticks.
+    EXPECT_FALSE(k.yaz("y"));
+    EXPECT_FALSE(k.bosalt());
+  }
+}
+
+TEST(Cikis, ChannelBuffersSmallWritesAndPassesLargeOnes) {
+  class Sayan final : public CiktiHedefi {
+   public:
+    IskeletSonucu<Tamam> yaz(Metin b) override {
+      yazimlar.push_back(b.size());
+      veri.append(b);
+      return Tamam{};
+    }
+    std::vector<size_t> yazimlar;
+    std::string veri;
+  } s;
+  CiktiKanali k(s, 8);
+  ASSERT_TRUE(k.yaz("abc"));
+  ASSERT_TRUE(k.yaz("defg"));
+  EXPECT_TRUE(s.yazimlar.empty());
+  ASSERT_TRUE(k.yaz("hi"));  // does not fit: the 7 buffered bytes go first
+  ASSERT_TRUE(k.yaz("0123456789"));  // larger than the buffer: straight through
+  ASSERT_TRUE(k.bosalt());
+  EXPECT_EQ(s.veri, "abcdefghi0123456789");
+  EXPECT_EQ(s.yazimlar, (std::vector<size_t>{7, 2, 10}));
+  EXPECT_EQ(k.konum(), 19u);
+}
+
+TEST(Cikis, FileSinkReportsTheDiskFull) {
+  auto d = DosyaCikisi::olustur("/dev/full");
+  if (!d) GTEST_SKIP() << "no /dev/full";
+  CiktiKanali k(*d);
+  ASSERT_TRUE(k.yaz("veri"));
+  auto r = k.bosalt();
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.hata().gc_mi());
+  EXPECT_EQ(r.hata().sistem_hatasi, ENOSPC);
+}
+
+}  // namespace
+}  // namespace velmarquin::iskelet
