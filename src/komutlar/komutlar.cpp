@@ -2,6 +2,7 @@
 
 #include "cekirdek/cekirdek_komutlari.hpp"
 #include "cekirdek/uygulama.hpp"
+#include "iskelet_komut/iskelet_komutlari.hpp"
 #include "iskelet_komut/kayit_komutlari.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
 
@@ -14,6 +15,7 @@ void tum_komutlari_kaydet(Uygulama& uygulama) {
   cekirdek_komutlarini_kaydet(tablo);
   kaynak_depo_komutlarini_kaydet(tablo);
   kayit_komutlarini_kaydet(tablo);
+  iskelet_komutlarini_kaydet(tablo);
 }
 
 }  // namespace velmarquin

@@ -1,0 +1,121 @@
+#include "iskelet_komut/iskelet_doldurma.hpp"
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "iskelet/cikislar.hpp"
+#include "iskelet/iskelet_yaz.hpp"
+#include "iskelet/sayfa_pdfi.hpp"
+#include "kaynak_depo/kaynak_depo.hpp"
+
+namespace velmarquin {
+
+namespace fs = std::filesystem;
+using iskelet::IskeletHatasi;
+
+DosyaHatasi dosya_hatasina_cevir(const IskeletHatasi& hata) {
+  if (hata.sistem_hatasi != 0) return DosyaHatasi::errno_ile(hata.sistem_hatasi);
+  return DosyaHatasi::diger(hata.metin);
+}
+
+std::string pdf_acma_hatasi_metni(const IskeletHatasi& hata) {
+  if (hata.gc_mi()) return disk_hatasi_metni("PDF diskten okunamadı", dosya_hatasina_cevir(hata), std::nullopt);
+  if (hata.sifreli_mi()) return std::string(SIFRELI_PDF_CUMLESI);
+  return "PDF okunamadı: dosya bozuk ya da yarım inmiş olabilir. Dosyayı yeniden indirip ya da yeniden kaydedip ekle. "
+         "(Ayrıntı: " +
+         hata.metin + ")";
+}
+
+std::string doldurma_hatasi_metni(const IskeletHatasi& hata, std::string_view gc_oneki) {
+  if (hata.gc_mi()) return disk_hatasi_metni(gc_oneki, dosya_hatasina_cevir(hata), std::nullopt);
+  if (hata.sifreli_mi()) return std::string(SIFRELI_PDF_CUMLESI);
+  return "PDF kaydedilmedi: işin PDF'i ile hazırlanan çıktı eşleşmedi (" + hata.metin +
+         "). İşi kapatıp yeniden açıp tekrar dene.";
+}
+
+Sonuc<std::vector<iskelet::PdfOkuyucu>> kaynaklari_ac(const std::vector<fs::path>& yollar) {
+  std::vector<iskelet::PdfOkuyucu> okuyucular;
+  okuyucular.reserve(yollar.size());
+  for (const auto& yol : yollar) {
+    auto o = iskelet::pdf_dosyadan_ac(yol);
+    if (!o) return hata(pdf_acma_hatasi_metni(o.hata()));
+    okuyucular.push_back(std::move(*o));
+  }
+  return okuyucular;
+}
+
+Sonuc<std::vector<std::uint8_t>> onizleme_icin_doldur(std::vector<std::uint8_t> iskelet_baytlari,
+                                                      const std::vector<fs::path>& kaynak_yollari, std::uint64_t sinir) {
+  auto kaynaklar = kaynaklari_ac(kaynak_yollari);
+  if (!kaynaklar) return kaynaklar.hata_degeri();
+  auto iskelet = iskelet::pdf_baytlardan_ac(std::move(iskelet_baytlari));
+  if (!iskelet) return hata(doldurma_hatasi_metni(iskelet.hata()));
+  iskelet::SinirliBellekCikisi cikti(sinir);
+  iskelet::DoldurmaAyarlari ayarlar;  // no spill folder, automatic workers, requests not carried out
+  auto r = iskelet::iskeleti_doldur(*iskelet, *kaynaklar, cikti, ayarlar);
+  if (!r) return hata(doldurma_hatasi_metni(r.hata()));
+  return std::move(cikti.veri);
+}
+
+Sonuc<std::vector<std::uint8_t>> sayfa_pdf_hazirla(const fs::path& kaynak, std::uint32_t sayfa, std::uint32_t en_cok) {
+  if (sayfa == 0) return hata(std::string(GECERSIZ_SAYFA));
+  auto o = iskelet::pdf_dosyadan_ac(kaynak);
+  if (!o) return hata(pdf_acma_hatasi_metni(o.hata()));
+  if (en_cok >= 1 && en_cok < EN_KUCUK_EN_COK) en_cok = EN_KUCUK_EN_COK;
+  iskelet::BellekCikisi cikti;
+  auto r = iskelet::sayfa_pdfi_yaz(*o, std::uint64_t{sayfa} - 1, en_cok, cikti);
+  if (!r) return hata(pdf_acma_hatasi_metni(r.hata()));
+  return std::move(cikti.veri);
+}
+
+Sonuc<std::vector<std::uint8_t>> kaynak_iskeleti_hazirla(const fs::path& kaynak, std::uint32_t kaynak_no) {
+  auto o = iskelet::pdf_dosyadan_ac(kaynak);
+  if (!o) return hata(pdf_acma_hatasi_metni(o.hata()));
+  iskelet::BellekCikisi cikti;
+  auto r = iskelet::iskelet_yaz(*o, {iskelet::varsayilan_iskelet_esigi, kaynak_no}, cikti);
+  if (!r) return hata(pdf_acma_hatasi_metni(r.hata()));
+  return std::move(cikti.veri);
+}
+
+Sonuc<DosyayaDoldurmaSonucu> iskeleti_dosyaya_doldur(const fs::path& yukleme, const std::vector<fs::path>& kaynak_yollari,
+                                                     const fs::path& hedef, const iskelet::DoldurmaAyarlari& ayarlar,
+                                                     std::string_view olusturma_oneki) {
+  auto kaynaklar = kaynaklari_ac(kaynak_yollari);
+  if (!kaynaklar) return kaynaklar.hata_degeri();
+  auto iskelet = iskelet::pdf_dosyadan_ac(yukleme);
+  if (!iskelet) return hata(doldurma_hatasi_metni(iskelet.hata()));
+  auto dosya = iskelet::DosyaCikisi::olustur(hedef);
+  if (!dosya) return hata(disk_hatasi_metni(olusturma_oneki, dosya_hatasina_cevir(dosya.hata()), std::nullopt));
+  auto sil = [&] {
+    std::error_code yoksay;
+    fs::remove(hedef, yoksay);
+  };
+  auto r = iskelet::iskeleti_doldur(*iskelet, *kaynaklar, *dosya, ayarlar);
+  if (!r) {
+    sil();
+    return hata(doldurma_hatasi_metni(r.hata()));
+  }
+  auto s = dosya->senkronla();
+  if (s) s = dosya->kapat();
+  if (!s) {
+    sil();
+    return hata(doldurma_hatasi_metni(s.hata()));
+  }
+  return DosyayaDoldurmaSonucu{r->bayt, std::move(r->rapor)};
+}
+
+std::string doldurma_raporu_json(const iskelet::DoldurmaRaporu& r) {
+  nlohmann::ordered_json j;
+  j["kucultulen"] = r.kucultulen;
+  j["kucultKazanc"] = r.kucultKazanc;
+  j["sikistirilan"] = r.sikistirilan;
+  j["sikistirmaKazanc"] = r.sikistirmaKazanc;
+  j["atlanan"] = nlohmann::ordered_json::object();
+  for (const auto& [neden, sayi] : r.atlanan) j["atlanan"][neden] = sayi;
+  j["saydamAtlanan"] = r.saydamAtlanan;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace velmarquin
