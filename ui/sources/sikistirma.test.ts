@@ -1,0 +1,57 @@
+import { describe, expect, it } from 'vitest';
+
+import {
+  dortHarfOku,
+  flateAc,
+  flateSikistir,
+  ongorucuyuGeriAl,
+  pngFiltreTahmini,
+  pngOngorucuUygula,
+  u32beOku,
+} from './sikistirma';
+
+describe('sikistirma', () => {
+  it('round-trips through zlib and refuses what does not inflate', () => {
+    const veri = new TextEncoder().encode('VelmarQuin '.repeat(100));
+    expect(flateAc(flateSikistir(veri))).toEqual(veri);
+    expect(flateAc(new Uint8Array([1, 2, 3]))).toBeUndefined();
+  });
+
+  it('undoes PNG rows by each row filter byte, whatever the predictor number', () => {
+    // 2 rows of 3 bytes, one colour: filters 1 (Sub) and 2 (Up), then 4 (Paeth).
+    const satirlar = new Uint8Array([1, 10, 5, 5, 2, 1, 1, 1, 4, 0, 0, 0]);
+    expect(Array.from(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 3 }) ?? [])).toEqual([
+      10, 15, 20, 11, 16, 21, 11, 16, 21,
+    ]);
+    expect(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 3 }, 4)).toBeUndefined();
+    expect(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 3 }, 2)?.length).toBe(6);
+    expect(ongorucuyuGeriAl(new Uint8Array([5, 0, 0, 0]), { predictor: 15, columns: 3 })).toBeUndefined();
+  });
+
+  it('undoes TIFF predictor 2 per row and refuses other depths and predictors', () => {
+    const veri = new Uint8Array([1, 2, 3, 1, 1, 1, 250, 0, 0, 10, 0, 0]);
+    expect(Array.from(ongorucuyuGeriAl(veri, { predictor: 2, colors: 3, columns: 2 }) ?? [])).toEqual([
+      1, 2, 3, 2, 3, 4, 250, 0, 0, 4, 0, 0,
+    ]);
+    expect(ongorucuyuGeriAl(veri.subarray(0, 5), { predictor: 2, colors: 3, columns: 2 })).toBeUndefined();
+    expect(ongorucuyuGeriAl(veri, { predictor: 12, bpc: 16 })).toBeUndefined();
+    expect(ongorucuyuGeriAl(veri, { predictor: 1, bpc: 16 })).toBe(veri);
+    expect(ongorucuyuGeriAl(veri, { predictor: 5 })).toBeUndefined();
+  });
+
+  it('chooses the cheapest PNG filter per row, ties to the lower number', () => {
+    const sabit = new Uint8Array(12).fill(7);
+    const p = pngOngorucuUygula(sabit, 4, 1);
+    expect([p[0], p[5], p[10]]).toEqual([1, 2, 2]);
+    const sifir = pngOngorucuUygula(new Uint8Array(8), 4, 1);
+    expect([sifir[0], sifir[5]]).toEqual([0, 0]);
+    expect(ongorucuyuGeriAl(p, { predictor: 15, colors: 1, columns: 4 })).toEqual(sabit);
+    expect(pngFiltreTahmini(4, 10, 20, 15)).toBe(15);
+  });
+
+  it('reads four-character codes and big-endian numbers', () => {
+    const b = new Uint8Array([0x61, 0x63, 0x73, 0x70, 0xff, 0, 0, 1]);
+    expect(dortHarfOku(b, 0)).toBe('acsp');
+    expect(u32beOku(b, 4)).toBe(4278190081);
+  });
+});

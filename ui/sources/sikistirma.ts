@@ -1,0 +1,140 @@
+// One zlib setting for the whole page, the undoing of the two PDF predictor families for 8-bit
+// data, the PNG-predictor encoder and two byte readers. The zlib work is pako's.
+
+import pako from 'pako';
+
+/** The inflated bytes of zlib data, or nothing when they do not inflate. */
+export function flateAc(veri: Uint8Array): Uint8Array | undefined {
+  try {
+    return pako.inflate(veri);
+  } catch {
+    return undefined;
+  }
+}
+
+/** zlib-deflated bytes at compression level 9, memory level 9. */
+export function flateSikistir(veri: Uint8Array): Uint8Array {
+  return pako.deflate(veri, { level: 9, memLevel: 9 });
+}
+
+export interface OngorucuParametreleri {
+  predictor?: number;
+  colors?: number;
+  columns?: number;
+  bpc?: number;
+}
+
+/** The prediction of a PNG filter from the left, upper and upper-left bytes. */
+export function pngFiltreTahmini(filtre: number, a: number, b: number, c: number): number {
+  switch (filtre) {
+    case 1:
+      return a;
+    case 2:
+      return b;
+    case 3:
+      return Math.floor((a + b) / 2);
+    case 4: {
+      const p = a + b - c;
+      const pa = Math.abs(p - a);
+      const pb = Math.abs(p - b);
+      const pc = Math.abs(p - c);
+      if (pa <= pb && pa <= pc) return a;
+      return pb <= pc ? b : c;
+    }
+    default:
+      return 0;
+  }
+}
+
+/**
+ * Undoes a stream's predictor (/Predictor, /Colors, /Columns, /BitsPerComponent): TIFF 2 and the
+ * PNG predictors (each row's own filter byte decides) for 8-bit data; nothing when the data cannot
+ * be undone. With `satirSayisi` exactly that many rows are decoded (nothing when fewer exist).
+ */
+export function ongorucuyuGeriAl(
+  veri: Uint8Array,
+  p: OngorucuParametreleri,
+  satirSayisi?: number,
+): Uint8Array | undefined {
+  const ongorucu = p.predictor ?? 1;
+  if (!(ongorucu > 1)) return veri;
+  if ((p.bpc ?? 8) !== 8) return undefined;
+  const n = p.colors ?? 1;
+  const R = (p.columns ?? 1) * n;
+  if (!(n >= 1) || !(R >= 1)) return undefined;
+  if (ongorucu === 2) {
+    if (veri.length % R !== 0) return undefined;
+    const cikti = veri.slice();
+    for (let bas = 0; bas < cikti.length; bas += R)
+      for (let i = n; i < R; i++) cikti[bas + i] = (cikti[bas + i] + cikti[bas + i - n]) & 0xff;
+    return cikti;
+  }
+  if (ongorucu < 10) return undefined;
+  const var_ = Math.floor(veri.length / (R + 1));
+  if (satirSayisi !== undefined && var_ < satirSayisi) return undefined;
+  const satirlar = satirSayisi ?? var_;
+  const cikti = new Uint8Array(satirlar * R);
+  for (let y = 0; y < satirlar; y++) {
+    const filtre = veri[y * (R + 1)];
+    if (filtre > 4) return undefined;
+    const kaynak = y * (R + 1) + 1;
+    const hedef = y * R;
+    for (let x = 0; x < R; x++) {
+      const a = x >= n ? cikti[hedef + x - n] : 0;
+      const b = y > 0 ? cikti[hedef - R + x] : 0;
+      const c = x >= n && y > 0 ? cikti[hedef - R + x - n] : 0;
+      cikti[hedef + x] = (veri[kaynak + x] + pngFiltreTahmini(filtre, a, b, c)) & 0xff;
+    }
+  }
+  return cikti;
+}
+
+/**
+ * PNG-predicted data for /Predictor 15: each row gets the filter 0..4 whose residuals, read as
+ * signed bytes, have the smallest sum of magnitudes (ties to the lower number).
+ */
+export function pngOngorucuUygula(veri: Uint8Array, satirUzunlugu: number, pikselBayti: number): Uint8Array {
+  const R = satirUzunlugu;
+  const satirlar = R > 0 ? Math.floor(veri.length / R) : 0;
+  const cikti = new Uint8Array(satirlar * (R + 1));
+  const artik = new Uint8Array(R);
+  for (let y = 0; y < satirlar; y++) {
+    const bas = y * R;
+    let enIyi = 0;
+    let enIyiMaliyet = Infinity;
+    for (let f = 0; f <= 4; f++) {
+      let maliyet = 0;
+      for (let x = 0; x < R && maliyet < enIyiMaliyet; x++) {
+        const a = x >= pikselBayti ? veri[bas + x - pikselBayti] : 0;
+        const b = y > 0 ? veri[bas - R + x] : 0;
+        const c = x >= pikselBayti && y > 0 ? veri[bas - R + x - pikselBayti] : 0;
+        const r = (veri[bas + x] - pngFiltreTahmini(f, a, b, c)) & 0xff;
+        maliyet += r < 128 ? r : 256 - r;
+      }
+      if (maliyet < enIyiMaliyet) {
+        enIyiMaliyet = maliyet;
+        enIyi = f;
+      }
+    }
+    const hedef = y * (R + 1);
+    cikti[hedef] = enIyi;
+    for (let x = 0; x < R; x++) {
+      const a = x >= pikselBayti ? veri[bas + x - pikselBayti] : 0;
+      const b = y > 0 ? veri[bas - R + x] : 0;
+      const c = x >= pikselBayti && y > 0 ? veri[bas - R + x - pikselBayti] : 0;
+      artik[x] = (veri[bas + x] - pngFiltreTahmini(enIyi, a, b, c)) & 0xff;
+    }
+    cikti.set(artik, hedef + 1);
+  }
+  return cikti;
+}
+
+/** The four bytes at the offset as a four-character text. */
+export function dortHarfOku(baytlar: Uint8Array, konum: number): string {
+  return String.fromCharCode(baytlar[konum], baytlar[konum + 1], baytlar[konum + 2], baytlar[konum + 3]);
+}
+
+/** The unsigned 32-bit big-endian number at the offset. */
+export function u32beOku(baytlar: Uint8Array, konum: number): number {
+  return ((baytlar[konum] << 24) | (baytlar[konum + 1] << 16) | (baytlar[konum + 2] << 8) | baytlar[konum + 3]) >>> 0;
+}
