@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cekirdek/komut_tablosu.hpp"
+#include "iskelet_komut/iskeletli_kayit.hpp"
 #include "iskelet_komut/kaydetme.hpp"
 #include "iskelet_komut/kayit_kurallari.hpp"
 #include "iskelet_komut/kayit_oturumu.hpp"
@@ -52,6 +53,27 @@ void kayit_komutlarini_kaydet(KomutTablosu& tablo) {
 
   tablo.kaydet("iskeletli_parca", [](KomutIstegi& i) {
     auto r = iskeletli_parca(i.uygulama(), i.govde(), i.baslik("x-oturum"), i.baslik("x-konum"));
+    return r ? yanit_json(*r) : Yanit::hata(r.hata());
+  });
+
+  tablo.kaydet("iskeletli_kaydet", [](KomutIstegi& i) {
+    auto oturum = i.metin("oturum");
+    if (!oturum) return Yanit::hata(oturum.hata());
+    auto deger = i.deger("hedef");
+    if (!deger) return Yanit::hata(deger.hata());
+    auto hedef = kayit_hedefi_coz(*deger);
+    if (!hedef) return Yanit::hata("invalid args `hedef` for command `" + i.ad() + "`: " + hedef.hata());
+    auto r = iskeletli_kaydet(i.uygulama(), *oturum, *hedef);
+    if (!r) return Yanit::hata(r.hata());
+    return Yanit::json(iskelet_kayit_sonucu_json(*r));
+  });
+
+  tablo.kaydet("iskeletli_depoya", [](KomutIstegi& i) {
+    auto oturum = i.metin("oturum");
+    if (!oturum) return Yanit::hata(oturum.hata());
+    auto kimlik = i.metin("kimlik");
+    if (!kimlik) return Yanit::hata(kimlik.hata());
+    auto r = iskeletli_depoya(i.uygulama(), *oturum, *kimlik);
     return r ? yanit_json(*r) : Yanit::hata(r.hata());
   });
 
