@@ -89,7 +89,10 @@ IskeletSonucu<Tamam> DosyaCikisi::kapat() {
   return Tamam{};
 }
 
-CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu) : hedef_(hedef), tampon_(tampon_boyu ? tampon_boyu : 1) {}
+CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu)
+    : hedef_(hedef), tampon_boyu_(tampon_boyu ? tampon_boyu : 1) {
+  tampon_.reset(new char[tampon_boyu_]);
+}
 
 IskeletSonucu<Tamam> CiktiKanali::hedefe(Metin baytlar) {
   auto r = hedef_.yaz(baytlar);
@@ -100,7 +103,7 @@ IskeletSonucu<Tamam> CiktiKanali::hedefe(Metin baytlar) {
 IskeletSonucu<Tamam> CiktiKanali::bosalt() {
   if (hata_) return *hata_;
   if (dolu_ == 0) return Tamam{};
-  auto r = hedefe(Metin(tampon_.data(), dolu_));
+  auto r = hedefe(Metin(tampon_.get(), dolu_));
   if (!r) return r;
   dolu_ = 0;
   return Tamam{};
@@ -108,15 +111,15 @@ IskeletSonucu<Tamam> CiktiKanali::bosalt() {
 
 IskeletSonucu<Tamam> CiktiKanali::yaz(Metin baytlar) {
   if (hata_) return *hata_;
-  if (baytlar.size() > tampon_.size() - dolu_) {
+  if (baytlar.size() > tampon_boyu_ - dolu_) {
     auto b = bosalt();
     if (!b) return b;
   }
-  if (baytlar.size() >= tampon_.size()) {
+  if (baytlar.size() >= tampon_boyu_) {
     auto r = hedefe(baytlar);
     if (!r) return r;
   } else {
-    std::memcpy(tampon_.data() + dolu_, baytlar.data(), baytlar.size());
+    std::memcpy(tampon_.get() + dolu_, baytlar.data(), baytlar.size());
     dolu_ += baytlar.size();
   }
   konum_ += baytlar.size();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,7 +101,8 @@ class CiktiKanali final : public BaytYazici {
   IskeletSonucu<Tamam> hedefe(Metin baytlar);
 
   CiktiHedefi& hedef_;
-  std::vector<char> tampon_;
+  std::unique_ptr<char[]> tampon_;  // not zeroed: only the filled part is ever read
+  size_t tampon_boyu_;
   size_t dolu_ = 0;
   uint64_t konum_ = 0;
   std::optional<IskeletHatasi> hata_;
