@@ -186,6 +186,9 @@ TEST(ResimKucult, WhatIsLeftAsStored) {
   const Durum durumlar[] = {
       {"4096 kare", gri + "/Width 4096 /Height 4096", kare, "", 0},
       {"4097 x 10", gri + "/Width 4097 /Height 10", std::string(40'970, 'a'), "", 2049 * 5},
+      // 10,000 wide with a bound of 4,096: factor 3, 3,334 columns.
+      {"10000 x 3 rgb", "/Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width 10000 /Height 3",
+       std::string(90'000, 'a'), "", 3334 * 1 * 3},
       {"16 bit", "/Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 16 /Width 5000 /Height 2", std::string(20'000, 'a'), "", 0},
       {"şablon maske", gri + "/Width 5000 /Height 2 /ImageMask true", std::string(10'000, 'a'), "", 0},
       {"renk anahtarı", gri + "/Width 5000 /Height 2 /Mask [0 10]", std::string(10'000, 'a'), "", 0},
