@@ -223,6 +223,51 @@ describe('ordered saves and deletes', () => {
     expect(is.silindiMi('is-1')).toBe(true);
   });
 
+  it('drops a save whose record write had not begun when the job was deleted', async () => {
+    // The save has passed its own checks and waits for the jobs database to open; the deletion
+    // completes meanwhile. The save's record must not land after the deletion.
+    const gercek = new IDBFactory();
+    let kapiKur = false;
+    let yakala!: () => void;
+    const yakalandi = new Promise<void>((r) => (yakala = r));
+    let birak!: () => void;
+    const kapi = new Promise<void>((r) => (birak = r));
+    const fabrika = {
+      open(ad: string, surum?: number) {
+        const istek = gercek.open(ad, surum);
+        if (!kapiKur || ad !== 'velmarquin-jobs') return istek;
+        kapiKur = false;
+        yakala();
+        // The connection opens at once; its success reaches the store only when the gate opens.
+        return new Proxy(istek, {
+          get: (t, p) => {
+            const v = Reflect.get(t, p, t) as unknown;
+            return typeof v === 'function' ? (v as (...a: unknown[]) => unknown).bind(t) : v;
+          },
+          set: (t, p, v) => {
+            if (p === 'onsuccess') t.onsuccess = (e) => void kapi.then(() => (v as (e: Event) => void).call(t, e));
+            else Reflect.set(t, p, v, t);
+            return true;
+          },
+        });
+      },
+      deleteDatabase: (ad: string) => gercek.deleteDatabase(ad),
+      databases: () => gercek.databases(),
+      cmp: (a: unknown, b: unknown) => gercek.cmp(a, b),
+    } as unknown as IDBFactory;
+    const is = isDeposuOlustur(sahteBaglantilar(fabrika, new SahteKaynakDeposu()));
+    await is.isiKaydet(ornekIs('is-3'));
+    kapiKur = true;
+    const kayit = is.isiKaydet(ornekIs('is-3', { name: 'geç kayıt' }, new Uint8Array([7, 7, 7])));
+    await yakalandi;
+    await is.isiSil('is-3');
+    birak();
+    await kayit;
+    await is.isSirasiniBekle('is-3');
+    expect(await hamKayit(gercek, 'velmarquin-jobs', 'jobs', 'is-3')).toBeUndefined();
+    expect(await is.isleriListele()).toEqual([]);
+  });
+
   it('deletes the stored PDF only after the saves queued before it', async () => {
     const { is, depo } = kur();
     await is.isiKaydet(ornekIs('is-2'));

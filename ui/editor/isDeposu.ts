@@ -196,12 +196,16 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
     await metadaCalistir('readwrite', (d) => istekSonucu(d.delete(id)));
   }
 
+  // Every write below asks again inside its transaction whether the job was deleted: a deletion
+  // that completes while the write waits for its database would otherwise be undone by it.
+
   /** Writes the meta unless a newer one is stored. */
   async function isMetasiniGuncelle(job: IsKaydi, updated: number): Promise<void> {
     if (silinenler.has(job.id)) return;
     const meta = isMetasi(job, updated);
     await metadaCalistir('readwrite', async (d) => {
       const eski = (await istekSonucu(d.get(job.id))) as IsMetasi | undefined;
+      if (silinenler.has(job.id)) return;
       if (!eski || (typeof eski.updated === 'number' ? eski.updated : 0) <= updated) d.put(meta);
     });
   }
@@ -209,14 +213,16 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
   async function isMetasiniKaydet(job: IsKaydi, updated: number = simdi()): Promise<void> {
     if (silinenler.has(job.id)) return;
     const meta = isMetasi(job, updated);
-    await metadaCalistir('readwrite', (d) => istekSonucu(d.put(meta)));
+    await metadaCalistir('readwrite', async (d) => {
+      if (!silinenler.has(job.id)) await istekSonucu(d.put(meta));
+    });
   }
 
   async function isKaydiYaz(job: IsKaydi, updated: number): Promise<void> {
     if (silinenler.has(job.id)) return;
     const kayit = { ...job, updated };
     await tekIslem(isDeposunuAc, IS_DEPOSU, 'readwrite', (d) => {
-      d.put(kayit);
+      if (!silinenler.has(job.id)) d.put(kayit);
     });
     void isMetasiniGuncelle(kayit, updated).catch(() => undefined);
   }
