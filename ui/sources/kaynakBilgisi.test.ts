@@ -1,4 +1,4 @@
-import { degrees, PDFDocument } from 'pdf-lib';
+import { degrees, PDFDocument, PDFName, PDFString } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 import { iskeletBilgisiKaydet } from './iskeletBilgisi';
 import {
@@ -76,6 +76,32 @@ describe('loading added PDFs', () => {
   it('refuses a document without pages', async () => {
     const bos = await (await PDFDocument.create()).save({ addDefaultPage: false });
     await expect(eklenenPdfiYukle(bos)).rejects.toThrow(/^Bu PDF okunamadı: /);
+  });
+
+  it('refuses a document it loads but cannot measure with the unreadable sentence, not a library error', async () => {
+    const bozuklar: [string, (b: PDFDocument) => void][] = [
+      ['no MediaBox', (b) => b.getPage(0).node.delete(PDFName.of('MediaBox'))],
+      ['MediaBox of two numbers', (b) => b.getPage(0).node.set(PDFName.of('MediaBox'), b.context.obj([0, 10]))],
+      ['TrimBox of text', (b) => b.getPage(0).node.set(PDFName.of('TrimBox'), b.context.obj([PDFString.of('a'), 0, 9, 9]))],
+      ['Rotate of text', (b) => b.getPage(0).node.set(PDFName.of('Rotate'), PDFString.of('x'))],
+    ];
+    for (const [ad, boz] of bozuklar) {
+      const belge = await PDFDocument.create();
+      belge.addPage([200, 100]);
+      boz(belge);
+      const yuklu = await eklenenPdfiYukle(await belge.save(), 'bozuk.pdf');
+      const kucukResim = async () => 'data:image/png;base64,';
+      await expect(kaynakBilgisiOlustur(yuklu, 'bozuk.pdf', 100, { kucukResim }), ad).rejects.toThrow(
+        /^bozuk\.pdf okunamadı: dosya bozuk ya da yarım inmiş olabilir\./,
+      );
+    }
+    // A failing thumbnail keeps its own failure.
+    const iyi = await PDFDocument.create();
+    iyi.addPage([200, 100]);
+    const bellek = new RangeError('Array buffer allocation failed');
+    await expect(
+      kaynakBilgisiOlustur(iyi, 'iyi.pdf', 100, { kucukResim: () => Promise.reject(bellek) }),
+    ).rejects.toBe(bellek);
   });
 
   it('refuses a file above 1.9 GiB before reading it', async () => {

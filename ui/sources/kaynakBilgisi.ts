@@ -136,47 +136,55 @@ export interface OlcumSecenekleri {
   onizlemeVekiliGerekir?: (boyut: number, sayfaSayisi: number) => boolean;
 }
 
-/** Measures a loaded document into a source record (without bytes). */
+/**
+ * Measures a loaded document into a source record (without bytes). A document the library loads
+ * but cannot measure (a page without a MediaBox, a box or rotation that is not numbers) is an
+ * unreadable PDF and fails with that sentence; a failing thumbnail fails with its own error.
+ */
 export async function kaynakBilgisiOlustur(
   document: PDFDocument,
   name: string,
   boyut: number,
   secenekler: OlcumSecenekleri = {},
 ): Promise<Omit<KaynakBilgisi, 'bytes'>> {
-  sanitizePageBoxes(document);
-  const sayfalar = document.getPages();
-  const bosSayfalar = sayfalar.map((p) => isBlankPage(p));
-  const refNo = Math.max(0, bosSayfalar.indexOf(false));
-  const ref = sayfalar[refNo];
-  const donuk = donukMu(ref);
-
-  let thumbnails: string[] = [];
-  const vekil = secenekler.onizlemeVekiliGerekir?.(boyut, sayfalar.length) ?? false;
-  if (!vekil && secenekler.kucukResim) {
+  let olcum: Omit<KaynakBilgisi, 'bytes' | 'thumbnails'>;
+  let kucukResimKutusu: [number, number, number, number];
+  try {
+    sanitizePageBoxes(document);
+    const sayfalar = document.getPages();
+    const bosSayfalar = sayfalar.map((p) => isBlankPage(p));
+    const ref = sayfalar[Math.max(0, bosSayfalar.indexOf(false))];
+    const donuk = donukMu(ref);
     const m = etkinKutu(sayfalar[0], 'MediaBox');
-    thumbnails = [await secenekler.kucukResim([m.x, m.y, m.x + m.width, m.y + m.height])];
+    kucukResimKutusu = [m.x, m.y, m.x + m.width, m.y + m.height];
+    const dolular = sayfalar.filter((_, i) => !bosSayfalar[i]);
+    const tasmaSayfalari = dolular.length > 0 ? dolular : sayfalar;
+    let enAzTasma = Infinity;
+    for (const p of tasmaSayfalari) enAzTasma = Math.min(enAzTasma, detectPageBleed(p));
+    olcum = {
+      name,
+      pageCount: sayfalar.length,
+      pageGeometries: measurePageGeometries(document),
+      geometriSurumu: GEOMETRI_SURUMU,
+      firstPageMm: olcu(etkinKutu(ref, 'TrimBox'), donuk, false),
+      detectedBleed: roundTo(enAzTasma, 3),
+      boxesMm: {
+        trim: olcu(etkinKutu(ref, 'TrimBox'), donuk, true),
+        crop: olcu(etkinKutu(ref, 'CropBox'), donuk, true),
+        media: olcu(etkinKutu(ref, 'MediaBox'), donuk, true),
+        bleed: olcu(etkinKutu(ref, 'BleedBox'), donuk, true),
+        art: olcu(etkinKutu(ref, 'ArtBox'), donuk, true),
+      },
+    };
+  } catch {
+    throw new Error(okunamayanPdfMetni(name));
   }
 
-  const dolular = sayfalar.filter((_, i) => !bosSayfalar[i]);
-  const tasmaSayfalari = dolular.length > 0 ? dolular : sayfalar;
-  const detectedBleed = roundTo(Math.min(...tasmaSayfalari.map((p) => detectPageBleed(p))), 3);
+  let thumbnails: string[] = [];
+  const vekil = secenekler.onizlemeVekiliGerekir?.(boyut, olcum.pageCount) ?? false;
+  if (!vekil && secenekler.kucukResim) thumbnails = [await secenekler.kucukResim(kucukResimKutusu)];
 
-  return {
-    name,
-    pageCount: sayfalar.length,
-    pageGeometries: measurePageGeometries(document),
-    geometriSurumu: GEOMETRI_SURUMU,
-    firstPageMm: olcu(etkinKutu(ref, 'TrimBox'), donuk, false),
-    thumbnails,
-    detectedBleed,
-    boxesMm: {
-      trim: olcu(etkinKutu(ref, 'TrimBox'), donuk, true),
-      crop: olcu(etkinKutu(ref, 'CropBox'), donuk, true),
-      media: olcu(etkinKutu(ref, 'MediaBox'), donuk, true),
-      bleed: olcu(etkinKutu(ref, 'BleedBox'), donuk, true),
-      art: olcu(etkinKutu(ref, 'ArtBox'), donuk, true),
-    },
-  };
+  return { ...olcum, thumbnails };
 }
 
 /** A picked file as intake reads it. */
