@@ -96,6 +96,11 @@ describe('memory figures and crash records from the host', () => {
     expect(gorulen).toEqual([a, b]);
     expect(sonBildirilecekCokme([a, b, a])).toBe(b);
     expect(sonBildirilecekCokme([a])).toBeNull();
+    const bozukBellek = { ...b, bellek: { toplamMb: 8 } } as unknown as CokmeKaydi;
+    cagri.fn.mockResolvedValueOnce([bozukBellek]);
+    const [onarilan] = await hostIcinde(() => cokmeKayitlariniOku());
+    expect(onarilan.bellek).toBeNull();
+    expect(cokmeBildirimMetni(onarilan)).not.toContain('undefined');
     cagri.fn.mockRejectedValueOnce({});
     expect(await hostIcinde(() => cokmeKayitlariniOku())).toEqual([]);
     cagri.fn.mockResolvedValueOnce({});

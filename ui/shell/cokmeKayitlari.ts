@@ -3,7 +3,7 @@
 
 import { masaustuMu } from './calismaKipi';
 import { komutCagir } from './kopru/komutCagir';
-import type { SistemBellegi } from './sistemBellegi';
+import { sistemBellegiOku, type SistemBellegi } from './sistemBellegi';
 
 export interface CokmeKaydi {
   zaman: number;
@@ -37,7 +37,8 @@ export async function cokmeKayitlariniOku(herKayit?: (kayit: CokmeKaydi) => void
   try {
     const y = await komutCagir('cokme_kayitlari');
     if (!Array.isArray(y)) return [];
-    const kayitlar = y.filter(kayitMi);
+    // Memory figures that are not three whole numbers count as none (the sentence then leaves them out).
+    const kayitlar = y.filter(kayitMi).map((k) => ({ ...k, bellek: sistemBellegiOku(k.bellek) }));
     if (herKayit) for (const k of kayitlar) herKayit(k);
     return kayitlar;
   } catch {

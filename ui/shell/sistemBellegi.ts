@@ -13,13 +13,19 @@ function sayiMi(x: unknown): x is number {
   return typeof x === 'number' && Number.isInteger(x) && x >= 0;
 }
 
+/** The figures of a host answer (or of a crash record), or null when they are not three whole numbers ≥ 0. */
+export function sistemBellegiOku(y: unknown): SistemBellegi | null {
+  if (!y || typeof y !== 'object') return null;
+  const b = y as Partial<Record<keyof SistemBellegi, unknown>>;
+  if (!sayiMi(b.toplamMb) || !sayiMi(b.bosMb) || !sayiMi(b.yuzde)) return null;
+  return { toplamMb: b.toplamMb, bosMb: b.bosMb, yuzde: b.yuzde };
+}
+
 /** The figures now, or null outside the host and on any failure. Nothing is cached. */
 export async function sistemBelleginiOku(): Promise<SistemBellegi | null> {
   if (!masaustuMu()) return null;
   try {
-    const y = (await komutCagir('sistem_bellegi')) as Partial<SistemBellegi> | null;
-    if (!y || typeof y !== 'object' || !sayiMi(y.toplamMb) || !sayiMi(y.bosMb) || !sayiMi(y.yuzde)) return null;
-    return { toplamMb: y.toplamMb, bosMb: y.bosMb, yuzde: y.yuzde };
+    return sistemBellegiOku(await komutCagir('sistem_bellegi'));
   } catch {
     return null;
   }
