@@ -71,8 +71,10 @@ export class BellekDeposu implements AnahtarDeposu {
 }
 
 /**
- * Moves a value from an old key to a new one: copied when the new key is absent, then the old key
- * is removed. Failures are ignored.
+ * Moves a value from an old key to a new one: when the old key holds a value, copies it to the new
+ * key only if that holds nothing, then removes the old key either way; nothing when the old key is
+ * empty. A storage error leaves both keys as they were as far as the storage allows, and is
+ * swallowed (start-up goes on).
  */
 export function migrateStorageKey(yeniAnahtar: string, eskiAnahtar: string, depo: AnahtarDeposu = tarayiciDeposu): void {
   try {
