@@ -14,17 +14,10 @@ import {
   SASKIN_TURLERI,
   SERIT_KENARLARI,
 } from './duzenAyarlari';
+import { nesneMi, sonluMu } from './metinKurallari';
 
 /** The largest sheet or page side, mm. */
 export const EN_BUYUK_OLCU = 2000;
-
-function sonluMu(v: unknown): v is number {
-  return typeof v === 'number' && Number.isFinite(v);
-}
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 function icinde(liste: readonly unknown[], v: unknown): boolean {
   return liste.includes(v);

@@ -10,6 +10,7 @@
 import type { BrosurKatlamasi } from './brosurKatlama';
 import type { GirisYonu } from './girisOku';
 import { defaultKunyeAyari, kunyeAyariniDuzelt, type Kunye } from './kunye';
+import { nesneMi, sonluMu } from './metinKurallari';
 import type {
   KopyaEbadiAyari,
   SayfaEbadiAyari,
@@ -529,14 +530,6 @@ export function hucreDonusKurali(
 
 // ---------------------------------------------------------------------------------------------
 // Completion of a stored record
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
-
-function sonluMu(v: unknown): v is number {
-  return typeof v === 'number' && Number.isFinite(v);
-}
 
 function aralikta(v: unknown, min: number, max: number): v is number {
   return sonluMu(v) && v >= min && v <= max;

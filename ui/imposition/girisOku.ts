@@ -8,6 +8,7 @@ import { duzSayiMetni, MM_BASINA_NOKTA, roundTo } from './birimler';
 import type { DuzenAyarlari, EyeMark } from './duzenAyarlari';
 import { boundingRect, type Dikdortgen, type IsaretYuzu } from './isaretTurleri';
 import { cropMarks, trimBoxes } from './kesimIsaretleri';
+import { nesneMi } from './metinKurallari';
 import { colorStripPatches, type SeritAyari } from './renkSeridi';
 import { tekSayfaPdfUri } from './tekSayfaPdf';
 
@@ -123,10 +124,6 @@ export interface YonOkuDurumu {
 
 // ---------------------------------------------------------------------------------------------
 // Settings
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
 
 function boyutOku(v: unknown): number {
   const n = typeof v === 'number' && Number.isFinite(v) ? v : YON_OKU_OLCULERI.varsayilanBoyut;

@@ -2,7 +2,7 @@
 // normaliser that every read of the preferences applies, so the rest of the program sees only
 // clean lists. The cutting panels build on these.
 
-import { metniTemizle, sayiKurali } from './metinKurallari';
+import { metniTemizle, nesneMi, sayiKurali } from './metinKurallari';
 
 export type KesimDosyasiBicimi = 'pdf' | 'dxf' | 'plt';
 
@@ -76,10 +76,6 @@ export function makineTuruBul(tur: string): MakineTuru | undefined {
 export function makineTuruKisaAdi(tur: string): string {
   const ad = makineTuruBul(tur)?.ad ?? makineTuruBul('diger')!.ad;
   return ad.replace(/\s+\(.*$/, '');
-}
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 /**

@@ -4,6 +4,7 @@
 // nothing: the output assembly measures and prints the text, the editor offers the placeholders.
 
 import { roundTo } from './birimler';
+import { nesneMi } from './metinKurallari';
 import { rectsOverlap, type Dikdortgen, type TabakaOlcusu } from './isaretTurleri';
 
 export type YuzSecimi = 'all' | 'front' | 'back';
@@ -58,10 +59,6 @@ export function defaultKunyeAyari(): Kunye {
     faces: 'all',
     info: bosBilgiler(),
   };
-}
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
 // A number, a numeric text or null converts; empty text and null count as 0.

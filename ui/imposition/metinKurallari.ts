@@ -1,8 +1,19 @@
-// Two small rules that stored settings share: how a stored number is read (a decimal comma is
-// accepted, the value is rounded to hundredths and held to its range) and how a stored name is
-// cleaned before it can reach a sheet, a ticket or a dialog.
+// Small rules that stored settings share: what counts as a record and as a number when a stored
+// value is read, how a stored number is read (a decimal comma is accepted, the value is rounded
+// to hundredths and held to its range) and how a stored name is cleaned before it can reach a
+// sheet, a ticket or a dialog.
 
 import { roundTo } from './birimler';
+
+/** A plain object (not null, not an array): a stored record whose fields can be read. */
+export function nesneMi(v: unknown): v is Record<string, unknown> {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+/** A number that is neither NaN nor infinite. */
+export function sonluMu(v: unknown): v is number {
+  return typeof v === 'number' && Number.isFinite(v);
+}
 
 /**
  * The number rule of stored settings. A number is taken as it is; a text has its first comma

@@ -6,6 +6,7 @@
 
 import type { DuzenAyarlari } from './duzenAyarlari';
 import { tekrarlananCizgileriAt, type IsaretCizgisi, type IsaretGozu, type IsaretYuzu, type Murekkep, type SirtIsaretTuru } from './isaretTurleri';
+import { sonluMu } from './metinKurallari';
 
 export type SirtRengi = 'red' | 'cyan' | 'magenta' | 'black';
 
@@ -92,10 +93,6 @@ export interface SirtKonumu {
 /** What the spine marks read of the layout record. */
 export type SirtIsaretiAyari = Pick<DuzenAyarlari, 'spine' | 'mode' | 'w' | 'h' | 'artH' | 'bleed' | 'mirror'>;
 
-function sonlu(v: unknown): v is number {
-  return typeof v === 'number' && Number.isFinite(v);
-}
-
 function sirtOf(config: Pick<DuzenAyarlari, 'spine'>): SirtAyarlari {
   return config.spine ?? {};
 }
@@ -136,7 +133,7 @@ export function spineLinePositions(config: Pick<DuzenAyarlari, 'spine' | 'mode' 
   const x = spinePosition(config);
   const d = s.hingeDistance ?? 6;
   const { width, length, offset, thickness } = s;
-  if (!sonlu(width) || !sonlu(x) || !sonlu(length) || !sonlu(offset) || !sonlu(thickness)) {
+  if (!sonluMu(width) || !sonluMu(x) || !sonluMu(length) || !sonluMu(offset) || !sonluMu(thickness)) {
     throw new Error(SIRT_OLCULERI_GECERSIZ);
   }
   if (width <= 0 || length <= 0 || offset < 0 || thickness <= 0) throw new Error(SIRT_OLCULERI_GECERSIZ);
@@ -146,7 +143,7 @@ export function spineLinePositions(config: Pick<DuzenAyarlari, 'spine' | 'mode' 
   if (s.center !== false) sonuc.push({ x: x + width / 2, kind: 'center' });
   sonuc.push({ x: x + width, kind: 'spine' });
   if (s.hinge === true) {
-    if (!sonlu(d) || d <= 0) throw new Error(PILYAJ_MESAFESI_GECERSIZ);
+    if (!sonluMu(d) || d <= 0) throw new Error(PILYAJ_MESAFESI_GECERSIZ);
     if (x - d <= 0 || x + width + d >= config.w) throw new Error(PILYAJ_KAPAGA_SIGMIYOR);
     sonuc.unshift({ x: x - d, kind: 'hinge' });
     sonuc.push({ x: x + width + d, kind: 'hinge' });

@@ -13,7 +13,7 @@ import {
 import type { DuzenAyarlari, DuzenTuru } from './duzenAyarlari';
 import { kesimMakineleriniNormallestir, type KesimMakinesi } from './kesimMakineleri';
 import { kunyeAyariniDuzelt, VARSAYILAN_KUNYE_KALIBI, type Kunye } from './kunye';
-import { metniTemizle, sayiKurali } from './metinKurallari';
+import { metniTemizle, nesneMi, sayiKurali } from './metinKurallari';
 
 /** The print shop's own details. An empty text means unset. */
 export interface FirmaProfili {
@@ -106,10 +106,6 @@ function dondur<T extends object>(o: T): Readonly<T> {
 
 /** The defaults as one record, frozen; `tercihleriDuzelt({})` gives a copy to change. */
 export const VARSAYILAN_TERCIHLER: Readonly<Tercihler> = dondur(varsayilanTercihler());
-
-function nesneMi(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null;
-}
 
 function mantiksal(v: unknown, varsayilan: boolean): boolean {
   return typeof v === 'boolean' ? v : varsayilan;
