@@ -23,7 +23,8 @@ function hataAdi(hata: unknown): string {
   return '';
 }
 
-function hataIletisi(hata: unknown): string {
+/** The message of a failure: a string itself, an error's (or any object's) `message`, else "". */
+export function hataIletisi(hata: unknown): string {
   if (typeof hata === 'string') return hata;
   if (hata && typeof hata === 'object' && 'message' in hata) {
     const ileti = (hata as { message: unknown }).message;

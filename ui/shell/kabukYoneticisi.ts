@@ -9,7 +9,7 @@ import { isKaynaginiBosalt, kaynakBellekte } from '../sources/kaynakBilgisi';
 import type { IsDeposu } from '../editor/isDeposu';
 import type { IsKaydi } from '../editor/isKaydi';
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
-import { kayitHatasiKisaMetni, kayitHatasiMetni, kayitHatasiTuru } from '../editor/kayitHatalari';
+import { hataIletisi, kayitHatasiKisaMetni, kayitHatasiMetni, kayitHatasiTuru } from '../editor/kayitHatalari';
 import { AcikIsIzleyici, ikiPencereUyarisi, type YayinKanali } from './acikIsler';
 import {
   bellektekiDosya,
@@ -287,9 +287,8 @@ export class KabukYoneticisi {
       if (!simdi || kaynakBellekte(simdi.source)) return;
       this.yaz({ isler: this.d.isler.map((j) => (j.id === job.id ? { ...j, source: yuklu.source, config: yuklu.config } : j)) });
     } catch (hata) {
-      const ileti = hata instanceof Error ? hata.message : typeof hata === 'string' ? hata : '';
       this.yaz({
-        uyari: `${job.name} açılamadı: ${ileti || 'PDF depodan okunamadı.'}`,
+        uyari: `${job.name} açılamadı: ${hataIletisi(hata) || 'PDF depodan okunamadı.'}`,
         sekmeler: sekmeyiKapatDurumu(this.d.sekmeler, job.id),
       });
     }
@@ -373,8 +372,7 @@ export class KabukYoneticisi {
       this.ekleme.yertutuculariKur(yertutucular);
       this.yaz({ uyari: '', birlestirmeDosyalari: dosyalar });
     } catch (hata) {
-      const ileti = hata instanceof Error ? hata.message : typeof hata === 'string' ? hata : '';
-      this.uyariGoster(ileti || 'İşlerin PDF’i okunamadı.');
+      this.uyariGoster(hataIletisi(hata) || 'İşlerin PDF’i okunamadı.');
     }
   };
 
