@@ -41,10 +41,17 @@ export interface OkunabilirDosya {
   slice(baslangic: number, bitis: number): { arrayBuffer(): Promise<ArrayBuffer> };
 }
 
+/** A byte array over the value when it holds bytes (a Uint8Array, an ArrayBuffer or another view), else nothing. */
+export function baytlarOlarak(deger: unknown): Uint8Array | undefined {
+  if (deger instanceof Uint8Array) return deger;
+  if (deger instanceof ArrayBuffer) return new Uint8Array(deger);
+  if (ArrayBuffer.isView(deger)) return new Uint8Array(deger.buffer, deger.byteOffset, deger.byteLength);
+  return undefined;
+}
+
 /** Host answers that carry bytes arrive as an ArrayBuffer (or already wrapped). */
 export function baytlaraCevir(cevap: unknown): Uint8Array {
-  if (cevap instanceof Uint8Array) return cevap;
-  if (cevap instanceof ArrayBuffer) return new Uint8Array(cevap);
-  if (ArrayBuffer.isView(cevap)) return new Uint8Array(cevap.buffer, cevap.byteOffset, cevap.byteLength);
-  throw new Error('Disk işlemi yapılamadı.');
+  const baytlar = baytlarOlarak(cevap);
+  if (!baytlar) throw new Error('Disk işlemi yapılamadı.');
+  return baytlar;
 }

@@ -2,6 +2,8 @@
 // "parca" under [id, surum, sira]. Every operation is its own transaction and is answered when
 // the transaction completes. The factory is injected so tests run against fake-indexeddb.
 
+import { baytlarOlarak } from './depoTurleri';
+
 export interface KaynakBasKaydi {
   id: string;
   /** Version of the write that completed. */
@@ -89,19 +91,12 @@ function islem<T>(
   );
 }
 
-function baytlar(deger: unknown): Uint8Array | undefined {
-  if (deger instanceof Uint8Array) return deger;
-  if (deger instanceof ArrayBuffer) return new Uint8Array(deger);
-  if (ArrayBuffer.isView(deger)) return new Uint8Array(deger.buffer, deger.byteOffset, deger.byteLength);
-  return undefined;
-}
-
 export function parcaVeritabani(ac: () => Promise<IDBDatabase>): ParcaVeritabani {
   return {
     basOku: (id) => islem(ac, 'bas', 'readonly', (s) => s.get(id)),
     basYaz: (kayit) => islem(ac, 'bas', 'readwrite', (s) => void s.put(kayit)),
     basSil: (id) => islem(ac, 'bas', 'readwrite', (s) => void s.delete(id)),
-    parcaOku: async (id, surum, sira) => baytlar(await islem<unknown>(ac, 'parca', 'readonly', (s) => s.get([id, surum, sira]))),
+    parcaOku: async (id, surum, sira) => baytlarOlarak(await islem<unknown>(ac, 'parca', 'readonly', (s) => s.get([id, surum, sira]))),
     parcaYaz: (id, surum, sira, b) => islem(ac, 'parca', 'readwrite', (s) => void s.put(b, [id, surum, sira])),
     parcalariSil: (id, surum) =>
       islem(ac, 'parca', 'readwrite', (s) => {
