@@ -4,59 +4,21 @@
 // 3 warm-up builds), once for memory (the peak of the heap during one build, read from the GC
 // trace, and the heap the result keeps). Usage: node bench/tabaka.mjs [case …]
 
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { olcumCalistir } from './calistirici.mjs';
 
-const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
-const gecici = mkdtempSync(join(tmpdir(), 'velmarquin-bench-'));
 const MB = 1024 * 1024;
 
-function tasksetVar() {
-  try {
-    execFileSync('taskset', ['-c', '0', 'true'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-try {
-  await build({
-    configFile: false,
-    root: kok,
-    logLevel: 'warn',
-    build: {
-      ssr: join(kok, 'bench/tabakaOlcum.ts'),
-      outDir: gecici,
-      emptyOutDir: true,
-      minify: false,
-      rollupOptions: { output: { format: 'es', entryFileNames: 'tabakaOlcum.mjs' } },
-    },
-  });
-  const paket = join(gecici, 'tabakaOlcum.mjs');
-  const tekCekirdek = tasksetVar();
-  const calis = (argumanlar) => {
-    const komut = tekCekirdek ? 'taskset' : process.execPath;
-    const tam = tekCekirdek ? ['-c', '0', process.execPath, ...argumanlar] : argumanlar;
-    const r = spawnSync(komut, tam, { encoding: 'utf8', maxBuffer: 64 * MB });
-    if (r.status !== 0) throw new Error(r.stderr || 'bench process failed');
-    return r.stdout.split('\n');
-  };
+await olcumCalistir('tabakaOlcum', (calis) => {
   const durumlar = process.argv.slice(2);
   const hepsi = durumlar.length ? durumlar : ['kart-100000', 'kart-100000-cift', 'kitapcik-64x10000'];
-  console.log(`node ${process.version}, ${tekCekirdek ? 'one core (taskset -c 0)' : 'no taskset: cores not pinned'}`);
   for (const ad of hepsi) {
-    const sureSatiri = calis(['--expose-gc', paket, ad, 'sure']).find((s) => s.startsWith('{'));
+    const sureSatiri = calis(['--expose-gc'], [ad, 'sure']).find((s) => s.startsWith('{'));
     const sure = JSON.parse(sureSatiri);
     const medyan = sure.sureler[Math.floor(sure.sureler.length / 2)];
 
     // Peak heap: the largest heap before any collection during the build, or the heap right
     // after it, whichever is larger (the trace prints "A (B) -> C (D) MB": A is the heap in use).
-    const satirlar = calis(['--expose-gc', '--trace-gc', paket, ad, 'bellek']);
+    const satirlar = calis(['--expose-gc', '--trace-gc'], [ad, 'bellek']);
     let icinde = false;
     let once = 0;
     let tepe = 0;
@@ -81,6 +43,4 @@ try {
         `result keeps ${((olcum.kalan - once) / MB).toFixed(1)} MB`,
     );
   }
-} finally {
-  rmSync(gecici, { recursive: true, force: true });
-}
+});

@@ -1,0 +1,59 @@
+// The runner the page benchmarks share: bundles a measuring module (bench/<name>.ts) with Vite
+// into a temp folder and runs it in fresh node processes, pinned to one core with `taskset -c 0`
+// when taskset exists. Not a benchmark itself.
+
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+
+const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
+const MB = 1024 * 1024;
+
+function tasksetVar() {
+  try {
+    execFileSync('taskset', ['-c', '0', 'true'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Bundles bench/<ad>.ts and hands `olc` a function that runs the bundle with node arguments and
+ * answers its standard output as lines (a failing process throws). The temp folder is removed
+ * afterwards, whatever happens.
+ */
+export async function olcumCalistir(ad, olc) {
+  const gecici = mkdtempSync(join(tmpdir(), 'velmarquin-bench-'));
+  try {
+    await build({
+      configFile: false,
+      root: kok,
+      logLevel: 'warn',
+      build: {
+        ssr: join(kok, `bench/${ad}.ts`),
+        outDir: gecici,
+        emptyOutDir: true,
+        minify: false,
+        rollupOptions: { output: { format: 'es', entryFileNames: `${ad}.mjs` } },
+      },
+    });
+    const paket = join(gecici, `${ad}.mjs`);
+    const tekCekirdek = tasksetVar();
+    console.log(`node ${process.version}, ${tekCekirdek ? 'one core (taskset -c 0)' : 'no taskset: cores not pinned'}`);
+    const calis = (nodeArgumanlari, paketArgumanlari) => {
+      const argumanlar = [...nodeArgumanlari, paket, ...paketArgumanlari];
+      const r = tekCekirdek
+        ? spawnSync('taskset', ['-c', '0', process.execPath, ...argumanlar], { encoding: 'utf8', maxBuffer: 64 * MB })
+        : spawnSync(process.execPath, argumanlar, { encoding: 'utf8', maxBuffer: 64 * MB });
+      if (r.status !== 0) throw new Error(r.stderr || 'bench process failed');
+      return r.stdout.split('\n');
+    };
+    await olc(calis);
+  } finally {
+    rmSync(gecici, { recursive: true, force: true });
+  }
+}
