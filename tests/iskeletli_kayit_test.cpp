@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -360,6 +363,64 @@ TEST(IskeletiHedefeYaz, TempNameAndTargetWithoutName) {
   auto r = iskeleti_hedefe_yaz("/yok.cikti", {}, "/a/", {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.hata(), "Kayıt yeri kullanılamıyor.");
+}
+
+
+// Two saves of the same target at the same time (two exports into the export folder under one
+// name) share the temp file's name. Each must still leave either its own complete output or its
+// failure: never a mixture reported as saved.
+TEST(IskeletiHedefeYaz, TwoSavesOfOneTargetAtOnceNeverMixTheirBytes) {
+  test::GeciciKlasor kok;
+  // Large images make each fill long enough for the two to overlap.
+  auto kaynak = [](std::uint8_t ton) {
+    test::PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    u.nesne(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 4 0 R >> >> "
+               "/Contents 5 0 R >>");
+    std::string ornekler(1024 * 1024, static_cast<char>(ton));
+    u.akis(4, "/Type /XObject /Subtype /Image /Width 1024 /Height 1024 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+           ornekler);
+    u.akis(5, "", "q 100 0 0 100 50 50 cm /Im1 Do Q");
+    u.klasik_xref("/Size 6 /Root 1 0 R");
+    return u.baytlar();
+  };
+  std::vector<fs::path> kaynaklar[2] = {{kok / "a.pdf"}, {kok / "b.pdf"}};
+  fs::path yuklemeler[2] = {kok / "a.cikti", kok / "b.cikti"};
+  std::vector<std::uint8_t> beklenen[2];
+  for (int i = 0; i < 2; ++i) {
+    dosya_yaz(kaynaklar[i][0], kaynak(static_cast<std::uint8_t>(10 + 100 * i)));
+    const auto isk = iskeleti(dosya_oku(kaynaklar[i][0]));
+    dosya_yaz(yuklemeler[i], isk);
+    beklenen[i] = bellekte_doldur(isk, kaynaklar[i]);
+  }
+  ASSERT_NE(beklenen[0], beklenen[1]);
+  const fs::path hedef = kok / "Is.pdf";
+  for (int tur = 0; tur < 8; ++tur) {
+    std::optional<Sonuc<DosyayaDoldurmaSonucu>> sonuc[2];
+    std::atomic<int> hazir{0};
+    std::thread isler[2];
+    for (int i = 0; i < 2; ++i) {
+      isler[i] = std::thread([&, i] {
+        ++hazir;
+        while (hazir.load() < 2) {
+        }
+        sonuc[i].emplace(iskeleti_hedefe_yaz(yuklemeler[i], kaynaklar[i], hedef, {}));
+      });
+    }
+    for (auto& t : isler) t.join();
+    const auto simdiki = dosya_oku(hedef);
+    const bool a = sonuc[0]->tamam(), b = sonuc[1]->tamam();
+    EXPECT_TRUE(a || b) << tur;
+    if (a && !b) {
+      EXPECT_TRUE(simdiki == beklenen[0]) << tur;
+    } else if (b && !a) {
+      EXPECT_TRUE(simdiki == beklenen[1]) << tur;
+    } else {
+      EXPECT_TRUE(simdiki == beklenen[0] || simdiki == beklenen[1]) << tur;
+    }
+    EXPECT_FALSE(fs::exists(yaziliyor_yolu(hedef))) << tur;
+  }
 }
 
 }  // namespace

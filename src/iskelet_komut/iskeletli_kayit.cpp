@@ -113,6 +113,9 @@ Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const fs::path& yukleme, const 
                                                  const fs::path& hedef, const iskelet::DoldurmaAyarlari& ayarlar) {
   if (!hedef.has_filename()) return hata(std::string(KAYIT_YERI_YOK));
   const fs::path gecici = yaziliyor_yolu(hedef);
+  // Two saves of one target at once would share this temp file and rename a mixture of both
+  // outputs into place: they take turns, and each leaves its own complete file.
+  KimlikKilidi sira(gecici.lexically_normal().string());
   // Filled, flushed and closed (or deleted on failure) by the engine's file fill.
   auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, gecici, ayarlar);
   if (!sonuc) return sonuc;

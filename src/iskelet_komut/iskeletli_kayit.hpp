@@ -52,7 +52,7 @@ std::filesystem::path yaziliyor_yolu(const std::filesystem::path& hedef);
 
 // Blocking body of `iskeletli_kaydet`: fills the upload from `kaynaklar` into the temp file beside
 // `hedef`, flushes it and renames it over `hedef`. On any failure the temp file is gone and
-// `hedef` is as it was.
+// `hedef` is as it was. Saves of the same target in this process take turns.
 Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const std::filesystem::path& yukleme,
                                                  const std::vector<std::filesystem::path>& kaynaklar,
                                                  const std::filesystem::path& hedef,
