@@ -61,6 +61,7 @@ TEST(YuzdeKodu, DecodingTable) {
       {"%C3%A7ay.pdf", "\xC3\xA7" "ay.pdf", "\xC3\xA7" "ay.pdf"},     // UTF-8 bytes become one character
       {"%FFx", "\xEF\xBF\xBDx", "\xEF\xBF\xBDx"},                     // an invalid byte becomes U+FFFD
       {"%C3", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},                        // a cut sequence too
+      {"%E2%82x", "\xEF\xBF\xBDx", "\xEF\xBF\xBDx"},                // one U+FFFD for one cut sequence
       {"%2e%2e%2f%2e%2e%2fetc", "../../etc", "-..-etc"},              // no separator survives the safe name
       {"..%5C..%5Cx", "..\\..\\x", "-..-x"},
       {"a%00b", std::string("a\0b", 3), "a-b"},

@@ -14,7 +14,24 @@ int onaltilik(char c) {
   return -1;
 }
 
-// Replaces every ill-formed UTF-8 sequence by U+FFFD (one per maximal ill-formed subpart).
+bool basi(std::string_view s, std::string_view on) { return s.substr(0, on.size()) == on; }
+bool sonu(std::string_view s, std::string_view ek) {
+  return s.size() >= ek.size() && s.substr(s.size() - ek.size()) == ek;
+}
+bool imza(const std::vector<std::uint8_t>& g, std::size_t konum, std::string_view b) {
+  return g.size() >= konum + b.size() && std::memcmp(g.data() + konum, b.data(), b.size()) == 0;
+}
+
+// The resource folders: their files are fetched by code that reads them as data.
+bool kaynak_klasorunde(std::string_view yol) {
+  for (std::string_view klasor : {"assets", "yazi-tipleri", "icc", "pdfjs-wasm"}) {
+    if (basi(yol, klasor) && (yol.size() == klasor.size() || yol[klasor.size()] == '/')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string utf8_onar(std::string_view s) {
   static constexpr char kYerine[] = "\xEF\xBF\xBD";
   std::string c;
@@ -61,24 +78,6 @@ std::string utf8_onar(std::string_view s) {
   }
   return c;
 }
-
-bool basi(std::string_view s, std::string_view on) { return s.substr(0, on.size()) == on; }
-bool sonu(std::string_view s, std::string_view ek) {
-  return s.size() >= ek.size() && s.substr(s.size() - ek.size()) == ek;
-}
-bool imza(const std::vector<std::uint8_t>& g, std::size_t konum, std::string_view b) {
-  return g.size() >= konum + b.size() && std::memcmp(g.data() + konum, b.data(), b.size()) == 0;
-}
-
-// The resource folders: their files are fetched by code that reads them as data.
-bool kaynak_klasorunde(std::string_view yol) {
-  for (std::string_view klasor : {"assets", "yazi-tipleri", "icc", "pdfjs-wasm"}) {
-    if (basi(yol, klasor) && (yol.size() == klasor.size() || yol[klasor.size()] == '/')) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string yuzde_coz(std::string_view metin) {
   std::string baytlar;

@@ -32,9 +32,14 @@ SayfaYaniti sayfa_istegini_yanitla(const GomuluDosyalar& dosyalar, std::string_v
                                    std::string_view adres);
 SayfaYaniti sayfa_istegini_yanitla(const UygulamaBaglami& baglam, std::string_view adres);
 
-// Percent-decoding as the serving uses it: "%XX" becomes the byte, anything else stays as it is,
-// then the bytes are read as UTF-8 and every invalid sequence becomes U+FFFD.
+// Percent-decoding as the serving, the channel's command names and the save commands' headers use
+// it: "%XX" becomes the byte, anything else (a "%" without two hexadecimal digits, "+") stays as
+// it is, then the bytes are read as UTF-8 (utf8_onar).
 std::string yuzde_coz(std::string_view metin);
+
+// Valid UTF-8 of any bytes: every ill-formed sequence becomes U+FFFD, one per maximal ill-formed
+// subpart (a cut three-byte sequence is one replacement character).
+std::string utf8_onar(std::string_view baytlar);
 
 // The content type of a file from its name and its first bytes.
 std::string icerik_turu(std::string_view anahtar, const std::vector<std::uint8_t>& govde);

@@ -11,15 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "cekirdek/sayfa_sunumu.hpp"
+
 namespace velmarquin {
 
-// Percent-decoding of a header value: "%" and two hexadecimal digits become that byte; every
-// other byte ("+", a "%" without two digits after it) stays. The bytes are then read as UTF-8,
-// each invalid byte becoming U+FFFD.
+// Percent-decoding of a header value: the channel's one decoder (yuzde_coz). "%" and two
+// hexadecimal digits become that byte; every other byte ("+", a "%" without two digits after it)
+// stays. The bytes are then read as UTF-8, each invalid sequence becoming U+FFFD (utf8_onar).
 std::string yuzde_kodunu_coz(std::string_view metin);
-
-// Valid UTF-8 of any bytes: each byte that does not begin a valid sequence becomes U+FFFD.
-std::string utf8_onar(std::string_view baytlar);
 
 // True when "%PDF-" begins at an offset from 0 to 1,023 (only the first 1,028 bytes are read).
 inline constexpr std::size_t PDF_IMZASI_ARAMA_SINIRI = 1024;
