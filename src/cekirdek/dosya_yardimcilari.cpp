@@ -117,10 +117,10 @@ bool yasak(char32_t c) {
   }
 }
 
-// The Unicode White_Space characters that survive the replacement of control characters.
+// The Unicode White_Space characters.
 bool bosluk(char32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::u32string_view kirp(std::u32string_view s, bool (*p)(char32_t)) {
@@ -170,6 +170,13 @@ std::string guvenli_dosya_adi(std::string_view ad) {
     }
     --bas_boyu;
   }
+}
+
+bool bos_metin_mi(std::string_view utf8) {
+  for (char32_t c : coz(utf8)) {
+    if (!bosluk(c)) return false;
+  }
+  return true;
 }
 
 // ---- dialogs --------------------------------------------------------------------------------

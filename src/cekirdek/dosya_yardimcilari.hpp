@@ -39,6 +39,10 @@ Sonuc<std::filesystem::path> uygulama_klasoru(platform::Klasorler& klasorler, st
 // invalid UTF-8 is read with replacement characters.
 std::string guvenli_dosya_adi(std::string_view ad);
 
+// True when the text is empty or holds nothing but Unicode white space (an invalid byte is not
+// white space): such a name from the page gets the command's default name instead.
+bool bos_metin_mi(std::string_view utf8);
+
 // A native file-dialog request with default settings, owned by the program's focused window,
 // else its first window, else none. Called from command tasks, never on the main thread.
 platform::DiyalogIstegi dosya_penceresi_hazirla(Uygulama& uygulama);

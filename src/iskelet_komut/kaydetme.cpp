@@ -37,26 +37,6 @@ void son_kaydi_yaz(Uygulama& uygulama, const fs::path& yol) {
 
 // ---- helpers ---------------------------------------------------------------------------------
 
-bool bos_metin_mi(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    char32_t c;
-    std::size_t n;
-    if (b < 0x80) c = b, n = 1;
-    else if ((b & 0xE0) == 0xC0 && i + 1 < s.size()) c = ((b & 0x1Fu) << 6) | (s[i + 1] & 0x3F), n = 2;
-    else if ((b & 0xF0) == 0xE0 && i + 2 < s.size())
-      c = ((b & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3F), n = 3;
-    else return false;  // four-byte characters and broken bytes are never white space
-    bool bosluk = (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-                  (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-                  c == 0x3000;
-    if (!bosluk) return false;
-    i += n;
-  }
-  return true;
-}
-
 namespace {
 
 std::span<const std::uint8_t> baytlar(const std::vector<std::uint8_t>& v) { return {v.data(), v.size()}; }

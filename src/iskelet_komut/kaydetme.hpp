@@ -42,9 +42,6 @@ Sonuc<std::filesystem::path> son_kayit_oku(Uygulama& uygulama);
 // Records the print PDF saved last; an unusable lock skips it silently.
 void son_kaydi_yaz(Uygulama& uygulama, const std::filesystem::path& yol);
 
-// True when the text holds nothing but Unicode white space.
-bool bos_metin_mi(std::string_view utf8);
-
 // ---- the four commands, as library functions -------------------------------------------------
 // `govde` is the raw body (nullptr when the call carried JSON); headers are as the channel gives
 // them (absent when missing or not visible ASCII).

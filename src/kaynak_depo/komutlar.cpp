@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "cekirdek/dosya_yardimcilari.hpp"
 #include "kaynak_depo/ic.hpp"
 
 namespace velmarquin {
@@ -14,40 +15,6 @@ namespace velmarquin {
 namespace {
 
 constexpr std::string_view VARSAYILAN_AD = "velmarquin.pdf";
-
-// The Unicode White_Space characters, for deciding whether a suggested name holds anything.
-bool beyaz_bosluk(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// True when the text is empty or every character is white space (invalid UTF-8 is not).
-bool yalnizca_bosluk(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t c;
-    std::size_t n;
-    if (b < 0x80) {
-      c = b, n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, n = 3;
-    } else {
-      return false;  // four-byte characters are never white space; invalid bytes neither
-    }
-    if (i + n > s.size()) return false;
-    for (std::size_t j = 1; j < n; ++j) {
-      auto d = static_cast<unsigned char>(s[i + j]);
-      if ((d & 0xC0) != 0x80) return false;
-      c = (c << 6) | (d & 0x3F);
-    }
-    if (!beyaz_bosluk(c)) return false;
-    i += n;
-  }
-  return true;
-}
 
 // A name for the temporary file beside a save target: short (the target's own name may already
 // use the whole length a name may have) and unlikely to meet another program's.
@@ -199,7 +166,7 @@ Sonuc<bool> kaynak_disa_kaydet(const DepoOrtami& ortam, std::string_view kimlik,
 
   platform::DiyalogIstegi istek = araclar.pencere_hazirla();
   istek.tur = platform::DiyalogIstegi::Tur::Kaydet;
-  istek.onerilen_ad = yalnizca_bosluk(ad) ? std::string(VARSAYILAN_AD) : araclar.guvenli_ad(ad);
+  istek.onerilen_ad = bos_metin_mi(ad) ? std::string(VARSAYILAN_AD) : araclar.guvenli_ad(ad);
   istek.filtreler = {{"PDF", {"pdf"}}};
   auto secilen = araclar.goster(istek);
   if (!secilen) return hata("Kayıt yeri kullanılamıyor: " + secilen.hata());
