@@ -1,11 +1,8 @@
 #include "kaynak_depo/komutlar.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <charconv>
-#include <chrono>
+#include <cerrno>
 
 #include "cekirdek/dosya_yardimcilari.hpp"
 #include "kaynak_depo/ic.hpp"
@@ -15,17 +12,6 @@ namespace velmarquin {
 namespace {
 
 constexpr std::string_view VARSAYILAN_AD = "velmarquin.pdf";
-
-// A name for the temporary file beside a save target: short (the target's own name may already
-// use the whole length a name may have) and unlikely to meet another program's.
-std::string gecici_ad() {
-  static std::atomic<std::uint64_t> sayac{0};
-  auto zaman = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::uint64_t deger = zaman ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ (sayac.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  char onaltilik[17];
-  auto [son, _] = std::to_chars(onaltilik, onaltilik + 16, deger, 16);
-  return ".velmarquin-" + std::string(onaltilik, son) + ".kaydediliyor";
-}
 
 }  // namespace
 
@@ -136,7 +122,7 @@ Sonuc<Bos> dosyayi_guvenle_kopyala(const std::filesystem::path& kaynak, const st
   std::filesystem::path gecici;
   std::optional<DosyaSonucu<int>> gfd;
   for (int deneme = 0; deneme < 8; ++deneme) {
-    gecici = klasor / gecici_ad();
+    gecici = gecici_kardes_yolu(hedef);
     gfd.emplace(fs.ac(gecici, O_WRONLY | O_CREAT | O_EXCL, 0644));
     if (*gfd || gfd->hata().hata_no != EEXIST) break;
   }
