@@ -22,7 +22,7 @@ Sonuc<std::optional<std::uint64_t>> Tamponlar::ac(std::string_view web_gorunumu,
   if (*eski) saglayici_.birak(web_gorunumu, std::move(*eski));
 
   const std::uint64_t no = sayac_.fetch_add(1);  // used up even when the attempt fails
-  auto [gonderici, alici] = TekDeger<TamponCevabi>::yeni();
+  auto [gonderici, alici] = TekDegerKanali<TamponCevabi>::olustur();
   if (!saglayici_.olustur(web_gorunumu, boy, no, std::move(gonderici))) return std::optional<std::uint64_t>{};
   auto cevap = alici.bekle();
   if (!cevap || !cevap->tamam()) return std::optional<std::uint64_t>{};

@@ -8,7 +8,6 @@
 // unusable) and the piece must be sent raw. The page never shows it.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "cekirdek/dosya_yardimcilari.hpp"
 #include "cekirdek/durum.hpp"
 #include "cekirdek/sonuc.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
@@ -25,61 +25,6 @@ namespace velmarquin {
 
 inline constexpr std::string_view TAMPON_YOK = "TAMPON_YOK";
 inline constexpr std::uint64_t EN_BUYUK_TAMPON = 67'108'864;
-
-// A one-value channel between threads. The receiver blocks until the value arrives or until the
-// sender is dropped without sending (then it gets nothing).
-template <class T>
-class TekDeger {
-  struct Ortak {
-    std::mutex m;
-    std::condition_variable cv;
-    std::optional<T> deger;
-    bool bitti = false;
-  };
-
- public:
-  class Gonderici {
-   public:
-    explicit Gonderici(std::shared_ptr<Ortak> o) : o_(std::move(o)) {}
-    Gonderici(Gonderici&&) noexcept = default;
-    Gonderici& operator=(Gonderici&&) noexcept = default;
-    ~Gonderici() { bitir(std::nullopt); }
-    void gonder(T deger) { bitir(std::move(deger)); }
-
-   private:
-    void bitir(std::optional<T> deger) {
-      if (!o_) return;
-      {
-        std::lock_guard k(o_->m);
-        if (!o_->bitti) {
-          o_->deger = std::move(deger);
-          o_->bitti = true;
-        }
-      }
-      o_->cv.notify_all();
-      o_.reset();
-    }
-    std::shared_ptr<Ortak> o_;
-  };
-
-  class Alici {
-   public:
-    explicit Alici(std::shared_ptr<Ortak> o) : o_(std::move(o)) {}
-    std::optional<T> bekle() {
-      std::unique_lock k(o_->m);
-      o_->cv.wait(k, [&] { return o_->bitti; });
-      return std::move(o_->deger);
-    }
-
-   private:
-    std::shared_ptr<Ortak> o_;
-  };
-
-  static std::pair<Gonderici, Alici> yeni() {
-    auto o = std::make_shared<Ortak>();
-    return {Gonderici(o), Alici(o)};
-  }
-};
 
 // The web engine's buffer object, held by a counted reference; released when the last goes.
 class TamponNesnesi {
@@ -103,7 +48,7 @@ class TamponSaglayici {
   // with the additional data {"velmarquinTampon":<no>} and answer through `cevap`. False when the
   // request cannot be delivered. The UI thread may also drop `cevap` without answering.
   virtual bool olustur(std::string_view web_gorunumu, std::uint64_t boy, std::uint64_t no,
-                       TekDeger<TamponCevabi>::Gonderici cevap) = 0;
+                       TekDegerKanali<TamponCevabi>::Gonderen cevap) = 0;
   // Asks the UI thread to release a buffer object; a request that cannot be delivered is dropped.
   virtual void birak(std::string_view web_gorunumu, std::shared_ptr<TamponNesnesi> nesne) = 0;
 };
@@ -112,7 +57,7 @@ class TamponSaglayici {
 // page is answered null and sends raw pieces.
 class TamponsuzSaglayici final : public TamponSaglayici {
  public:
-  bool olustur(std::string_view, std::uint64_t, std::uint64_t, TekDeger<TamponCevabi>::Gonderici cevap) override {
+  bool olustur(std::string_view, std::uint64_t, std::uint64_t, TekDegerKanali<TamponCevabi>::Gonderen cevap) override {
     cevap.gonder(hata("paylaşılan tampon yok"));
     return true;
   }

@@ -32,7 +32,7 @@ class SinamaTamponSaglayici final : public TamponSaglayici {
   bool ayri_is_parcacigi = false;  // answer from another thread, as a real UI thread would
 
   bool olustur(std::string_view web_gorunumu, std::uint64_t boy, std::uint64_t no,
-               TekDeger<TamponCevabi>::Gonderici cevap) override {
+               TekDegerKanali<TamponCevabi>::Gonderen cevap) override {
     std::lock_guard k(m_);
     istekler.push_back({std::string(web_gorunumu), boy, no, tampon_ek_verisi(no)});
     switch (kip) {
