@@ -263,17 +263,18 @@ bool yerine_koy(GeciciDosya& g, const fs::path& hedef, std::error_code& hata) {
     return false;
   }
   g.tut = true;
-  fs::path klasor = hedef.parent_path();
-  if (klasor.empty()) klasor = ".";
-  int dfd = ::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  klasoru_senkronla(hedef.parent_path());
   return true;
 }
 
 }  // namespace
+
+void klasoru_senkronla(const fs::path& klasor) {
+  int fd = ::open(klasor.empty() ? "." : klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
 
 fs::path gecici_kardes_yolu(const fs::path& hedef) {
   std::uint64_t r = 0;

@@ -127,6 +127,10 @@ std::uint64_t dosyayi_kopyala(const std::filesystem::path& kaynak, const std::fi
 // Writes `veri` to `hedef` the same way: temp file beside it, flushed, renamed over the target.
 void dosyayi_guvenle_yaz(const std::filesystem::path& hedef, std::span<const std::uint8_t> veri, std::error_code& hata);
 
+// Flushes a folder's entries to disk (fsync), so that a rename in it survives a power cut.
+// Failures are not reported: the file itself is already safe.
+void klasoru_senkronla(const std::filesystem::path& klasor);
+
 // A fresh temp path beside `hedef` (same folder, hidden, random, short): ".vq-<16 hex>.gecici".
 std::filesystem::path gecici_kardes_yolu(const std::filesystem::path& hedef);
 

@@ -1,6 +1,5 @@
 #include "iskelet_komut/iskeletli_kayit.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,17 +84,6 @@ fs::path yaziliyor_yolu(const fs::path& hedef) {
   if (1 + ad.size() + YAZILIYOR_SONEKI.size() > 255) return gecici_kardes_yolu(hedef);
   return hedef.parent_path() / ("." + ad + std::string(YAZILIYOR_SONEKI));
 }
-
-namespace {
-
-void klasoru_senkronla(const fs::path& klasor) {
-  int fd = ::open(klasor.empty() ? "." : klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
 
 iskelet::DoldurmaAyarlari kayit_doldurma_ayarlari(const fs::path& is_klasoru) {
   iskelet::DoldurmaAyarlari a;
