@@ -1,2 +1,0 @@
-// Skeleton export sessions and the skeleton commands.
-namespace velmarquin {}
