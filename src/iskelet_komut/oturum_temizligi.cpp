@@ -3,8 +3,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "cekirdek/uygulama.hpp"
-#include "cekirdek/yerel_klasor.hpp"
+#include "iskelet_komut/kayit_oturumu.hpp"
+#include "kaynak_depo/komut_kayitlari.hpp"
 
 namespace velmarquin {
 namespace {
@@ -57,13 +57,9 @@ void eski_oturumlari_temizle(const fs::path& oturum_klasoru, fs::file_time_type 
 }
 
 void eski_oturumlari_temizle(Uygulama& uygulama) {
-  auto kok = yerel_uygulama_klasoru(uygulama);
-  if (!kok) return;
-  fs::path klasor = *kok / "iskeletli";
-  std::error_code h;
-  fs::create_directories(klasor, h);
-  if (h) return;
-  eski_oturumlari_temizle(klasor, fs::file_time_type::clock::now());
+  auto klasor = oturum_klasoru(depo_ortami(uygulama));
+  if (!klasor) return;
+  eski_oturumlari_temizle(*klasor, fs::file_time_type::clock::now());
 }
 
 }  // namespace velmarquin
