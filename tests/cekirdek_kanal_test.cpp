@@ -1,6 +1,7 @@
 // The command channel of the host core: the command table, argument decoding, raw bodies,
 // headers, synchronous and asynchronous commands, the task runtime and the wire form.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "cekirdek/komut_tablosu.hpp"
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_uygulama.hpp"
+#include "platform/glib_ana_dongu.hpp"
 
 namespace velmarquin {
 namespace {
@@ -331,6 +333,17 @@ TEST(KanalHttp, WireFormOfAnswersAndNames) {
   EXPECT_EQ(cagri_olustur("a", "application/json", {}, {}).yuk, Cagri::Yuk::Json);
   EXPECT_EQ(cagri_olustur("a", "", {}, {}).yuk, Cagri::Yuk::Json);
   EXPECT_EQ(cagri_olustur("a", "", {}, {{"X-File-Name", "r.pdf"}}).baslik("x-file-name"), "r.pdf");
+}
+
+// The real loop of both transports: a posted function that throws (out of memory while it answers,
+// say) is its own failure, not the process's end; the next one still runs.
+TEST(GlibAnaDongu, AThrowingPostedFunctionLeavesTheLoopRunning) {
+  platform::GlibAnaDongu dongu;
+  int calisan = 0;
+  dongu.gonder([] { throw std::bad_alloc(); });
+  dongu.gonder([&] { ++calisan; });
+  for (int i = 0; i < 100 && calisan == 0; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(calisan, 1);
 }
 
 }  // namespace

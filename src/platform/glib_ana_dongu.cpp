@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdio>
+
 namespace velmarquin::platform {
 
 void GlibAnaDongu::gonder(std::function<void()> is) {
@@ -9,7 +11,12 @@ void GlibAnaDongu::gonder(std::function<void()> is) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer veri) -> gboolean {
-        (*static_cast<std::function<void()>*>(veri))();
+        // Nothing thrown may unwind into the loop's C frames: that would end the process.
+        try {
+          (*static_cast<std::function<void()>*>(veri))();
+        } catch (...) {
+          std::fprintf(stderr, "velmarquin: a main-thread job ended abnormally\n");
+        }
         return G_SOURCE_REMOVE;
       },
       kutu, [](gpointer veri) { delete static_cast<std::function<void()>*>(veri); });

@@ -9,7 +9,8 @@ namespace velmarquin::platform {
 class GlibAnaDongu final : public AnaDongu {
  public:
   // Runs `is` on the thread that runs the default main context, at default priority. From the
-  // main thread itself it still runs later, never inside this call.
+  // main thread itself it still runs later, never inside this call. What `is` throws is caught
+  // there (and reported on standard error), so the loop goes on.
   void gonder(std::function<void()> is) override;
 };
 

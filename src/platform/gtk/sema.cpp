@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,7 +75,12 @@ void ana_is_parcacigina(std::function<void()> is) {
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer v) -> gboolean {
-        (*static_cast<std::function<void()>*>(v))();
+        // Nothing thrown may unwind into the loop's C frames: that would end the process.
+        try {
+          (*static_cast<std::function<void()>*>(v))();
+        } catch (...) {
+          std::fprintf(stderr, "velmarquin: a main-thread job ended abnormally\n");
+        }
         return G_SOURCE_REMOVE;
       },
       kutu, [](gpointer v) { delete static_cast<std::function<void()>*>(v); });
