@@ -26,6 +26,9 @@ describe('sikistirma', () => {
     expect(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 3 }, 4)).toBeUndefined();
     expect(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 3 }, 2)?.length).toBe(6);
     expect(ongorucuyuGeriAl(new Uint8Array([5, 0, 0, 0]), { predictor: 15, columns: 3 })).toBeUndefined();
+    // A hostile /Columns or /Colors that is not a whole number describes no rows.
+    expect(ongorucuyuGeriAl(satirlar, { predictor: 12, colors: 1, columns: 2.5 })).toBeUndefined();
+    expect(ongorucuyuGeriAl(satirlar, { predictor: 2, colors: 1.5, columns: 2 })).toBeUndefined();
   });
 
   it('undoes TIFF predictor 2 per row and refuses other depths and predictors', () => {

@@ -61,7 +61,8 @@ export function ongorucuyuGeriAl(
   if ((p.bpc ?? 8) !== 8) return undefined;
   const n = p.colors ?? 1;
   const R = (p.columns ?? 1) * n;
-  if (!(n >= 1) || !(R >= 1)) return undefined;
+  // A fractional /Colors or /Columns describes no row layout: decoding by it would give garbage.
+  if (!Number.isInteger(n) || !Number.isInteger(R) || n < 1 || R < 1) return undefined;
   if (ongorucu === 2) {
     if (veri.length % R !== 0) return undefined;
     const cikti = veri.slice();
