@@ -3,17 +3,17 @@
 // and every operation are the shell manager's; this component only draws them.
 
 import { FileText, LayoutDashboard, Plus, Upload, X } from 'lucide-react';
-import { useEffect, useRef, useState, useSyncExternalStore, type DragEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type DragEvent, type ReactNode } from 'react';
 
 import type { IsKaydi } from '../editor/isKaydi';
 import { kaynakBellekte } from '../sources/kaynakBilgisi';
 import { KapanisOnayi, PdfEklemeSecimi } from './Diyaloglar';
-import { BarkodOkuyucu } from '../imposition/isNo';
 import type { EklemeDosyasi } from './dosyaEkleme';
 import { IsListesi } from './IsListesi';
 import type { KabukYoneticisi } from './kabukYoneticisi';
-import { EV, KISAYOLLAR, kisayolEylemi, kisayolluBaslik } from './klavye';
-import { enUstModal, kabukKorumalariniKur, kisayolListesiniAc } from './korumalar';
+import { useBarkodlaIsAcma, useIcerdenSurukleme, useKabukKisayollari } from './kabukDinleyicileri';
+import { EV, KISAYOLLAR, kisayolluBaslik } from './klavye';
+import { kabukKorumalariniKur } from './korumalar';
 import { MarkaIsareti } from './UrunIsareti';
 
 export const DOSYA_TURLERI = '.pdf,application/pdf,.png,.jpg,.jpeg,.tif,.tiff,image/png,image/jpeg,image/tiff';
@@ -63,10 +63,10 @@ export function UygulamaKabugu({
   const dosyaGirdisi = useRef<HTMLInputElement>(null);
   const [birakma, setBirakma] = useState(false);
   const girisSayaci = useRef(0);
-  const icerdenSurukleme = useRef(false);
+  const icerdenSurukleme = useIcerdenSurukleme();
   const etkin = d.sekmeler.etkin;
 
-  const dosyaSec = () => dosyaGirdisi.current?.click();
+  const dosyaSec = useCallback(() => dosyaGirdisi.current?.click(), []);
 
   useEffect(() => {
     void yonetici.baslat();
@@ -77,68 +77,8 @@ export function UygulamaKabugu({
     };
   }, [yonetici]);
 
-  // A drag that starts inside the page never counts as dropping files.
-  useEffect(() => {
-    const basla = () => (icerdenSurukleme.current = true);
-    const bitir = () => (icerdenSurukleme.current = false);
-    document.addEventListener('dragstart', basla, true);
-    document.addEventListener('dragend', bitir, true);
-    document.addEventListener('drop', bitir, true);
-    return () => {
-      document.removeEventListener('dragstart', basla, true);
-      document.removeEventListener('dragend', bitir, true);
-      document.removeEventListener('drop', bitir, true);
-    };
-  }, []);
-
-  // The shell's shortcuts act on the current state.
-  useEffect(() => {
-    const tus = (e: KeyboardEvent) => {
-      const eylem = kisayolEylemi(e, enUstModal() !== undefined);
-      if (eylem === null) return;
-      if (eylem === 'yut') return;
-      if (eylem.tur === 'kisayolListesi') kisayolListesiniAc();
-      else if (eylem.tur === 'dosyaSec') {
-        if (d.hazir && d.mesgul === '') dosyaSec();
-      } else if (eylem.tur === 'sekmeKapat') {
-        if (etkin !== EV) yonetici.sekmeyiKapat(etkin);
-      } else yonetici.sekmeKaydir(eylem.adim);
-    };
-    window.addEventListener('keydown', tus);
-    return () => window.removeEventListener('keydown', tus);
-  }, [yonetici, d.hazir, d.mesgul, etkin]);
-
-  // A keyboard-wedge scanner typing a job number anywhere outside a text field opens that job.
-  useEffect(() => {
-    const okuyucu = new BarkodOkuyucu();
-    let zamanlayici: number | undefined;
-    const tus = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.altKey || e.metaKey) return;
-      const t = e.target;
-      if (
-        t instanceof HTMLInputElement ||
-        t instanceof HTMLTextAreaElement ||
-        t instanceof HTMLSelectElement ||
-        (t instanceof HTMLElement && t.closest('[contenteditable="true"]'))
-      ) {
-        return;
-      }
-      const simdi = performance.now();
-      const no = okuyucu.tus(e.key, simdi, e.repeat);
-      if (no !== null || okuyucu.okuyucuMu(simdi)) {
-        e.preventDefault();
-        e.stopImmediatePropagation();
-      }
-      window.clearTimeout(zamanlayici);
-      if (no !== null) yonetici.isNoIleAc(no);
-      else zamanlayici = window.setTimeout(() => yonetici.isNoIleAc(okuyucu.bitir()), 150);
-    };
-    window.addEventListener('keydown', tus, true);
-    return () => {
-      window.removeEventListener('keydown', tus, true);
-      window.clearTimeout(zamanlayici);
-    };
-  }, [yonetici]);
+  useKabukKisayollari(yonetici, d.hazir && d.mesgul === '', etkin, dosyaSec);
+  useBarkodlaIsAcma(yonetici);
 
   const disaridanDosyaMi = (e: DragEvent) => !icerdenSurukleme.current && [...e.dataTransfer.types].includes('Files');
 
