@@ -1,7 +1,7 @@
 // Cases of the sheet-builder benchmark. Run through bench/tabaka.mjs, which bundles this file and
 // starts one node process per case; see bench/README.md.
 
-import { buildSheetFaces } from '../ui/imposition/miktar';
+import { buildSheetFaces } from '../ui/imposition/tabaka';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../ui/imposition/duzenAyarlari';
 import type { TabakaYuzu } from '../ui/imposition/tabakaTurleri';
 
