@@ -173,6 +173,28 @@ describe('history store and writer', () => {
     }
   });
 
+  it('a damaged record is ignored as a whole: the editor keeps its step and its history is written again', async () => {
+    for (const steps of [[adim(0), null], [adim(0), 5], ['x']]) {
+      expect(gecmisPaketiniAc({ id: 'is', cursor: 0, steps, blobs: [] })).toBeNull();
+    }
+    // A broken mark entry is left as it is, never a failure.
+    const bozukIsaret = adim(0, { eyeMarks: [null as unknown as EyeMark] });
+    expect(gecmisPaketiniAc({ id: 'is', cursor: 0, steps: [bozukIsaret], blobs: [] })?.history).toEqual([bozukIsaret]);
+    vi.useFakeTimers();
+    try {
+      const { depo, yazilan } = sahte({ id: 'is', cursor: 1, steps: [adim(0), null], blobs: [] } as unknown as GecmisPaketi);
+      const y = new GecmisYazici(depo, 'is', globalThis);
+      const uygula = vi.fn();
+      await y.geriYukle(() => ({ history: [adim(7)], cursor: 0, config: adim(7) }), uygula);
+      expect(uygula).not.toHaveBeenCalled();
+      y.degisti([adim(7), adim(8)], 1);
+      vi.advanceTimersByTime(1000);
+      expect(yazilan.map((p) => p.steps.map((c) => c.gx))).toEqual([[7, 8]]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('changes before the restore has finished arm nothing', async () => {
     vi.useFakeTimers();
     try {

@@ -39,6 +39,7 @@ function isaretleriCevir(
     let yeni = cevrilen.get(liste);
     if (!yeni) {
       yeni = liste.map((m) => {
+        if (typeof m !== 'object' || m === null) return m; // nothing to convert in a broken entry
         const kopya: EyeMark = { ...m };
         if ('png' in m) kopya.png = cevir(m.png) as string | undefined;
         if ('pdf' in m) kopya.pdf = cevir(m.pdf) as string | undefined;
@@ -72,11 +73,15 @@ export function gecmisiPaketle(id: string, history: readonly DuzenAyarlari[], cu
 
 class CozulemeyenBlob extends Error {}
 
-/** The history of a stored record, or null when there is none or a blob reference cannot be resolved. */
+/**
+ * The history of a stored record, or null when there is none, a step is not a record, or a blob
+ * reference cannot be resolved: a damaged record is ignored as a whole, never partly applied.
+ */
 export function gecmisPaketiniAc(kayit: unknown): AcilmisGecmis | null {
   if (!kayit || typeof kayit !== 'object') return null;
   const k = kayit as Partial<GecmisPaketi>;
   if (!Array.isArray(k.steps) || k.steps.length === 0) return null;
+  if (!k.steps.every((adim: unknown) => typeof adim === 'object' && adim !== null && !Array.isArray(adim))) return null;
   const blobs: unknown[] = Array.isArray(k.blobs) ? k.blobs : [];
   let history: DuzenAyarlari[];
   try {
