@@ -7,6 +7,7 @@
 // nothing brings the record back. A restore that deliberately re-creates an id releases it first
 // (`silinenKimligiBirak`).
 
+import type { KaynakDeposu } from '../sources/depoTurleri';
 import { gecerliKaynakKimligi } from '../sources/kimlik';
 import { isKaynaginiBosalt, kaynakBellekte, type KaynakBilgisi } from '../sources/kaynakBilgisi';
 import {
@@ -17,7 +18,6 @@ import {
   metadanIs,
   metayiBirlestir,
   yeniGuncellenenOnce,
-  type DepoTuru,
   type IsKaydi,
   type IsMetasi,
   type PdfYeri,
@@ -42,12 +42,7 @@ export const ISKELET_KAYDEDILEMEZ =
   "İşin PDF'i kaydedilemedi: iş henüz hazır değil. İşi kapatıp yeniden açıp tekrar dene.";
 
 /** The part of the source store the job store uses. */
-export interface IsinKaynakDeposu {
-  readonly tur: DepoTuru;
-  boyut(kimlik: string): Promise<number | null>;
-  sil(kimlik: string): Promise<void>;
-  kopyala(kaynak: string, hedef: string): Promise<void>;
-}
+export type IsinKaynakDeposu = Pick<KaynakDeposu, 'tur' | 'boyut' | 'sil' | 'kopyala'>;
 
 /** What the job store needs of the page: IndexedDB and the source store client. */
 export interface IsDeposuBaglantilari<D extends IsinKaynakDeposu = IsinKaynakDeposu> {

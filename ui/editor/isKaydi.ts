@@ -3,9 +3,10 @@
 // and the normalisation every record gets when it is read.
 
 import { kayitliDuzeniNormallestir, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { DepoTuru } from '../sources/depoTurleri';
 import { kaynakBoyutu, kaynakMetasi, type KaynakBilgisi, type KaynakMetasi } from '../sources/kaynakBilgisi';
 
-export type DepoTuru = 'disk' | 'tarayici';
+export type { DepoTuru };
 
 /** Job data written by the jobs home. */
 export interface IsBilgileri {
@@ -40,7 +41,7 @@ export interface IsMetasi extends Omit<IsKaydi, 'source'> {
 }
 
 /** Where a job's PDF lives, as its record says. */
-export type PdfYeri = 'disk' | 'tarayici' | 'kayit';
+export type PdfYeri = DepoTuru | 'kayit';
 
 /** "disk" or "tarayici" when the record names a store, else nothing. */
 export function kaynakDeposuTuru(source: Partial<KaynakBilgisi> | null | undefined): DepoTuru | undefined {

@@ -7,7 +7,8 @@
 import { PDFDocument } from 'pdf-lib';
 import { kaynakBilgisiOlustur, eklenenPdfiYukle, type KaynakBilgisi, type OlcumSecenekleri } from '../sources/kaynakBilgisi';
 import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katmanlar';
-import { depodakiKaynak, type DepoTuru } from './isKaydi';
+import type { KaynakDeposu } from '../sources/depoTurleri';
+import { depodakiKaynak } from './isKaydi';
 
 /** More ids than one skeleton session accepts. */
 export const EN_COK_BIRLESTIRME = 64;
@@ -35,12 +36,8 @@ export interface KayitDosyasi {
   slice(baslangic: number, bitis: number): { arrayBuffer(): Promise<ArrayBuffer> };
 }
 
-export interface KayitDeposu {
-  readonly tur: DepoTuru;
-  boyut(kimlik: string): Promise<number | null>;
-  sil(kimlik: string): Promise<void>;
-  kopyala(kaynak: string, hedef: string): Promise<void>;
-}
+/** The part of the source store registration uses. */
+export type KayitDeposu = Pick<KaynakDeposu, 'tur' | 'boyut' | 'sil' | 'kopyala'>;
 
 export interface KayitBaglantilari<D extends KayitDeposu = KayitDeposu> {
   kaynakDeposu(): Promise<D>;

@@ -9,7 +9,7 @@ import { sourceMediaSize } from '../imposition/calismaAlani';
 import { isNoGecerliMi, type NumaralanacakIs } from '../imposition/isNo';
 import { eklenenPdfiYukle, kaynakBoyutu, type KaynakBilgisi } from '../sources/kaynakBilgisi';
 import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katmanlar';
-import type { IsKaydi, PdfYeri } from '../editor/isKaydi';
+import type { DepoTuru, IsKaydi, PdfYeri } from '../editor/isKaydi';
 import type { EklemeIlerlemesi, KaynakKaydi, KayitDosyasi } from '../editor/kaynakKaydi';
 import { dosyaOkumaHatasiMetni, kayitHatasiMetni } from '../editor/kayitHatalari';
 
@@ -40,7 +40,7 @@ export interface EklemeBaglantilari {
   isler(): readonly IsKaydi[];
   kayit: Pick<KaynakKaydi, 'dosyayiKaynakOlarakKaydet' | 'kaynagiKopyala' | 'kaynaklariBirlestir'>;
   depodakiIsiKaydet(job: IsKaydi): Promise<void>;
-  depoTuru(): Promise<'disk' | 'tarayici'>;
+  depoTuru(): Promise<DepoTuru>;
   kaynagiSil(id: string): Promise<void>;
   iskeletEsigi(): number;
   /** The numbers for the given jobs (the counters are raised and stored). */
@@ -263,7 +263,7 @@ export async function secilenleriBirlestirHazirla(
   isler: readonly IsKaydi[],
   b: {
     isPdfiNerede(id: string): Promise<PdfYeri | null>;
-    depoTuru(): Promise<'disk' | 'tarayici'>;
+    depoTuru(): Promise<DepoTuru>;
     iskeletEsigi(): number;
     pdfiYukle(job: IsKaydi): Promise<Uint8Array>;
     dosyaYap(bytes: Uint8Array, ad: string): EklemeDosyasi;
