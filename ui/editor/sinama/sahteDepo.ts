@@ -2,6 +2,7 @@
 // records every call so that tests can say what was (not) written.
 
 import { defaultLayoutConfig } from '../../imposition/duzenAyarlari';
+import { iskeletMi } from '../../sources/iskeletBilgisi';
 import type { KaynakBilgisi } from '../../sources/kaynakBilgisi';
 import type { DepoTuru, IsKaydi } from '../isKaydi';
 import type { IsDeposuBaglantilari, IsinKaynakDeposu } from '../isDeposu';
@@ -39,16 +40,6 @@ export class SahteKaynakDeposu implements IsinKaynakDeposu {
   }
 }
 
-const ISKELET = new TextEncoder().encode('%VQISKELET ');
-
-export function iskeletIceriyorMu(b: Uint8Array): boolean {
-  outer: for (let i = 0; i + ISKELET.length <= b.length; i++) {
-    for (let j = 0; j < ISKELET.length; j++) if (b[i + j] !== ISKELET[j]) continue outer;
-    return true;
-  }
-  return false;
-}
-
 export function sahteBaglantilar(
   fabrika: IDBFactory,
   depo: SahteKaynakDeposu,
@@ -62,7 +53,7 @@ export function sahteBaglantilar(
     depodanTamOku: (d, kimlik) => d.oku(kimlik),
     isPdfiniOku: (kimlik) => depo.oku(kimlik),
     iskeletBilgisi: (b) => iskeletler.get(b),
-    iskeletMi: iskeletIceriyorMu,
+    iskeletMi,
     simdi: () => ++saat,
   };
 }
