@@ -74,15 +74,11 @@ export function yeniIsDuzeni(source: KaynakBilgisi): DuzenAyarlari {
 }
 
 export class DosyaEkleme {
+  /** Files waiting for the shell to become ready and idle. */
   private kuyruk: EklemeDosyasi[] = [];
   private yertutucular = new Map<EklemeDosyasi, IsKaydi>();
 
   constructor(private readonly b: EklemeBaglantilari) {}
-
-  /** Files waiting for the shell to become ready and idle. */
-  get bekleyenler(): readonly EklemeDosyasi[] {
-    return this.kuyruk;
-  }
 
   /** The jobs home's merge of stored jobs: the dialog gets one placeholder per job. */
   yertutuculariKur(yertutucular: Map<EklemeDosyasi, IsKaydi>): void {
