@@ -268,6 +268,30 @@ describe('ordered saves and deletes', () => {
     expect(await is.isleriListele()).toEqual([]);
   });
 
+  it('a deletion that fails keeps the job as it was last saved, its light record included', async () => {
+    const gercek = new IDBFactory();
+    let kir = false;
+    const fabrika = {
+      open(ad: string, surum?: number) {
+        if (kir && ad === 'velmarquin-jobs') {
+          kir = false;
+          throw new DOMException('disk hatası', 'UnknownError');
+        }
+        return gercek.open(ad, surum);
+      },
+      deleteDatabase: (ad: string) => gercek.deleteDatabase(ad),
+      databases: () => gercek.databases(),
+      cmp: (a: unknown, b: unknown) => gercek.cmp(a, b),
+    } as unknown as IDBFactory;
+    const is = isDeposuOlustur(sahteBaglantilar(fabrika, new SahteKaynakDeposu()));
+    await is.isiKaydet(ornekIs('is-4', { name: 'ilk' }));
+    await is.isMetasiniKaydet({ ...ornekIs('is-4', { name: 'son hali' }), source: (await is.isleriListele())[0].source });
+    kir = true;
+    await expect(is.isiSil('is-4')).rejects.toThrow('disk hatası');
+    expect(is.silindiMi('is-4')).toBe(false);
+    expect((await is.isleriListele()).map((j) => j.name)).toEqual(['son hali']);
+  });
+
   it('deletes the stored PDF only after the saves queued before it', async () => {
     const { is, depo } = kur();
     await is.isiKaydet(ornekIs('is-2'));

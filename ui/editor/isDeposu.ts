@@ -345,7 +345,9 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
 
   async function isiSil(id: string): Promise<void> {
     silinenler.add(id);
-    await isMetasiniSil(id).catch(() => undefined);
+    // The record goes first: when its deletion fails the job stays as it was, its light record
+    // (which may hold changes newer than the record) included. A light record left behind by a
+    // failed meta deletion is never listed, since listing starts from the records.
     try {
       await tekIslem(isDeposunuAc, IS_DEPOSU, 'readwrite', (d) => {
         d.delete(id);
@@ -355,6 +357,7 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
       silinenler.delete(id);
       throw hata;
     }
+    await isMetasiniSil(id).catch(() => undefined);
     if (gecerliKaynakKimligi(id)) {
       void isSirasindaCalistir(id, async () => {
         const depo = await b.kaynakDeposu();
