@@ -106,7 +106,7 @@ Sonuc<DosyayaDoldurmaSonucu> iskeleti_dosyaya_doldur(const fs::path& yukleme, co
   return DosyayaDoldurmaSonucu{r->bayt, std::move(r->rapor)};
 }
 
-std::string doldurma_raporu_json(const iskelet::DoldurmaRaporu& r) {
+nlohmann::ordered_json doldurma_raporu_degeri(const iskelet::DoldurmaRaporu& r) {
   nlohmann::ordered_json j;
   j["kucultulen"] = r.kucultulen;
   j["kucultKazanc"] = r.kucultKazanc;
@@ -115,7 +115,11 @@ std::string doldurma_raporu_json(const iskelet::DoldurmaRaporu& r) {
   j["atlanan"] = nlohmann::ordered_json::object();
   for (const auto& [neden, sayi] : r.atlanan) j["atlanan"][neden] = sayi;
   j["saydamAtlanan"] = r.saydamAtlanan;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j;
+}
+
+std::string doldurma_raporu_json(const iskelet::DoldurmaRaporu& r) {
+  return doldurma_raporu_degeri(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace velmarquin

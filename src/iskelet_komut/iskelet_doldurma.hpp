@@ -87,5 +87,7 @@ Sonuc<DosyayaDoldurmaSonucu> iskeleti_dosyaya_doldur(const std::filesystem::path
 // The report as the page reads it: {kucultulen, kucultKazanc, sikistirilan, sikistirmaKazanc,
 // atlanan: {reason: count}, saydamAtlanan}, in this order.
 std::string doldurma_raporu_json(const iskelet::DoldurmaRaporu& rapor);
+// The same report as a value, for answers that carry it inside a larger record.
+nlohmann::ordered_json doldurma_raporu_degeri(const iskelet::DoldurmaRaporu& rapor);
 
 }  // namespace velmarquin

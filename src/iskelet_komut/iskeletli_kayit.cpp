@@ -73,7 +73,7 @@ std::string iskelet_kayit_sonucu_json(const IskeletKayitSonucu& s) {
   o["saved"] = s.saved;
   o["ad"] = s.ad;
   o["bayt"] = s.bayt;
-  o["rapor"] = s.rapor ? nlohmann::ordered_json::parse(doldurma_raporu_json(*s.rapor)) : nlohmann::ordered_json(nullptr);
+  o["rapor"] = s.rapor ? doldurma_raporu_degeri(*s.rapor) : nlohmann::ordered_json(nullptr);
   return o.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
