@@ -19,9 +19,8 @@ IskeletHatasi son_hata() {
 
 IskeletHatasi bellek_yetmedi() { return IskeletHatasi::girdi_cikti(ENOMEM, std::strerror(ENOMEM)); }
 
-}  // namespace
-
-IskeletSonucu<Tamam> BellekCikisi::yaz(Metin baytlar) {
+// Appends to a memory sink; running out of memory is the sink's failure, not an exception.
+IskeletSonucu<Tamam> bellege_ekle(std::vector<uint8_t>& veri, Metin baytlar) {
   try {
     veri.insert(veri.end(), baytlar.begin(), baytlar.end());
   } catch (const std::bad_alloc&) {
@@ -32,17 +31,15 @@ IskeletSonucu<Tamam> BellekCikisi::yaz(Metin baytlar) {
   return Tamam{};
 }
 
+}  // namespace
+
+IskeletSonucu<Tamam> BellekCikisi::yaz(Metin baytlar) { return bellege_ekle(veri, baytlar); }
+
 IskeletSonucu<Tamam> SinirliBellekCikisi::yaz(Metin baytlar) {
   if (baytlar.size() > kalan_) return IskeletHatasi::girdi_cikti(0, cok_buyuk_metni);
-  try {
-    veri.insert(veri.end(), baytlar.begin(), baytlar.end());
-  } catch (const std::bad_alloc&) {
-    return bellek_yetmedi();
-  } catch (const std::length_error&) {
-    return bellek_yetmedi();
-  }
-  kalan_ -= baytlar.size();
-  return Tamam{};
+  auto r = bellege_ekle(veri, baytlar);
+  if (r) kalan_ -= baytlar.size();
+  return r;
 }
 
 IskeletSonucu<DosyaCikisi> DosyaCikisi::olustur(const std::filesystem::path& yol) {
