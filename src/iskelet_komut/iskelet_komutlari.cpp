@@ -10,11 +10,12 @@ namespace velmarquin {
 
 namespace {
 
-// Runs the body on the blocking pool; a body that did not complete answers "İşlem yarıda kaldı.".
+// Runs the body on the blocking pool; a body that did not complete answers the command's hand-off
+// sentence ("İşlem yarıda kaldı.").
 template <class F>
-Sonuc<std::vector<std::uint8_t>> engelleyende(Uygulama& u, F&& is) {
+Sonuc<std::vector<std::uint8_t>> engelleyende(Uygulama& u, std::string_view komut, F&& is) {
   auto r = u.gorevler().engelleyen(std::forward<F>(is));
-  if (!r) return hata(std::string(yarida_kalma_cumlesi("iskelet_doldur")));
+  if (!r) return hata(std::string(yarida_kalma_cumlesi(komut)));
   return std::move(*r);
 }
 
@@ -50,9 +51,10 @@ Sonuc<std::vector<std::uint8_t>> iskelet_doldur(Uygulama& uygulama, std::vector<
   auto yollar = var_olan_kaynak_yollari(uygulama, kimlikler);
   if (!yollar) return yollar.hata_degeri();
   std::vector<std::uint8_t> iskelet = std::move(*govde);
-  return engelleyende(uygulama, [iskelet = std::move(iskelet), yollar = std::move(*yollar)]() mutable {
-    return onizleme_icin_doldur(std::move(iskelet), yollar);
-  });
+  return engelleyende(uygulama, "iskelet_doldur",
+                      [iskelet = std::move(iskelet), yollar = std::move(*yollar)]() mutable {
+                        return onizleme_icin_doldur(std::move(iskelet), yollar);
+                      });
 }
 
 Sonuc<std::vector<std::uint8_t>> sayfa_pdf(Uygulama& uygulama, const std::string& kimlik, std::uint32_t sayfa,
@@ -60,7 +62,8 @@ Sonuc<std::vector<std::uint8_t>> sayfa_pdf(Uygulama& uygulama, const std::string
   auto yol = var_olan_kaynak_yolu(uygulama, kimlik);
   if (!yol) return yol.hata_degeri();
   const std::uint32_t sinir = en_cok.value_or(VARSAYILAN_EN_COK);
-  return engelleyende(uygulama, [yol = std::move(*yol), sayfa, sinir] { return sayfa_pdf_hazirla(yol, sayfa, sinir); });
+  return engelleyende(uygulama, "sayfa_pdf",
+                      [yol = std::move(*yol), sayfa, sinir] { return sayfa_pdf_hazirla(yol, sayfa, sinir); });
 }
 
 Sonuc<std::vector<std::uint8_t>> kaynak_iskeleti(Uygulama& uygulama, const std::string& kimlik,
@@ -69,7 +72,8 @@ Sonuc<std::vector<std::uint8_t>> kaynak_iskeleti(Uygulama& uygulama, const std::
   if (!yol) return yol.hata_degeri();
   const std::uint32_t no = kaynak_no.value_or(0);
   if (no > EN_BUYUK_KAYNAK_NO) return hata(std::string(GECERSIZ_KAYNAK_SIRASI));
-  return engelleyende(uygulama, [yol = std::move(*yol), no] { return kaynak_iskeleti_hazirla(yol, no); });
+  return engelleyende(uygulama, "kaynak_iskeleti",
+                      [yol = std::move(*yol), no] { return kaynak_iskeleti_hazirla(yol, no); });
 }
 
 void iskelet_komutlarini_kaydet(KomutTablosu& tablo) {
