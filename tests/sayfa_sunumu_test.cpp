@@ -1,11 +1,12 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "cekirdek/gomulu_dosyalar.hpp"
 #include "cekirdek/sayfa_sunumu.hpp"
-#include "cekirdek/sha256.hpp"
 #include "cekirdek/yapilandirma.hpp"
 
 namespace velmarquin {
@@ -14,49 +15,36 @@ const GomuluDosyalar& yedek_sayfa_dosyalari();   // a folder that was never buil
 namespace {
 
 std::string metin(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
-std::span<const std::uint8_t> baytlar(std::string_view s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 std::vector<std::uint8_t> fikstur(const std::string& yol) {
   std::ifstream f(std::string(VQ_FIXTURES) + "/sayfa" + yol, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-TEST(Sha256, KnownVectors) {
-  auto hex = [](std::span<const std::uint8_t> o) {
-    std::string s;
-    char t[3];
-    for (auto b : o) {
-      std::snprintf(t, sizeof t, "%02x", b);
-      s += t;
-    }
-    return s;
-  };
-  EXPECT_EQ(hex(sha256(baytlar(""))), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(hex(sha256(baytlar("abc"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(hex(sha256(baytlar("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"))),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  // One million "a", fed in uneven pieces to cross block boundaries.
-  Sha256 s;
-  std::string parca(997, 'a');
-  std::size_t kalan = 1'000'000;
-  while (kalan > 0) {
-    std::size_t n = std::min(kalan, parca.size());
-    s.ekle(std::string_view(parca.data(), n));
-    kalan -= n;
-  }
-  EXPECT_EQ(hex(s.bitir()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+// The hex SHA-256 of the bytes, from GLib.
+std::string sha256_hex(std::span<const std::uint8_t> veri) {
+  gchar* h = g_compute_checksum_for_data(G_CHECKSUM_SHA256, veri.data(), veri.size());
+  std::string s(h);
+  g_free(h);
+  return s;
 }
 
-TEST(Sha256, Base64AndScriptDigest) {
-  EXPECT_EQ(base64(baytlar("")), "");
-  EXPECT_EQ(base64(baytlar("f")), "Zg==");
-  EXPECT_EQ(base64(baytlar("fo")), "Zm8=");
-  EXPECT_EQ(base64(baytlar("foo")), "Zm9v");
-  EXPECT_EQ(base64(baytlar("foobar")), "Zm9vYmFy");
-  std::string o = betik_ozeti(baytlar("abc"));
-  EXPECT_EQ(o, "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
-  EXPECT_EQ(o.size(), 53u);
+// The hex form of the SHA-256 inside a script source "'sha256-" base64 "'" (53 characters), or
+// nothing when the source has another form.
+std::string betik_ozetinin_hexi(std::string_view kaynak) {
+  if (kaynak.size() != 53 || !kaynak.starts_with("'sha256-") || !kaynak.ends_with("'")) return {};
+  std::string b64(kaynak.substr(8, 44));
+  gsize boyut = 0;
+  guchar* ham = g_base64_decode(b64.c_str(), &boyut);
+  std::string hex;
+  if (boyut == 32) {
+    char t[3];
+    for (gsize i = 0; i < boyut; ++i) {
+      std::snprintf(t, sizeof t, "%02x", ham[i]);
+      hex += t;
+    }
+  }
+  g_free(ham);
+  return hex;
 }
 
 TEST(GomuluDosyalar, EveryKeyIsFoundAndNothingElse) {
@@ -82,10 +70,11 @@ TEST(GomuluDosyalar, ScriptDigestsAreTheSha256OfTheServedScripts) {
   const GomuluDosyalar& d = sinama_sayfa_dosyalari();
   std::vector<std::string> beklenen;
   for (auto a : d.anahtarlar()) {
-    if (a.size() > 3 && a.substr(a.size() - 3) == ".js") beklenen.push_back(betik_ozeti(*d.oku(a)));
+    if (a.size() > 3 && a.substr(a.size() - 3) == ".js") beklenen.push_back(sha256_hex(*d.oku(a)));
   }
   ASSERT_EQ(beklenen.size(), 2u);
-  std::vector<std::string> ozetler(d.betik_ozetleri.begin(), d.betik_ozetleri.end());
+  std::vector<std::string> ozetler;
+  for (auto o : d.betik_ozetleri) ozetler.push_back(betik_ozetinin_hexi(o));
   std::sort(beklenen.begin(), beklenen.end());
   std::sort(ozetler.begin(), ozetler.end());
   EXPECT_EQ(ozetler, beklenen);
@@ -170,9 +159,12 @@ TEST(SayfaSunumu, DocumentCarriesPolicyWithOneDigestPerScript) {
   for (auto o : d.betik_ozetleri) beklenen_script += " " + std::string(o);
   EXPECT_NE(p.find(beklenen_script + "; style-src 'self' 'unsafe-inline'; "), std::string::npos) << p;
   // Each digest is the SHA-256 of the script as it is served.
+  std::vector<std::string> politikadakiler;
+  for (auto o : d.betik_ozetleri) politikadakiler.push_back(betik_ozetinin_hexi(o));
   for (const char* betik : {"/assets/index-Ab12_-xY.js", "/assets/core-9zQ1w2E3.js"}) {
     SayfaYaniti b = sayfa_istegini_yanitla(d, icerik_politikasi(), betik);
-    EXPECT_NE(p.find(betik_ozeti(b.govde)), std::string::npos) << betik;
+    EXPECT_NE(std::find(politikadakiler.begin(), politikadakiler.end(), sha256_hex(b.govde)), politikadakiler.end())
+        << betik;
   }
 }
 
