@@ -5,21 +5,11 @@
 
 import { roundTo } from './birimler';
 import type { DuzenAyarlari } from './duzenAyarlari';
+import type { BrosurKatlamasi, BrosurTuru } from './isaretAyarlari';
 import { BolgeDizini, cizgilerTabakaDisinda, type Bolge, type IsaretCizgisi, type IsaretGozu, type IsaretYuzu } from './isaretTurleri';
 import { cellPointMapper } from './sirtIsaretleri';
 
-export type BrosurTuru = 'ikili' | 'sargi' | 'z' | 'kapi' | 'akordeon4' | 'pencere';
-
-/** The `brosur` field of a layout; missing means no folds. */
-export interface BrosurKatlamasi {
-  tur: BrosurTuru;
-  /** "dikey": panels side by side, vertical folds; "yatay": panels stacked, horizontal folds. */
-  yon: 'dikey' | 'yatay';
-  /** How much shorter the folded-in panels are, mm (kinds with a short panel only). */
-  kisa?: number;
-  /** Page 1 is the inner side. */
-  ters?: boolean;
-}
+export type { BrosurKatlamasi, BrosurTuru } from './isaretAyarlari';
 
 export interface BrosurTuruBilgisi {
   ad: string;

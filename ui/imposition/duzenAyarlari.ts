@@ -7,16 +7,20 @@
 // enumerations, the rule that drops per-cell rotations when the grid changes, and the completion
 // of a stored record when it is read back.
 
-import type { BrosurKatlamasi } from './brosurKatlama';
-import type { GirisYonu } from './girisOku';
-import { defaultKunyeAyari, kunyeAyariniDuzelt, type Kunye } from './kunye';
+import {
+  defaultKunyeAyari,
+  kunyeAyariniDuzelt,
+  type BrosurKatlamasi,
+  type GirisYonu,
+  type Kunye,
+  type SirtAyarlari,
+} from './isaretAyarlari';
 import { nesneMi, sonluMu } from './metinKurallari';
 import type {
   KopyaEbadiAyari,
   SayfaEbadiAyari,
   SayfaGeometrisi,
 } from './sayfaGeometrisi';
-import type { SirtAyarlari } from './sirtIsaretleri';
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations
@@ -191,9 +195,7 @@ export interface DegiskenVeriAyarlari {
   [alan: string]: unknown;
 }
 
-export type { SirtAyarlari } from './sirtIsaretleri';
-export type { GirisYonu } from './girisOku';
-export type { BrosurKatlamasi } from './brosurKatlama';
+export type { BrosurKatlamasi, GirisYonu, SirtAyarlari } from './isaretAyarlari';
 
 // ---------------------------------------------------------------------------------------------
 // The record

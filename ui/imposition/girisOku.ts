@@ -1,30 +1,22 @@
 // The feed-direction arrow ("Yön oku"): label and sticker sheets enter the cutting machine with
 // one edge first, and the arrow, printed on the front at that edge and pointing at it, tells the
-// operator which. This module holds its settings, draws it (with the optional word "GİRİŞ" from
+// operator which. This module reads and cleans its settings (the stored record's type lives with
+// the other mark settings in isaretAyarlari.ts), draws it (with the optional word "GİRİŞ" from
 // built-in stroke letters) as a tiny one-page PDF, finds a free place along the entering edge,
 // and words the result. The arrow travels as an eye mark printed only in the print PDF.
 
 import { duzSayiMetni, MM_BASINA_NOKTA, roundTo } from './birimler';
 import type { DuzenAyarlari, EyeMark } from './duzenAyarlari';
+import type { GirisYonu } from './isaretAyarlari';
 import { boundingRect, type Dikdortgen, type IsaretYuzu } from './isaretTurleri';
 import { cropMarks, trimBoxes } from './kesimIsaretleri';
 import { nesneMi } from './metinKurallari';
 import { colorStripPatches, type SeritAyari } from './renkSeridi';
 import { tekSayfaPdfUri } from './tekSayfaPdf';
 
-export type GirisKenari = 'ust' | 'alt';
+export type { GirisYonu } from './isaretAyarlari';
 
-/** The `girisYonu` field of a layout; every member optional. */
-export interface GirisYonu {
-  /** "alt": the sheet enters with its bottom edge; missing means the top edge. */
-  kenar?: 'alt';
-  /** Arrow printed. */
-  ok?: boolean;
-  /** Arrow height, mm; read rounded to 0.5 mm and held to 5..20 mm, 10 when missing. */
-  boyut?: number;
-  /** The word "GİRİŞ" is drawn after the arrow. */
-  yazi?: true;
-}
+export type GirisKenari = 'ust' | 'alt';
 
 /** The effective settings. */
 export interface YonOkuAyari {

@@ -10,8 +10,8 @@ import {
   type DegiskenVeriAyarlari,
   type DuzenAyarlari,
 } from './duzenAyarlari';
+import type { Kunye } from './isaretAyarlari';
 import { repeatCount } from './karisikEbat';
-import type { Kunye } from './kunye';
 import {
   hasMixedPageSizes,
   pageGeometryAt,

@@ -36,6 +36,61 @@ describe('pure core', () => {
   });
 });
 
+// The model stands in floors (see README.md): a module imports from its own floor or below, so no
+// import leads back to where it started. Type-only imports count too: a circle of types is one
+// value away from a circle of values, and it hides which file is the ground floor.
+type IthalatGrafigi = ReadonlyMap<string, readonly string[]>;
+
+/** One circle of the graph as a path that ends where it starts, or null. */
+function donguBul(grafik: IthalatGrafigi): string[] | null {
+  const durum = new Map<string, 'yolda' | 'bitti'>();
+  const yol: string[] = [];
+  const gez = (ad: string): string[] | null => {
+    durum.set(ad, 'yolda');
+    yol.push(ad);
+    for (const hedef of grafik.get(ad) ?? []) {
+      if (!grafik.has(hedef)) continue;
+      if (durum.get(hedef) === 'yolda') return [...yol.slice(yol.indexOf(hedef)), hedef];
+      if (!durum.has(hedef)) {
+        const dongu = gez(hedef);
+        if (dongu) return dongu;
+      }
+    }
+    yol.pop();
+    durum.set(ad, 'bitti');
+    return null;
+  };
+  for (const ad of grafik.keys()) {
+    if (durum.has(ad)) continue;
+    const dongu = gez(ad);
+    if (dongu) return dongu;
+  }
+  return null;
+}
+
+describe('layered model', () => {
+  it('finds a circle where there is one, and none in a chain', () => {
+    expect(donguBul(new Map([['a', ['b']], ['b', ['c']], ['c', ['a']]]))).toEqual(['a', 'b', 'c', 'a']);
+    expect(donguBul(new Map([['a', ['a']]]))).toEqual(['a', 'a']);
+    expect(donguBul(new Map([['a', ['b', 'c']], ['b', ['c']], ['c', []]]))).toBeNull();
+  });
+
+  it('no module of the engine imports itself back through others, types included', () => {
+    const ad = (dosya: string) => dosya.replace(/\.[jt]s$/, '');
+    const grafik = new Map(
+      moduller.map((dosya) => {
+        const yerel = ithalatlar(readFileSync(klasor + dosya, 'utf8'))
+          .filter((yol) => yol.startsWith('./'))
+          .map((yol) => ad(yol.slice(2)));
+        return [ad(dosya), yerel] as const;
+      }),
+    );
+    expect(grafik.get('duzenAyarlari')).toBeDefined();
+    const dongu = donguBul(grafik);
+    expect(dongu, dongu ? 'import circle: ' + dongu.join(' → ') : '').toBeNull();
+  });
+});
+
 // Hooks (use*.ts) and components (.tsx) are the React side of a folder.
 const digerKlasorler = ['../sources/', '../skeleton/', '../editor/'].flatMap((k) => {
   const yol = fileURLToPath(new URL(k, import.meta.url));

@@ -1,9 +1,8 @@
 // Page geometry as the layout engine sees it: one small record per source page in millimetres,
 // the per-page and per-copy overrides laid over it, the mixed-size test, and the re-keying of the
 // order-indexed maps when the order is rearranged. Measuring a PDF is in sayfaOlcumu.ts; nothing
-// here opens a document.
-
-import type { DuzenAyarlari } from './duzenAyarlari';
+// here opens a document. The layout record carries these records, so this module reads the record
+// only through the few fields named below, not through its type.
 
 export { MM_BASINA_NOKTA } from './birimler';
 
@@ -54,7 +53,13 @@ export interface KopyaEbadiAyari extends SayfaEbadiAyari {
   crop?: KenarPaylari | null;
 }
 
-type GeometriBilgisi = Pick<DuzenAyarlari, 'order' | 'pageGeometries' | 'copyOverrides' | 'ownSizes'>;
+/** What the geometry of a slot reads of the layout record (`DuzenAyarlari`). */
+interface GeometriBilgisi {
+  order: (number | null)[];
+  pageGeometries?: SayfaGeometrisi[];
+  copyOverrides?: Record<string, KopyaEbadiAyari>;
+  ownSizes?: boolean;
+}
 
 function verildi<T>(v: T | null | undefined): v is T {
   return v !== undefined && v !== null;

@@ -5,40 +5,11 @@
 // measure is taken from the cover's net trim edge. The editor also gets full-height guides.
 
 import type { DuzenAyarlari } from './duzenAyarlari';
+import type { SirtAyarlari, SirtRengi } from './isaretAyarlari';
 import { tekrarlananCizgileriAt, type IsaretCizgisi, type IsaretGozu, type IsaretYuzu, type Murekkep, type SirtIsaretTuru } from './isaretTurleri';
 import { sonluMu } from './metinKurallari';
 
-export type SirtRengi = 'red' | 'cyan' | 'magenta' | 'black';
-
-/** The `spine` field of a layout. Every member may be missing in a stored record. */
-export interface SirtAyarlari {
-  enabled?: boolean;
-  anchor?: 'center' | 'left' | 'right';
-  /** Older form of the anchor, read only when `anchor` is missing: false means "left". */
-  centered?: boolean;
-  /** Spine thickness, mm. */
-  width?: number;
-  /** Back-cover width from the left trim edge (anchor "left"), mm. */
-  backWidth?: number;
-  /** Front-cover width from the right trim edge (anchor "right"), mm; missing means `backWidth`. */
-  frontWidth?: number;
-  /** Added to the spine position, positive to the right, mm. */
-  shift?: number;
-  hinge?: boolean;
-  /** Distance of each hinge line outward from the spine line, mm; 6 when missing. */
-  hingeDistance?: number;
-  hingeColor?: 'cyan' | 'magenta' | 'black';
-  spineColor?: 'red' | 'black';
-  /** Centre mark; missing counts as on. */
-  center?: boolean;
-  edges?: 'both' | 'top' | 'bottom';
-  /** Length of a mark, mm. */
-  length?: number;
-  /** Least gap between the trim edge and a mark, mm. */
-  offset?: number;
-  /** Printed line width, mm. */
-  thickness?: number;
-}
+export type { SirtAyarlari, SirtRengi } from './isaretAyarlari';
 
 /** The values a job starts with when its spine settings are first edited. */
 export function varsayilanSirtAyari(): SirtAyarlari {

@@ -11,8 +11,8 @@ import {
   type OlayYayici,
 } from './depolama';
 import type { DuzenAyarlari, DuzenTuru } from './duzenAyarlari';
+import { kunyeAyariniDuzelt, VARSAYILAN_KUNYE_KALIBI, type Kunye } from './isaretAyarlari';
 import { kesimMakineleriniNormallestir, type KesimMakinesi } from './kesimMakineleri';
-import { kunyeAyariniDuzelt, VARSAYILAN_KUNYE_KALIBI, type Kunye } from './kunye';
 import { metniTemizle, nesneMi, sayiKurali } from './metinKurallari';
 
 /** The print shop's own details. An empty text means unset. */
