@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   BROSUR_KATLAMALARI,
   brosurAcikMi,
-  KATLAMA_ISARETLERI_DISARIDA,
   KATLAMA_PANELLERI_SIGMIYOR,
   katlamaCizgileri,
   katlamaIsaretleri,
@@ -103,13 +102,17 @@ describe('fold marks and lines', () => {
     ]);
   });
 
-  it('reports marks that leave the sheet, and answers them unchecked with allowOutside', () => {
+  it('answers marks beyond the sheet edge as they are: the sheet edge is no test of theirs', () => {
+    // Both marks lie wholly off a sheet only 2 mm taller than the page; the overflow check, not
+    // the folds, reports marks off the sheet.
     const dar: IsaretYuzu = { width: 210, height: 299, cells: [goz(0, 1, 210, 297)] };
-    expect(() => katlamaIsaretleri(dar, yaprak())).toThrow(KATLAMA_ISARETLERI_DISARIDA);
-    expect(katlamaIsaretleri(dar, yaprak(), true)).toEqual([
+    expect(katlamaIsaretleri(dar, yaprak())).toEqual([
       { x1: 105, y1: -3, x2: 105, y2: 0 },
       { x1: 105, y1: 299, x2: 105, y2: 302 },
     ]);
+    // A sheet of the page's own size: every mark is off it, and still none is dropped or refused.
+    const tam: IsaretYuzu = { width: 210, height: 297, cells: [goz(0, 0, 210, 297)] };
+    expect(katlamaIsaretleri(tam, yaprak({ brosur: b('z') }))).toHaveLength(4);
   });
 
   it('passes the panel error on from the marks, but the lines only go blank', () => {

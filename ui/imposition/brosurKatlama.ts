@@ -6,7 +6,7 @@
 import { roundTo } from './birimler';
 import type { DuzenAyarlari } from './duzenAyarlari';
 import type { BrosurKatlamasi, BrosurTuru } from './isaretAyarlari';
-import { BolgeDizini, cizgilerTabakaDisinda, type Bolge, type IsaretCizgisi, type IsaretGozu, type IsaretYuzu } from './isaretTurleri';
+import { BolgeDizini, type Bolge, type IsaretCizgisi, type IsaretGozu, type IsaretYuzu } from './isaretTurleri';
 import { cellPointMapper } from './sirtIsaretleri';
 
 export type { BrosurKatlamasi, BrosurTuru } from './isaretAyarlari';
@@ -30,8 +30,6 @@ export const BROSUR_KATLAMALARI: Readonly<Record<BrosurTuru, BrosurTuruBilgisi>>
 export const VARSAYILAN_BROSUR: Readonly<BrosurKatlamasi> = Object.freeze({ tur: 'sargi', yon: 'dikey', kisa: 2 });
 
 export const KATLAMA_PANELLERI_SIGMIYOR = 'Katlama panelleri sığmıyor: kısa panel payını küçült.';
-export const KATLAMA_ISARETLERI_DISARIDA =
-  'Katlama işaretleri tabakanın dışında kalıyor. İşaret uzaklığını/boyunu azalt veya kenarlarda daha fazla alan bırak.';
 
 /** What the folds read of the layout record. */
 export type KatlamaAyari = Pick<DuzenAyarlari, 'brosur' | 'mode' | 'w' | 'h' | 'markOffset' | 'markLength' | 'bleed' | 'mirror'>;
@@ -135,11 +133,11 @@ export function katlamaCizgisiUret(
 /**
  * The fold marks of one face: one short line beyond each end of every fold, starting outside the
  * trim like the crop marks (never shorter than 1 mm). Marks that would fall on a neighbouring
- * design are left out. Fails when the panels do not fit and, unless `allowOutside`, when a mark
- * reaches more than 0.01 mm beyond the sheet: such a mark would be cut off by the page edge, and
- * the caller warns and asks again with `allowOutside` as it does for crop marks.
+ * design are left out. Fails only when the panels do not fit. Marks are not tested against the
+ * sheet edge: a mark beyond it is cut off by the page edge, and reporting marks off the sheet is
+ * the overflow check's work.
  */
-export function katlamaIsaretleri(face: IsaretYuzu, config: KatlamaAyari, allowOutside = false): IsaretCizgisi[] {
+export function katlamaIsaretleri(face: IsaretYuzu, config: KatlamaAyari): IsaretCizgisi[] {
   if (!brosurAcikMi(config)) return [];
   const t = Math.max(config.markOffset, config.bleed);
   const a = Math.max(1, config.markLength);
@@ -152,7 +150,7 @@ export function katlamaIsaretleri(face: IsaretYuzu, config: KatlamaAyari, allowO
     .filter((c) => c.page !== null)
     .map((c) => ({ sol: c.x - b, ust: c.y - b, sag: c.x + c.w + b, alt: c.y + c.h + b }));
   const dizin = new BolgeDizini(bolgeler);
-  const sonuc = cizgiler.filter((l) => {
+  return cizgiler.filter((l) => {
     const minX = Math.min(l.x1, l.x2);
     const maxX = Math.max(l.x1, l.x2);
     const minY = Math.min(l.y1, l.y2);
@@ -162,8 +160,6 @@ export function katlamaIsaretleri(face: IsaretYuzu, config: KatlamaAyari, allowO
       return maxX > r.sol + 0.01 && minX < r.sag - 0.01 && maxY > r.ust + 0.01 && minY < r.alt - 0.01;
     });
   });
-  if (!allowOutside && cizgilerTabakaDisinda(sonuc, face)) throw new Error(KATLAMA_ISARETLERI_DISARIDA);
-  return sonuc;
 }
 
 /** The fold lines across every placed page, for the screen; empty when off or when the panels do not fit. */

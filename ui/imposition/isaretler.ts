@@ -85,7 +85,6 @@ export type { BrosurKatlamasi, BrosurTuru, BrosurTuruBilgisi } from './brosurKat
 export {
   BROSUR_KATLAMALARI,
   brosurAcikMi,
-  KATLAMA_ISARETLERI_DISARIDA,
   KATLAMA_PANELLERI_SIGMIYOR,
   katlamaCizgileri,
   katlamaCizgisiUret,

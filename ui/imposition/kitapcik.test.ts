@@ -75,12 +75,17 @@ describe('cross folds', () => {
     expect(ozet(imposeSheetFaces(capraz(8, { binding: 'right' })))).toEqual(['0f 4,5,1,8', '0b 6,3,7,2']);
   });
 
-  it('lays 10 pages on two sheets; the blanks of the second carry index -1', () => {
+  it('lays 10 pages on two sheets; the blanks of the second keep their positions as index', () => {
     const yuzler = imposeSheetFaces(capraz(10));
     expect(ozet(yuzler)).toEqual(['0f 5,4,8,1', '0b 3,6,2,7', '1f -,-,-,9', '1b -,-,10,-']);
-    expect(yuzler[2].cells.map((g) => g.orderIndex)).toEqual([-1, -1, -1, 8]);
-    expect(yuzler[3].cells.map((g) => g.orderIndex)).toEqual([-1, -1, 9, -1]);
+    // The second front holds only page 9; its blanks are positions 13, 12 and 16 of the order.
+    expect(yuzler[2].cells.map((g) => g.orderIndex)).toEqual([12, 11, 15, 8]);
+    expect(yuzler[3].cells.map((g) => g.orderIndex)).toEqual([10, 13, 9, 14]);
+    expect(yuzler[2].cells.map((g) => g.page)).toEqual([null, null, null, 9]);
     expect(yuzler.map((y) => y.signature)).toEqual([0, 0, 1, 1]);
+    // Right binding swaps the blanks with their row neighbours like any other cell.
+    const sag = imposeSheetFaces(capraz(10, { binding: 'right' }));
+    expect(sag[2].cells.map((g) => g.orderIndex)).toEqual([11, 12, 8, 15]);
   });
 
   it('adds the top-row half turn to the layout rotation without reducing it', () => {

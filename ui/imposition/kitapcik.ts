@@ -55,9 +55,9 @@ export function caprazKatlamaYuzleri(b: YerlesimBaglami): TabakaYuzu[] {
     for (let c = 0; c < 4; c++) {
       // Right binding swaps the two cells of each row.
       const kaynak = sagCilt ? c ^ 1 : c;
-      const i = 8 * s + sira[kaynak];
-      // A position beyond the order is a blank page like every other blank: index -1.
-      liste[c] = i < n ? i : -1;
+      // A position beyond the order is a blank page that keeps its index (at or beyond n), so
+      // every cell of a cross fold tells which of the eight positions of its sheet it is.
+      liste[c] = 8 * s + sira[kaynak];
     }
     return liste;
   };

@@ -219,6 +219,35 @@ describe('variable data', () => {
     expect(alti[0].cells.map((g) => g.copy)).toEqual([null, 0]);
   });
 
+  it("gives a cross fold's positions beyond the order no slot and no record", () => {
+    // One page repeated per record: the faces are built from the one-page order, so positions
+    // 1 … 7 are blanks that keep their index but show no slot of the order.
+    const bir = duzen(1, 100, 140, { mode: 'crossfold', sw: 220, sh: 300, vdp: vdp(3) });
+    const [on, arka] = buildSheetFaces(bir);
+    expect(on.cells.map((g) => [g.page, g.orderIndex, g.listIndex, g.copy])).toEqual([
+      [null, 4, -1, null],
+      [null, 3, -1, null],
+      [null, 7, -1, null],
+      [1, 0, 0, 0],
+    ]);
+    expect(arka.cells.every((g) => g.page === null && g.listIndex === -1 && g.copy === null)).toBe(true);
+    // Quantities: slot 0 three times gives the order 1, 1, 1, 2; positions 4 … 7 are blanks.
+    const adetli = duzen(2, 100, 140, { mode: 'crossfold', sw: 220, sh: 300, quantities: { '0': 3 } });
+    const [on2, arka2] = buildSheetFaces(adetli);
+    expect(on2.cells.map((g) => [g.page, g.orderIndex, g.listIndex])).toEqual([
+      [null, 4, -1],
+      [2, 3, 1],
+      [null, 7, -1],
+      [1, 0, 0],
+    ]);
+    expect(arka2.cells.map((g) => [g.page, g.orderIndex, g.listIndex])).toEqual([
+      [1, 2, 0],
+      [null, 5, -1],
+      [1, 1, 0],
+      [null, 6, -1],
+    ]);
+  });
+
   it('grows the records to the cards the quantities ask for', () => {
     const c = kartlar(2, { cols: 2, rows: 2, quantities: { '0': 2 }, vdp: vdp(1) });
     const [yuz] = buildSheetFaces(c);

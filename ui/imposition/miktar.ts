@@ -261,6 +261,9 @@ export function buildSheetFaces(config: DuzenAyarlari, secenek?: TabakaSecenekle
   const sabit = v ? fixedFacePages(calisma) : [];
 
   let yuzler: TabakaYuzu[];
+  // Length of the order the faces are built from: a cross fold's cell at or beyond it is a blank
+  // position, not a slot.
+  let kurulan = calisma.order.length;
   if (!v) {
     yuzler = sourceSizedFaces(calisma, secenek);
   } else if (vdpRepeatsWholeJob(calisma)) {
@@ -294,6 +297,7 @@ export function buildSheetFaces(config: DuzenAyarlari, secenek?: TabakaSecenekle
     }
   } else {
     yuzler = sourceSizedFaces(degisti ? { ...calisma, order: v.order } : calisma, secenek);
+    if (degisti) kurulan = v.order.length;
     const records = v.records;
     if (sabit.length > 0) {
       kayitlariSabitYuzleIsle(calisma, v, sabit, yuzler);
@@ -307,7 +311,7 @@ export function buildSheetFaces(config: DuzenAyarlari, secenek?: TabakaSecenekle
     }
   }
 
-  if (q || degisti) listeSirasiEkle(yuzler, calisma, q, degisti ? v : null, sabit.length > 0);
+  if (q || degisti) listeSirasiEkle(yuzler, calisma, q, degisti ? v : null, sabit.length > 0, kurulan);
   return yuzler;
 }
 
@@ -355,13 +359,17 @@ function kayitlariSabitYuzleIsle(
   }
 }
 
-/** `listIndex`: the slot of the job's own (quantity-expanded) order each cell shows. */
+/**
+ * `listIndex`: the slot of the job's own (quantity-expanded) order each cell shows; -1 for a filler
+ * and for a cross fold's position beyond the order.
+ */
 function listeSirasiEkle(
   yuzler: TabakaYuzu[],
   calisma: DuzenAyarlari,
   q: readonly number[] | null,
   v: VdpSirasi | null,
   sabitVar: boolean,
+  kurulan: number,
 ): void {
   const uzunluk = calisma.order.length;
   let ilkKonum: Map<number | null, number> | null = null;
@@ -374,7 +382,7 @@ function listeSirasiEkle(
   for (const y of yuzler) {
     for (const g of y.cells) {
       const oi = g.orderIndex;
-      if (oi < 0) g.listIndex = -1;
+      if (oi < 0 || oi >= kurulan) g.listIndex = -1;
       else if (v) {
         if (sabitVar) g.listIndex = oi < uzunluk ? oi : ilkKonum!.get(v.order[oi] ?? null) ?? -1;
         else g.listIndex = oi % uzunluk;

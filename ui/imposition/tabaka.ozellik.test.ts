@@ -204,9 +204,12 @@ describe('sheet builder properties', () => {
         if (!yuz.cells.every((g, i) => g.cell === i)) expect.fail(`cells out of index order: ${ne()}`);
       }
       if (birerKez) {
+        // A cross fold's position beyond the order keeps its index and shows no page.
+        const n = yuzler.flatMap((y) => y.cells).find((g) => g.orderIndex >= config.order.length && g.page !== null);
+        if (n) expect.fail(`cell ${n.cell} beyond the order shows page ${n.page}: ${ne()}`);
         const basilan = yuzler
           .flatMap((y) => y.cells.map((g) => g.orderIndex))
-          .filter((i) => i >= 0)
+          .filter((i) => i >= 0 && i < config.order.length)
           .sort((a, b) => a - b);
         expect(basilan, ne()).toEqual(config.order.map((_, i) => i));
       }

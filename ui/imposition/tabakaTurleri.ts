@@ -13,7 +13,8 @@ export interface TabakaGozu {
   page: number | null;
   /**
    * Index of the slot in the order the builder was given; -1 for a filler beyond the slots. A
-   * blank slot of the order keeps its index with `page` null.
+   * blank slot of the order keeps its index with `page` null, and so does a cross fold's position
+   * beyond the order (an index at or beyond the order's length, `page` null).
    */
   orderIndex: number;
   /** Index of the cell on its face, row by row from the top-left. */

@@ -109,8 +109,9 @@ function sayfaNo(v: unknown): number | null {
 }
 
 /**
- * Places one face. `dizin[c]` is the order index for cell c (-1 = blank); `creep` moves the
- * left column right and the other columns left by that much.
+ * Places one face. `dizin[c]` is the order index for cell c (-1, or an index at or beyond the
+ * order's length, = blank); `creep` moves the left column right and the other columns left by
+ * that much.
  */
 export function yuzYerlestir(
   b: YerlesimBaglami,
