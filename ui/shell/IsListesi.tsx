@@ -1,7 +1,7 @@
 // The plain job list of the jobs home until the jobs home screen takes its place: one row per job
 // with its name, page count, job number and stored size, selection, opening and deleting.
 
-import { Combine, FilePlus2, FolderOpen, Trash2 } from 'lucide-react';
+import { Combine, FilePlus2, FolderOpen, Tags, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
@@ -31,6 +31,8 @@ export interface IsListesiOzellikleri {
   onAdd: () => void;
   onDeleteIds: (ids: readonly string[]) => Promise<void>;
   onMerge: (jobs: readonly IsKaydi[]) => void;
+  /** Creates an empty label job. */
+  onYeniEtiketIsi?: () => void;
   openTabs: readonly string[];
 }
 
@@ -46,6 +48,11 @@ export function IsListesi(p: IsListesiOzellikleri) {
         <button type="button" className="primary" disabled={eklemeKapali} onClick={p.onAdd} title={kisayolluBaslik('İş ekle', KISAYOLLAR.isEkle)}>
           <FilePlus2 size={16} /> İş ekle
         </button>
+        {p.onYeniEtiketIsi && (
+          <button type="button" onClick={p.onYeniEtiketIsi}>
+            <Tags size={16} /> Yeni etiket işi
+          </button>
+        )}
         <button
           type="button"
           disabled={eklemeKapali || p.selected.length < 2}

@@ -6,6 +6,7 @@ import { FileText, LayoutDashboard, Plus, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type DragEvent, type ReactNode } from 'react';
 
 import type { IsKaydi } from '../editor/isKaydi';
+import { BosEtiketIsi } from '../sources/BosEtiketIsi';
 import { kaynakBellekte } from '../sources/kaynakBilgisi';
 import { KapanisOnayi, PdfEklemeSecimi } from './Diyaloglar';
 import type { EklemeDosyasi } from './dosyaEkleme';
@@ -193,6 +194,7 @@ export function UygulamaKabugu({
           onAdd={dosyaSec}
           onDeleteIds={yonetici.isleriSil}
           onMerge={(isler) => void yonetici.secilenleriBirlestir(isler)}
+          onYeniEtiketIsi={() => void yonetici.yeniEtiketIsi()}
           openTabs={d.sekmeler.acik}
         />
       )}
@@ -201,7 +203,9 @@ export function UygulamaKabugu({
         if (!job) return null;
         return (
           <div key={id} className="editor-host" hidden={etkin !== id}>
-            {kaynakBellekte(job.source) ? (
+            {job.source.pageCount === 0 ? (
+              <BosEtiketIsi ad={job.name} onResimler={(dosyalar, ilerleme) => yonetici.etiketIsineDosyaEkle(job, dosyalar, ilerleme)} />
+            ) : kaynakBellekte(job.source) ? (
               <Duzenleyici
                 job={job}
                 active={etkin === id}

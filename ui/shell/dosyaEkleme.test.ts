@@ -10,7 +10,11 @@ import {
   secilenleriBirlestirHazirla,
   yeniIsDuzeni,
   type EklemeBaglantilari,
+  type EklemeDosyasi,
 } from './dosyaEkleme';
+import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
+import { resimleriPdfDosyasinaCevir } from '../sources/cokluEkleme';
+import { ornekResim } from '../sources/sinama/resimYapici';
 
 async function pdf(sayfa: number): Promise<Uint8Array> {
   const b = await PDFDocument.create();
@@ -42,6 +46,11 @@ function kur(ek: Partial<EklemeBaglantilari> = {}) {
     iskeletEsigi: () => 100,
     isNolariAta: (isler) => new Map(isler.map((j, i) => [j.id, `2026-${String(i + 1).padStart(4, '0')}`])),
     sayfadaBirlestir: pdfleriSayfadaBirlestir,
+    eklenebilirResimMi,
+    resimleriPdfDosyasinaCevir: async (dosyalar) => {
+      const r = await resimleriPdfDosyasinaCevir(dosyalar);
+      return { dosyalar: r.dosyalar as EklemeDosyasi[], hatalar: r.hatalar };
+    },
     simdi: () => 1,
     ...ek,
   };
@@ -101,5 +110,33 @@ describe('the layout of a new job', () => {
     const s = ornekIs('a').source;
     expect(yeniIsDuzeni({ ...s, detectedBleed: 3 })).toMatchObject({ bleed: 3, autoBleed: true, sw: 90, sh: 50 });
     expect(yeniIsDuzeni({ ...s, detectedBleed: 0 })).toMatchObject({ bleed: 0, autoBleed: false });
+  });
+});
+
+describe('adding images', () => {
+  const resim = (ad: string, bytes: Uint8Array, type = ''): EklemeDosyasi => new File([bytes as Uint8Array<ArrayBuffer>], ad, { type }) as unknown as EklemeDosyasi;
+
+  it('a PDF and a WebP dropped together: the WebP gets its line, the PDF becomes a job with no dialog', async () => {
+    const kaydet = vi.fn(async (d: { name: string }) => ({ id: 'yeni', source: { ...ornekIs('x').source, name: d.name, bytes: new Uint8Array(0), diskte: true as const } }));
+    const secim = vi.fn();
+    const { e, kaydedilen, uyarilar } = kur({ secimPenceresiAc: secim, kayit: { dosyayiKaynakOlarakKaydet: kaydet, kaynagiKopyala: vi.fn(), kaynaklariBirlestir: vi.fn() } });
+    await e.dosyalariEkle([bellektekiDosya(await pdf(1), 'a.pdf'), resim('b.webp', new Uint8Array(4), 'image/webp')]);
+    expect(secim).not.toHaveBeenCalled();
+    expect(kaydedilen.map((j) => j.name)).toEqual(['a.pdf']);
+    expect(uyarilar.at(-1)).toEqual(['b.webp: bu resim türü eklenemez; PNG, JPEG ya da TIFF olarak kaydedip yeniden ekle.']);
+  });
+
+  it('images become one-page PDF files named after them under a busy text; a broken one gives its line', async () => {
+    const mesgul: string[] = [];
+    const secim = vi.fn();
+    const { e, uyarilar } = kur({ secimPenceresiAc: secim, mesgulYaz: (m) => void mesgul.push(m) });
+    await e.dosyalariEkle([resim('foto.jpg', ornekResim('yon-6.jpg')), resim('etiket.png', ornekResim('etiket.png')), resim('bozuk.tif', new Uint8Array([0x49, 0x49, 0x2a, 0, 0xff, 0, 0, 0, 0]))]);
+    expect(mesgul).toEqual(['3 resim okunuyor…', '']);
+    const dosyalar = secim.mock.calls[0][0] as EklemeDosyasi[];
+    expect(dosyalar.map((d) => [d.name, d.type])).toEqual([
+      ['foto.pdf', 'application/pdf'],
+      ['etiket.pdf', 'application/pdf'],
+    ]);
+    expect(uyarilar.at(-1)).toEqual(['bozuk.tif: TIFF okunamadı (dosya bozuk olabilir).']);
   });
 });

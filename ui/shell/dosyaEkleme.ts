@@ -12,6 +12,7 @@ import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katm
 import type { DepoTuru, IsKaydi, PdfYeri } from '../editor/isKaydi';
 import type { EklemeIlerlemesi, KaynakKaydi, KayitDosyasi } from '../editor/kaynakKaydi';
 import { dosyaOkumaHatasiMetni, kayitHatasiMetni } from '../editor/kayitHatalari';
+import { eklenemezResimMi } from '../cutting/dosyaTurleri';
 
 export const BIRLESTIRILMIS_AD = 'Birleştirilmiş iş.pdf';
 export const BIRLESTIRILIYOR = 'PDF’ler birleştiriliyor…';
@@ -47,8 +48,10 @@ export interface EklemeBaglantilari {
   isNolariAta(isler: readonly NumaralanacakIs[]): Map<string, string>;
   /** Merges the files into one PDF in the page. */
   sayfadaBirlestir(dosyalar: readonly EklemeDosyasi[], ad: string): Promise<EklemeDosyasi>;
-  /** PNG, JPEG or TIFF the image intake accepts; none while it is not there. */
-  eklenebilirResimMi?(dosya: EklemeDosyasi): boolean;
+  /** PNG, JPEG or TIFF the image intake accepts. */
+  eklenebilirResimMi(dosya: EklemeDosyasi): boolean;
+  /** Replaces each accepted image by a one-page PDF file named after it; other files stay. */
+  resimleriPdfDosyasinaCevir(dosyalar: readonly EklemeDosyasi[]): Promise<{ dosyalar: EklemeDosyasi[]; hatalar: string[] }>;
   simdi(): number;
 }
 
@@ -56,7 +59,9 @@ export function pdfMi(dosya: { name: string; type?: string }): boolean {
   return /\.pdf$/i.test(dosya.name) || dosya.type === 'application/pdf';
 }
 
-export function eklenemezDosyaMetni(dosya: { name: string }): string {
+/** The line of a file that cannot be added: another kind of image, or not a PDF or image at all. */
+export function eklenemezDosyaMetni(dosya: { name: string; type?: string }): string {
+  if (eklenemezResimMi(dosya)) return `${dosya.name}: bu resim türü eklenemez; PNG, JPEG ya da TIFF olarak kaydedip yeniden ekle.`;
   return `${dosya.name}: PDF, PNG, JPEG ya da TIFF seç.`;
 }
 
@@ -77,6 +82,8 @@ export class DosyaEkleme {
   /** Files waiting for the shell to become ready and idle. */
   private kuyruk: EklemeDosyasi[] = [];
   private yertutucular = new Map<EklemeDosyasi, IsKaydi>();
+  /** An add operation runs (its busy text may be empty for a moment between two of its steps). */
+  private calisiyor = false;
 
   constructor(private readonly b: EklemeBaglantilari) {}
 
@@ -87,7 +94,7 @@ export class DosyaEkleme {
 
   /** Called whenever the shell may have become ready and idle: adds the queued files in one call. */
   async kuyruguIsle(): Promise<void> {
-    if (!this.b.hazirMi() || this.b.mesgulMetni() !== '' || this.kuyruk.length === 0) return;
+    if (this.calisiyor || !this.b.hazirMi() || this.b.mesgulMetni() !== '' || this.kuyruk.length === 0) return;
     const dosyalar = this.kuyruk;
     this.kuyruk = [];
     await this.dosyalariEkle(dosyalar);
@@ -114,18 +121,40 @@ export class DosyaEkleme {
 
   async dosyalariEkle(gelen: readonly EklemeDosyasi[], secim?: EklemeSecimi, birlesikAd = BIRLESTIRILMIS_AD): Promise<void> {
     const b = this.b;
-    if (!b.hazirMi() || b.mesgulMetni() !== '') {
+    if (this.calisiyor || !b.hazirMi() || b.mesgulMetni() !== '') {
       if (!secim) this.kuyruk.push(...gelen);
       return;
     }
+    this.calisiyor = true;
+    try {
+      await this.ekle(gelen, secim, birlesikAd);
+    } finally {
+      this.calisiyor = false;
+    }
+    await this.kuyruguIsle();
+  }
+
+  private async ekle(gelen: readonly EklemeDosyasi[], secim: EklemeSecimi | undefined, birlesikAd: string): Promise<void> {
+    const b = this.b;
     const satirlar: string[] = [];
     let dosyalar = [...gelen];
     if (!secim) {
-      dosyalar = [];
-      for (const d of gelen) {
-        if (pdfMi(d)) dosyalar.push(d);
-        else if (b.eklenebilirResimMi?.(d)) satirlar.push(`${d.name}: resim eklemek bu sürümde henüz yok; PDF olarak kaydedip ekle.`);
-        else satirlar.push(eklenemezDosyaMetni(d));
+      dosyalar = gelen.filter((d) => pdfMi(d) || b.eklenebilirResimMi(d));
+      for (const d of gelen) if (!dosyalar.includes(d)) satirlar.push(eklenemezDosyaMetni(d));
+      const resimler = dosyalar.filter((d) => !pdfMi(d)).length;
+      if (resimler > 0) {
+        b.uyariYaz([]);
+        b.mesgulYaz(`${resimler} resim okunuyor…`);
+        try {
+          const cevrilen = await b.resimleriPdfDosyasinaCevir(dosyalar);
+          dosyalar = cevrilen.dosyalar;
+          satirlar.push(...cevrilen.hatalar);
+        } catch (hata) {
+          dosyalar = dosyalar.filter((d) => pdfMi(d));
+          satirlar.push(hata instanceof Error ? hata.message : String(hata));
+        } finally {
+          b.mesgulYaz('');
+        }
       }
     }
     if (dosyalar.length === 0) {
@@ -304,7 +333,3 @@ export async function pdfleriSayfadaBirlestir(dosyalar: readonly EklemeDosyasi[]
   return bellektekiDosya(await hedef.save(), ad);
 }
 
-/** PNG, JPEG or TIFF by name or type (the image intake converts them). */
-export function resimDosyasiMi(d: { name: string; type?: string }): boolean {
-  return /\.(png|jpe?g|tiff?)$/i.test(d.name) || ['image/png', 'image/jpeg', 'image/tiff'].includes(d.type ?? '');
-}

@@ -23,7 +23,10 @@ import { ISKELET_PARCA_BOYU } from '../sources/sabitler';
 import { ACIK_ISLER_KANALI, type YayinKanali } from './acikIsler';
 import { masaustuMu } from './calismaKipi';
 import { cokmeBildirimMetni, cokmeKayitlariniOku, sonBildirilecekCokme } from './cokmeKayitlari';
-import { pdfleriSayfadaBirlestir, resimDosyasiMi } from './dosyaEkleme';
+import { pdfleriSayfadaBirlestir, type EklemeDosyasi } from './dosyaEkleme';
+import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
+import { bosEtiketKaynagi, dosyalariTekPdfeCevir, resimleriPdfDosyasinaCevir } from '../sources/cokluEkleme';
+import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
 import { KabukYoneticisi } from './kabukYoneticisi';
 import { komutCagir } from './kopru/komutCagir';
 import { iskeletKomutu } from './kopru/komutlar';
@@ -130,8 +133,22 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       kaynagiSil: async (id) => (await kaynakDeposu()).sil(id),
       iskeletEsigi,
       sayfadaBirlestir: pdfleriSayfadaBirlestir,
-      eklenebilirResimMi: resimDosyasiMi,
+      eklenebilirResimMi,
+      resimleriPdfDosyasinaCevir: async (dosyalar) => {
+        const r = await resimleriPdfDosyasinaCevir(dosyalar);
+        return { dosyalar: r.dosyalar as EklemeDosyasi[], hatalar: r.hatalar };
+      },
       simdi: () => Date.now(),
+    },
+    etiket: {
+      bosKaynak: () => bosEtiketKaynagi(),
+      tekPdf: (dosyalar, ilerleme) => dosyalariTekPdfeCevir(dosyalar, undefined, ilerleme),
+      kaynakOlustur: (dosya) => dosyadanKaynakOlustur(dosya),
+      tabaka: () => {
+        const t = tercihleriOku().cokTabaka;
+        return { width: t.w, height: t.h };
+      },
+      yeniKimlik: () => crypto.randomUUID().toLowerCase(),
     },
     tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
     yayinKanali: (): YayinKanali | null =>

@@ -1,5 +1,6 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { PDFDocument } from 'pdf-lib';
+import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
 import { describe, expect, it, vi } from 'vitest';
 import { BellekDeposu } from '../imposition/depolama';
 import { isNolariAta } from '../imposition/isNo';
@@ -64,6 +65,8 @@ function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } 
       sayfadaBirlestir: async () => {
         throw new Error('yok');
       },
+      eklenebilirResimMi,
+      resimleriPdfDosyasinaCevir: async (dosyalar) => ({ dosyalar: [...dosyalar], hatalar: [] }),
       simdi: () => Date.UTC(2026, 5, 1),
     },
     tumOnbelleklerdenAt: (b) => atilan.push(b),

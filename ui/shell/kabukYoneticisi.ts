@@ -4,8 +4,11 @@
 // the window title. Asynchronous operations read the newest state after every wait.
 
 import { sourceMediaSize } from '../imposition/calismaAlani';
-import { duzenAyarlariniTamamla } from '../imposition/duzenAyarlari';
-import { isKaynaginiBosalt, kaynakBellekte } from '../sources/kaynakBilgisi';
+import { defaultLayoutConfig, duzenAyarlariniTamamla } from '../imposition/duzenAyarlari';
+import { isNoGecerliMi } from '../imposition/isNo';
+import { stickerIsAdi } from '../cutting/dosyaTurleri';
+import { YENI_ETIKET_ISI_ADI, type EklemeSonucu, type Ilerleme } from '../sources/cokluEkleme';
+import { isKaynaginiBosalt, kaynakBellekte, type EklenenDosya, type KaynakBilgisi } from '../sources/kaynakBilgisi';
 import type { IsDeposu } from '../editor/isDeposu';
 import type { IsKaydi } from '../editor/isKaydi';
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
@@ -79,6 +82,15 @@ export interface KabukBaglantilari {
     EklemeBaglantilari,
     'hazirMi' | 'mesgulMetni' | 'mesgulYaz' | 'ilerlemeYaz' | 'uyariYaz' | 'secimPenceresiAc' | 'isleriOneKoy' | 'isler' | 'depodakiIsiKaydet' | 'isNolariAta'
   >;
+  /** What a label job needs: its empty source, the intake of its files and their measuring. */
+  etiket?: {
+    bosKaynak(): Promise<KaynakBilgisi>;
+    tekPdf(dosyalar: readonly File[], ilerleme?: Ilerleme): Promise<EklemeSonucu>;
+    kaynakOlustur(dosya: EklenenDosya): Promise<KaynakBilgisi>;
+    /** The sheet a new label job starts on (the preference for several-up sheets), mm. */
+    tabaka(): { width: number; height: number };
+    yeniKimlik(): string;
+  };
   /** Evicts the bytes from every preview and document cache. */
   tumOnbelleklerdenAt(bytes: Uint8Array): void;
   /** Forgets the editor's stashed view state of a job. */
@@ -380,6 +392,51 @@ export class KabukYoneticisi {
     this.yaz({ birlestirmeDosyalari: null });
     if (!dosyalar) return;
     void this.dosyalariEkle(dosyalar, birlestir ? 'merge' : 'separate', ad);
+  };
+
+  /** Creates an empty label job, puts it first, selects it and opens its tab. */
+  yeniEtiketIsi = async (): Promise<void> => {
+    const e = this.b.etiket;
+    if (!e || !this.d.hazir || this.d.mesgul !== '') return;
+    try {
+      const source = await e.bosKaynak();
+      const id = e.yeniKimlik();
+      const created = this.b.ekleme.simdi();
+      const numarali = this.d.isler.filter((j) => isNoGecerliMi(j.no));
+      const no = this.b.isNolariAta([...numarali, { id, created }]).get(id);
+      const t = e.tabaka();
+      const job: IsKaydi = { id, name: YENI_ETIKET_ISI_ADI, created, source, config: { ...defaultLayoutConfig(0, t.width, t.height), etiketIsi: true } };
+      if (no) job.no = no;
+      await this.b.isDeposu.isiKaydet(job);
+      this.yaz({ isler: [job, ...this.d.isler], secili: [id] });
+      this.isiAc(id);
+    } catch (hata) {
+      this.uyariGoster(`Yeni etiket işi kaydedilemedi: ${kayitHatasiMetni(hata, 'etiket')}`);
+    }
+  };
+
+  /**
+   * Fills an empty label job with the files: their pages become its source, a job still named
+   * "Yeni etiket işi" is named after them. Answers the error lines; a step's exception goes to the caller.
+   */
+  etiketIsineDosyaEkle = async (job: IsKaydi, dosyalar: readonly File[], ilerleme?: Ilerleme): Promise<string[]> => {
+    const e = this.b.etiket;
+    if (!e) return ['Dosya okunamadı.'];
+    const r = await e.tekPdf(dosyalar, ilerleme);
+    if (r.eklenen.length === 0) return r.hatalar.length > 0 ? r.hatalar : ['Dosya okunamadı.'];
+    const name = job.name === YENI_ETIKET_ISI_ADI ? stickerIsAdi(r.eklenen) : job.name;
+    await ilerleme?.(dosyalar.length, dosyalar.length, 'ac');
+    const pdf = r.pdf;
+    const source = await e.kaynakOlustur({ name: `${name}.pdf`, size: pdf.length, arrayBuffer: async () => pdf.slice().buffer as ArrayBuffer });
+    const medya = sourceMediaSize(source);
+    const simdi = this.isinSonHali(job.id) ?? job;
+    await this.isiGuncelle({
+      ...simdi,
+      name,
+      source,
+      config: { ...defaultLayoutConfig(source.pageCount, medya.width, medya.height), stickerKaynaklar: r.kaynaklar, etiketIsi: true },
+    });
+    return r.hatalar;
   };
 
   /** Opens the job a scanner typed the number of; a number not on this computer shows the jobs home and says so. */
