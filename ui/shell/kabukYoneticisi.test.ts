@@ -1,6 +1,9 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { PDFDocument } from 'pdf-lib';
 import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
+import { bosEtiketKaynagi, dosyalariTekPdfeCevir } from '../sources/cokluEkleme';
+import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
+import { ornekResim } from '../sources/sinama/resimYapici';
 import { describe, expect, it, vi } from 'vitest';
 import { BellekDeposu } from '../imposition/depolama';
 import { isNolariAta } from '../imposition/isNo';
@@ -68,6 +71,13 @@ function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } 
       eklenebilirResimMi,
       resimleriPdfDosyasinaCevir: async (dosyalar) => ({ dosyalar: [...dosyalar], hatalar: [] }),
       simdi: () => Date.UTC(2026, 5, 1),
+    },
+    etiket: {
+      bosKaynak: () => bosEtiketKaynagi(),
+      tekPdf: (dosyalar, ilerleme) => dosyalariTekPdfeCevir(dosyalar, undefined, ilerleme),
+      kaynakOlustur: (d) => dosyadanKaynakOlustur(d),
+      tabaka: () => ({ width: 320, height: 450 }),
+      yeniKimlik: () => `etiket-${++no}`,
     },
     tumOnbelleklerdenAt: (b) => atilan.push(b),
     yayinKanali: () => null,
@@ -151,6 +161,39 @@ describe('adding files', () => {
     expect(y.durum.isler).toEqual([]);
     expect(y.durum.uyari).toMatch(/^bozuk\.pdf: bozuk\.pdf okunamadı: dosya bozuk/);
     expect(depo.dosyalar.size).toBe(0);
+  });
+});
+
+describe('an empty label job', () => {
+  const resim = (ad: string) => new File([ornekResim(ad) as Uint8Array<ArrayBuffer>], ad, { type: 'image/jpeg' });
+
+  it('is created empty, first, selected and open; filled with two images it is named after them', async () => {
+    const { y, isDeposu } = kur();
+    await y.baslat();
+    await y.yeniEtiketIsi();
+    const [bos] = y.durum.isler;
+    expect(bos).toMatchObject({ name: 'Yeni etiket işi', source: { pageCount: 0 }, config: { etiketIsi: true, sw: 320, sh: 450 } });
+    expect([y.durum.secili, y.durum.sekmeler.etkin]).toEqual([[bos.id], bos.id]);
+    expect((await isDeposu.isleriListele()).map((j) => j.name)).toEqual(['Yeni etiket işi']);
+
+    const asamalar: (string | undefined)[] = [];
+    const hatalar = await y.etiketIsineDosyaEkle(bos, [resim('yon-6.jpg'), resim('yon-1.jpg'), new File([new Uint8Array(3)], 'not.txt')], (_n, _t, a) => void asamalar.push(a));
+    expect(hatalar).toEqual(['not.txt: PDF, PNG, JPEG ya da TIFF seç.']);
+    expect(asamalar.slice(-2)).toEqual(['yaz', 'ac']);
+    const dolu = y.isinSonHali(bos.id)!;
+    expect(dolu).toMatchObject({ name: 'yon-6 ve 1 resim', source: { pageCount: 2, name: 'yon-6 ve 1 resim.pdf' }, config: { etiketIsi: true } });
+    expect(dolu.config.stickerKaynaklar).toEqual({ '1': { ad: 'yon-6.jpg', px: [200, 300] }, '2': { ad: 'yon-1.jpg', px: [300, 200] } });
+  });
+
+  it('keeps a name the user gave; adding nothing readable answers the lines, or "Dosya okunamadı."', async () => {
+    const { y } = kur();
+    await y.baslat();
+    await y.yeniEtiketIsi();
+    const adli = { ...y.durum.isler[0], name: 'Şişe etiketi' };
+    expect(await y.etiketIsineDosyaEkle(adli, [])).toEqual(['Dosya okunamadı.']);
+    expect(await y.etiketIsineDosyaEkle(adli, [new File([new Uint8Array(3)], 'x.png', { type: 'image/png' })])).toEqual(['x.png: Bu dosya PNG ya da JPEG değil.']);
+    await y.etiketIsineDosyaEkle(adli, [resim('yon-1.jpg')]);
+    expect(y.isinSonHali(adli.id)?.name).toBe('Şişe etiketi');
   });
 });
 

@@ -9,6 +9,25 @@ import { eklemeDurumMetni, type Ilerleme } from './cokluEkleme';
 export const BOS_ETIKET_KABUL = '.pdf,.png,.jpg,.jpeg,.tif,.tiff,application/pdf,image/png,image/jpeg,image/tiff';
 const ILERLEME_ARALIGI = 120;
 
+/**
+ * The progress callback handed to the addition: it writes `eklemeDurumMetni` and yields to the page
+ * once, but skips updates within 120 ms of the last one unless a stage is named or all are done.
+ */
+export function kisitliIlerleme(
+  yaz: (metin: string) => void,
+  saat: () => number = () => performance.now(),
+  bekle: () => Promise<void> = () => new Promise((coz) => setTimeout(coz, 0)),
+): Ilerleme {
+  let son = -Infinity;
+  return async (n, toplam, asama) => {
+    const simdi = saat();
+    if (!asama && n < toplam && simdi - son < ILERLEME_ARALIGI) return;
+    son = simdi;
+    yaz(eklemeDurumMetni(n, toplam, asama));
+    await bekle();
+  };
+}
+
 export interface BosEtiketIsiOzellikleri {
   ad: string;
   /** Adds the files to the job; answers the error texts to show. */
@@ -26,16 +45,8 @@ export function BosEtiketIsi({ ad, onResimler }: BosEtiketIsiOzellikleri) {
     setMesgul(true);
     setHatalar([]);
     setDurum(eklemeDurumMetni(0, dosyalar.length));
-    let son = -Infinity;
-    const ilerleme: Ilerleme = async (n, toplam, asama) => {
-      const simdi = performance.now();
-      if (!asama && n < toplam && simdi - son < ILERLEME_ARALIGI) return;
-      son = simdi;
-      setDurum(eklemeDurumMetni(n, toplam, asama));
-      await new Promise((coz) => setTimeout(coz, 0));
-    };
     try {
-      setHatalar(await onResimler(dosyalar, ilerleme));
+      setHatalar(await onResimler(dosyalar, kisitliIlerleme(setDurum)));
     } catch (hata) {
       setHatalar([(hata instanceof Error && hata.message) || 'Resimler eklenemedi.']);
     } finally {
