@@ -22,6 +22,7 @@ import { tumOnbelleklerdenAt } from '../sources/lruOnbellek';
 import { ISKELET_PARCA_BOYU } from '../sources/sabitler';
 import { ACIK_ISLER_KANALI, type YayinKanali } from './acikIsler';
 import { masaustuMu } from './calismaKipi';
+import { sistemBelleginiOku } from './sistemBellegi';
 import { cokmeBildirimMetni, cokmeKayitlariniOku, sonBildirilecekCokme } from './cokmeKayitlari';
 import { pdfleriSayfadaBirlestir, type EklemeDosyasi } from './dosyaEkleme';
 import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
@@ -142,7 +143,11 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
     },
     etiket: {
       bosKaynak: () => bosEtiketKaynagi(),
-      tekPdf: (dosyalar, ilerleme) => dosyalariTekPdfeCevir(dosyalar, undefined, ilerleme),
+      // The web engine of the desktop tells no device memory: the pool is sized by the host's figure.
+      tekPdf: async (dosyalar, ilerleme) => {
+        const bellek = await sistemBelleginiOku();
+        return dosyalariTekPdfeCevir(dosyalar, undefined, ilerleme, undefined, bellek ? { bellekGb: bellek.toplamMb / 1024 } : undefined);
+      },
       kaynakOlustur: (dosya) => dosyadanKaynakOlustur(dosya),
       tabaka: () => {
         const t = tercihleriOku().cokTabaka;

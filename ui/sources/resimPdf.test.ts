@@ -2,9 +2,10 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 import { PDFArray, PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
-import { afterAll, describe, expect, it } from 'vitest';
+import pako from 'pako';
+import { afterAll, describe, expect, it, vi } from 'vitest';
 
 import {
   dosyaImzasiTuru,
@@ -252,7 +253,21 @@ describe('a TIFF', () => {
     expect(sayfalar.map((s) => [s.genislik, s.yukseklik])).toEqual([[8000, 5000]]);
   });
 
+  it('inflates a deflate strip only as far as the image needs', async () => {
+    // 10 MB of zeros for a 100 × 100 grey image: only its 10,000 bytes are inflated.
+    const bomba = new Uint8Array(deflateSync(Buffer.alloc(10 * 1024 * 1024)));
+    const girdiler = griGirdiler(100, 100).map((g) => (g.etiket === 259 ? { ...g, degerler: [8] } : g));
+    const sinirsiz = vi.spyOn(pako, 'inflate');
+    const { pdf, sayfalar } = await tiffiPdfeCevir(tiffYaz([{ girdiler, veri: bomba }]));
+    expect(sinirsiz).not.toHaveBeenCalled();
+    sinirsiz.mockRestore();
+    expect(sayfalar.map((s) => [s.genislik, s.yukseklik])).toEqual([[100, 100]]);
+    const [resim] = resimAkislari(await PDFDocument.load(pdf));
+    expect(inflateSync(resim.contents).length).toBe(10_000);
+  });
+
   it.each([
+    ['with tiles far larger than the image', tiffYaz([{ girdiler: griGirdiler(10, 10, [{ etiket: 322, tur: 4, degerler: [1 << 30] }, { etiket: 323, tur: 4, degerler: [16] }]), veri: new Uint8Array(100) }]), 'TIFF görüntüsü çözülemedi (sıkıştırma türü desteklenmiyor olabilir).'],
     ['with only a thumbnail', tiffYaz([{ girdiler: griGirdiler(4, 4, [{ etiket: 254, tur: 4, degerler: [1] }]), veri: new Uint8Array(16) }]), 'TIFF içinde görüntü bulunamadı.'],
     ['with a zero width', tiffYaz([{ girdiler: griGirdiler(0, 4), veri: new Uint8Array(4) }]), 'TIFF ölçüsü geçersiz.'],
   ])('%s is refused', async (_, b, ileti) => {
