@@ -137,9 +137,17 @@ describe('images as jobs', () => {
       );
       await goruntu(s.sayfa, 'bos-etiket');
 
-      const sira = ['yon-1.jpg', 'yon-6.jpg', 'etiket.png', 'yon-5.jpg', 'yon-3.jpg'];
       const dugme = ekran.locator('.etiket-sekmesi button.primary');
       expect((await dugme.textContent())?.trim()).toBe('Dosya ekle (PDF / resim)');
+      // A broken image adds nothing and says why under the button.
+      const bozuk = join(gecici, 'bozuk.png');
+      writeFileSync(bozuk, Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]));
+      await dosyaSec(s.sayfa, () => dugme.click(), [bozuk]);
+      const hata = ekran.locator('.etiket-sekmesi p.license-error[role="alert"]');
+      await expect.poll(() => hata.textContent()).toBe('bozuk.png: Resim dosyası bozuk ya da eksik.');
+      await goruntu(s.sayfa, 'bos-etiket-hata');
+
+      const sira = ['yon-1.jpg', 'yon-6.jpg', 'etiket.png', 'yon-5.jpg', 'yon-3.jpg'];
       await dosyaSec(s.sayfa, () => dugme.click(), sira.map((ad) => join(RESIMLER, ad)));
 
       const ad = 'yon-1 ve 4 resim';

@@ -183,6 +183,9 @@ let utifSozu: Promise<Utif> | null = null;
  * left in the strip's target, so that a small strip cannot inflate to gigabytes.
  */
 export function utifYukle(): Promise<Utif> {
+  // The decoder looks for the zlib codec on the page's global object when it is not bundled with it.
+  const kuresel = globalThis as { pako?: unknown };
+  kuresel.pako ??= pako;
   utifSozu ??= import('utif').then((m) => {
     const utif = ((m as { default?: unknown }).default ?? m) as Utif;
     const ozgun = utif.decode._decompress;
