@@ -221,7 +221,28 @@ export function pngBoyutu(b: Uint8Array): { w: number; h: number } | undefined {
  */
 export function pngBoyutunuDenetle(b: Uint8Array): void {
   const boyut = pngBoyutu(b);
-  if (boyut && boyut.w * boyut.h > EN_COK_PIKSEL) throw new Error(pngCokBuyukMetni(boyut.w, boyut.h));
+  if (!boyut) return;
+  if (boyut.w * boyut.h > EN_COK_PIKSEL) throw new Error(pngCokBuyukMetni(boyut.w, boyut.h));
+  // The library also decodes every frame of an animated PNG, each by its own frame header, before
+  // it refuses the animation: more than one frame, or a frame outside the image, is refused first.
+  let kareler = 0;
+  let o = 8;
+  while (o + 12 <= b.length) {
+    const boy = u32(b, o, false)!;
+    const veri = o + 8;
+    if (veri + boy > b.length || metinVar(b, o + 4, 'IEND')) break;
+    if (metinVar(b, o + 4, 'fcTL')) {
+      kareler += 1;
+      const w = u32(b, veri + 4, false, veri + boy);
+      const h = u32(b, veri + 8, false, veri + boy);
+      const x = u32(b, veri + 12, false, veri + boy);
+      const y = u32(b, veri + 16, false, veri + boy);
+      if (kareler > 1 || w === undefined || h === undefined || x === undefined || y === undefined || x + w > boyut.w || y + h > boyut.h) {
+        throw new Error(RESIM_BOZUK);
+      }
+    }
+    o = veri + boy + 4;
+  }
 }
 
 function pngOku(b: Uint8Array): ResimBilgisi {

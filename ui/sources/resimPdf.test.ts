@@ -10,6 +10,7 @@ import { afterAll, describe, expect, it, vi } from 'vitest';
 import {
   dosyaImzasiTuru,
   jpegExifDonusu,
+  pngBoyutunuDenetle,
   pngCokBuyukMetni,
   resimBilgisiOku,
   tiffMi,
@@ -179,6 +180,14 @@ describe('a PNG', () => {
     await expect(resmiPdfeCevir(pngBasligi(50_000, 50_000))).rejects.toThrow(pngCokBuyukMetni(50_000, 50_000));
     expect(performance.now() - bas).toBeLessThan(1000);
     expect(pngCokBuyukMetni(50_000, 50_000)).toBe('PNG çok büyük (50000 × 50000 piksel); en çok 40 megapiksel.');
+  });
+
+  it.each([
+    ['two animation frames', [pngParcasi('fcTL', [...be32(0), ...be32(10), ...be32(10), ...be32(0), ...be32(0), 0, 1, 0, 1, 0, 0]), pngParcasi('fcTL', [...be32(1), ...be32(10), ...be32(10), ...be32(0), ...be32(0), 0, 1, 0, 1, 0, 0])]],
+    ['a frame larger than the image', [pngParcasi('fcTL', [...be32(0), ...be32(60_000), ...be32(60_000), ...be32(0), ...be32(0), 0, 1, 0, 1, 0, 0])]],
+  ])('an animated PNG with %s is refused from its chunk headers', (_, parcalar) => {
+    expect(() => pngBoyutunuDenetle(pngBasligi(10, 10, parcalar))).toThrow('Resim dosyası bozuk ya da eksik.');
+    expect(() => pngBoyutunuDenetle(pngBasligi(10, 10, parcalar.slice(0, 0)))).not.toThrow();
   });
 
   it('becomes one page of its size with its image', async () => {
