@@ -309,6 +309,7 @@ describe('a TIFF', () => {
     ['an entry claiming four billion values', dortMilyar],
     ['a sub-directory that is its own parent', donguluAlt],
     ['a directory offset beyond the file', new Uint8Array([0x49, 0x49, 0x2a, 0, 0xff, 0, 0, 0, 0])],
+    ['a chain of 1,025 directories', tiffYaz(Array.from({ length: 1025 }, () => ({ girdiler: griGirdiler(1, 1), veri: new Uint8Array(1) })))],
   ])('%s is refused within a second', async (_, b) => {
     const bas = performance.now();
     await expect(tiffiPdfeCevir(b)).rejects.toThrow(TIFF_OKUNAMADI);

@@ -8,7 +8,7 @@
 export const TIFF_OKUNAMADI = 'TIFF okunamadı (dosya bozuk olabilir).';
 
 /** Directories of one file the decoder is allowed to read. */
-export const EN_COK_DIZIN = 256;
+export const EN_COK_DIZIN = 1024;
 const EN_DERIN = 4;
 
 /** Bytes of one value of each TIFF type the decoder reads. */
