@@ -1,6 +1,7 @@
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRawStream, PDFRef, PDFString } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 
+import { sifirBombasi } from '../sources/sinama/flateBombasi';
 import { flateSikistir } from '../sources/sikistirma';
 import {
   akisBoyutTahmini,
@@ -77,6 +78,30 @@ describe('akisiCoz', () => {
     expect(akisiCoz(PDFRawStream.of(sozluk(ctx, { Filter: 'FlateDecode' }), new Uint8Array([9, 9])))).toBeUndefined();
     const bellekte = ctx.flateStream('merhaba');
     expect(new TextDecoder().decode(akisiCoz(bellekte))).toBe('merhaba');
+  });
+});
+
+describe('akisiCoz bounds', () => {
+  it('answers nothing when any step of the chain passes the cap', async () => {
+    const { ctx } = await belge();
+    // 1,048,771 zero bytes behind a few hundred bytes of doubly deflated data.
+    const ic = sifirBombasi(1 + 258 * 4065);
+    const cift = PDFRawStream.of(sozluk(ctx, { Filter: ['FlateDecode', 'FlateDecode'] }), flateSikistir(ic));
+    expect(akisiCoz(cift, 1_048_771)?.length).toBe(1_048_771);
+    expect(akisiCoz(cift, 1_048_770)).toBeUndefined();
+    // pdf-lib's own decoders are read piece by piece against the same cap.
+    const hexFlate = PDFRawStream.of(
+      sozluk(ctx, { Filter: ['ASCIIHexDecode', 'FlateDecode'] }),
+      new TextEncoder().encode(Buffer.from(flateSikistir(new Uint8Array(5000))).toString('hex') + '>'),
+    );
+    expect(akisiCoz(hexFlate)?.length).toBe(5000);
+    expect(akisiCoz(hexFlate, 4999)).toBeUndefined();
+    const tekrar = new Uint8Array(400).fill(0).map((_, i) => (i % 2 === 0 ? 129 : 7));
+    const rl = PDFRawStream.of(sozluk(ctx, { Filter: 'RunLengthDecode' }), tekrar);
+    expect(akisiCoz(rl)?.length).toBe(200 * 128);
+    expect(akisiCoz(rl, 200 * 128 - 1)).toBeUndefined();
+    const ham = PDFRawStream.of(sozluk(ctx, {}), new Uint8Array(10));
+    expect(akisiCoz(ham, 9)).toBeUndefined();
   });
 });
 

@@ -22,7 +22,7 @@ import {
   type PDFObject,
 } from 'pdf-lib';
 
-import { flateAc, ongorucuyuGeriAl } from '../sources/sikistirma';
+import { ICERIK_AKISI_SINIRI, flateAc, ongorucuyuGeriAl } from '../sources/sikistirma';
 
 /** The interned name object for the text. */
 export function pdfAdi(anahtar: string): PDFName {
@@ -196,24 +196,66 @@ interface KodlanmamisIcerik {
   getUnencodedContents(): Uint8Array;
 }
 
+/** How much pdf-lib's decoders are asked for at a time while the output is counted. */
+const COZUCU_PARCASI = 1024 * 1024;
+
+/**
+ * One non-Flate filter through pdf-lib's decoder, read piece by piece: nothing when it fails or
+ * when its output passes the cap.
+ */
+function tekFiltreyiCoz(
+  veri: Uint8Array,
+  filtre: string,
+  parametre: PDFObject | undefined,
+  context: PDFContext,
+  sinir: number,
+): Uint8Array | undefined {
+  const sozluk = PDFDict.withContext(context);
+  sozluk.set(FILTER, PDFName.of(filtre));
+  if (parametre !== undefined) sozluk.set(DECODE_PARMS, parametre);
+  const parcalar: Uint8Array[] = [];
+  let toplam = 0;
+  try {
+    const akis = decodePDFRawStream({ dict: sozluk, contents: veri } as PDFRawStream);
+    for (;;) {
+      const p = akis.getBytes(COZUCU_PARCASI);
+      if (p.length === 0) break;
+      toplam += p.length;
+      if (toplam > sinir) return undefined;
+      parcalar.push(new Uint8Array(p));
+    }
+  } catch {
+    return undefined;
+  }
+  const sonuc = new Uint8Array(toplam);
+  let konum = 0;
+  for (const p of parcalar) {
+    sonuc.set(p, konum);
+    konum += p.length;
+  }
+  return sonuc;
+}
+
 /**
  * The decoded contents: an in-memory stream's own contents; no filter as stored; FlateDecode
- * alone with its predictor undone; other chains through pdf-lib's decoder when no predictor is
- * asked. Nothing when the data cannot be decoded. A placeholder decodes to its marker line or to
+ * alone with its predictor undone; other chains filter by filter (Flate with the bounded inflate,
+ * the rest through pdf-lib's decoders) when no predictor is asked. Nothing when the data cannot
+ * be decoded or when any step's output would pass `sinir` bytes (the cap for one content stream
+ * unless the caller knows a tighter size). A placeholder decodes to its marker line or to
  * nothing, so callers that need real data test `iskeletAkisiMi` first.
  */
-export function akisiCoz(akis: PDFStream): Uint8Array | undefined {
+export function akisiCoz(akis: PDFStream, sinir: number = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
   if (!(akis instanceof PDFRawStream)) {
     const k = akis as unknown as Partial<KodlanmamisIcerik>;
     return typeof k.getUnencodedContents === 'function' ? k.getUnencodedContents() : undefined;
   }
   const filtreler = filtreAdlari(akis.dict);
   if (!filtreler) return undefined;
-  if (filtreler.length === 0) return akis.contents;
+  if (filtreler.length === 0) return akis.contents.length > sinir ? undefined : akis.contents;
   const parametreler = cozmeParametreleri(akis.dict);
   const ongorucu = sozlukSayisi(parametreler, 'Predictor', 1);
   if (filtreler.length === 1 && filtreler[0] === 'FlateDecode') {
-    const acilan = flateAc(akis.contents);
+    const acilan = flateAc(akis.contents, sinir);
     if (!acilan) return undefined;
     if (ongorucu <= 1) return acilan;
     return ongorucuyuGeriAl(acilan, {
@@ -224,11 +266,20 @@ export function akisiCoz(akis: PDFStream): Uint8Array | undefined {
     });
   }
   if (ongorucu > 1) return undefined;
-  try {
-    return decodePDFRawStream(akis).decode();
-  } catch {
-    return undefined;
+  const tumParametreler = akis.dict.lookup(DECODE_PARMS);
+  let veri: Uint8Array | undefined = akis.contents;
+  for (let i = 0; i < filtreler.length && veri; i++) {
+    let parametre: PDFObject | undefined;
+    if (tumParametreler instanceof PDFArray) {
+      const p = i < tumParametreler.size() ? tumParametreler.lookup(i) : undefined;
+      parametre = p instanceof PDFDict ? p : undefined;
+    } else if (tumParametreler instanceof PDFDict && filtreler.length === 1) parametre = tumParametreler;
+    veri =
+      filtreler[i] === 'FlateDecode'
+        ? flateAc(veri, sinir)
+        : tekFiltreyiCoz(veri, filtreler[i], parametre, akis.dict.context, sinir);
   }
+  return veri;
 }
 
 function utf16Karsilastir(a: string, b: string): number {

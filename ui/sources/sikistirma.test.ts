@@ -1,6 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
+import pako from 'pako';
+
+import { sifirBombasi } from './sinama/flateBombasi';
 import {
+  ICERIK_AKISI_SINIRI,
   dortHarfOku,
   flateAc,
   flateSikistir,
@@ -10,11 +14,54 @@ import {
   u32beOku,
 } from './sikistirma';
 
+// Deep equality walks large arrays element by element; compare them as buffers instead.
+const ayni = (a: Uint8Array | undefined, b: Uint8Array) => a !== undefined && Buffer.from(a).equals(Buffer.from(b));
+
 describe('sikistirma', () => {
   it('round-trips through zlib and refuses what does not inflate', () => {
     const veri = new TextEncoder().encode('VelmarQuin '.repeat(100));
     expect(flateAc(flateSikistir(veri))).toEqual(veri);
     expect(flateAc(new Uint8Array([1, 2, 3]))).toBeUndefined();
+  });
+
+  it('stops inflating as soon as the output passes the limit', () => {
+    const veri = new Uint8Array(100_000).map((_, i) => (i * 7) % 251);
+    const z = flateSikistir(veri);
+    expect(ayni(flateAc(z, veri.length), veri)).toBe(true);
+    expect(flateAc(z, veri.length - 1)).toBeUndefined();
+    expect(flateAc(z, 0)).toBeUndefined();
+    expect(flateAc(flateSikistir(new Uint8Array(0)), 0)).toEqual(new Uint8Array(0));
+    // Data cut short give what inflated so far, as a whole-input inflate does.
+    expect(ayni(flateAc(z.subarray(0, z.length - 4)), pako.inflate(z.subarray(0, z.length - 4)))).toBe(true);
+  });
+
+  it('answers nothing for 1 KiB that would inflate to 1 GiB, after inflating only up to the limit', () => {
+    // Two layers: the outer kilobyte inflates to a megabyte whose codes would give a gigabyte.
+    const ic = sifirBombasi(1 + 258 * 4_161_790);
+    const dis = flateSikistir(ic);
+    expect(dis.length).toBeLessThan(1024 * 1.5);
+    const acilan = flateAc(dis, 4 * 1024 * 1024);
+    expect(ayni(acilan, ic)).toBe(true);
+    // Count what pako produced: the limit plus at most one piece, not the gigabyte.
+    let uretilen = 0;
+    const asil = pako.Inflate.prototype.push;
+    const izle = vi.spyOn(pako.Inflate.prototype, 'push').mockImplementation(function (
+      this: pako.Inflate,
+      veri: pako.Data | ArrayBuffer,
+      kip?: number | boolean,
+    ) {
+      const ic = this.onData.bind(this);
+      this.onData = (p: pako.Data) => {
+        uretilen += (p as Uint8Array).length;
+        ic(p);
+      };
+      return asil.call(this, veri, kip);
+    });
+    expect(flateAc(acilan as Uint8Array, 2 * 1024 * 1024)).toBeUndefined();
+    izle.mockRestore();
+    expect(uretilen).toBeGreaterThan(2 * 1024 * 1024);
+    expect(uretilen).toBeLessThanOrEqual(3 * 1024 * 1024 + 1);
+    expect(ICERIK_AKISI_SINIRI).toBe(256 * 1024 * 1024);
   });
 
   it('undoes PNG rows by each row filter byte, whatever the predictor number', () => {

@@ -3,13 +3,48 @@
 
 import pako from 'pako';
 
-/** The inflated bytes of zlib data, or nothing when they do not inflate. */
-export function flateAc(veri: Uint8Array): Uint8Array | undefined {
+/**
+ * The cap on the inflated size of one content stream or form of a customer file. Any reader of
+ * customer data that knows no tighter size passes this one, so that a few kilobytes of Flate that
+ * would inflate to gigabytes never take the page or an export worker down.
+ */
+export const ICERIK_AKISI_SINIRI = 256 * 1024 * 1024;
+
+/** Thrown inside pako's output callback to stop inflating; never leaves `flateAc`. */
+const SINIR_ASILDI = Symbol('sinir-asildi');
+
+/**
+ * The inflated bytes of zlib data, or nothing when they do not inflate or when the output would
+ * pass `sinir` bytes. The data are inflated piece by piece and the count is checked after every
+ * piece, so a hostile stream costs at most the cap (and one piece) in memory and time. Data that
+ * end early give what inflated so far, as pako's whole-input inflate does.
+ */
+export function flateAc(veri: Uint8Array, sinir: number = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
+  const cikan: Uint8Array[] = [];
+  let toplam = 0;
+  // Small streams get small pieces; large ones are not cut into tens of thousands of them.
+  const parca = Math.max(16 * 1024, Math.min(1024 * 1024, veri.length * 4, Math.floor(sinir) + 1));
+  const acici = new pako.Inflate({ chunkSize: parca });
+  acici.onData = (p: Uint8Array) => {
+    toplam += p.length;
+    if (toplam > sinir) throw SINIR_ASILDI;
+    // Each piece is a view of a buffer that pako does not write again.
+    cikan.push(p);
+  };
   try {
-    return pako.inflate(veri);
+    acici.push(veri, true);
   } catch {
     return undefined;
   }
+  if (acici.err) return undefined;
+  if (cikan.length === 1 && cikan[0].byteLength === cikan[0].buffer.byteLength) return cikan[0];
+  const sonuc = new Uint8Array(toplam);
+  let konum = 0;
+  for (const p of cikan) {
+    sonuc.set(p, konum);
+    konum += p.length;
+  }
+  return sonuc;
 }
 
 /** zlib-deflated bytes at compression level 9, memory level 9. */
