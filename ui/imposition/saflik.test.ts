@@ -92,7 +92,7 @@ describe('layered model', () => {
 });
 
 // Hooks (use*.ts) and components (.tsx) are the React side of a folder.
-const digerKlasorler = ['../sources/', '../skeleton/', '../editor/'].flatMap((k) => {
+const digerKlasorler = ['../sources/', '../skeleton/', '../editor/', '../preflight/'].flatMap((k) => {
   const yol = fileURLToPath(new URL(k, import.meta.url));
   return readdirSync(yol)
     .filter((f) => f.endsWith('.ts') && !f.endsWith('.test.ts') && !/^use[A-Z]/.test(f))

@@ -1,0 +1,88 @@
+import { describe, expect, it } from 'vitest';
+
+import { icerikAkislariniBirlestir, pdfAdiniCoz } from './baytSiniflari';
+import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikOgesi } from './icerikKomutlari';
+
+const b = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0));
+
+/** Operands in a readable form: names "/X", strings "()", dictionaries as plain objects. */
+function oku(o: IcerikOgesi): unknown {
+  if (Array.isArray(o)) return o.map(oku);
+  if (adOgesiMi(o)) return '/' + o.ad;
+  if (sozlukOgesiMi(o)) return Object.fromEntries([...o.sozluk].map(([k, v]) => [k, oku(v)]));
+  if (typeof o === 'object' && o !== null) return '()';
+  return o;
+}
+
+function komutlar(s: string) {
+  return icerikKomutlari(b(s)).map((k) => ({ op: k.op, args: k.args.map(oku), bas: k.bas, son: k.son }));
+}
+
+// An inline image whose binary data hold " EI " in the middle.
+const ikili = '\x00\x01 EI \x02';
+
+describe('icerikKomutlari', () => {
+  it.each([
+    ['', []],
+    ['q 1 0 0 1 50 50 cm', [{ op: 'q', args: [], bas: 0, son: 1 }, { op: 'cm', args: [1, 0, 0, 1, 50, 50], bas: 2, son: 18 }]],
+    ['[(a) 120 (b)] TJ', [{ op: 'TJ', args: [['()', 120, '()']], bas: 0, son: 16 }]],
+    ['/F1 12 Tf', [{ op: 'Tf', args: ['/F1', 12], bas: 0, son: 9 }]],
+    ['12 /F1 Tf', [{ op: 'Tf', args: [12, '/F1'], bas: 0, son: 9 }]],
+    ['1.2.3 w', [{ op: 'w', args: [1.2], bas: 0, son: 7 }]],
+    ['12abc +-3 . w', [{ op: '.', args: [12, -3], bas: 0, son: 11 }, { op: 'w', args: [], bas: 12, son: 13 }]],
+    ['/OC <</MCID 3 /Ad (x) 5 6>> BDC', [{ op: 'BDC', args: ['/OC', { MCID: 3, Ad: '()' }], bas: 0, son: 31 }]],
+    ['/OC <</MCID 3 EMC', [{ op: 'EMC', args: ['/OC'], bas: 0, son: 17 }]],
+    ['<</A 1>> BDC', [{ op: 'BDC', args: [{ A: 1 }], bas: 0, son: 12 }]],
+    ['true false null <0a> (a(b)\\)) % not: 9 m\nd0', [{ op: 'd0', args: [true, false, null, '()', '()'], bas: 0, son: 43 }]],
+    ['/PANTONE#20485#20C cs', [{ op: 'cs', args: ['/PANTONE#20485#20C'], bas: 0, son: 21 }]],
+    ['1 2 (open', []],
+    // Inline images: the stated length wins over an "EI" inside the data.
+    [`q BI /W 7 /H 1 /L 7 ID ${ikili} EI Q`, [
+      { op: 'q', args: [], bas: 0, son: 1 },
+      { op: 'BI', args: [{ W: 7, H: 1, L: 7 }], bas: 2, son: 33 },
+      { op: 'Q', args: [], bas: 34, son: 35 },
+    ]],
+    // Without a length the first "EI" that whitespace precedes ends it; one glued to data does not.
+    ['/X BI /W 2 /H 1 /CS /G /BPC 8 ID \x00EI\x01 EI Q', [
+      { op: 'BI', args: [{ W: 2, H: 1, CS: '/G', BPC: 8 }], bas: 0, son: 40 },
+      { op: 'Q', args: [], bas: 41, son: 42 },
+    ]],
+    // Without an "EI" the image runs to the end.
+    ['BI /W 2 /H 1 /F [/AHx] /D [1 0] ID 00ff\n', [
+      { op: 'BI', args: [{ W: 2, H: 1, F: ['/AHx'], D: [1, 0] }], bas: 0, son: 40 },
+    ]],
+    ['BI /W 1 /H 1 ID \xffEIx', [{ op: 'BI', args: [{ W: 1, H: 1 }], bas: 0, son: 20 }]],
+  ] as const)('%j', (icerik, beklenen) => {
+    expect(komutlar(icerik)).toEqual(beklenen);
+  });
+
+  it('reproduces every operation from its byte range followed by a line feed', () => {
+    const icerik = b(
+      '%head\nq 0.5 0 0 0.5 10 20 cm /GS1 gs [(A) -20 (B)] TJ\r/Tag <</MCID 0>> BDC ' +
+        `BI /W 7 /H 1 /L 7 ID ${ikili} EI EMC Q 1 2 3 /X << /Y [1 2] >> BDC 3 << ] 4 m ) (z) Tj\n`,
+    );
+    const ilk = icerikKomutlari(icerik);
+    const parcalar = ilk.map((k) => icerik.subarray(k.bas, k.son));
+    const ikinci = icerikKomutlari(icerikAkislariniBirlestir(parcalar));
+    const yalin = (l: typeof ilk) => l.map((k) => ({ op: k.op, args: k.args.map(oku) }));
+    expect(yalin(ikinci)).toEqual(yalin(ilk));
+    expect(ilk.map((k) => k.op)).toEqual(['q', 'cm', 'gs', 'TJ', 'BDC', 'BI', 'EMC', 'Q', 'BDC', 'm', 'Tj']);
+  });
+});
+
+describe('pdfAdiniCoz and icerikAkislariniBirlestir', () => {
+  it.each([
+    ['/PANTONE#20485#20C', 'PANTONE 485 C'],
+    ['Cut#2dContour', 'Cut-Contour'],
+    ['/Kes#C4#B0m', 'Kesİm'],
+    ['/#FD', 'ı'],
+    ['/#81', '\x81'],
+    ['Kesim\u0130', 'Kesim\u0130'],
+  ])('%s → %s', (ad, metin) => {
+    expect(pdfAdiniCoz(ad)).toBe(metin);
+  });
+
+  it('joins streams with one line feed after each', () => {
+    expect(Array.from(icerikAkislariniBirlestir([b('q'), b(''), b('Q')]))).toEqual([113, 10, 10, 81, 10]);
+  });
+});

@@ -1,0 +1,277 @@
+// The page's one tokenizer of content streams. Every operation keeps the byte range of its
+// operands and operator, so rewriters copy what they do not change byte for byte. String contents
+// are not kept (a reader that needs them re-reads the range), and nothing here throws: malformed
+// content gives the operations that could be formed.
+
+import {
+  AYIRAC,
+  BAYT_SINIFI,
+  BOSLUK,
+  boslukAtla,
+  duzenliSonu,
+  latin1,
+  yaziSonu,
+} from './baytSiniflari';
+
+export interface AdOgesi {
+  ad: string;
+}
+export interface YaziOgesi {
+  yazi: true;
+}
+export interface SozlukOgesi {
+  sozluk: Map<string, IcerikOgesi>;
+}
+export type IcerikOgesi = number | boolean | null | AdOgesi | YaziOgesi | SozlukOgesi | IcerikOgesi[];
+
+export interface IcerikKomutu {
+  op: string;
+  args: IcerikOgesi[];
+  /** Offset of the first operand (its "[" or "<<"), or of the operator when there is none. */
+  bas: number;
+  /** Offset just past the operator; for an inline image just past its "EI". */
+  son: number;
+}
+
+export function adOgesiMi(o: IcerikOgesi | undefined): o is AdOgesi {
+  return typeof o === 'object' && o !== null && !Array.isArray(o) && 'ad' in o;
+}
+
+export function sozlukOgesiMi(o: IcerikOgesi | undefined): o is SozlukOgesi {
+  return typeof o === 'object' && o !== null && !Array.isArray(o) && 'sozluk' in o;
+}
+
+const YAZI: YaziOgesi = Object.freeze({ yazi: true }) as YaziOgesi;
+
+/**
+ * The number at the start of a run of regular bytes: any "+" and "-" signs, then digits with at
+ * most one decimal point and at least one digit; whatever follows is ignored. Nothing when the run
+ * does not start that way.
+ */
+export function sayiOku(veri: Uint8Array, bas: number, son: number): number | undefined {
+  let i = bas;
+  let eksi = false;
+  while (i < son && (veri[i] === 43 || veri[i] === 45)) {
+    if (veri[i] === 45) eksi = true;
+    i++;
+  }
+  const rakamBasi = i;
+  let nokta = false;
+  let rakam = false;
+  for (; i < son; i++) {
+    const b = veri[i];
+    if (b >= 48 && b <= 57) rakam = true;
+    else if (b === 46 && !nokta) nokta = true;
+    else break;
+  }
+  if (!rakam) return undefined;
+  let deger = Number.parseFloat(latin1(veri, rakamBasi, i));
+  // A run of hundreds of digits is no finite double; keep it the largest one.
+  if (!Number.isFinite(deger)) deger = Number.MAX_VALUE;
+  return eksi ? -deger : deger;
+}
+
+function sozlugeCevir(ogeler: IcerikOgesi[]): SozlukOgesi {
+  const sozluk = new Map<string, IcerikOgesi>();
+  for (let i = 0; i + 1 < ogeler.length; i += 2) {
+    const k = ogeler[i];
+    if (adOgesiMi(k)) sozluk.set(k.ad, ogeler[i + 1]);
+  }
+  return { sozluk };
+}
+
+interface Cerceve {
+  sozluk: boolean;
+  ogeler: IcerikOgesi[];
+}
+
+/** Just past the ">" that ends a hexadecimal string opened at `i`, or the end. */
+function onaltilikSonu(veri: Uint8Array, i: number): number {
+  const k = veri.indexOf(62, i + 1);
+  return k < 0 ? veri.length : k + 1;
+}
+
+/**
+ * Reads an inline image's dictionary from just after "BI": the dictionary object, and where the
+ * data begin (past "ID" and one whitespace byte), or the end when no "ID" comes.
+ */
+function satirIciSozlugu(veri: Uint8Array, i: number): { sozluk: SozlukOgesi; veriBasi: number } {
+  const n = veri.length;
+  const yigin: IcerikOgesi[][] = [[]];
+  for (;;) {
+    i = boslukAtla(veri, i);
+    if (i >= n) return { sozluk: sozlugeCevir(yigin[0]), veriBasi: n };
+    const b = veri[i];
+    const ust = yigin[yigin.length - 1];
+    if (b === 40) {
+      i = yaziSonu(veri, i).son;
+      ust.push(YAZI);
+    } else if (b === 60) {
+      // A nested dictionary or a hexadecimal string: skipped and read as a string.
+      if (veri[i + 1] === 60) {
+        let derinlik = 0;
+        while (i < n) {
+          if (veri[i] === 60 && veri[i + 1] === 60) {
+            derinlik++;
+            i += 2;
+          } else if (veri[i] === 62 && veri[i + 1] === 62) {
+            derinlik--;
+            i += 2;
+            if (derinlik === 0) break;
+          } else if (veri[i] === 40) i = yaziSonu(veri, i).son;
+          else i++;
+        }
+      } else i = onaltilikSonu(veri, i);
+      ust.push(YAZI);
+    } else if (b === 91) {
+      yigin.push([]);
+      i++;
+    } else if (b === 93) {
+      i++;
+      if (yigin.length > 1) {
+        const dizi = yigin.pop() as IcerikOgesi[];
+        yigin[yigin.length - 1].push(dizi);
+      }
+    } else if (b === 47) {
+      const son = duzenliSonu(veri, i + 1);
+      ust.push({ ad: latin1(veri, i + 1, son) });
+      i = son;
+    } else if (BAYT_SINIFI[b] === AYIRAC) {
+      i++;
+    } else {
+      const son = duzenliSonu(veri, i);
+      if (son - i === 2 && b === 73 && veri[i + 1] === 68 && (son >= n || BAYT_SINIFI[veri[son]] === BOSLUK)) {
+        while (yigin.length > 1) {
+          const dizi = yigin.pop() as IcerikOgesi[];
+          yigin[yigin.length - 1].push(dizi);
+        }
+        return { sozluk: sozlugeCevir(yigin[0]), veriBasi: Math.min(n, i + 3) };
+      }
+      const sayi = b === 43 || b === 45 || b === 46 || (b >= 48 && b <= 57) ? sayiOku(veri, i, son) : undefined;
+      const metin = latin1(veri, i, son);
+      if (sayi !== undefined) ust.push(sayi);
+      else if (metin === 'true') ust.push(true);
+      else if (metin === 'false') ust.push(false);
+      else ust.push({ ad: metin });
+      i = son;
+    }
+  }
+}
+
+/** True when "EI" stands at `i` and is followed by whitespace, a delimiter or the end. */
+function eiBurada(veri: Uint8Array, i: number): boolean {
+  return (
+    veri[i] === 69 && veri[i + 1] === 73 && (i + 2 >= veri.length || BAYT_SINIFI[veri[i + 2]] !== 0)
+  );
+}
+
+/** Just past the "EI" of an inline image whose data begin at `veriBasi`, or the end. */
+function satirIciSonu(veri: Uint8Array, sozluk: SozlukOgesi, veriBasi: number): number {
+  const n = veri.length;
+  const uzunluk = sozluk.sozluk.get('L') ?? sozluk.sozluk.get('Length');
+  if (typeof uzunluk === 'number' && uzunluk >= 0 && veriBasi + uzunluk <= n) {
+    let i = veriBasi + Math.floor(uzunluk);
+    while (i < n && BAYT_SINIFI[veri[i]] === BOSLUK) i++;
+    if (veri[i] === 69 && veri[i + 1] === 73) return i + 2;
+  }
+  for (let i = veriBasi; i + 1 < n; i++) {
+    if (veri[i] !== 69 || veri[i + 1] !== 73) continue;
+    if (i > veriBasi && BAYT_SINIFI[veri[i - 1]] !== BOSLUK) continue;
+    if (eiBurada(veri, i)) return i + 2;
+  }
+  return n;
+}
+
+/** The operations of decoded content bytes, in stream order. */
+export function icerikKomutlari(veri: Uint8Array): IcerikKomutu[] {
+  const n = veri.length;
+  const komutlar: IcerikKomutu[] = [];
+  let bekleyen: IcerikOgesi[] = [];
+  let baslangic = -1;
+  const cerceveler: Cerceve[] = [];
+  const it = (o: IcerikOgesi, konum: number) => {
+    if (cerceveler.length > 0) cerceveler[cerceveler.length - 1].ogeler.push(o);
+    else {
+      if (baslangic < 0) baslangic = konum;
+      bekleyen.push(o);
+    }
+  };
+  let i = 0;
+  for (;;) {
+    i = boslukAtla(veri, i);
+    if (i >= n) break;
+    const b = veri[i];
+    if (b === 40) {
+      const bas = i;
+      i = yaziSonu(veri, i).son;
+      it(YAZI, bas);
+    } else if (b === 60) {
+      if (veri[i + 1] === 60) {
+        if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
+        cerceveler.push({ sozluk: true, ogeler: [] });
+        i += 2;
+      } else {
+        const bas = i;
+        i = onaltilikSonu(veri, i);
+        it(YAZI, bas);
+      }
+    } else if (b === 62) {
+      if (veri[i + 1] === 62) {
+        i += 2;
+        const c = cerceveler.pop();
+        if (c?.sozluk) it(sozlugeCevir(c.ogeler), i);
+      } else i++;
+    } else if (b === 91) {
+      if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
+      cerceveler.push({ sozluk: false, ogeler: [] });
+      i++;
+    } else if (b === 93) {
+      i++;
+      const c = cerceveler.pop();
+      if (c && !c.sozluk) it(c.ogeler, i);
+    } else if (b === 123 || b === 125) {
+      i++;
+    } else if (b === 47) {
+      const son = duzenliSonu(veri, i + 1);
+      it({ ad: latin1(veri, i + 1, son) }, i);
+      i = son;
+    } else {
+      const son = duzenliSonu(veri, i);
+      if (son === i) {
+        i++;
+        continue;
+      }
+      const sayi = b === 43 || b === 45 || b === 46 || (b >= 48 && b <= 57) ? sayiOku(veri, i, son) : undefined;
+      if (sayi !== undefined) {
+        it(sayi, i);
+        i = son;
+        continue;
+      }
+      const metin = latin1(veri, i, son);
+      if (metin === 'true' || metin === 'false') {
+        it(metin === 'true', i);
+        i = son;
+        continue;
+      }
+      if (metin === 'null') {
+        it(null, i);
+        i = son;
+        continue;
+      }
+      cerceveler.length = 0;
+      const bas = bekleyen.length > 0 ? baslangic : i;
+      if (metin === 'BI') {
+        const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
+        const bitis = satirIciSonu(veri, sozluk, veriBasi);
+        komutlar.push({ op: 'BI', args: [sozluk], bas, son: bitis });
+        i = bitis;
+      } else {
+        komutlar.push({ op: metin, args: bekleyen, bas, son });
+        i = son;
+      }
+      bekleyen = [];
+      baslangic = -1;
+    }
+  }
+  return komutlar;
+}
