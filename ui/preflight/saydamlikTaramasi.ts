@@ -29,8 +29,11 @@ import { BIRIM_MATRIS, donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu
 export const OPAKLIK_ESIGI = 0.999;
 export const SAYFA_BASINA_NESNE = 400;
 export const FORM_DERINLIGI = 12;
-/** Operations one page may cost, forms entered included. */
-export const SAYFA_IS_BUTCESI = 2_000_000;
+/**
+ * Operations one page may cost beyond reading its content and each of its forms once: what forms
+ * drawn again and again add. Linear work is never cut short, only repetition.
+ */
+export const SAYFA_IS_BUTCESI = 1_000_000;
 /** Decoded bytes of form operations kept between pages. */
 const FORM_ONBELLEK_BAYTI = 64 * 1024 * 1024;
 
@@ -96,6 +99,8 @@ export class SaydamlikTarayici {
   private formBaytlari = 0;
   private readonly okunamayanFormlar = new Set<PDFStream>();
   private is = 0;
+  private butce = 0;
+  private sayfaFormlari = new Set<PDFStream>();
 
   constructor(
     private readonly doc: PDFDocument,
@@ -173,11 +178,14 @@ export class SaydamlikTarayici {
       this.okunamayan++;
       return sonuc;
     }
+    const komutlar = icerikKomutlari(veri);
     this.is = 0;
+    this.butce = SAYFA_IS_BUTCESI + komutlar.length;
+    this.sayfaFormlari = new Set();
     // Resources inherited from the page tree count as the page's own: they are what it draws with.
     const kaynaklar = leaf.Resources();
     const durum: Durum = { ctm: BIRIM_MATRIS, ca: 1, CA: 1, karisim: false, yumusak: false };
-    this.gez(icerikKomutlari(veri), kaynaklar instanceof PDFDict ? kaynaklar : undefined, durum, false, 0, new Set(), sonuc);
+    this.gez(komutlar, kaynaklar instanceof PDFDict ? kaynaklar : undefined, durum, false, 0, new Set(), sonuc);
     return sonuc;
   }
 
@@ -226,7 +234,7 @@ export class SaydamlikTarayici {
       if (n) this.ekle(sonuc, { tur: 'efekt', neden: n, kutu: k });
     };
     for (const k of komutlar) {
-      if (++this.is > SAYFA_IS_BUTCESI) throw BUTCE_ASILDI;
+      if (++this.is > this.butce) throw BUTCE_ASILDI;
       const a = k.args;
       switch (k.op) {
         case 'q':
@@ -335,7 +343,7 @@ export class SaydamlikTarayici {
             if (this.saydamResim(x)) this.ekle(sonuc, { tur: 'resim', kutu: birim });
             denetle(true, false, birim);
           } else if (altTur === 'Form' && ref instanceof PDFRef && !acik.has(x) && derinlik < FORM_DERINLIGI) {
-            if (++this.is > SAYFA_IS_BUTCESI) throw BUTCE_ASILDI;
+            if (++this.is > this.butce) throw BUTCE_ASILDI;
             const ic = this.formKomutlari(x);
             if (!ic) {
               if (!this.okunamayanFormlar.has(x)) {
@@ -343,6 +351,10 @@ export class SaydamlikTarayici {
                 this.okunamayan++;
               }
               break;
+            }
+            if (!this.sayfaFormlari.has(x)) {
+              this.sayfaFormlari.add(x);
+              this.butce += ic.length;
             }
             let matris: Matris = BIRIM_MATRIS;
             const mx = this.ara(x.dict.get(PDFName.of('Matrix')));
