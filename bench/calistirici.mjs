@@ -32,6 +32,8 @@ export async function olcumCalistir(ad, olc) {
     await build({
       configFile: false,
       root: kok,
+      // The bundle runs from a temp folder: packages go into it instead of being imported.
+      ssr: { noExternal: true },
       logLevel: 'warn',
       build: {
         ssr: join(kok, `bench/${ad}.ts`),
