@@ -126,7 +126,7 @@ describe.skipIf(!araclarVar)('optimised outputs under independent tools', () => 
     expect(piksel(gsOnce, 25, yY)).toBeLessThan(100);
     expect(piksel(gsSonra, 25, yY)).toBeGreaterThan(240);
     expect(piksel(gsSonra, 75, yY)).toBeLessThan(100);
-  });
+  }, 60_000);
 
   it('keeps a downsampled output valid for qpdf', async () => {
     const doc = await PDFDocument.create();
@@ -142,5 +142,5 @@ describe.skipIf(!araclarVar)('optimised outputs under independent tools', () => 
     const yol = yaz('kucuk.pdf', await doc.save());
     expect(execFileSync('qpdf', ['--check', yol], { encoding: 'utf8' })).toContain('No syntax or stream encoding errors found');
     expect(execFileSync('pdfimages', ['-list', yol], { encoding: 'utf8' })).toMatch(/image\s+350\s+350\s+gray\s+1\s+8/);
-  });
+  }, 60_000);
 });

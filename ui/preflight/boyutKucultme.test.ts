@@ -4,7 +4,8 @@ import { describe, expect, it } from 'vitest';
 import { flateSikistir } from '../sources/sikistirma';
 import { boyutRaporlariniTopla, boyutRaporuMetni, bosBoyutRaporu, type BoyutRaporu } from './boyutRaporu';
 import { dosyaBoyutunuKucult } from './boyutKucultme';
-import type { ResimIsi, ResimIsleriniCalistir } from './resimKucultme';
+import { resimleriKucult, type ResimIsi, type ResimIsleriniCalistir } from './resimKucultme';
+import { resimKullanimlariniOlc } from './resimKullanimi';
 import { akisEkle, baytlar, formEkle, maskeEkle, resimEkle, sayfaEkle } from './sinama/pdfKurucu';
 
 /** Stands in for the page image codec: flat samples of the new size, deflated. */
@@ -19,15 +20,18 @@ const sozluk = (doc: PDFDocument, r: PDFRef) => (doc.context.lookup(r) as PDFRaw
 const sayi = (d: PDFDict, a: string) => (d.lookup(PDFName.of(a)) as { asNumber(): number } | undefined)?.asNumber();
 /** An image of `g` pixels drawn `pt` points wide. */
 const ciz = (ad: string, pt: number) => `q ${pt} 0 0 ${pt} 0 0 cm /${ad} Do Q `;
-/** Samples that deflate well but not to nothing. */
-const desen = (n: number) => Uint8Array.from({ length: n }, (_, i) => (i * 13) % 256);
+/** Noisy samples: they barely deflate, and deflating them is quick. */
+const desen = (n: number, tohum = 1) => {
+  let x = tohum;
+  return Uint8Array.from({ length: n }, () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) >>> 24);
+};
 
 describe('dosyaBoyutunuKucult', () => {
   it('downsamples above 450 ppi to 350, by the lowest placement, and leaves exactly 450 alone', async () => {
     const doc = await PDFDocument.create();
     const a = resimEkle(doc, { g: 451, y: 451, gri: desen(451 * 451) });
-    const b = resimEkle(doc, { g: 450, y: 450, gri: desen(450 * 450).reverse() });
-    const c = resimEkle(doc, { g: 600, y: 600, gri: desen(600 * 600).map((v) => v ^ 1) });
+    const b = resimEkle(doc, { g: 450, y: 450, gri: desen(450 * 450, 2) });
+    const c = resimEkle(doc, { g: 600, y: 600, gri: desen(600 * 600, 3) });
     // c is drawn at 600 ppi and at 300 ppi: its ppi is 300.
     sayfaEkle(doc, ciz('A', 72) + ciz('B', 72) + ciz('C', 72) + ciz('C', 144), { XObject: { A: a, B: b, C: c } }, [300, 300]);
     const isler: ResimIsi[][] = [];
@@ -88,9 +92,9 @@ describe('dosyaBoyutunuKucult', () => {
 
   it('does not downsample images whose soft mask is shared', async () => {
     const doc = await PDFDocument.create();
-    const m = maskeEkle(doc, 900, 900, 7);
-    const a = resimEkle(doc, { g: 900, y: 900, smask: m, gri: desen(810_000) });
-    const b = resimEkle(doc, { g: 900, y: 900, smask: m, gri: desen(810_000).reverse() });
+    const m = maskeEkle(doc, 500, 500, 7);
+    const a = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000) });
+    const b = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000, 2) });
     sayfaEkle(doc, ciz('A', 72) + ciz('B', 72), { XObject: { A: a, B: b } });
     const r = await dosyaBoyutunuKucult(doc, { kucult: true, resimIsleriniCalistir: sahteKodlayici() });
     expect(r.atlanan).toEqual({ 'maske paylaşılıyor': 2 });
@@ -123,12 +127,18 @@ describe('dosyaBoyutunuKucult', () => {
 
   it('puts the resources of a page whose forms double 22 levels deep in doubt instead of walking 4 million draws', async () => {
     const doc = await PDFDocument.create();
-    const resim = resimEkle(doc, { g: 900, y: 900, gri: desen(810_000) });
+    const resim = resimEkle(doc, { g: 500, y: 500, gri: desen(250_000) });
     let alt = formEkle(doc, ciz('R', 72), { kaynaklar: { XObject: { R: resim } } });
     for (let i = 0; i < 22; i++) alt = formEkle(doc, '/A Do /A Do', { kaynaklar: { XObject: { A: alt } } });
-    sayfaEkle(doc, '/F Do', { XObject: { F: alt } });
-    const r = await dosyaBoyutunuKucult(doc, { kucult: true, resimIsleriniCalistir: sahteKodlayici() });
-    expect(r.atlanan).toEqual({ 'kullanımı okunamadı': 1 });
+    const sayfa = sayfaEkle(doc, '/F Do', { XObject: { F: alt } });
+    // A small budget keeps the test quick; the walk it stops is the same.
+    const k = resimKullanimlariniOlc(doc, undefined, 20_000);
+    expect(k.kirli.has(sayfa.node.Resources() as PDFDict)).toBe(true);
+    const rapor = bosBoyutRaporu();
+    const isler: ResimIsi[][] = [];
+    await resimleriKucult(doc, rapor, k, sahteKodlayici(isler));
+    expect(rapor.atlanan).toEqual({ 'kullanımı okunamadı': 1 });
+    expect(isler).toEqual([]);
   });
 });
 

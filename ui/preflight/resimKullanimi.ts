@@ -67,7 +67,11 @@ function sayiDegeri(d: PDFObject | undefined): number | undefined {
 }
 
 /** Measures the placements of every image drawn by the pages and their forms. */
-export function resimKullanimlariniOlc(doc: PDFDocument, onbellek = new TaramaOnbellegi()): ResimKullanimlari {
+export function resimKullanimlariniOlc(
+  doc: PDFDocument,
+  onbellek = new TaramaOnbellegi(),
+  isButcesi = OLCUM_IS_BUTCESI,
+): ResimKullanimlari {
   const ctx = doc.context;
   const ara = (d: PDFObject | undefined) => (d instanceof PDFRef ? ctx.lookup(d) : d);
   const sonuc: ResimKullanimlari = { kullanim: new Map(), sayilan: new Map(), kirli: new Set() };
@@ -172,7 +176,7 @@ export function resimKullanimlariniOlc(doc: PDFDocument, onbellek = new TaramaOn
       continue;
     }
     is = 0;
-    butce = OLCUM_IS_BUTCESI + t.cizimler.length;
+    butce = isButcesi + t.cizimler.length;
     sayfaFormlari = new Set();
     try {
       gez(t, kaynaklar, BIRIM_MATRIS, []);

@@ -99,7 +99,8 @@ describe('saydamlikTara', () => {
       alt = formEkle(doc, 'q /A Do Q q /A Do Q q /A Do Q q /A Do Q', { kaynaklar: { XObject: { A: alt } } });
     sayfaEkle(doc, '/F Do', { XObject: { F: alt } });
     sayfaEkle(doc, '/R Do', { XObject: { R: saydam } });
-    const r = await saydamlikTara(doc);
+    // A small budget keeps the test quick; the walk it stops is the same.
+    const r = await saydamlikTara(doc, { isButcesi: 20_000 });
     expect(r).toMatchObject({ okunamayan: 1, resim: 1 });
     expect(r.sayfalar.map((s) => s.sayfa)).toEqual([2]);
   });

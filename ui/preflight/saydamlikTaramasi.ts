@@ -68,6 +68,8 @@ export interface TaramaSecenekleri {
   birak?: () => Promise<void>;
   /** The cap on one page's or form's decoded content; the default suits every caller. */
   icerikSiniri?: number;
+  /** The work budget of one page beyond its linear work; the default suits every caller. */
+  isButcesi?: number;
 }
 
 interface Durum {
@@ -105,6 +107,7 @@ export class SaydamlikTarayici {
   constructor(
     private readonly doc: PDFDocument,
     private readonly sinir: number = ICERIK_AKISI_SINIRI,
+    private readonly isButcesi: number = SAYFA_IS_BUTCESI,
   ) {
     this.ara = (d) => {
       try {
@@ -180,7 +183,7 @@ export class SaydamlikTarayici {
     }
     const komutlar = icerikKomutlari(veri);
     this.is = 0;
-    this.butce = SAYFA_IS_BUTCESI + komutlar.length;
+    this.butce = this.isButcesi + komutlar.length;
     this.sayfaFormlari = new Set();
     // Resources inherited from the page tree count as the page's own: they are what it draws with.
     const kaynaklar = leaf.Resources();
@@ -423,7 +426,7 @@ function medyaKutusu(leaf: PDFPageLeaf, ara: Cozucu): Kutu {
 /** The transparency report of every page, yielding to the page every `dilim` milliseconds. */
 export async function saydamlikTara(doc: PDFDocument, secenekler: TaramaSecenekleri = {}): Promise<SaydamlikRaporu> {
   const { dilim = 12, signal, ilerleme, birak } = secenekler;
-  const tarayici = new SaydamlikTarayici(doc, secenekler.icerikSiniri);
+  const tarayici = new SaydamlikTarayici(doc, secenekler.icerikSiniri, secenekler.isButcesi);
   const sayfalar = doc.getPages();
   const rapor: SaydamlikRaporu = { sayfaSayisi: sayfalar.length, resim: 0, efekt: 0, sayfalar: [], okunamayan: 0 };
   let sonBirakma = performance.now();
