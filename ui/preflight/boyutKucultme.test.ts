@@ -29,14 +29,15 @@ const desen = (n: number, tohum = 1) => {
 describe('dosyaBoyutunuKucult', () => {
   it('downsamples above 450 ppi to 350, by the lowest placement, and leaves exactly 450 alone', async () => {
     const doc = await PDFDocument.create();
-    const a = resimEkle(doc, { g: 451, y: 451, gri: desen(451 * 451) });
-    const b = resimEkle(doc, { g: 450, y: 450, gri: desen(450 * 450, 2) });
-    const c = resimEkle(doc, { g: 600, y: 600, gri: desen(600 * 600, 3) });
+    // Stored without Flate: nothing to deflate while building or recompressing them.
+    const a = resimEkle(doc, { g: 451, y: 451, gri: desen(451 * 451), ham: true });
+    const b = resimEkle(doc, { g: 450, y: 450, gri: desen(450 * 450, 2), ham: true });
+    const c = resimEkle(doc, { g: 600, y: 600, gri: desen(600 * 600, 3), ham: true });
     // c is drawn at 600 ppi and at 300 ppi: its ppi is 300.
     sayfaEkle(doc, ciz('A', 72) + ciz('B', 72) + ciz('C', 72) + ciz('C', 144), { XObject: { A: a, B: b, C: c } }, [300, 300]);
     const isler: ResimIsi[][] = [];
     const r = await dosyaBoyutunuKucult(doc, { kucult: true, resimIsleriniCalistir: sahteKodlayici(isler) });
-    expect(isler.flat().map((i) => [i.en, i.yeniEn, i.yeniBoy, i.tur])).toEqual([[451, 350, 350, 'flate']]);
+    expect(isler.flat().map((i) => [i.en, i.yeniEn, i.yeniBoy, i.tur])).toEqual([[451, 350, 350, 'ham']]);
     expect(sayi(sozluk(doc, a), 'Width')).toBe(350);
     expect(sayi(sozluk(doc, b), 'Width')).toBe(450);
     expect(sayi(sozluk(doc, c), 'Width')).toBe(600);
@@ -93,8 +94,8 @@ describe('dosyaBoyutunuKucult', () => {
   it('does not downsample images whose soft mask is shared', async () => {
     const doc = await PDFDocument.create();
     const m = maskeEkle(doc, 500, 500, 7);
-    const a = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000) });
-    const b = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000, 2) });
+    const a = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000), ham: true });
+    const b = resimEkle(doc, { g: 500, y: 500, smask: m, gri: desen(250_000, 2), ham: true });
     sayfaEkle(doc, ciz('A', 72) + ciz('B', 72), { XObject: { A: a, B: b } });
     const r = await dosyaBoyutunuKucult(doc, { kucult: true, resimIsleriniCalistir: sahteKodlayici() });
     expect(r.atlanan).toEqual({ 'maske paylaşılıyor': 2 });
@@ -127,7 +128,7 @@ describe('dosyaBoyutunuKucult', () => {
 
   it('puts the resources of a page whose forms double 22 levels deep in doubt instead of walking 4 million draws', async () => {
     const doc = await PDFDocument.create();
-    const resim = resimEkle(doc, { g: 500, y: 500, gri: desen(250_000) });
+    const resim = resimEkle(doc, { g: 500, y: 500, gri: desen(250_000), ham: true });
     let alt = formEkle(doc, ciz('R', 72), { kaynaklar: { XObject: { R: resim } } });
     for (let i = 0; i < 22; i++) alt = formEkle(doc, '/A Do /A Do', { kaynaklar: { XObject: { A: alt } } });
     const sayfa = sayfaEkle(doc, '/F Do', { XObject: { F: alt } });

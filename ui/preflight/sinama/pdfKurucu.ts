@@ -38,10 +38,13 @@ export interface ResimSecenekleri {
   gri?: Uint8Array;
   smask?: PDFRef;
   sozluk?: Record<string, unknown>;
+  /** Samples stored without Flate. */
+  ham?: boolean;
 }
 
 export function resimEkle(doc: PDFDocument, r: ResimSecenekleri): PDFRef {
   return akisEkle(doc, r.gri ?? new Uint8Array(r.g * r.y).fill(100), {
+    ham: r.ham,
     sozluk: {
       Type: 'XObject',
       Subtype: 'Image',
