@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { icerikAkislariniBirlestir, pdfAdiniCoz } from './baytSiniflari';
 import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikOgesi } from './icerikKomutlari';
+import { icerikKaynaklariniTara } from './kaynakTaramasi';
 
 const b = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 
@@ -67,6 +68,24 @@ describe('icerikKomutlari', () => {
     const yalin = (l: typeof ilk) => l.map((k) => ({ op: k.op, args: k.args.map(oku) }));
     expect(yalin(ikinci)).toEqual(yalin(ilk));
     expect(ilk.map((k) => k.op)).toEqual(['q', 'cm', 'gs', 'TJ', 'BDC', 'BI', 'EMC', 'Q', 'BDC', 'm', 'Tj']);
+  });
+});
+
+describe('malformed content', () => {
+  it('never throws, and byte ranges reproduce the operations of jumbled tokens too', () => {
+    const parcalar = ['q', '1', '-2.5', '/A', '(x)', '(a(b)', ')', '<0a>', '<<', '>>', '[', ']', '{', '%c\n', 'BI', 'ID', 'EI', '\n', 'Tj', '/L', '3', '\x00', '\xff', 'true', '<', '>'];
+    let x = 7;
+    const rastgele = () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32;
+    const yalin = (l: ReturnType<typeof icerikKomutlari>) => JSON.stringify(l.map((k) => [k.op, k.args]));
+    for (let t = 0; t < 3000; t++) {
+      let s = '';
+      for (let i = Math.floor(rastgele() * 30); i > 0; i--) s += parcalar[Math.floor(rastgele() * parcalar.length)] + (rastgele() < 0.7 ? ' ' : '');
+      const v = b(s);
+      const ilk = icerikKomutlari(v);
+      expect(() => icerikKaynaklariniTara(v)).not.toThrow();
+      const ikinci = icerikKomutlari(icerikAkislariniBirlestir(ilk.map((k) => v.subarray(k.bas, k.son))));
+      expect(yalin(ikinci), s).toBe(yalin(ilk));
+    }
   });
 });
 
