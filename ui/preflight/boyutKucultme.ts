@@ -207,11 +207,18 @@ export function ayniAkislariBirlestir(doc: PDFDocument, rapor: BoyutRaporu): voi
     }
   }
   const resimGruplari = new Map<PDFRef, Set<PDFRef>>();
+  // A stream built in the document encodes its contents at every ask: once per pass is enough.
+  const baytlar = new Map<PDFStream, Uint8Array>();
+  const ham = (n: PDFStream) => {
+    let v = baytlar.get(n);
+    if (!v) baytlar.set(n, (v = hamAkisIcerigi(n)));
+    return v;
+  };
   for (let tur = 0; tur < BIRLESTIRME_TURU; tur++) {
     const kovalar = new Map<string, [PDFRef, PDFStream][]>();
     for (const [ref, n] of ctx.enumerateIndirectObjects()) {
       if (!(n instanceof PDFStream)) continue;
-      const anahtar = `${hamAkisIcerigi(n).length}|${kanonikMetin(n.dict, ctx)}`;
+      const anahtar = `${ham(n).length}|${kanonikMetin(n.dict, ctx)}`;
       const k = kovalar.get(anahtar) ?? [];
       k.push([ref, n]);
       kovalar.set(anahtar, k);
@@ -221,7 +228,7 @@ export function ayniAkislariBirlestir(doc: PDFDocument, rapor: BoyutRaporu): voi
       if (kova.length < 2) continue;
       const tutulan: { ref: PDFRef; veri: Uint8Array; ozet: number }[] = [];
       for (const [ref, n] of kova) {
-        const veri = hamAkisIcerigi(n);
+        const veri = ham(n);
         const ozet = fnv1a32(veri);
         const ikiz = tutulan.find((t) => t.ozet === ozet && baytlarAyni(t.veri, veri));
         if (!ikiz) {
