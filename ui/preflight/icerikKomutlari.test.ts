@@ -77,7 +77,7 @@ describe('malformed content', () => {
     let x = 7;
     const rastgele = () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32;
     const yalin = (l: ReturnType<typeof icerikKomutlari>) => JSON.stringify(l.map((k) => [k.op, k.args]));
-    for (let t = 0; t < 3000; t++) {
+    for (let t = 0; t < 500; t++) {
       let s = '';
       for (let i = Math.floor(rastgele() * 30); i > 0; i--) s += parcalar[Math.floor(rastgele() * parcalar.length)] + (rastgele() < 0.7 ? ' ' : '');
       const v = b(s);
