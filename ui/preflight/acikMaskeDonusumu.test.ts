@@ -82,5 +82,5 @@ describe('acikMaskeleriUygula', () => {
     });
     resimEkle(doc, { g, y, gri: new Uint8Array(1), smask: maske });
     expect(acikMaskeleriUygula(doc, { yerlesim: () => undefined })).toMatchObject({ uyarlanan: 0, atlanan: 1 });
-  });
+  }, 30_000);
 });

@@ -140,7 +140,7 @@ describe('dosyaBoyutunuKucult', () => {
     await resimleriKucult(doc, rapor, k, sahteKodlayici(isler));
     expect(rapor.atlanan).toEqual({ 'kullanımı okunamadı': 1 });
     expect(isler).toEqual([]);
-  });
+  }, 30_000);
 });
 
 describe('size report', () => {

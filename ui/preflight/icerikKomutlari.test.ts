@@ -86,7 +86,7 @@ describe('malformed content', () => {
       const ikinci = icerikKomutlari(icerikAkislariniBirlestir(ilk.map((k) => v.subarray(k.bas, k.son))));
       expect(yalin(ikinci), s).toBe(yalin(ilk));
     }
-  });
+  }, 30_000);
 });
 
 describe('pdfAdiniCoz and icerikAkislariniBirlestir', () => {

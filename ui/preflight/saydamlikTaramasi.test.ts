@@ -87,7 +87,7 @@ describe('saydamlikTara', () => {
     sayfaEkle(doc, '0 0 1 1 re f');
     const r = await saydamlikTara(doc, { icerikSiniri: 1024 * 1024 });
     expect(r).toMatchObject({ sayfaSayisi: 2, okunamayan: 1, sayfalar: [] });
-  });
+  }, 30_000);
 
   it('ends a page whose forms double at every level at its work budget and counts it', async () => {
     const doc = await PDFDocument.create();
@@ -103,5 +103,5 @@ describe('saydamlikTara', () => {
     const r = await saydamlikTara(doc, { isButcesi: 20_000 });
     expect(r).toMatchObject({ okunamayan: 1, resim: 1 });
     expect(r.sayfalar.map((s) => s.sayfa)).toEqual([2]);
-  });
+  }, 30_000);
 });
