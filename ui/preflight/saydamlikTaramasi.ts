@@ -34,8 +34,11 @@ export const FORM_DERINLIGI = 12;
  * drawn again and again add. Linear work is never cut short, only repetition.
  */
 export const SAYFA_IS_BUTCESI = 1_000_000;
-/** Decoded bytes of form operations kept between pages. */
-const FORM_ONBELLEK_BAYTI = 64 * 1024 * 1024;
+/**
+ * Decoded bytes of the forms whose operations are kept between pages (the operation objects take
+ * several times the bytes they were read from).
+ */
+const FORM_ONBELLEK_BAYTI = 8 * 1024 * 1024;
 
 export type EfektNedeni = 'yumusak-maske' | 'opaklik' | 'karisim';
 
@@ -105,7 +108,7 @@ export class SaydamlikTarayici {
   private sayfaFormlari = new Set<PDFStream>();
 
   constructor(
-    private readonly doc: PDFDocument,
+    doc: PDFDocument,
     private readonly sinir: number = ICERIK_AKISI_SINIRI,
     private readonly isButcesi: number = SAYFA_IS_BUTCESI,
   ) {
