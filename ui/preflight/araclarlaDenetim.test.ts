@@ -2,7 +2,7 @@
 // poppler for renders and image lists, and Ghostscript with transparency switched off for what an
 // old RIP prints.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PDFDocument } from 'pdf-lib';
@@ -10,6 +10,7 @@ import { afterAll, describe, expect, it } from 'vitest';
 
 import { flateSikistir } from '../sources/sikistirma';
 import { dosyaBoyutunuKucult } from './boyutKucultme';
+import { boyutMetni, boyutRaporuMetni } from './boyutRaporu';
 import { formEkle, gsEkle, maskeEkle, resimEkle, sayfaEkle } from './sinama/pdfKurucu';
 
 function varMi(komut: string, arguman: string): boolean {
@@ -88,7 +89,10 @@ describe.skipIf(!araclarVar)('optimised outputs under independent tools', () => 
     const doc = await ornek();
     const rapor = await dosyaBoyutunuKucult(doc, { saydamUyum: true, kucult: true });
     expect(rapor).toMatchObject({ ayniResim: 2, ayniGrup: 1, kullanilmayanKaynak: 1, saydam: { uyarlanan: 1, atlanan: 0 } });
-    const sonra = yaz('sonra.pdf', await doc.save());
+    const baytlar = await doc.save();
+    const sonra = yaz('sonra.pdf', baytlar);
+    // The sentence names the size of the file that was written.
+    expect(boyutRaporuMetni(rapor, baytlar.length)).toContain(boyutMetni(statSync(sonra).size) + ' (');
     expect(execFileSync('qpdf', ['--check', sonra], { encoding: 'utf8' })).toContain('No syntax or stream encoding errors found');
 
     // pdfimages: the photo with its soft mask; both copies are one object. (Poppler lists the soft
