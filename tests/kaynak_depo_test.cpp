@@ -84,19 +84,23 @@ TEST(KaynakKimligi, RuleTable) {
 }
 
 TEST_F(Depo, InvalidIdTouchesNothing) {
+  // The store one level down, so that "../x" would land in this test's own folder, not in the
+  // shared temp folder where another process may have an "x" of its own.
+  const fs::path depo = klasor / "kaynaklar";
+  fs::create_directory(depo);
   auto b = baytlar(10);
   for (std::string k : {"../x", "A", ""}) {
-    EXPECT_EQ(kaynak_parcasi_yaz(klasor, k, 0, b, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(yarim_dosyayi_tamamla(klasor, k, 10).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(yarim_dosyayi_sil(klasor, k).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(kaynak_araligi_oku(klasor, k, 0, 10).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(kaynak_boyutu(klasor, k).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(kaynak_dosyalarini_sil(klasor, k).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(kaynak_dosyasini_kopyala(klasor, k, "b", std::nullopt).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(kaynak_dosyasini_kopyala(klasor, "b", k, std::nullopt).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_parcasi_yaz(depo, k, 0, b, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(yarim_dosyayi_tamamla(depo, k, 10).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(yarim_dosyayi_sil(depo, k).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_araligi_oku(depo, k, 0, 10).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_boyutu(depo, k).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_dosyalarini_sil(depo, k).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_dosyasini_kopyala(depo, k, "b", std::nullopt).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_dosyasini_kopyala(depo, "b", k, std::nullopt).hata(), "Geçersiz iş kimliği.");
   }
-  EXPECT_TRUE(fs::is_empty(klasor));
-  EXPECT_FALSE(fs::exists(klasor.parent_path() / "x"));
+  EXPECT_TRUE(fs::is_empty(depo));
+  EXPECT_FALSE(fs::exists(klasor / "x"));
 }
 
 TEST(KaynakKimligi, PartialFileNamesAndAge) {
