@@ -1,0 +1,169 @@
+import { readFileSync } from 'node:fs';
+import { PDFArray, PDFDocument, PDFName, PDFNumber, PDFString } from 'pdf-lib';
+import { describe, expect, it } from 'vitest';
+import { ADSIZ_PROFIL, ICC_DEGIL, ICC_EKSIK, ciktiKosulu, iccProfiliOku } from './icc';
+import {
+  PDFX_PROFIL_YOK,
+  belgeKimligiOzeti,
+  ciktiAmaciEkle,
+  hexBuyuk,
+  kutulariDuzelt,
+  pdfKaydet,
+  pdfx4Uygula,
+  pdfxTarihi,
+  uuidBicimi,
+  xmlKacis,
+  xmpPaketi,
+} from './pdfx';
+import { iccYap } from './sinama/iccYap';
+
+const YERLESIK = new Uint8Array(readFileSync(new URL('../public/icc/FOGRA39L_argyll.icc', import.meta.url)));
+
+describe('iccProfiliOku', () => {
+  it.each([
+    ['131 bytes', new Uint8Array(131), ICC_DEGIL],
+    ['no acsp at 36', (() => { const b = iccYap(); b[36] = 0x78; return b; })(), ICC_DEGIL],
+    ['declared size beyond the bytes', iccYap({ beyanBoyu: 10_000 }), ICC_EKSIK],
+  ])('refuses %s', (_ad, bytes, cumle) => {
+    expect(() => iccProfiliOku(bytes)).toThrow(cumle);
+  });
+
+  it.each([
+    ['a desc name', iccYap({ desc: '  Coated FOGRA39 \u0000' }), 'Coated FOGRA39'],
+    ['the first mluc record', iccYap({ mluc: 'Kuşe kâğıt' }), 'Kuşe kâğıt'],
+    ['no desc tag', iccYap(), ADSIZ_PROFIL],
+    ['an mluc record reaching past the end', iccYap({ mluc: 'Ad', mlucUzunlugu: 0xfffffff0 }), ADSIZ_PROFIL],
+    ['a desc length past the end (read up to the end)', iccYap({ desc: 'Uzun', descUzunlugu: 0x7fffffff }), 'Uzun'],
+  ])('names %s', (_ad, bytes, ad) => {
+    expect(iccProfiliOku(bytes).ad).toBe(ad);
+  });
+
+  it.each([
+    ['CMYK', 'prtr', 'CMYK', 'baskı'],
+    ['RGB ', 'mntr', 'RGB', 'ekran'],
+    ['GRAY', 'scnr', 'Gri', 'tarayıcı'],
+    ['Lab ', 'abst', 'Lab', 'soyut'],
+    ['XYZ ', 'nmcl', 'Diğer', 'nmcl'],
+  ])('reads space %s and class %s', (uzay, sinif, renkUzayi, sinifAdi) => {
+    const p = iccProfiliOku(iccYap({ uzay, sinif }));
+    expect([p.renkUzayi, p.sinif, p.surum]).toEqual([renkUzayi, sinifAdi, '2.1']);
+  });
+
+  it('reads the built-in profile as a FOGRA39 printer profile', () => {
+    const p = iccProfiliOku(YERLESIK);
+    expect(p).toMatchObject({ ad: 'FOGRA39L (Argyll colprof)', renkUzayi: 'CMYK', sinif: 'baskı' });
+    expect(ciktiKosulu(p.ad).kimlik).toBe('FOGRA39');
+  });
+});
+
+describe('ciktiKosulu', () => {
+  it.each([
+    ['ISO Coated v2 (ECI)', 'FOGRA39', 'ISO Coated v2 (ECI)'],
+    ['isocoatedv2', 'FOGRA39', 'isocoatedv2'],
+    ['PSO Coated v3', 'FOGRA51', 'PSO Coated v3'],
+    ['PSO Uncoated v3 (FOGRA52)', 'FOGRA52', 'PSO Uncoated v3 (FOGRA52)'],
+    ['Coated FOGRA 27', 'FOGRA27', 'Coated FOGRA 27'],
+    ['Mein Profil', 'Custom', 'Mein Profil'],
+    ['   ', 'Custom', 'Custom'],
+  ])('%s → %s', (ad, kimlik, kosul) => {
+    expect(ciktiKosulu(ad)).toEqual({ kimlik, kosul, bilgi: kosul });
+  });
+});
+
+describe('small helpers', () => {
+  it('dates in UTC for PDF and XMP', () => {
+    expect(pdfxTarihi(new Date(Date.UTC(2026, 0, 2, 3, 4, 5)))).toEqual({
+      pdf: "D:20260102030405+00'00'",
+      xmp: '2026-01-02T03:04:05+00:00',
+    });
+  });
+  it('escapes XML and drops control characters', () => {
+    expect(xmlKacis('a&b<c>"d"\u0001\t\n')).toBe('a&amp;b&lt;c&gt;&quot;d&quot;\t\n');
+  });
+  it('writes uuid and upper-case hex', () => {
+    const b = Uint8Array.from({ length: 16 }, (_, i) => i * 17);
+    expect(hexBuyuk(b)).toBe('00112233445566778899AABBCCDDEEFF');
+    expect(uuidBicimi(b)).toBe('uuid:00112233-4455-6677-8899-aabbccddeeff');
+  });
+  it('hashes with SHA-256, and with the fallback when asked', async () => {
+    const sha = await belgeKimligiOzeti('abc');
+    expect(hexBuyuk(sha)).toBe('BA7816BF8F01CFEA414140DE5DAE2223');
+    const yedek = await belgeKimligiOzeti('abc', true);
+    expect(yedek).toHaveLength(16);
+    expect(await belgeKimligiOzeti('abc', true)).toEqual(yedek);
+    expect(hexBuyuk(yedek)).not.toBe(hexBuyuk(sha));
+  });
+  it('builds the XMP packet with the escaped title', () => {
+    const x = xmpPaketi({ baslik: 'A & B', tarih: 'T', belgeKimligi: 'uuid:1', ornekKimligi: 'uuid:2' });
+    expect(x.startsWith('<?xpacket begin="\uFEFF" id="W5M0MpCehiHzreSzNTczkc9d"?>\n')).toBe(true);
+    expect(x).toContain('<rdf:li xml:lang="x-default">A &amp; B</rdf:li>');
+    expect(x.endsWith('<?xpacket end="w"?>')).toBe(true);
+  });
+});
+
+async function tekSayfa(): Promise<PDFDocument> {
+  const d = await PDFDocument.create();
+  d.addPage([200, 100]);
+  return d;
+}
+
+describe('output intent and PDF/X-4', () => {
+  it('refuses an RGB profile and a CMYK profile that is not a printer profile', async () => {
+    const d = await tekSayfa();
+    expect(() => ciktiAmaciEkle(d, { ad: 'x', bytes: iccYap({ desc: 'sRGB', uzay: 'RGB ', sinif: 'mntr' }) })).toThrow(
+      '"sRGB" CMYK profil değil (RGB).',
+    );
+    expect(() => ciktiAmaciEkle(d, { ad: 'x', bytes: iccYap({ desc: 'Link', sinif: 'link' }) })).toThrow(
+      '"Link" baskı profili değil (bağlantı).',
+    );
+  });
+
+  it('refuses PDF/X-4 without an output intent', async () => {
+    await expect(pdfx4Uygula(await tekSayfa(), { baslik: '', an: new Date(0), tohum: '' })).rejects.toThrow(PDFX_PROFIL_YOK);
+  });
+
+  it('replaces an earlier intent and names the condition', async () => {
+    const d = await tekSayfa();
+    ciktiAmaciEkle(d, { ad: 'FOGRA39L (Argyll colprof)', bytes: YERLESIK });
+    ciktiAmaciEkle(d, { ad: 'FOGRA39L (Argyll colprof)', bytes: YERLESIK }, ciktiKosulu('FOGRA39L (Argyll colprof)'));
+    const amaclar = d.catalog.lookup(PDFName.of('OutputIntents'), PDFArray);
+    expect(amaclar.size()).toBe(1);
+    const amac = d.context.lookup(amaclar.get(0)) as import('pdf-lib').PDFDict;
+    expect((amac.get(PDFName.of('OutputConditionIdentifier')) as PDFString).asString()).toBe('FOGRA39');
+  });
+
+  it('cuts a TrimBox reaching beyond the BleedBox, and saves 1.6 only under PDF/X-4', async () => {
+    const d = await tekSayfa();
+    const s = d.getPage(0);
+    s.node.set(PDFName.of('BleedBox'), d.context.obj([10, 10, 190, 90]));
+    s.node.set(PDFName.of('TrimBox'), d.context.obj([5, 20, 180, 95]));
+    kutulariDuzelt(d);
+    const t = s.node.lookup(PDFName.of('TrimBox'), PDFArray).asArray().map((n) => (n as PDFNumber).asNumber());
+    expect(t).toEqual([10, 20, 180, 90]);
+    const duz = await pdfKaydet(d, 'x', false);
+    expect(Buffer.from(duz.subarray(0, 8)).toString()).toBe('%PDF-1.7');
+    ciktiAmaciEkle(d, { ad: 'P', bytes: YERLESIK });
+    await pdfx4Uygula(d, { baslik: '  ', an: new Date(0), tohum: 't' });
+    const x = await pdfKaydet(d, 'x', true);
+    expect(Buffer.from(x.subarray(0, 8)).toString()).toBe('%PDF-1.6');
+    expect(Buffer.from(x).toString('latin1')).toContain('<dc:title><rdf:Alt><rdf:li xml:lang="x-default">VelmarQuin</rdf:li>');
+  });
+
+  it('names unnamed layer configurations and drops AS', async () => {
+    const d = await tekSayfa();
+    const ctx = d.context;
+    d.catalog.set(
+      PDFName.of('OCProperties'),
+      ctx.obj({ OCGs: [], D: ctx.obj({ AS: [] }), Configs: [ctx.obj({}), ctx.obj({ Name: PDFString.of('Kendi') })] }),
+    );
+    ciktiAmaciEkle(d, { ad: 'P', bytes: YERLESIK });
+    await pdfx4Uygula(d, { baslik: 'b', an: new Date(0), tohum: 't' });
+    const oc = d.catalog.lookup(PDFName.of('OCProperties')) as import('pdf-lib').PDFDict;
+    const D = oc.get(PDFName.of('D')) as import('pdf-lib').PDFDict;
+    expect(D.has(PDFName.of('AS'))).toBe(false);
+    const adlar = [D, ...(oc.get(PDFName.of('Configs')) as PDFArray).asArray()].map((c) =>
+      (c as import('pdf-lib').PDFDict).get(PDFName.of('Name')),
+    );
+    expect(adlar.map((a) => (a as PDFString | import('pdf-lib').PDFHexString).decodeText())).toEqual(['Varsayılan', 'Ayar 2', 'Kendi']);
+  });
+});
