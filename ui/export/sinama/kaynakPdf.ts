@@ -28,6 +28,8 @@ export interface SinamaSayfasi {
   murekkep?: Cmyk;
   /** Trim area in another ink, so bleed and trim tell apart in a render. */
   kesimMurekkebi?: Cmyk;
+  /** The upper half of the page (as written, before any /Rotate) in this ink. */
+  ustMurekkep?: Cmyk;
   bos?: boolean;
   donus?: number;
   /** Write TrimBox/BleedBox (default: when there is bleed). */
@@ -49,9 +51,22 @@ export async function sinamaKaynagi(sayfalar: SinamaSayfasi[]): Promise<Uint8Arr
     if (s.bos) return;
     const m = s.murekkep ?? MUREKKEPLER[i % MUREKKEPLER.length];
     p.pushOperators(pushGraphicsState(), setFillingCmykColor(...m), rectangle(0, 0, W, H), fill(), popGraphicsState());
+    if (s.ustMurekkep) {
+      p.pushOperators(pushGraphicsState(), setFillingCmykColor(...s.ustMurekkep), rectangle(0, H / 2, W, H / 2), fill(), popGraphicsState());
+    }
     if (s.kesimMurekkebi) {
       p.pushOperators(pushGraphicsState(), setFillingCmykColor(...s.kesimMurekkebi), rectangle(t, t, W - 2 * t, H - 2 * t), fill(), popGraphicsState());
     }
+  });
+  return belge.save({ useObjectStreams: false });
+}
+
+/** A page of swatches, one per ink of `MUREKKEPLER`, 10 mm each in a row, to learn how a render shows them. */
+export async function paletKaynagi(): Promise<Uint8Array> {
+  const belge = await PDFDocument.create();
+  const p = belge.addPage([MUREKKEPLER.length * 10 * K, 10 * K]);
+  MUREKKEPLER.forEach((m, i) => {
+    p.pushOperators(pushGraphicsState(), setFillingCmykColor(...m), rectangle(i * 10 * K, 0, 10 * K, 10 * K), fill(), popGraphicsState());
   });
   return belge.save({ useObjectStreams: false });
 }

@@ -1,0 +1,325 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { PDFArray, PDFDocument, PDFRawStream, decodePDFRawStream } from 'pdf-lib';
+import { beforeAll, describe, expect, it } from 'vitest';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { loadPageGeometries } from '../imposition/sayfaOlcumu';
+import { buildSheetFaces, type TabakaYuzu } from '../imposition/tabaka';
+import { duzen } from '../imposition/tabakaSinama';
+import { dejavuOkuyucusunuAyarla } from './dejavu';
+import type { SayfaYerlesimi } from './kancalar';
+import { MUREKKEPLER, paletKaynagi, sinamaKaynagi, type SinamaSayfasi } from './sinama/kaynakPdf';
+import { murekkepKapsami, pdfx4Denetle, sayfaGoruntusu, type Goruntu } from './sinama/pdfxDenetimi';
+import {
+  KAYNAK_SAYFA_YOK,
+  KIRPMA_KUTUSU_GECERSIZ,
+  KUNYE_DISARIDA,
+  KUNYE_ISE_GELIYOR,
+  TABAKA_YOK,
+  TASMALAR_CAKISIYOR,
+  YERLESIM_SIGMIYOR,
+  YERLESIM_SIGMIYOR_ONIZLEME,
+  tabakaPdfiOlustur,
+} from './tabakaPdfi';
+
+const AN = Date.UTC(2026, 0, 2, 3, 4, 5);
+const PROFIL = {
+  ad: 'FOGRA39L (Argyll colprof)',
+  bytes: new Uint8Array(readFileSync(new URL('../public/icc/FOGRA39L_argyll.icc', import.meta.url))),
+};
+
+const kartlar = (n: number, ek: Partial<SinamaSayfasi> = {}) => Array.from({ length: n }, () => ({ w: 85, h: 55, tasma: 3, ...ek }));
+
+function cok(yama: Partial<DuzenAyarlari> = {}, sayfa = 10): DuzenAyarlari {
+  return duzen(sayfa, 85, 55, {
+    mode: 'multi',
+    cols: 2,
+    rows: 5,
+    sw: 320,
+    sh: 450,
+    gx: 4,
+    gy: 4,
+    bleed: 3,
+    crop: 'trim',
+    margin: 10,
+    sourceSize: false,
+    ...yama,
+  });
+}
+
+/** The content streams of every page (not of the forms they draw), decoded, as text. */
+async function sayfaIcerigi(bytes: Uint8Array): Promise<string> {
+  const d = await PDFDocument.load(bytes);
+  let metin = '';
+  for (const s of d.getPages()) {
+    const c = s.node.Contents();
+    const akislar = c instanceof PDFArray ? c.asArray().map((r) => d.context.lookup(r)) : [c];
+    for (const a of akislar) if (a instanceof PDFRawStream) metin += Buffer.from(decodePDFRawStream(a).decode()).toString('latin1') + '\n';
+  }
+  return metin;
+}
+
+/** The whole file with every stream uncompressed, as text. */
+function icerikMetni(bytes: Uint8Array): string {
+  const klasor = mkdtempSync(join(tmpdir(), 'vq-icerik-'));
+  try {
+    writeFileSync(join(klasor, 'a.pdf'), bytes);
+    return execFileSync('qpdf', ['--qdf', '--object-streams=disable', join(klasor, 'a.pdf'), '-'], { maxBuffer: 1 << 28 }).toString('latin1');
+  } finally {
+    rmSync(klasor, { recursive: true, force: true });
+  }
+}
+
+// How pdftoppm shows each test ink; learned from a swatch page so the tests never hard-code a
+// colour conversion.
+let palet: [number, number, number][] = [];
+beforeAll(async () => {
+  dejavuOkuyucusunuAyarla(async (yol) => new Uint8Array(readFileSync(new URL(`../public/${yol}`, import.meta.url))));
+  const g = sayfaGoruntusu(await paletKaynagi());
+  palet = MUREKKEPLER.map((_, i) => g.piksel(i * 20 + 10, 10));
+});
+
+/** The index of the test ink the pixel shows, -1 for white, -2 for anything else. */
+function murekkep(g: Goruntu, xMm: number, yMm: number): number {
+  const p = g.piksel(xMm * 2, yMm * 2);
+  if (p.every((v) => v > 245)) return -1;
+  let enIyi = -2;
+  let enAz = 30;
+  palet.forEach((q, i) => {
+    const d = Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]);
+    if (d < enAz) {
+      enAz = d;
+      enIyi = i;
+    }
+  });
+  return enIyi;
+}
+
+async function yuzler(kaynak: Uint8Array, c: DuzenAyarlari): Promise<TabakaYuzu[]> {
+  return buildSheetFaces({ ...c, pageGeometries: await loadPageGeometries(kaynak) });
+}
+
+/** Every placed cell shows its page's ink at its centre. */
+function hucrelerYerinde(g: Goruntu, yuz: TabakaYuzu): void {
+  for (const h of yuz.cells) {
+    if (h.page === null) continue;
+    expect(murekkep(g, h.x + h.w / 2, h.y + h.h / 2), `sayfa ${h.page}`).toBe((h.page - 1) % MUREKKEPLER.length);
+  }
+}
+
+describe('output assembly: failures and notes', () => {
+  it('fails with no existing face, and builds only the valid faces of a mixed list', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    await expect(tabakaPdfiOlustur(k, cok(), [5, -1])).rejects.toThrow(TABAKA_YOK);
+    const cikti = await tabakaPdfiOlustur(k, cok({ duplex: false }, 10), [0, 7], null, null, [], null, { an: AN });
+    expect((await PDFDocument.load(cikti)).getPageCount()).toBe(1);
+  });
+
+  it('fails on a page beyond the source and on a crop box outside the MediaBox', async () => {
+    const k = await sinamaKaynagi(kartlar(2));
+    await expect(tabakaPdfiOlustur(k, cok({ order: [1, 2, 3] }, 2))).rejects.toThrow(KAYNAK_SAYFA_YOK);
+    const disari = cok({ crop: 'custom', cropLeft: 200, cropRight: 0, cropTop: 0, cropBottom: 0 }, 2);
+    await expect(tabakaPdfiOlustur(k, disari)).rejects.toThrow(KIRPMA_KUTUSU_GECERSIZ);
+  });
+
+  it.each([
+    ['bleed 3, gaps 4', {}, true],
+    ['with autoBleed', { autoBleed: true }, false],
+    ['with automatic bleed', { otoTasma: 'aynala' as const }, false],
+  ])('notes overlapping bleeds: %s', async (_ad, yama, beklenen) => {
+    const notlar: string[] = [];
+    await tabakaPdfiOlustur(await sinamaKaynagi(kartlar(10)), cok(yama), null, null, null, notlar, null, { an: AN });
+    expect(notlar.includes(TASMALAR_CAKISIYOR)).toBe(beklenen);
+  });
+
+  it('in a preview collects the out-of-sheet sentence and still answers; an export stops with its own', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const disari = cok({ margin: 0, offsetX: 40, position: 'center' });
+    const uyarilar: string[] = [];
+    const pdf = await tabakaPdfiOlustur(k, { ...disari, sw: 180, sh: 320 }, 0, uyarilar, null, null, null, { an: AN });
+    expect(uyarilar).toContain(YERLESIM_SIGMIYOR_ONIZLEME);
+    expect(pdf.length).toBeGreaterThan(0);
+    await expect(tabakaPdfiOlustur(k, { ...disari, sw: 180, sh: 320 }, 0, null, null, [], null, { an: AN })).rejects.toThrow(
+      YERLESIM_SIGMIYOR,
+    );
+  });
+
+  it('scales "stretch" uniformly like "fill"', async () => {
+    const k = await sinamaKaynagi([{ w: 100, h: 50 }]);
+    const yer = async (scale: DuzenAyarlari['scale']) => {
+      const y: SayfaYerlesimi[] = [];
+      await tabakaPdfiOlustur(k, duzen(1, 80, 60, { mode: 'single', sw: 200, sh: 200, sourceSize: false, scale, crop: 'media' }), 0, null, null, [], null, {
+        an: AN,
+        yerlesimler: y,
+      });
+      return y[0].m;
+    };
+    const germe = await yer('stretch');
+    expect(germe).toEqual(await yer('fill'));
+    expect(Math.abs(germe[0])).toBeCloseTo(Math.abs(germe[3]), 9);
+  });
+
+  it('leaves the cells of a blank source page empty', async () => {
+    const k = await sinamaKaynagi([{ w: 85, h: 55, tasma: 3 }, { w: 85, h: 55, tasma: 3, bos: true }]);
+    const c = cok({ cols: 2, rows: 1, sw: 220, sh: 100, order: [1, 2] }, 2);
+    const g = sayfaGoruntusu(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN }));
+    const [y] = await yuzler(k, c);
+    const [dolu, bos] = y.cells;
+    expect(murekkep(g, dolu.x + dolu.w / 2, dolu.y + dolu.h / 2)).toBe(0);
+    expect(murekkep(g, bos.x + bos.w / 2, bos.y + bos.h / 2)).toBe(-1);
+  });
+
+  it('a cut file has no marks, strip, slug or page numbers and is never PDF/X-4', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const c = cok({ marks: true, strip: true, pageNumbers: true, slug: { ...cok().slug, enabled: true } });
+    const cikti = await tabakaPdfiOlustur(k, c, 0, null, null, [], null, {
+      an: AN,
+      kesimDosyasi: true,
+      pdfx: { baslik: 'x' },
+      ciktiAmaci: PROFIL,
+    });
+    expect(Buffer.from(cikti.subarray(0, 8)).toString()).toBe('%PDF-1.7');
+    expect(icerikMetni(cikti)).not.toMatch(/GTS_PDFXVersion|\/Helvetica|DejaVu/);
+    const sayfa = await sayfaIcerigi(cikti);
+    expect(sayfa).not.toMatch(/ re\s+f\b/);
+    expect(sayfa).not.toMatch(/ l\s+S\b/);
+    expect(sayfa).not.toMatch(/\bTj\b/);
+  });
+
+  it('the print file of the same job draws marks, strip, slug and page numbers', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const c = cok({ marks: true, strip: true, stripEdge: 'bottom', pageNumbers: true, slug: { ...cok().slug, enabled: true, x: 12, y: 2 } });
+    const notlar: string[] = [];
+    const sayfa = await sayfaIcerigi(await tabakaPdfiOlustur(k, c, 0, null, null, notlar, null, { an: AN }));
+    expect(sayfa).toMatch(/ re\s+f\b/);
+    expect(sayfa).toMatch(/ l\s+S\b/);
+    expect(sayfa.match(/\bTj\b/g)?.length).toBe(2);
+    expect(notlar).toEqual([TASMALAR_CAKISIYOR, expect.stringMatching(/^PDF'te gömülmemiş yazı tipi var: Helvetica\./)]);
+  });
+
+  it.each([
+    ['outside the sheet', { x: 300, y: 440 }, KUNYE_DISARIDA],
+    ['over a card', { x: 100, y: 100 }, KUNYE_ISE_GELIYOR],
+  ])('notes a slug %s', async (_ad, yer, cumle) => {
+    const notlar: string[] = [];
+    const c = cok({ slug: { ...cok().slug, enabled: true, ...yer } });
+    await tabakaPdfiOlustur(await sinamaKaynagi(kartlar(10)), c, 0, null, null, notlar, null, { an: AN });
+    expect(notlar).toContain(cumle);
+  });
+
+  it('writes page numbers in DeviceGray under PDF/X-4, in RGB otherwise', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const c = cok({ pageNumbers: true });
+    const x4 = await sayfaIcerigi(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN, pdfx: { baslik: 'a' }, ciktiAmaci: PROFIL }));
+    const duz = await sayfaIcerigi(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN }));
+    expect(x4).toMatch(/0\.25 g\b/);
+    expect(x4).not.toMatch(/0\.25 0\.25 0\.25 rg/);
+    expect(duz).toMatch(/0\.25 0\.25 0\.25 rg/);
+  });
+
+  it('gives the same bytes for the same title, time, faces and kind, another ID for another time', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const yap = (an: number) => tabakaPdfiOlustur(k, cok(), 0, null, null, [], null, { an, pdfx: { baslik: 'İş' }, ciktiAmaci: PROFIL });
+    const a = await yap(AN);
+    const b = await yap(AN);
+    expect(Buffer.from(a).equals(Buffer.from(b))).toBe(true);
+    const id = (x: Uint8Array) => /\/ID \[ <([0-9A-F]+)>/.exec(Buffer.from(x).toString('latin1'))?.[1];
+    expect(id(a)).toMatch(/^[0-9A-F]{32}$/);
+    expect(id(await yap(AN + 1000))).not.toBe(id(a));
+  });
+});
+
+describe('output assembly: geometry by render', () => {
+  it('places a single page with its bleed at its cell, crop marks at the trim corners', async () => {
+    const k = await sinamaKaynagi([{ w: 90, h: 50, tasma: 3, kesimMurekkebi: MUREKKEPLER[1] }]);
+    const c = duzen(1, 90, 50, { mode: 'single', sw: 140, sh: 100, sourceSize: false, bleed: 3, crop: 'trim', marks: true, markOffset: 3, markLength: 5 });
+    const g = sayfaGoruntusu(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN }));
+    const [y] = await yuzler(k, c);
+    const h = y.cells[0];
+    expect(murekkep(g, h.x + h.w / 2, h.y + h.h / 2)).toBe(1);
+    expect(murekkep(g, h.x - 1.5, h.y + h.h / 2)).toBe(0); // the bleed
+    expect(murekkep(g, h.x - 4, h.y + h.h / 2)).toBe(-1); // beyond the bleed
+    // The horizontal mark left of the top-left corner, on the trim line.
+    const satir = [h.y - 0.5, h.y, h.y + 0.5].map((yy) => murekkep(g, h.x - 3 - 2.5, yy));
+    expect(satir).toContain(6);
+  });
+
+  it.each([
+    ['autoBleed: each page stops in the middle of the gap', { autoBleed: true }, [1, 3], [0, 1]],
+    ['no automatic bleed: the later cell covers past the middle', {}, [1.5, 3], [1, 1]],
+  ])('multi 2 × 5, bleed 3, gaps 4, %s', async (_ad, yama, noktalar, beklenen) => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const c = cok(yama);
+    const cikti = await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN });
+    const g = sayfaGoruntusu(cikti);
+    const [y] = await yuzler(k, c);
+    hucrelerYerinde(g, y);
+    const [a] = y.cells;
+    const ortaY = a.y + a.h / 2;
+    // Inner side, into the 4 mm gap.
+    expect(noktalar.map((d) => murekkep(g, a.x + a.w + d, ortaY))).toEqual(beklenen);
+    // Outer side keeps its full 3 mm.
+    expect([murekkep(g, a.x - 2.5, ortaY), murekkep(g, a.x - 3.5, ortaY)]).toEqual([0, -1]);
+  });
+
+  it('turns a rotated cell clockwise', async () => {
+    const k = await sinamaKaynagi([{ w: 60, h: 40, murekkep: MUREKKEPLER[0], ustMurekkep: MUREKKEPLER[1] }]);
+    const c = duzen(1, 60, 40, { mode: 'single', sw: 120, sh: 120, sourceSize: false, rotation: 90, crop: 'media' });
+    const g = sayfaGoruntusu(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN }));
+    const [y] = await yuzler(k, c);
+    const h = y.cells[0];
+    expect(h.rotation % 360).toBe(90);
+    // The page's top half lands on the right.
+    expect([murekkep(g, h.x + h.w * 0.25, h.y + h.h / 2), murekkep(g, h.x + h.w * 0.75, h.y + h.h / 2)]).toEqual([0, 1]);
+  });
+
+  it('mirrors the back of a duplex job and the content when asked', async () => {
+    const k = await sinamaKaynagi(kartlar(4));
+    const c = cok({ cols: 2, rows: 1, sw: 220, sh: 100, duplex: true, backFlip: 'horizontal', order: [1, 2, 3, 4] }, 4);
+    const cikti = await tabakaPdfiOlustur(k, c, null, null, null, [], null, { an: AN });
+    const hepsi = await yuzler(k, c);
+    expect(hepsi.map((y) => y.back)).toEqual([false, true]);
+    hepsi.forEach((y, i) => hucrelerYerinde(sayfaGoruntusu(cikti, i + 1), y));
+    const yarim = await sinamaKaynagi([{ w: 60, h: 40, murekkep: MUREKKEPLER[0], ustMurekkep: MUREKKEPLER[1] }]);
+    const ayna = duzen(1, 60, 40, { mode: 'single', sw: 100, sh: 100, sourceSize: false, mirror: 'vertical', crop: 'media' });
+    const g = sayfaGoruntusu(await tabakaPdfiOlustur(yarim, ayna, 0, null, null, [], null, { an: AN }));
+    const [h] = (await yuzler(yarim, ayna))[0].cells;
+    expect([murekkep(g, h.x + h.w / 2, h.y + h.h * 0.25), murekkep(g, h.x + h.w / 2, h.y + h.h * 0.75)]).toEqual([0, 1]);
+  });
+
+  it('lays out a booklet', async () => {
+    const k = await sinamaKaynagi(Array.from({ length: 8 }, () => ({ w: 100, h: 140, tasma: 3 })));
+    const c = duzen(8, 100, 140, { mode: 'booklet', sw: 230, sh: 170, sourceSize: false, bleed: 3, crop: 'trim', marks: true });
+    const cikti = await tabakaPdfiOlustur(k, c, null, null, null, [], null, { an: AN });
+    const hepsi = await yuzler(k, c);
+    expect(hepsi.length).toBe(4);
+    hepsi.forEach((y, i) => hucrelerYerinde(sayfaGoruntusu(cikti, i + 1), y));
+  });
+});
+
+describe('PDF/X-4 output', () => {
+  it('passes the structural check, renders with the output intent, and a K-only job inks only K', async () => {
+    const k = await sinamaKaynagi(kartlar(10, { murekkep: [0, 0, 0, 1] }));
+    const c = cok({ marks: true, slug: { ...cok().slug, enabled: true, x: 12, y: 2 } });
+    const cikti = await tabakaPdfiOlustur(k, c, null, null, null, [], null, { an: AN, pdfx: { baslik: 'Kartvizit' }, ciktiAmaci: PROFIL });
+    const d = pdfx4Denetle(cikti, { kimlik: 'FOGRA39', baslik: 'Kartvizit', yazilarGomulu: true });
+    expect(d.sorunlar).toEqual([]);
+    const [[C, M, Y, K]] = murekkepKapsami(cikti);
+    expect([C, M, Y]).toEqual([0, 0, 0]);
+    expect(K).toBeGreaterThan(0.2);
+  });
+
+  it('notes the unembedded page-number font with the PDF/X-4 suffix', async () => {
+    const notlar: string[] = [];
+    await tabakaPdfiOlustur(await sinamaKaynagi(kartlar(10)), cok({ pageNumbers: true }), 0, null, null, notlar, null, {
+      an: AN,
+      pdfx: { baslik: 'a' },
+      ciktiAmaci: PROFIL,
+    });
+    expect(notlar).toContain(
+      "PDF'te gömülmemiş yazı tipi var: Helvetica. Matbaada başka yazı tipiyle basılabilir, Türkçe harfler kayabilir. Kaynağı yazı tiplerini gömerek (ya da yazıları eğriye çevirerek) yeniden kaydet. Bu yüzden dosya PDF/X-4 olarak işaretlendi ama tam uyumlu sayılmaz; RIP uyarı verebilir.",
+    );
+  });
+});
