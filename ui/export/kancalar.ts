@@ -106,6 +106,11 @@ export interface CiktiKancalari {
   /** Font substitution and embedding; the notes of each pass go through the collector. */
   yaziTipleri?(b: CiktiBaglami): Promise<YaziTipiSonucu>;
   karisimiCmykSabitle?(belge: PDFDocument): void;
+  /** Rebuilds the job's asset library from its package (`VarlikKitapligi.paketten`) in a worker. */
+  kitaplikPaketten?(paket: unknown): VarlikKitapligiBenzeri;
+  /** Limits of the barcode and image-resampling pools inside an export worker. */
+  barkodIsciSayisiniAyarla?(n: number): void;
+  resimIsciSayisiniAyarla?(n: number): void;
   dosyaBoyutunuKucult?(
     belge: PDFDocument,
     a: { kucult: boolean; saydamUyum: boolean },

@@ -1,0 +1,70 @@
+// The export worker's message handler: it keeps the job's set-up from the "kur" message and builds
+// each part it is handed with the same assembly as the main thread, in export mode. The replies go
+// through `gonder`, so the handler runs in a test without a worker.
+
+import { ciktiKancalari, type BoyutRaporu, type VarlikKitapligiBenzeri } from './kancalar';
+import {
+  KURULMADAN_IS,
+  type DisaAktarimKurIletisi,
+  type IsciYaniti,
+  type IsciyeIleti,
+} from './disaAktarimIletileri';
+import { ciktiBiriminiAyarla, tabakaPdfiOlustur } from './tabakaPdfi';
+
+export type Gonderici = (ileti: IsciYaniti, aktar?: Transferable[]) => void;
+
+interface Kurulum {
+  ileti: DisaAktarimKurIletisi;
+  kitaplik: VarlikKitapligiBenzeri | undefined;
+}
+
+let kurulum: Kurulum | undefined;
+
+/** Forgets the set-up (tests run several pools in one module instance). */
+export function isciKurulumunuUnut(): void {
+  kurulum = undefined;
+}
+
+/** Progress goes out at the first and the last step and at most every 100 ms in between. */
+const ILERLEME_ARALIGI = 100;
+
+export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderici, saat: () => number = () => Date.now()): Promise<void> {
+  if (ileti.tur === 'kur') {
+    const k = ciktiKancalari();
+    (globalThis as { __sayfaAdresi?: string }).__sayfaAdresi = ileti.sayfaAdresi;
+    ciktiBiriminiAyarla(ileti.birim);
+    k.barkodIsciSayisiniAyarla?.(ileti.barkodIsci);
+    k.resimIsciSayisiniAyarla?.(ileti.barkodIsci);
+    kurulum = { ileti, kitaplik: ileti.kitaplik === undefined ? undefined : k.kitaplikPaketten?.(ileti.kitaplik) };
+    return;
+  }
+  const no = typeof (ileti as { no?: unknown }).no === 'number' ? (ileti as { no: number }).no : -1;
+  if (!kurulum || ileti.tur !== 'is') {
+    gonder({ tur: 'hata', no, ileti: KURULMADAN_IS });
+    return;
+  }
+  const { ileti: kur, kitaplik } = kurulum;
+  let son = -Infinity;
+  let rapor: BoyutRaporu | undefined;
+  const notlar: string[] = [];
+  try {
+    const out = await tabakaPdfiOlustur(
+      kur.bytes,
+      kur.c,
+      ileti.yuzler ?? null,
+      null,
+      kitaplik,
+      notlar,
+      (biten, toplam, asama) => {
+        const simdi = saat();
+        if (biten !== 0 && biten !== toplam && simdi - son < ILERLEME_ARALIGI) return;
+        son = simdi;
+        gonder(asama === 'barkod' ? { tur: 'ilerleme', no, biten, toplam, asama } : { tur: 'ilerleme', no, biten, toplam });
+      },
+      { ...kur.secenek, rapor: (r) => (rapor = r) },
+    );
+    gonder({ tur: 'bitti', no, out, notlar, ...(rapor ? { boyut: rapor } : {}) }, [out.buffer as ArrayBuffer]);
+  } catch (e) {
+    gonder({ tur: 'hata', no, ileti: e instanceof Error ? e.message : String(e) });
+  }
+}

@@ -1,0 +1,179 @@
+// The page's side of the export workers: how many the machine can afford, and the pool that sends
+// each worker the job once, hands out parts one at a time, passes progress on and awaits the save
+// of each finished part. When the workers cannot be started or stop talking, the caller gets
+// `DisaAktarimIscisiHatasi` and builds the same output on the main thread.
+
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import {
+  ISCI_ACILAMADI,
+  ISCI_ILETISI_OKUNAMADI,
+  type DisaAktarimKurIletisi,
+  type IsciYaniti,
+  type IsciyeIleti,
+} from './disaAktarimIletileri';
+import type { BoyutRaporu, DisaAktarimSecenekleri } from './kancalar';
+
+/** The workers could not be used (start or communication failure), as opposed to an export error. */
+export class DisaAktarimIscisiHatasi extends Error {
+  constructor(ileti: string) {
+    super(ileti);
+    this.name = 'DisaAktarimIscisiHatasi';
+  }
+}
+
+/** What the pool needs of a worker (a `Worker`, or a stand-in in tests). */
+export interface IsciBenzeri {
+  postMessage(ileti: IsciyeIleti, aktar?: Transferable[]): void;
+  terminate(): void;
+  onmessage: ((e: { data: unknown }) => void) | null;
+  onerror: ((e: { message?: string; preventDefault?(): void }) => void) | null;
+  onmessageerror: ((e: unknown) => void) | null;
+}
+
+export interface HavuzOrtami {
+  isciYap(): IsciBenzeri;
+  /** The processor count the web engine reports, or undefined. */
+  cekirdek?: number;
+}
+
+function varsayilanOrtam(): HavuzOrtami {
+  return {
+    isciYap: () =>
+      new Worker(new URL('../workers/disaAktarimIscisi.ts', import.meta.url), {
+        type: 'module',
+        name: 'disaAktarimIscisi',
+      }) as unknown as IsciBenzeri,
+    cekirdek: typeof navigator !== 'undefined' ? navigator.hardwareConcurrency : undefined,
+  };
+}
+
+/** Whether this export may run in workers: a worker facility exists and no field needs a system font. */
+export function isciyleDisaAktarilabilir(c: Pick<DuzenAyarlari, 'vdp'>, workerVar = typeof Worker !== 'undefined'): boolean {
+  if (!workerVar) return false;
+  const vdp = c.vdp;
+  if (vdp?.enabled && Array.isArray(vdp.fields)) {
+    for (const alan of vdp.fields) {
+      const font = (alan as { font?: unknown } | null)?.font;
+      if (typeof font === 'string' && font.startsWith('sistem:')) return false;
+    }
+  }
+  return true;
+}
+
+export interface IsciSayisiGirdisi {
+  parca: number;
+  cekirdek: number;
+  kaynakMB: number;
+  bosBellekMB?: number;
+  toplamBellekMB?: number;
+}
+
+/** Workers by processors and by half the free memory (a quarter of the total when unknown). */
+export function disaAktarimIsciSayisi(g: IsciSayisiGirdisi): number {
+  const cekirdek = Math.max(1, g.cekirdek - 1);
+  const gerek = g.kaynakMB * 3 + 150;
+  const butce = g.bosBellekMB !== undefined ? g.bosBellekMB * 0.5 : (g.toplamBellekMB ?? 4096) * 0.25;
+  const bellekle = Math.floor(butce / gerek);
+  return Math.max(0, Math.min(g.parca, cekirdek, bellekle));
+}
+
+export interface DisaAktarimParcasi {
+  yuzler?: number[];
+}
+
+export type DisaAktarimKurulumu = Omit<DisaAktarimKurIletisi, 'tur' | 'barkodIsci' | 'secenek'> & {
+  secenek: DisaAktarimSecenekleri;
+};
+
+export interface HavuzGeriCagrilari {
+  ilerleme?(no: number, biten: number, toplam: number, asama?: string): void;
+  /** Saves one finished part; false stops handing out further parts. */
+  bitti(no: number, out: Uint8Array, notlar: string[], boyut?: BoyutRaporu): Promise<boolean | void> | boolean | void;
+}
+
+export function iscilerleDisaAktar(
+  parcalar: readonly DisaAktarimParcasi[],
+  kurulum: DisaAktarimKurulumu,
+  sayi: number,
+  geri: HavuzGeriCagrilari,
+  ortam: HavuzOrtami = varsayilanOrtam(),
+): Promise<void> {
+  const n = Math.max(1, Math.min(sayi, parcalar.length));
+  const cekirdek = ortam.cekirdek && ortam.cekirdek > 0 ? ortam.cekirdek : 4;
+  const barkodIsci = Math.max(1, Math.floor((cekirdek - 1) / n));
+  const { rapor: _rapor, ...secenek } = kurulum.secenek;
+  const kur: DisaAktarimKurIletisi = { ...kurulum, secenek, tur: 'kur', barkodIsci };
+
+  const isciler: IsciBenzeri[] = [];
+  try {
+    for (let i = 0; i < n; i++) isciler.push(ortam.isciYap());
+  } catch (e) {
+    for (const w of isciler) w.terminate();
+    return Promise.reject(new DisaAktarimIscisiHatasi(e instanceof Error ? e.message : String(e)));
+  }
+
+  return new Promise<void>((coz, reddet) => {
+    let bitti = false;
+    let dur = false;
+    let sonraki = 0;
+    let acik = n;
+    const sonlandir = (hata?: unknown) => {
+      if (bitti) return;
+      bitti = true;
+      dur = true;
+      for (const w of isciler) w.terminate();
+      if (hata !== undefined) reddet(hata);
+      else coz();
+    };
+    const ver = (w: IsciBenzeri) => {
+      if (bitti) return;
+      if (dur || sonraki >= parcalar.length) {
+        if (--acik === 0) sonlandir();
+        return;
+      }
+      const no = sonraki++;
+      const p = parcalar[no];
+      w.postMessage(p.yuzler ? { tur: 'is', no, yuzler: p.yuzler } : { tur: 'is', no });
+    };
+    for (const w of isciler) {
+      w.onmessage = (e) => {
+        if (bitti) return;
+        const y = e.data as IsciYaniti;
+        if (y && y.tur === 'ilerleme') {
+          geri.ilerleme?.(y.no, y.biten, y.toplam, y.asama);
+          return;
+        }
+        if (y && y.tur === 'hata') {
+          sonlandir(new Error(y.ileti));
+          return;
+        }
+        const b = y as Extract<IsciYaniti, { tur: 'bitti' }>;
+        void (async () => {
+          try {
+            const sonuc = await geri.bitti(b.no, b.out, b.notlar, b.boyut);
+            if (sonuc === false) dur = true;
+          } catch (hata) {
+            sonlandir(hata);
+            return;
+          }
+          ver(w);
+        })();
+      };
+      w.onerror = (e) => {
+        e.preventDefault?.();
+        sonlandir(new DisaAktarimIscisiHatasi(e.message || ISCI_ACILAMADI));
+      };
+      w.onmessageerror = () => sonlandir(new DisaAktarimIscisiHatasi(ISCI_ILETISI_OKUNAMADI));
+    }
+    for (const w of isciler) {
+      if (bitti) break;
+      try {
+        w.postMessage(kur);
+      } catch (e) {
+        sonlandir(new DisaAktarimIscisiHatasi(e instanceof Error ? e.message : String(e)));
+        break;
+      }
+      ver(w);
+    }
+  });
+}
