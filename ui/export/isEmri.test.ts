@@ -109,7 +109,8 @@ describe('isEmriPdfi', () => {
     const klasor = mkdtempSync(join(tmpdir(), 'vq-isemri-'));
     try {
       writeFileSync(join(klasor, 'a.pdf'), pdf);
-      execFileSync('pdftoppm', ['-r', '300', '-gray', '-png', '-singlefile', join(klasor, 'a.pdf'), join(klasor, 'a')]);
+      // Only the top band of the page, where both codes are: the whole A4 page at 300 dpi is slow.
+      execFileSync('pdftoppm', ['-r', '300', '-gray', '-png', '-singlefile', '-x', '0', '-y', '0', '-W', '2480', '-H', '700', join(klasor, 'a.pdf'), join(klasor, 'a')]);
       const kod = execFileSync('zbarimg', ['-q', '-Sdisable', '-Scode128.enable', join(klasor, 'a.png')], { stdio: ['ignore', 'pipe', 'ignore'] }).toString('utf8');
       expect(kod.trim()).toBe('CODE-128:20260042');
       const qr = execFileSync('zbarimg', ['-q', '--raw', '-Sdisable', '-Sqrcode.enable', '-Sbinary', join(klasor, 'a.png')], { stdio: ['ignore', 'pipe', 'ignore'] });
@@ -121,7 +122,7 @@ describe('isEmriPdfi', () => {
     expect(d.getTitle()).toBe('İş emri · Kartvizit Ayşe');
     expect(d.context.trailerInfo.ID).toBeDefined();
     expect(Buffer.from(pdf).toString('latin1')).not.toMatch(/\/ObjStm/);
-  });
+  }, 20_000);
 
   it('a job without a number has no barcodes and the company and date on the right', async () => {
     const pdf = await isEmriPdfi(bilgi(cok(), { isNo: '' }));
