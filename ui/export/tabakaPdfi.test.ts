@@ -1,4 +1,5 @@
 import { execFileSync } from 'node:child_process';
+import { crc32, deflateSync } from 'node:zlib';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,6 +18,7 @@ import {
   KIRPMA_KUTUSU_GECERSIZ,
   KUNYE_DISARIDA,
   KUNYE_ISE_GELIYOR,
+  EYE_MARK_DISARIDA,
   TABAKA_YOK,
   TASMALAR_CAKISIYOR,
   YERLESIM_SIGMIYOR,
@@ -296,6 +298,53 @@ describe('output assembly: geometry by render', () => {
     const hepsi = await yuzler(k, c);
     expect(hepsi.length).toBe(4);
     hepsi.forEach((y, i) => hucrelerYerinde(sayfaGoruntusu(cikti, i + 1), y));
+  });
+});
+
+/** A black PNG of 2 × 2 pixels as a data address. */
+function siyahPng(): string {
+  const parca = (tur: string, veri: Buffer) => {
+    const b = Buffer.alloc(12 + veri.length);
+    b.writeUInt32BE(veri.length, 0);
+    b.write(tur, 4, 'latin1');
+    veri.copy(b, 8);
+    b.writeUInt32BE(crc32(Buffer.concat([Buffer.from(tur, 'latin1'), veri])), 8 + veri.length);
+    return b;
+  };
+  const ihdr = Buffer.from([0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0]);
+  const satirlar = Buffer.from([0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
+  const png = Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    parca('IHDR', ihdr),
+    parca('IDAT', deflateSync(satirlar)),
+    parca('IEND', Buffer.alloc(0)),
+  ]);
+  return 'data:image/png;base64,' + png.toString('base64');
+}
+
+describe('eye marks', () => {
+  const koyu = (g: Goruntu, x: number, y: number) => g.piksel(x * 2, y * 2).every((v) => v < 80);
+
+  it('draws a PNG mark on the front and mirrors an all-faces mark on a duplex back', async () => {
+    const k = await sinamaKaynagi(kartlar(4));
+    const isaret = { x: 4, y: 4, width: 4, height: 4, png: siyahPng(), faces: 'all' as const };
+    const c = cok({ cols: 2, rows: 1, sw: 220, sh: 100, duplex: true, backFlip: 'horizontal', order: [1, 2, 3, 4], eyeMarks: [isaret] }, 4);
+    const cikti = await tabakaPdfiOlustur(k, c, null, null, null, [], null, { an: AN });
+    const on = sayfaGoruntusu(cikti, 1);
+    const arka = sayfaGoruntusu(cikti, 2);
+    expect([koyu(on, 6, 6), koyu(on, 214, 6)]).toEqual([true, false]);
+    expect([koyu(arka, 6, 6), koyu(arka, 214, 6)]).toEqual([false, true]);
+  });
+
+  it('notes a mark beyond the face, and leaves print-only marks out of the cut file', async () => {
+    const k = await sinamaKaynagi(kartlar(2));
+    const c = cok({ cols: 2, rows: 1, sw: 220, sh: 100, order: [1, 2], eyeMarks: [{ x: 218, y: 4, width: 4, height: 4, png: siyahPng(), yalnizBaski: true }] }, 2);
+    const notlar: string[] = [];
+    const baski = sayfaGoruntusu(await tabakaPdfiOlustur(k, c, 0, null, null, notlar, null, { an: AN }));
+    expect(notlar).toContain(EYE_MARK_DISARIDA);
+    expect(koyu(baski, 219, 6)).toBe(true);
+    const kesim = sayfaGoruntusu(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN, kesimDosyasi: true }));
+    expect(koyu(kesim, 219, 6)).toBe(false);
   });
 });
 
