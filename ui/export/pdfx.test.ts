@@ -8,6 +8,7 @@ import {
   ciktiAmaciEkle,
   hexBuyuk,
   kutulariDuzelt,
+  opiKaldir,
   pdfKaydet,
   pdfx4Uygula,
   pdfxTarihi,
@@ -165,5 +166,22 @@ describe('output intent and PDF/X-4', () => {
       (c as import('pdf-lib').PDFDict).get(PDFName.of('Name')),
     );
     expect(adlar.map((a) => (a as PDFString | import('pdf-lib').PDFHexString).decodeText())).toEqual(['Varsayılan', 'Ayar 2', 'Kendi']);
+  });
+});
+
+describe('opiKaldir', () => {
+  it('removes OPI entries and the objects only they used, keeping what others still use', async () => {
+    const d = await tekSayfa();
+    const ctx = d.context;
+    const yalniz = ctx.register(ctx.obj({ F: PDFString.of('yuksek.tif') }));
+    const ortak = ctx.register(ctx.obj({ Ad: PDFString.of('ortak') }));
+    const opi = ctx.obj({ '2.0': ctx.obj({ Type: 'OPI', F: yalniz, Ortak: ortak }) });
+    const resim = ctx.register(ctx.stream(new Uint8Array(1), { Type: 'XObject', Subtype: 'Image', Width: 1, Height: 1, OPI: opi }));
+    d.getPage(0).node.set(PDFName.of('Resources'), ctx.obj({ XObject: { R: resim }, Baska: ortak }));
+    opiKaldir(d);
+    const r = ctx.lookup(resim) as import('pdf-lib').PDFStream;
+    expect(r.dict.has(PDFName.of('OPI'))).toBe(false);
+    expect(ctx.lookup(yalniz)).toBeUndefined();
+    expect(ctx.lookup(ortak)).toBeDefined();
   });
 });

@@ -87,6 +87,7 @@ import {
   type Hazirlayici,
 } from '../sources/kaynakHazirligi';
 import { dejavuGom, type DejavuCifti } from './dejavu';
+import './kancaKayitlari';
 import { gomulmemisYaziTipleri } from './gomulmemisYazilar';
 import {
   ciktiKancalari,
