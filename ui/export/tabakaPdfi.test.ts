@@ -3,7 +3,7 @@ import { crc32, deflateSync } from 'node:zlib';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { PDFArray, PDFDocument, PDFRawStream, decodePDFRawStream } from 'pdf-lib';
+import { PDFArray, PDFDocument, PDFName, PDFNumber, PDFRawStream, decodePDFRawStream } from 'pdf-lib';
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
@@ -230,6 +230,24 @@ describe('output assembly: failures and notes', () => {
     const id = (x: Uint8Array) => /\/ID \[ <([0-9A-F]+)>/.exec(Buffer.from(x).toString('latin1'))?.[1];
     expect(id(a)).toMatch(/^[0-9A-F]{32}$/);
     expect(id(await yap(AN + 1000))).not.toBe(id(a));
+  });
+});
+
+describe('output assembly: page boxes', () => {
+  const kutu = (d: PDFDocument, ad: 'TrimBox' | 'BleedBox') => {
+    const b = d.getPage(0).node.lookup(PDFName.of(ad), PDFArray).asArray().map((n) => (n as PDFNumber).asNumber());
+    return b.map((v) => Math.round(v * 100) / 100);
+  };
+
+  it.each([
+    ['MediaBox shown: the page keeps its own TrimBox', 'media', [8.5, 8.5, 249.45, 164.41]],
+    ['TrimBox chosen: the face grows by the bleed around it', 'trim', [8.5, 8.5, 249.45, 164.41]],
+  ])('mode none, %s', async (_ad, crop, trim) => {
+    const k = await sinamaKaynagi([{ w: 85, h: 55, tasma: 3 }]);
+    const c = duzen(1, 85, 55, { crop: crop as DuzenAyarlari['crop'], bleed: 3 });
+    const d = await PDFDocument.load(await tabakaPdfiOlustur(k, c, 0, null, null, [], null, { an: AN }));
+    expect(kutu(d, 'TrimBox')).toEqual(trim);
+    expect(kutu(d, 'BleedBox')).toEqual([0, 0, 257.95, 172.91]);
   });
 });
 
