@@ -67,7 +67,7 @@ function kelimeler(pdf: Uint8Array): Kelime[] {
   }
 }
 
-describe('isEmriSatirlari', () => {
+describe('isEmriSatirlari', { timeout: 30_000 }, () => {
   it('a mode-none job lists "sayfa ebadında" and no trim or crop-mark rows', () => {
     const s = new Map(isEmriSatirlari(bilgi(duzen(2, 85, 55))));
     expect(s.get('Tabaka')).toBe('sayfa ebadında · 2 tabaka · tek taraflı');
@@ -90,7 +90,7 @@ describe('isEmriSatirlari', () => {
   });
 });
 
-describe('isEmriQrMetni', () => {
+describe('isEmriQrMetni', { timeout: 30_000 }, () => {
   it('drops the last lines first, never the first two', () => {
     const b = bilgi(cok());
     const tam = isEmriQrMetni(b, 10_000).split('\n');
@@ -102,7 +102,7 @@ describe('isEmriQrMetni', () => {
   });
 });
 
-describe('isEmriPdfi', () => {
+describe('isEmriPdfi', { timeout: 30_000 }, () => {
   it('a 300 dpi render reads the Code 128 job number and the QR text', async () => {
     const b = bilgi(cok());
     const pdf = await isEmriPdfi(b);
@@ -122,7 +122,7 @@ describe('isEmriPdfi', () => {
     expect(d.getTitle()).toBe('İş emri · Kartvizit Ayşe');
     expect(d.context.trailerInfo.ID).toBeDefined();
     expect(Buffer.from(pdf).toString('latin1')).not.toMatch(/\/ObjStm/);
-  }, 20_000);
+  });
 
   it('a job without a number has no barcodes and the company and date on the right', async () => {
     const pdf = await isEmriPdfi(bilgi(cok(), { isNo: '' }));

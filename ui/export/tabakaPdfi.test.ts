@@ -111,7 +111,7 @@ function hucrelerYerinde(g: Goruntu, yuz: TabakaYuzu): void {
   }
 }
 
-describe('output assembly: failures and notes', () => {
+describe('output assembly: failures and notes', { timeout: 30_000 }, () => {
   it('fails with no existing face, and builds only the valid faces of a mixed list', async () => {
     const k = await sinamaKaynagi(kartlar(10));
     await expect(tabakaPdfiOlustur(k, cok(), [5, -1])).rejects.toThrow(TABAKA_YOK);
@@ -233,7 +233,7 @@ describe('output assembly: failures and notes', () => {
   });
 });
 
-describe('output assembly: page boxes', () => {
+describe('output assembly: page boxes', { timeout: 30_000 }, () => {
   const kutu = (d: PDFDocument, ad: 'TrimBox' | 'BleedBox') => {
     const b = d.getPage(0).node.lookup(PDFName.of(ad), PDFArray).asArray().map((n) => (n as PDFNumber).asNumber());
     return b.map((v) => Math.round(v * 100) / 100);
@@ -251,7 +251,7 @@ describe('output assembly: page boxes', () => {
   });
 });
 
-describe('output assembly: geometry by render', () => {
+describe('output assembly: geometry by render', { timeout: 30_000 }, () => {
   it('places a single page with its bleed at its cell, crop marks at the trim corners', async () => {
     const k = await sinamaKaynagi([{ w: 90, h: 50, tasma: 3, kesimMurekkebi: MUREKKEPLER[1] }]);
     const c = duzen(1, 90, 50, { mode: 'single', sw: 140, sh: 100, sourceSize: false, bleed: 3, crop: 'trim', marks: true, markOffset: 3, markLength: 5 });
@@ -340,7 +340,7 @@ function siyahPng(): string {
   return 'data:image/png;base64,' + png.toString('base64');
 }
 
-describe('eye marks', () => {
+describe('eye marks', { timeout: 30_000 }, () => {
   const koyu = (g: Goruntu, x: number, y: number) => g.piksel(x * 2, y * 2).every((v) => v < 80);
 
   it('draws a PNG mark on the front and mirrors an all-faces mark on a duplex back', async () => {
@@ -366,7 +366,7 @@ describe('eye marks', () => {
   });
 });
 
-describe('PDF/X-4 output', () => {
+describe('PDF/X-4 output', { timeout: 30_000 }, () => {
   it('passes the structural check, renders with the output intent, and a K-only job inks only K', async () => {
     const k = await sinamaKaynagi(kartlar(10, { murekkep: [0, 0, 0, 1] }));
     const c = cok({ marks: true, slug: { ...cok().slug, enabled: true, x: 12, y: 2 } });

@@ -171,6 +171,12 @@ export function pdfx4Denetle(bytes: Uint8Array, b: Pdfx4Beklentisi): DenetimSonu
       const yazilar = execFileSync('pdffonts', [dosya], { encoding: 'utf8' }).split('\n').slice(2).filter((s) => s.trim());
       for (const y of yazilar) if (!/\s(yes)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$/.test(y)) sorunlar.push(`gömülmemiş yazı: ${y}`);
     }
+    // Ghostscript renders every page with the output intent as its profile.
+    const gs = spawnSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-dSAFER', '-dUsePDFX3Profile', '-r18', '-sDEVICE=inkcov', '-o', '-', dosya], {
+      encoding: 'utf8',
+    });
+    const gsSayfa = (gs.stdout ?? '').split('\n').filter((l) => /CMYK OK/.test(l)).length;
+    if (gs.status !== 0 || gsSayfa !== sayfaSayisi) sorunlar.push(`Ghostscript: ${gs.status} ${gsSayfa}/${sayfaSayisi} sayfa ${gs.stderr ?? ''}`);
     return { sorunlar, sayfaSayisi };
   });
 }
