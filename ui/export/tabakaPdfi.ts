@@ -125,7 +125,8 @@ export function hazirlayiciyiAyarla(h: Hazirlayici | undefined): void {
 }
 
 function simdikiHazirlayici(): Hazirlayici {
-  hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi);
+  // Form fields whose text the standard font cannot show get their appearance in DejaVu Sans.
+  hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi, async (belge) => (await dejavuGom(belge)).regular);
   return hazirlayici;
 }
 
