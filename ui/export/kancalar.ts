@@ -4,7 +4,7 @@
 // built; until then a hook is absent and the assembly does without it. A missing hook never lets
 // a file claim what it did not do (unembedded fonts are still reported, for example).
 
-import type { PDFDocument, PDFFont, PDFPage } from 'pdf-lib';
+import type { PDFDocument, PDFFont, PDFOperator, PDFPage } from 'pdf-lib';
 import type { DuzenAyarlari, EyeMark } from '../imposition/duzenAyarlari';
 import type { TabakaGozu, TabakaYuzu } from '../imposition/tabaka';
 import type { DejavuCifti } from './dejavu';
@@ -92,7 +92,8 @@ export interface CiktiKancalari {
   kesimCizgileri?: {
     acikMi(c: DuzenAyarlari, kesimDosyasi: boolean, onizleme: boolean): boolean;
     ovalMi?(c: DuzenAyarlari): boolean;
-    ovalYol?(c: DuzenAyarlari, w: number, h: number): string;
+    /** The oval clip path of w × h points centred on the origin (path operators, no painting). */
+    ovalYol?(c: DuzenAyarlari, w: number, h: number): PDFOperator[];
     ciz(b: CiktiBaglami, sayfa: PDFPage, yuz: TabakaYuzu): void;
   };
   /** A copy of the content without the selected cut lines, for automatic-bleed patches. */

@@ -10,32 +10,20 @@ import {
   PDFDocument,
   PDFName,
   PDFNumber,
-  PDFObjectCopier,
-  PDFRawStream,
   PDFRef,
   PDFStream,
   StandardFonts,
   clip,
   cmyk,
   concatTransformationMatrix,
-  decodePDFRawStream,
   degrees,
   drawObject,
   endPath,
-  fill,
   grayscale,
-  lineTo,
-  moveTo,
   popGraphicsState,
   pushGraphicsState,
   rectangle,
   rgb,
-  setDashPattern,
-  setFillingCmykColor,
-  setLineWidth,
-  setStrokingCmykColor,
-  stroke,
-  type PDFObject,
   type PDFOperator,
   type PDFPage,
 } from 'pdf-lib';
@@ -44,9 +32,6 @@ import { effectiveBackFlip, type DuzenAyarlari, type EyeMark } from '../impositi
 import {
   boundingRect,
   ciktiProfiliAdi,
-  colorStripPatches,
-  cropMarks,
-  katlamaIsaretleri,
   kunyeAyariniDuzelt,
   kunyeKutusu,
   kunyeMetni,
@@ -54,26 +39,18 @@ import {
   kunyeYuzdeMi,
   rectOutsideSheet,
   rectsOverlap,
-  spineMarkInk,
-  spineMarks,
   type Dikdortgen,
-  type IsaretCizgisi,
 } from '../imposition/isaretler';
 import { isNoGecerliMi } from '../imposition/isNo';
 import { kullanilabilirTasma } from '../imposition/otoTasmaPdf';
 import { hasMixedPageSizes, applyPageOverrides } from '../imposition/sayfaGeometrisi';
-import { etkinKutu, isBlankPage, measurePageGeometries, type Kutu as SayfaKutusu } from '../imposition/sayfaOlcumu';
+import { etkinKutu, isBlankPage, measurePageGeometries } from '../imposition/sayfaOlcumu';
 import {
   bitisikKenarlar,
   buildSheetFaces,
-  layoutBlock,
-  matrisCarp,
   otoTasmaAcikMi,
-  positionOffset,
   tasmaOtomatikMi,
   tasmaSeritleri,
-  type Kutu,
-  type Matris,
   type TabakaGozu,
   type TabakaYuzu,
 } from '../imposition/tabaka';
@@ -93,10 +70,13 @@ import {
   ciktiKancalari,
   type CiktiBaglami,
   type DisaAktarimSecenekleri,
-  type SayfaYerlesimi,
   type VarlikKitapligiBenzeri,
 } from './kancalar';
 import { ciktiAmaciEkle, ciktiKosulu, pdfKaydet, pdfx4Uygula } from './pdfx';
+import { hucreYerlesimi, icerikDikdortgeni } from './hucreYerlesimi';
+import { isaretleriHazirla } from './isaretCizimi';
+import { ceyrekMi, donusAcisi, icindenKes, kesis, kutuDortlu, pdfDikdortgen, secilenKutu, type Dortlu } from './kutular';
+import { base64Baytlar, kaynakBelge, SayfaAdlari, sayfaFormu } from './sayfaFormu';
 import { SorunToplayici } from './sorunlar';
 
 export type { DisaAktarimSecenekleri, SayfaYerlesimi } from './kancalar';
@@ -128,167 +108,6 @@ function simdikiHazirlayici(): Hazirlayici {
   // Form fields whose text the standard font cannot show get their appearance in DejaVu Sans.
   hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi, async (belge) => (await dejavuGom(belge)).regular);
   return hazirlayici;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Small geometry helpers
-
-type Dortlu = [number, number, number, number];
-
-function kutuDortlu(k: SayfaKutusu): Dortlu {
-  return [k.x, k.y, k.x + k.width, k.y + k.height];
-}
-
-function kesis(a: Dortlu, b: Dortlu): Dortlu | undefined {
-  const k: Dortlu = [Math.max(a[0], b[0]), Math.max(a[1], b[1]), Math.min(a[2], b[2]), Math.min(a[3], b[3])];
-  return k[2] - k[0] > 0 && k[3] - k[1] > 0 ? k : undefined;
-}
-
-function donusAcisi(sayfa: PDFPage): number {
-  return mod360(sayfa.getRotation().angle);
-}
-
-function ceyrekMi(aci: number): boolean {
-  return Math.abs(mod360(aci)) % 180 === 90;
-}
-
-/** The box a configuration's `crop` names, inset for "custom". */
-function secilenKutu(sayfa: PDFPage, crop: string, c: Pick<DuzenAyarlari, 'cropLeft' | 'cropRight' | 'cropTop' | 'cropBottom'>): Dortlu {
-  switch (crop) {
-    case 'media':
-      return kutuDortlu(etkinKutu(sayfa, 'MediaBox'));
-    case 'bleed':
-      return kutuDortlu(etkinKutu(sayfa, 'BleedBox'));
-    case 'art':
-      return kutuDortlu(etkinKutu(sayfa, 'ArtBox'));
-    case 'crop':
-      return kutuDortlu(etkinKutu(sayfa, 'CropBox'));
-    case 'custom':
-      return icindenKes(kutuDortlu(etkinKutu(sayfa, 'MediaBox')), c.cropLeft, c.cropBottom, c.cropRight, c.cropTop);
-    default:
-      return kutuDortlu(etkinKutu(sayfa, 'TrimBox'));
-  }
-}
-
-function icindenKes(m: Dortlu, l: number, b: number, r: number, t: number): Dortlu {
-  const s = (v: number) => (Number.isFinite(v) ? v : 0) * K;
-  return [m[0] + s(l), m[1] + s(b), m[2] - s(r), m[3] - s(t)];
-}
-
-/** Face millimetres (top-left, y down) to PDF points (bottom-left, y up). */
-function pdfDikdortgen(r: Dikdortgen, H: number): Dortlu {
-  return [r.x * K, (H - r.y - r.h) * K, (r.x + r.w) * K, (H - r.y) * K];
-}
-
-function base64Baytlar(veri: string): Uint8Array | undefined {
-  try {
-    const ham = veri.startsWith('data:') ? veri.slice(veri.indexOf(',') + 1) : veri;
-    const ikili = atob(ham.replace(/\s+/g, ''));
-    const b = new Uint8Array(ikili.length);
-    for (let i = 0; i < ikili.length; i++) b[i] = ikili.charCodeAt(i);
-    return b;
-  } catch {
-    return undefined;
-  }
-}
-
-/** Clips an axis-aligned line to the sheet; nothing when it lies outside. */
-function tabakayaKirp(c: IsaretCizgisi, W: number, H: number): IsaretCizgisi | undefined {
-  const x1 = Math.min(Math.max(c.x1, 0), W);
-  const x2 = Math.min(Math.max(c.x2, 0), W);
-  const y1 = Math.min(Math.max(c.y1, 0), H);
-  const y2 = Math.min(Math.max(c.y2, 0), H);
-  const disarida = (Math.abs(c.x1 - c.x2) < 1e-9 && (c.x1 < 0 || c.x1 > W)) || (Math.abs(c.y1 - c.y2) < 1e-9 && (c.y1 < 0 || c.y1 > H));
-  if (disarida || (Math.abs(x1 - x2) < 1e-9 && Math.abs(y1 - y2) < 1e-9)) return undefined;
-  return { ...c, x1, y1, x2, y2 };
-}
-
-function cizgiOp(c: IsaretCizgisi, H: number): PDFOperator[] {
-  return [moveTo(c.x1 * K, (H - c.y1) * K), lineTo(c.x2 * K, (H - c.y2) * K), stroke()];
-}
-
-function kValue(m: readonly number[]): PDFOperator {
-  return setStrokingCmykColor(m[0], m[1], m[2], m[3]);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Page forms
-
-interface KaynakBelge {
-  belge: PDFDocument;
-  kopyalayici: ReturnType<typeof PDFObjectCopier.for>;
-  kaynaklar: Map<number, PDFObject | undefined>;
-  gruplar: Map<number, PDFObject | undefined>;
-}
-
-function kaynakBelge(kaynak: PDFDocument, hedef: PDFDocument): KaynakBelge {
-  return { belge: kaynak, kopyalayici: PDFObjectCopier.for(kaynak.context, hedef.context), kaynaklar: new Map(), gruplar: new Map() };
-}
-
-function icerikBaytlari(belge: PDFDocument, sayfa: PDFPage): Uint8Array {
-  const ham = sayfa.node.get(PDFName.of('Contents'));
-  const icerik = ham instanceof PDFRef ? belge.context.lookup(ham) : ham;
-  const akislar: PDFObject[] = [];
-  if (icerik instanceof PDFArray) for (let i = 0; i < icerik.size(); i++) akislar.push(belge.context.lookup(icerik.get(i)) ?? icerik.get(i));
-  else if (icerik) akislar.push(icerik);
-  const parcalar: Uint8Array[] = [];
-  for (const a of akislar) {
-    if (a instanceof PDFRawStream) parcalar.push(decodePDFRawStream(a).decode());
-    else if (a instanceof PDFStream) parcalar.push((a as unknown as { getUnencodedContents(): Uint8Array }).getUnencodedContents());
-    parcalar.push(new Uint8Array([10]));
-  }
-  let n = 0;
-  for (const p of parcalar) n += p.length;
-  const sonuc = new Uint8Array(n);
-  let o = 0;
-  for (const p of parcalar) {
-    sonuc.set(p, o);
-    o += p.length;
-  }
-  return sonuc;
-}
-
-/**
- * The page as a form XObject of the output showing `bolge` of its own space. Resources are copied
- * once per page and shared by every form of it; a transparency group goes along with the form.
- */
-function sayfaFormu(hedef: PDFDocument, kb: KaynakBelge, sayfaNo: number, bolge: Dortlu): PDFRef {
-  const sayfa = kb.belge.getPage(sayfaNo - 1);
-  if (!kb.kaynaklar.has(sayfaNo)) {
-    const r = sayfa.node.Resources();
-    kb.kaynaklar.set(sayfaNo, r ? kb.kopyalayici.copy(r) : undefined);
-    const g = sayfa.node.get(PDFName.of('Group'));
-    kb.gruplar.set(sayfaNo, g ? kb.kopyalayici.copy(g) : undefined);
-  }
-  const sozluk: Record<string, unknown> = {
-    Type: 'XObject',
-    Subtype: 'Form',
-    FormType: 1,
-    BBox: bolge,
-    Matrix: [1, 0, 0, 1, 0, 0],
-  };
-  const kaynaklar = kb.kaynaklar.get(sayfaNo);
-  const form = hedef.context.flateStream(icerikBaytlari(kb.belge, sayfa), sozluk as never);
-  if (kaynaklar) form.dict.set(PDFName.of('Resources'), kaynaklar);
-  const grup = kb.gruplar.get(sayfaNo);
-  if (grup) form.dict.set(PDFName.of('Group'), grup);
-  return hedef.context.register(form);
-}
-
-/** A resource name for an XObject on the page, numbered per page so the output is repeatable. */
-class SayfaAdlari {
-  private sayac = 0;
-  constructor(private readonly sayfa: PDFPage) {}
-  xobject(ref: PDFRef, onek = 'VQSayfa'): PDFName {
-    for (;;) {
-      const ad = PDFName.of(`${onek}${++this.sayac}`);
-      const x = this.sayfa.node.normalizedEntries().XObject;
-      if (!x.has(ad)) {
-        this.sayfa.node.setXObject(ad, ref);
-        return ad;
-      }
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,76 +294,13 @@ export async function tabakaPdfiOlustur(
         await kanca.degiskenVeri.ciz(baglam, vdpDurumu, sayfa, yuz, g, vdpFontlari);
       }
     }
-    // 4.8-4.9 Marks.
-    const isaretOps: PDFOperator[] = [];
-    let serit: { x: number; y: number; w: number; h: number; ink: readonly number[] }[] = [];
-    if (!kesimDosyasi) {
-      let kros: IsaretCizgisi[] = [];
-      try {
-        kros = cropMarks(yuz, c);
-      } catch (e) {
-        sorun.not(`${(e as Error).message} İşaretler tabakaya sığacak şekilde kırpıldı.`);
-        kros = cropMarks(yuz, c, true)
-          .map((l) => tabakayaKirp(l, W, H))
-          .filter((l): l is IsaretCizgisi => !!l);
-      }
-      let sirt: IsaretCizgisi[] = [];
-      try {
-        sirt = spineMarks(yuz, c);
-      } catch (e) {
-        sorun.not(`${(e as Error).message} İşaretler tabakaya sığacak şekilde kırpıldı.`);
-        try {
-          sirt = spineMarks(yuz, c, true)
-            .map((l) => tabakayaKirp(l, W, H))
-            .filter((l): l is IsaretCizgisi => !!l);
-        } catch {
-          sirt = [];
-        }
-      }
-      let katlama: IsaretCizgisi[] = [];
-      try {
-        katlama = katlamaIsaretleri(yuz, c);
-      } catch (e) {
-        sorun.not(`${(e as Error).message} Katlama işaretleri basılmadı.`);
-      }
-      try {
-        serit = colorStripPatches(yuz, c);
-      } catch (e) {
-        sorun.not(`${(e as Error).message} Şerit basılmadı.`);
-      }
-      const sirtKalinligi = typeof c.spine?.thickness === 'number' && c.spine.thickness > 0 ? c.spine.thickness : 0.2;
-      for (const l of sirt) {
-        const ink = spineMarkInk(l.kind, c) ?? [0, 0, 0, 1];
-        isaretOps.push(pushGraphicsState(), setLineWidth(sirtKalinligi * K), kValue(ink), ...cizgiOp(l, H), popGraphicsState());
-      }
-      if (katlama.length) {
-        isaretOps.push(pushGraphicsState(), setLineWidth(0.25), kValue([0, 0, 0, 1]), setDashPattern([2, 1.5], 0));
-        for (const l of katlama) isaretOps.push(...cizgiOp(l, H));
-        isaretOps.push(popGraphicsState());
-      }
-      if (isaretOps.length) sayfa.pushOperators(...isaretOps.splice(0));
-      if (bicakAcik) bicak!.ciz(baglam, sayfa, yuz);
-      await eyeMarkCiz('over');
-      if (kros.length) {
-        isaretOps.push(pushGraphicsState(), setLineWidth(0.25), kValue([0, 0, 0, 1]));
-        for (const l of kros) isaretOps.push(...cizgiOp(l, H));
-        isaretOps.push(popGraphicsState());
-      }
-      for (const p of serit) {
-        const r = pdfDikdortgen(p, H);
-        isaretOps.push(
-          pushGraphicsState(),
-          setFillingCmykColor(p.ink[0], p.ink[1], p.ink[2], p.ink[3]),
-          rectangle(r[0], r[1], r[2] - r[0], r[3] - r[1]),
-          fill(),
-          popGraphicsState(),
-        );
-      }
-      if (isaretOps.length) sayfa.pushOperators(...isaretOps);
-    } else {
-      if (bicakAcik) bicak!.ciz(baglam, sayfa, yuz);
-      await eyeMarkCiz('over');
-    }
+    // 4.8-4.9 Marks: spine and fold lines, die lines, eye marks above the pages, crop marks, strip.
+    const isaret = kesimDosyasi ? undefined : isaretleriHazirla(yuz, c, sorun);
+    if (isaret?.alt.length) sayfa.pushOperators(...isaret.alt);
+    if (bicakAcik) bicak!.ciz(baglam, sayfa, yuz);
+    await eyeMarkCiz('over');
+    if (isaret?.ust.length) sayfa.pushOperators(...isaret.ust);
+    const serit = isaret?.serit ?? [];
 
     // 4.10 Page number.
     if (sayfaNoFontu) {
@@ -727,128 +483,30 @@ export async function tabakaPdfiOlustur(
       form = sayfaFormu(belge, kaynakKb, sayfaNo, bolge);
       formlar.set(anahtar, form);
     }
-    // 5. Rotation (counter-clockwise, the PDF sense).
-    const bw = kutu[2] - kutu[0];
-    const bh = kutu[3] - kutu[1];
-    const donmus = (aci: number) => {
-      const t = (aci * Math.PI) / 180;
-      const cs = Math.abs(Math.cos(t));
-      const sn = Math.abs(Math.sin(t));
-      return { w: bw * cs + bh * sn, h: bw * sn + bh * cs };
-    };
-    // 6. Inset.
-    const s = Math.min(Math.max(c.contentInset || 0, 0), Math.max(0, Math.min(g.w, g.h) / 2 - 0.01));
-    const ic = { x: g.x + s, y: g.y + s, w: g.w - 2 * s, h: g.h - 2 * s };
-    const sigdir = (rw: number, rh: number) => Math.min((ic.w * K) / rw, (ic.h * K) / rh);
-    let r = mod360(-(g.rotation ?? 0) - (c.contentRotation || 0) - donusAcisi(sp));
-    if (c.autoRotate && !hucreBasina) {
-      const d0 = donmus(r);
-      const d1 = donmus(r + 90);
-      if (sigdir(d1.w, d1.h) > sigdir(d0.w, d0.h)) r = mod360(r + 90);
-    }
-    const d = donmus(r);
-    // 7. Scale.
-    let k = 1;
-    if (hucreBasina) {
-      const tb = g.kaynakTasma ?? g.bleed ?? c.bleed ?? 0;
-      const ox = ((g.w + 2 * tb) * K) / d.w;
-      const oy = ((g.h + 2 * tb) * K) / d.h;
-      if (g.fit === 'doldur') k = Math.max(ox, oy);
-      else if (g.fit === true) k = Math.min(ox, oy);
-    } else {
-      const ox = (ic.w * K) / d.w;
-      const oy = (ic.h * K) / d.h;
-      if (c.scale === 'fit') k = Math.min(ox, oy);
-      else if (c.scale === 'fill' || c.scale === 'stretch') k = Math.max(ox, oy);
-      else if (c.scale === 'manual') k = (c.scalePercent || 100) / 100;
-    }
-    // 8. Placement point (mm, then points).
-    const serbestW = ic.w - (d.w * k) / K;
-    const serbestH = ic.h - (d.h * k) / K;
-    const off = positionOffset(c.contentPosition, serbestW, serbestH);
-    const pxMm = ic.x + off.x + (d.w * k) / K / 2 + (c.contentX || 0);
-    const pyMm = ic.y + off.y + (d.h * k) / K / 2 + (c.contentY || 0);
-    const P: [number, number] = [pxMm * K, (H - pyMm) * K];
-    // 9. Checks.
-    const kenarPayi = c.margin || 0;
-    if (
-      c.mode !== 'none' &&
-      (g.x < kenarPayi - 0.01 || g.y < kenarPayi - 0.01 || g.x + g.w > yuz.width - kenarPayi + 0.01 || g.y + g.h > H - kenarPayi + 0.01)
-    ) {
-      sorun.hata(onizleme ? YERLESIM_SIGMIYOR_ONIZLEME : YERLESIM_SIGMIYOR);
-    }
-    const blok = !hucreBasina ? layoutBlock(c) : undefined;
-    if (!hucreBasina && !yariBosluk && c.mode === 'multi' && blok && !oval) {
-      if ((blok.cols > 1 && (c.gx || 0) + 0.001 < 2 * tasmaMm) || (blok.rows > 1 && (c.gy || 0) + 0.001 < 2 * tasmaMm)) {
-        sorun.not(TASMALAR_CAKISIYOR);
-      }
-    }
-    // 10. Clip bleeds.
-    const b = Math.max(0, tasmaMm) * K;
-    const kirpma = { sol: b, sag: b, alt: b, ust: b };
-    if (yariBosluk && !hucreBasina && blok && c.mode !== 'booklet' && c.mode !== 'crossfold') {
-      const sutun = g.cell % blok.cols;
-      const satir = Math.floor(g.cell / blok.cols);
-      const gx = ((c.gx || 0) / 2) * K;
-      const gy = ((c.gy || 0) / 2) * K;
-      if (sutun > 0) kirpma.sol = Math.min(kirpma.sol, gx);
-      if (sutun < blok.cols - 1) kirpma.sag = Math.min(kirpma.sag, gx);
-      if (satir > 0) kirpma.ust = Math.min(kirpma.ust, gy);
-      if (satir < blok.rows - 1) kirpma.alt = Math.min(kirpma.alt, gy);
-    }
-    if (hucreBasina || c.mode === 'booklet' || c.mode === 'crossfold') {
-      const kitapcik = c.mode === 'booklet';
-      const bm = b / K;
-      for (const o of yuz.cells) {
-        if (o === g || o.page === null) continue;
-        const ySira = Math.min(o.y + o.h, g.y + g.h) - Math.max(o.y, g.y) > -bm;
-        const xSira = Math.min(o.x + o.w, g.x + g.w) - Math.max(o.x, g.x) > -bm;
-        const ocx = o.x + o.w / 2;
-        const gcx = g.x + g.w / 2;
-        const ocy = o.y + o.h / 2;
-        const gcy = g.y + g.h / 2;
-        const sinir = (bosluk: number) => ((kitapcik ? bosluk : Math.max(0, bosluk)) / 2) * K;
-        if (ySira && ocx < gcx - 0.001) kirpma.sol = Math.min(kirpma.sol, sinir(g.x - (o.x + o.w)));
-        if (ySira && ocx > gcx + 0.001) kirpma.sag = Math.min(kirpma.sag, sinir(o.x - (g.x + g.w)));
-        if (xSira && ocy < gcy - 0.001) kirpma.ust = Math.min(kirpma.ust, sinir(g.y - (o.y + o.h)));
-        if (xSira && ocy > gcy + 0.001) kirpma.alt = Math.min(kirpma.alt, sinir(o.y - (g.y + g.h)));
-      }
-    }
-    const hucre = pdfDikdortgen(g, H);
-    const kirp: Dortlu = [hucre[0] - kirpma.sol, hucre[1] - kirpma.alt, hucre[2] + kirpma.sag, hucre[3] + kirpma.ust];
-    // 11. Clip, mirror, draw.
-    const cos = Math.cos((r * Math.PI) / 180);
-    const sin = Math.sin((r * Math.PI) / 180);
-    const temiz = (v: number) => (Math.abs(v) < 1e-12 ? 0 : v);
-    const donus: Matris = [temiz(cos), temiz(sin), temiz(-sin), temiz(cos), 0, 0];
-    const ayna: Matris = c.mirror === 'horizontal' ? [-1, 0, 0, 1, 0, 0] : c.mirror === 'vertical' ? [1, 0, 0, -1, 0, 0] : [1, 0, 0, 1, 0, 0];
-    const merkez: [number, number] = [(kutu[0] + kutu[2]) / 2, (kutu[1] + kutu[3]) / 2];
-    const M = matrisCarp(
-      [1, 0, 0, 1, P[0], P[1]],
-      matrisCarp(ayna, matrisCarp(donus, matrisCarp([k, 0, 0, k, 0, 0], [1, 0, 0, 1, -merkez[0], -merkez[1]]))),
-    );
+    // 5.-11. Rotation, scale, placement point, checks, clip.
+    const y = hucreYerlesimi({ c, yuz, g, kutu, sayfaDonusu: donusAcisi(sp), hucreBasina, yariBosluk, oval });
+    const { M, kirp, hucre, r } = y;
+    if (y.tabakaDisinda) sorun.hata(onizleme ? YERLESIM_SIGMIYOR_ONIZLEME : YERLESIM_SIGMIYOR);
+    if (y.tasmaCakisiyor) sorun.not(TASMALAR_CAKISIYOR);
     const ad = adlar.xobject(form as PDFRef);
-    const yol: PDFOperator[] =
-      oval && c.mode === 'multi' && !hucreBasina && bicak?.ovalYol
-        ? [] // the die-line area draws the oval path itself
-        : [rectangle(kirp[0], kirp[1], kirp[2] - kirp[0], kirp[3] - kirp[1])];
-    sayfa.pushOperators(pushGraphicsState(), ...yol, ...(yol.length ? [clip(), endPath()] : []), concatTransformationMatrix(...M), drawObject(ad), popGraphicsState());
+    let yol: PDFOperator[] = [rectangle(kirp[0], kirp[1], kirp[2] - kirp[0], kirp[3] - kirp[1])];
+    if (oval && c.mode === 'multi' && !hucreBasina && bicak?.ovalYol) {
+      // The die line's oval of the trim size, grown by the bleed, centred in the cell.
+      const ceyrek = Math.abs(r % 180) === 90;
+      const tb = Math.max(0, y.tasmaMm);
+      const [w, h] = ceyrek ? [c.h, c.w] : [c.w, c.h];
+      const mx = (hucre[0] + hucre[2]) / 2;
+      const my = (hucre[1] + hucre[3]) / 2;
+      yol = [concatTransformationMatrix(1, 0, 0, 1, mx, my), ...bicak.ovalYol(c, (w + 2 * tb) * K, (h + 2 * tb) * K)];
+      sayfa.pushOperators(pushGraphicsState(), ...yol, clip(), endPath(), concatTransformationMatrix(1, 0, 0, 1, -mx, -my), concatTransformationMatrix(...M), drawObject(ad), popGraphicsState());
+    } else {
+      sayfa.pushOperators(pushGraphicsState(), ...yol, clip(), endPath(), concatTransformationMatrix(...M), drawObject(ad), popGraphicsState());
+    }
     // 12. Record.
     secenek.yerlesimler?.push({ sayfa: sayfaNo, m: [...M], kirp, yukseklik: H });
     // 13. Automatic bleed patches.
     if (yamalarAcik && !oval && Math.abs(r % 90) < 1e-9) {
-      const koseler = [
-        [bolge[0], bolge[1]],
-        [bolge[2], bolge[1]],
-        [bolge[0], bolge[3]],
-        [bolge[2], bolge[3]],
-      ].map(([x, y]) => [M[0] * x + M[2] * y + M[4], M[1] * x + M[3] * y + M[5]]);
-      const icerik: Kutu = {
-        x0: Math.min(...koseler.map((p) => p[0])),
-        y0: Math.min(...koseler.map((p) => p[1])),
-        x1: Math.max(...koseler.map((p) => p[0])),
-        y1: Math.max(...koseler.map((p) => p[1])),
-      };
+      const icerik = icerikDikdortgeni(M, bolge);
       const haric = c.mode === 'booklet' || c.mode === 'crossfold' ? bitisikKenarlar(g, yuz.cells) : undefined;
       const yamalar = tasmaSeritleri({
         icerik,
