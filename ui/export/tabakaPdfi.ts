@@ -6,12 +6,9 @@
 // (pdfx.ts). One call owns one document; its caches live only for the call.
 
 import {
-  PDFArray,
   PDFDocument,
   PDFName,
-  PDFNumber,
   PDFRef,
-  PDFStream,
   StandardFonts,
   clip,
   cmyk,
@@ -28,7 +25,7 @@ import {
   type PDFPage,
 } from 'pdf-lib';
 import { MM_BASINA_NOKTA } from '../imposition/birimler';
-import { effectiveBackFlip, type DuzenAyarlari, type EyeMark } from '../imposition/duzenAyarlari';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import {
   boundingRect,
   ciktiProfiliAdi,
@@ -56,7 +53,7 @@ import {
 } from '../imposition/tabaka';
 import type { Birim } from '../imposition/birimler';
 import { mod360 } from '../imposition/tabakaTurleri';
-import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katmanlar';
+import { katmanOzellikleriniKur } from '../sources/katmanlar';
 import {
   hazirlanmisBelgeOnbellegi,
   hazirlayiciOlustur,
@@ -74,9 +71,10 @@ import {
 } from './kancalar';
 import { ciktiAmaciEkle, ciktiKosulu, pdfKaydet, pdfx4Uygula } from './pdfx';
 import { hucreYerlesimi, icerikDikdortgeni } from './hucreYerlesimi';
+import { EyeMarkCizici } from './eyeMarkCizimi';
 import { isaretleriHazirla } from './isaretCizimi';
 import { ceyrekMi, donusAcisi, icindenKes, kesis, kutuDortlu, pdfDikdortgen, secilenKutu, type Dortlu } from './kutular';
-import { base64Baytlar, kaynakBelge, SayfaAdlari, sayfaFormu } from './sayfaFormu';
+import { kaynakBelge, SayfaAdlari, sayfaFormu } from './sayfaFormu';
 import { SorunToplayici } from './sorunlar';
 
 export type { DisaAktarimSecenekleri, SayfaYerlesimi } from './kancalar';
@@ -90,7 +88,7 @@ export const YERLESIM_SIGMIYOR = 'Yerleşim tabakaya sığmıyor. Ölçüleri ve
 export const YERLESIM_SIGMIYOR_ONIZLEME =
   'İşin bir bölümü tabaka dışında kalıyor. Önizlemede yalnızca tabaka içindeki alan gösteriliyor.';
 export const TASMALAR_CAKISIYOR = 'Taşma alanları çakışıyor. Bıçak boşluklarını en az iki taşma payı yap.';
-export const EYE_MARK_DISARIDA = 'Eye mark tabaka dışına taşıyor. Konumunu veya ölçüsünü düzelt.';
+export { EYE_MARK_DISARIDA } from './eyeMarkCizimi';
 export const KUNYE_DISARIDA = 'Künye tabakanın dışında kalıyor. Yerini ya da punto ölçüsünü düzelt.';
 export const KUNYE_SERIDE_GELIYOR =
   'Künye CMYK ölçüm şeridinin üstüne geliyor; ikisi de okunmaz basılır. Künyeyi ya da şeridi kaydır.';
@@ -191,8 +189,7 @@ export async function tabakaPdfiOlustur(
   };
 
   // 2.-3. Eye-mark filters, variable data, slug and barcode fonts.
-  const eyeMarks: EyeMark[] = c.mode === 'none' || !Array.isArray(c.eyeMarks) ? [] : c.eyeMarks;
-  const eyeFiltre = eyeMarks.map((m) => kanca.eyeMark?.tabakaListesiniCoz((m as { sheets?: unknown }).sheets) ?? null);
+  const eyeCizici = new EyeMarkCizici(belge, c, sorun, kesimDosyasi);
   const vdpAcik = !kesimDosyasi && c.vdp?.enabled === true && Array.isArray(c.vdp.fields) && c.vdp.fields.length > 0;
   let vdpDurumu: unknown;
   let vdpFontlari: DejavuCifti | undefined;
@@ -210,7 +207,6 @@ export async function tabakaPdfiOlustur(
 
   const kaynakKb = kaynakBelge(icerikBelgesi ?? kaynak, belge);
   const formlar = new Map<string, PDFRef | null>();
-  const eyeFormlari = new Map<string, PDFRef | null>();
   const kullanilanSayfalar = new Set<number>();
 
   // 4. Faces.
@@ -280,7 +276,7 @@ export async function tabakaPdfiOlustur(
     }
 
     // 4.5
-    await eyeMarkCiz('under');
+    await eyeCizici.ciz(sayfa, adlar, yuz, 'under');
     // 4.6
     for (const g of yuz.cells) {
       if (g.page === null) continue;
@@ -298,7 +294,7 @@ export async function tabakaPdfiOlustur(
     const isaret = kesimDosyasi ? undefined : isaretleriHazirla(yuz, c, sorun);
     if (isaret?.alt.length) sayfa.pushOperators(...isaret.alt);
     if (bicakAcik) bicak!.ciz(baglam, sayfa, yuz);
-    await eyeMarkCiz('over');
+    await eyeCizici.ciz(sayfa, adlar, yuz, 'over');
     if (isaret?.ust.length) sayfa.pushOperators(...isaret.ust);
     const serit = isaret?.serit ?? [];
 
@@ -358,79 +354,6 @@ export async function tabakaPdfiOlustur(
       }
     }
 
-    // ----- closures over this face -----
-    async function eyeMarkCiz(katman: 'under' | 'over'): Promise<void> {
-      const flip = effectiveBackFlip(c);
-      for (let k = 0; k < eyeMarks.length; k++) {
-        const m = eyeMarks[k];
-        if (m.faces === 'front' && yuz.back) continue;
-        if (m.faces === 'back' && !yuz.back) continue;
-        if (kesimDosyasi && m.yalnizBaski) continue;
-        const filtre = eyeFiltre[k];
-        if (filtre && !filtre.has(yuz.sheet + 1)) continue;
-        const mk = kanca.eyeMark?.katman(m) ?? (m.layer === 'under' ? 'under' : 'over');
-        if (mk !== katman) continue;
-        if (m.x + m.width > W + 0.01 || m.y + m.height > H + 0.01) sorun.not(EYE_MARK_DISARIDA);
-        let x = m.x;
-        let y = m.y;
-        if (yuz.back && c.duplex && (m.faces === undefined || m.faces === 'all')) {
-          if (flip === 'horizontal') x = W - x - m.width;
-          else if (flip === 'vertical') y = H - y - m.height;
-        }
-        const r = pdfDikdortgen({ x, y, w: m.width, h: m.height }, H);
-        if (m.pdf) {
-          let form = eyeFormlari.get('p' + m.pdf);
-          if (form === undefined) {
-            form = null;
-            try {
-              const veri = base64Baytlar(m.pdf);
-              if (!veri) throw new Error('veri yok');
-              const d = await PDFDocument.load(veri);
-              gizliKatmanlariIsaretle(d, true);
-              const sp = d.getPage(0);
-              const kb = kaynakBelge(d, belge);
-              form = sayfaFormu(belge, kb, 1, kutuDortlu(etkinKutu(sp, 'CropBox')));
-            } catch {
-              form = null;
-            }
-            eyeFormlari.set('p' + m.pdf, form);
-          }
-          if (!form) {
-            sorun.not(`${m.name ?? 'Eye mark'} eye mark PDF olarak gömülemedi; bu işaret basılmadı.`);
-            continue;
-          }
-          const bb = (belge.context.lookup(form) as PDFStream).dict.get(PDFName.of('BBox')) as PDFArray;
-          const [bx0, by0, bx1, by1] = [0, 1, 2, 3].map((j) => (bb.get(j) as PDFNumber).asNumber());
-          const ad = adlar.xobject(form, 'VQEye');
-          sayfa.pushOperators(
-            pushGraphicsState(),
-            concatTransformationMatrix((r[2] - r[0]) / (bx1 - bx0), 0, 0, (r[3] - r[1]) / (by1 - by0), r[0] - bx0 * ((r[2] - r[0]) / (bx1 - bx0)), r[1] - by0 * ((r[3] - r[1]) / (by1 - by0))),
-            drawObject(ad),
-            popGraphicsState(),
-          );
-        } else if (m.png) {
-          let ref = eyeFormlari.get('g' + m.png);
-          if (ref === undefined) {
-            ref = null;
-            try {
-              const veri = base64Baytlar(m.png);
-              if (veri) ref = (await belge.embedPng(veri)).ref;
-            } catch {
-              ref = null;
-            }
-            eyeFormlari.set('g' + m.png, ref);
-          }
-          if (!ref) continue;
-          const ad = adlar.xobject(ref, 'VQEye');
-          sayfa.pushOperators(
-            pushGraphicsState(),
-            concatTransformationMatrix(r[2] - r[0], 0, 0, r[3] - r[1], r[0], r[1]),
-            drawObject(ad),
-            popGraphicsState(),
-          );
-        }
-      }
-    }
   }
 
   async function hucreYerlestir(sayfa: PDFPage, adlar: SayfaAdlari, yuz: TabakaYuzu, g: TabakaGozu): Promise<void> {
