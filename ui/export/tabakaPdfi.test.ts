@@ -10,7 +10,7 @@ import { loadPageGeometries } from '../imposition/sayfaOlcumu';
 import { buildSheetFaces, type TabakaYuzu } from '../imposition/tabaka';
 import { duzen } from '../imposition/tabakaSinama';
 import { dejavuOkuyucusunuAyarla } from './dejavu';
-import type { SayfaYerlesimi } from './kancalar';
+import { ciktiKancalariniAyarla, type SayfaYerlesimi } from './kancalar';
 import { MUREKKEPLER, paletKaynagi, sinamaKaynagi, type SinamaSayfasi } from './sinama/kaynakPdf';
 import { murekkepKapsami, pdfx4Denetle, sayfaGoruntusu, type Goruntu } from './sinama/pdfxDenetimi';
 import {
@@ -339,6 +339,41 @@ function siyahPng(): string {
   ]);
   return 'data:image/png;base64,' + png.toString('base64');
 }
+
+describe('automatic bleed', { timeout: 30_000 }, () => {
+  const c = (yama: Partial<DuzenAyarlari> = {}) => cok({ cols: 2, rows: 1, sw: 220, sh: 100, gx: 8, order: [1, 2], ...yama }, 2);
+
+  it.each([
+    ['off: the bleed stays white', {}, -1],
+    ['mirrored', { otoTasma: 'aynala' as const }, 0],
+    ['stretched', { otoTasma: 'uzat' as const }, 0],
+  ])('a page without bleed, %s', async (_ad, yama, beklenen) => {
+    const k = await sinamaKaynagi(kartlar(2, { tasma: 0 }));
+    const g = sayfaGoruntusu(await tabakaPdfiOlustur(k, c(yama), 0, null, null, [], null, { an: AN }));
+    const [y] = await yuzler(k, c(yama));
+    const a = y.cells[0];
+    expect(murekkep(g, a.x - 1.5, a.y + a.h / 2)).toBe(beklenen);
+    expect(murekkep(g, a.x + a.w / 2, a.y + a.h / 2)).toBe(0);
+  });
+
+  it('takes the patches from the copy without cut lines, and notes its unreadable streams', async () => {
+    const k = await sinamaKaynagi(kartlar(2, { tasma: 0 }));
+    const kopya = await PDFDocument.load(await sinamaKaynagi(kartlar(2, { tasma: 0, murekkep: MUREKKEPLER[4] })));
+    const onceki = ciktiKancalariniAyarla({ kesimCizgisizBelge: async () => ({ doc: kopya, okunamayan: 2 }) });
+    try {
+      const notlar: string[] = [];
+      const g = sayfaGoruntusu(await tabakaPdfiOlustur(k, c({ otoTasma: 'aynala' }), 0, null, null, notlar, null, { an: AN }));
+      const [y] = await yuzler(k, c());
+      const a = y.cells[0];
+      expect([murekkep(g, a.x - 1.5, a.y + a.h / 2), murekkep(g, a.x + a.w / 2, a.y + a.h / 2)]).toEqual([4, 0]);
+      expect(notlar).toContain(
+        "Otomatik taşma: PDF'teki 2 içerik akışı okunamadı; kesim çizgisi taşma alanına aynalanmış olabilir. Kesim PDF'ini kontrol et.",
+      );
+    } finally {
+      ciktiKancalariniAyarla({ kesimCizgisizBelge: onceki.kesimCizgisizBelge });
+    }
+  });
+});
 
 describe('eye marks', { timeout: 30_000 }, () => {
   const koyu = (g: Goruntu, x: number, y: number) => g.piksel(x * 2, y * 2).every((v) => v < 80);

@@ -207,6 +207,25 @@ export async function tabakaPdfiOlustur(
 
   const kaynakKb = kaynakBelge(icerikBelgesi ?? kaynak, belge);
   const formlar = new Map<string, PDFRef | null>();
+  // The patch source of automatic bleed: the content without the selected cut lines, prepared once
+  // per call and only when a patch is needed; none when the content comes without cut lines.
+  let yamaKaynagi: Promise<ReturnType<typeof kaynakBelge> | null> | undefined;
+  const yamaFormlari = new Map<string, PDFRef>();
+  const yamaKaynaginiHazirla = () => {
+    yamaKaynagi ??= (async () => {
+      const kc = kanca.kesimCizgisizBelge;
+      if (!kc || (secenek.icerik && !secenek.icerikKesimli)) return null;
+      const sonuc = await kc(secenek.icerik ?? kaynakBaytlari, c);
+      if (!sonuc) return null;
+      if (sonuc.okunamayan > 0) {
+        sorun.not(
+          `Otomatik taşma: PDF'teki ${sonuc.okunamayan} içerik akışı okunamadı; kesim çizgisi taşma alanına aynalanmış olabilir. Kesim PDF'ini kontrol et.`,
+        );
+      }
+      return kaynakBelge(sonuc.doc, belge);
+    })();
+    return yamaKaynagi;
+  };
   const kullanilanSayfalar = new Set<number>();
 
   // 4. Faces.
@@ -438,6 +457,18 @@ export async function tabakaPdfiOlustur(
         kip: c.otoTasma as 'aynala' | 'uzat',
         haric,
       });
+      let yamaAdi = ad;
+      if (yamalar.length > 0) {
+        const yk = await yamaKaynaginiHazirla();
+        if (yk) {
+          let f = yamaFormlari.get(anahtar);
+          if (!f) {
+            f = sayfaFormu(belge, yk, sayfaNo, bolge);
+            yamaFormlari.set(anahtar, f);
+          }
+          yamaAdi = adlar.xobject(f);
+        }
+      }
       for (const y of yamalar) {
         sayfa.pushOperators(
           pushGraphicsState(),
@@ -446,7 +477,7 @@ export async function tabakaPdfiOlustur(
           endPath(),
           concatTransformationMatrix(...y.matris),
           concatTransformationMatrix(...M),
-          drawObject(ad),
+          drawObject(yamaAdi),
           popGraphicsState(),
         );
       }
