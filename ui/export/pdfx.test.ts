@@ -133,6 +133,15 @@ describe('output intent and PDF/X-4', () => {
     expect((amac.get(PDFName.of('OutputConditionIdentifier')) as PDFString).asString()).toBe('FOGRA39');
   });
 
+  it('writes a condition name beyond ASCII as UTF-16 in a literal string, readable back', async () => {
+    const d = await tekSayfa();
+    ciktiAmaciEkle(d, { ad: 'x', bytes: YERLESIK }, { kimlik: 'Custom', kosul: 'Kuşe (İç) \\ 2', bilgi: 'a(b)' });
+    const geri = await PDFDocument.load(await pdfKaydet(d, 't', false));
+    const amac = geri.context.lookup(geri.catalog.lookup(PDFName.of('OutputIntents'), PDFArray).get(0)) as import('pdf-lib').PDFDict;
+    const metin = (ad: string) => (amac.get(PDFName.of(ad)) as PDFString).decodeText();
+    expect([metin('OutputConditionIdentifier'), metin('OutputCondition'), metin('Info')]).toEqual(['Custom', 'Kuşe (İç) \\ 2', 'a(b)']);
+  });
+
   it('cuts a TrimBox reaching beyond the BleedBox, and saves 1.6 only under PDF/X-4', async () => {
     const d = await tekSayfa();
     const s = d.getPage(0);

@@ -71,14 +71,15 @@ export function ciktiAmaciEkle(belge: PDFDocument, profil: CiktiProfili, kosul?:
 /** The identifiers from the profile name (what PDF/X-4 exports use). */
 export { ciktiKosulu };
 
-// Literal strings keep Latin-1 text; anything beyond it and the escapes are written safely.
+// A literal string: printable ASCII as it is (with its three escapes); any other text as UTF-16BE
+// with a byte-order mark, every byte written as an octal escape, so no name is ever mangled.
 function pdfMetniKacis(s: string): string {
-  let r = '';
-  for (const ch of s) {
-    const c = ch.codePointAt(0)!;
-    if (ch === '\\' || ch === '(' || ch === ')') r += '\\' + ch;
-    else if (c < 32 || c > 255) r += c < 32 ? ' ' : '?';
-    else r += ch;
+  if (/^[\x20-\x7e]*$/.test(s)) return s.replace(/[\\()]/g, (c) => '\\' + c);
+  const sekizli = (b: number) => '\\' + b.toString(8).padStart(3, '0');
+  let r = sekizli(0xfe) + sekizli(0xff);
+  for (let i = 0; i < s.length; i++) {
+    const c = s.charCodeAt(i);
+    r += sekizli(c >> 8) + sekizli(c & 0xff);
   }
   return r;
 }
