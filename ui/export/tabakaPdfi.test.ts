@@ -7,6 +7,7 @@ import { PDFArray, PDFDocument, PDFName, PDFNumber, PDFRawStream, decodePDFRawSt
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
+import { colorStripPatches, KESIM_ISARETLERI_DISARIDA } from '../imposition/isaretler';
 import { buildSheetFaces, type TabakaYuzu } from '../imposition/tabaka';
 import { duzen } from '../imposition/tabakaSinama';
 import { dejavuOkuyucusunuAyarla } from './dejavu';
@@ -18,6 +19,7 @@ import {
   KIRPMA_KUTUSU_GECERSIZ,
   KUNYE_DISARIDA,
   KUNYE_ISE_GELIYOR,
+  KUNYE_SERIDE_GELIYOR,
   EYE_MARK_DISARIDA,
   TABAKA_YOK,
   TASMALAR_CAKISIYOR,
@@ -209,6 +211,43 @@ describe('output assembly: failures and notes', { timeout: 30_000 }, () => {
     const c = cok({ slug: { ...cok().slug, enabled: true, ...yer } });
     await tabakaPdfiOlustur(await sinamaKaynagi(kartlar(10)), c, 0, null, null, notlar, null, { an: AN });
     expect(notlar).toContain(cumle);
+  });
+
+  it('notes the slug over the colour strip, an eye-mark PDF that cannot be read, and marks that do not fit', async () => {
+    const k = await sinamaKaynagi(kartlar(10));
+    const temel = cok({ strip: true, stripEdge: 'bottom' });
+    const [y] = await yuzler(k, temel);
+    const [ilk] = colorStripPatches(y, temel);
+    const c = cok({
+      strip: true,
+      stripEdge: 'bottom',
+      slug: { ...cok().slug, enabled: true, x: ilk.x, y: ilk.y },
+      eyeMarks: [{ x: 2, y: 2, width: 4, height: 4, pdf: 'data:application/pdf;base64,JVBERi0xLjcKYm96dWs=', name: 'Sol üst' }],
+    });
+    const notlar: string[] = [];
+    await tabakaPdfiOlustur(k, c, 0, null, null, notlar, null, { an: AN });
+    expect(notlar).toContain(KUNYE_SERIDE_GELIYOR);
+    expect(notlar).toContain('Sol üst eye mark PDF olarak gömülemedi; bu işaret basılmadı.');
+    const sigmaz = cok({ marks: true, markOffset: 3, markLength: 5, margin: 0, sw: 174, sh: 291 });
+    const n2: string[] = [];
+    await tabakaPdfiOlustur(k, sigmaz, 0, null, null, n2, null, { an: AN });
+    expect(n2).toContain(`${KESIM_ISARETLERI_DISARIDA} İşaretler tabakaya sığacak şekilde kırpıldı.`);
+  });
+
+  it('notes printable comments on the pages the output uses', async () => {
+    const d = await PDFDocument.load(await sinamaKaynagi(kartlar(2)));
+    const ek = d.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [10, 10, 50, 50], F: 4 });
+    d.getPage(1).node.set(PDFName.of('Annots'), d.context.obj([d.context.register(ek)]));
+    const k = await d.save();
+    const tek = cok({ cols: 1, rows: 1, sw: 120, sh: 90, order: [1, 2] }, 2);
+    const notlar = async (yuz: number) => {
+      const n: string[] = [];
+      await tabakaPdfiOlustur(k, tek, yuz, null, null, n, null, { an: AN });
+      return n;
+    };
+    const cumle = `PDF'te 1 yorum/damga var; çıktıya basılmaz. Basılması gerekiyorsa Acrobat'ta "PDF olarak yazdır" ile düzleştirip yeniden ekle.`;
+    expect(await notlar(0)).not.toContain(cumle);
+    expect(await notlar(1)).toContain(cumle);
   });
 
   it('writes page numbers in DeviceGray under PDF/X-4, in RGB otherwise', async () => {
