@@ -139,7 +139,7 @@ export async function tabakaPdfiOlustur(
   const ilerleme = (b: number, t: number, a?: string) => ilerlemeBildir?.(b, t, a);
   const kanca = ciktiKancalari();
 
-  // 1. Sources, faces.
+  // Sources and faces.
   const h = simdikiHazirlayici();
   const kaynak = await h.hazirlanmisBelge(kaynakBaytlari);
   const icerikBelgesi = secenek.icerik ? await h.hazirlanmisBelge(secenek.icerik) : undefined;
@@ -188,7 +188,7 @@ export async function tabakaPdfiOlustur(
     dejavu: dejavuYukle,
   };
 
-  // 2.-3. Eye-mark filters, variable data, slug and barcode fonts.
+  // Eye marks, variable data, slug and barcode fonts: prepared before the first face.
   const eyeCizici = new EyeMarkCizici(belge, c, sorun, kesimDosyasi);
   const vdpAcik = !kesimDosyasi && c.vdp?.enabled === true && Array.isArray(c.vdp.fields) && c.vdp.fields.length > 0;
   let vdpDurumu: unknown;
@@ -228,7 +228,7 @@ export async function tabakaPdfiOlustur(
   };
   const kullanilanSayfalar = new Set<number>();
 
-  // 4. Faces.
+  // The faces.
   for (let i = 0; i < yuzler.length; i++) {
     ilerleme(i, yuzler.length);
     const yuz: TabakaYuzu = { ...yuzler[i], cells: yuzler[i].cells.map((g) => ({ ...g })) };
@@ -237,7 +237,7 @@ export async function tabakaPdfiOlustur(
     if (c.mode === 'none' && c.sourceSize && ilk && ilk.page !== null) {
       const sp = kaynak.getPage(ilk.page - 1);
       if (!hucreBasina) {
-        // 4.1 The face is the chosen box of its page.
+        // The face is the chosen box of its page, grown by the bleed the page has around a trim.
         const secim = secilenKutu(sp, c.crop, c);
         const medya = kutuDortlu(etkinKutu(sp, 'MediaBox'));
         const kutu = kesis(secim, medya);
@@ -260,7 +260,7 @@ export async function tabakaPdfiOlustur(
           trim = { x: (t[0] - kutu[0]) / K, y: (kutu[3] - t[3]) / K, w: (t[2] - t[0]) / K, h: (t[3] - t[1]) / K };
         }
       } else if (ilk.medya) {
-        // 4.2
+        // The whole MediaBox of an unturned page: its own TrimBox marks the trim.
         const toplam = mod360((ilk.rotation ?? 0) + (c.contentRotation || 0) + donusAcisi(sp));
         if (toplam === 0 && sp.node.TrimBox()) {
           const m = kutuDortlu(etkinKutu(sp, 'MediaBox'));
@@ -268,7 +268,7 @@ export async function tabakaPdfiOlustur(
           trim = { x: (t[0] - m[0]) / K, y: (m[3] - t[3]) / K, w: (t[2] - t[0]) / K, h: (t[3] - t[1]) / K };
         }
       } else {
-        // 4.3
+        // An own-size page grows by its bleed.
         const b = Math.max(0, ilk.bleed ?? 0);
         if (b > 0) {
           yuz.width += 2 * b;
@@ -281,7 +281,7 @@ export async function tabakaPdfiOlustur(
     }
     const W = yuz.width;
     const H = yuz.height;
-    // 4.4
+    // TrimBox only when it is inside the page and smaller than it.
     const sayfa = belge.addPage([W * K, H * K]);
     const adlar = new SayfaAdlari(sayfa);
     if (trim) {
@@ -294,22 +294,20 @@ export async function tabakaPdfiOlustur(
       }
     }
 
-    // 4.5
+    // Eye marks under the pages, the pages, variable data.
     await eyeCizici.ciz(sayfa, adlar, yuz, 'under');
-    // 4.6
     for (const g of yuz.cells) {
       if (g.page === null) continue;
       kullanilanSayfalar.add(g.page);
       await hucreYerlestir(sayfa, adlar, yuz, g);
     }
-    // 4.7
     if (vdpAcik && vdpFontlari && kanca.degiskenVeri) {
       for (const g of yuz.cells) {
         if (g.page === null || g.copy === null || g.copy === undefined) continue;
         await kanca.degiskenVeri.ciz(baglam, vdpDurumu, sayfa, yuz, g, vdpFontlari);
       }
     }
-    // 4.8-4.9 Marks: spine and fold lines, die lines, eye marks above the pages, crop marks, strip.
+    // Marks: spine and fold lines, die lines, eye marks above the pages, crop marks, strip.
     const isaret = kesimDosyasi ? undefined : isaretleriHazirla(yuz, c, sorun);
     if (isaret?.alt.length) sayfa.pushOperators(...isaret.alt);
     if (bicakAcik) bicak!.ciz(baglam, sayfa, yuz);
@@ -317,7 +315,7 @@ export async function tabakaPdfiOlustur(
     if (isaret?.ust.length) sayfa.pushOperators(...isaret.ust);
     const serit = isaret?.serit ?? [];
 
-    // 4.10 Page number.
+    // Page number.
     if (sayfaNoFontu) {
       sayfa.drawText(`${yuz.sheet + 1} / ${yuz.back ? 'B' : 'A'}`, {
         x: 8,
@@ -328,7 +326,7 @@ export async function tabakaPdfiOlustur(
       });
     }
 
-    // 4.11 Slug.
+    // Slug.
     if (kunyeFontu && kunyeYuzdeMi(kunye, yuz.back)) {
       const metin = kunyeMetni(kunye, {
         sheet: yuz.sheet + 1,
@@ -360,7 +358,7 @@ export async function tabakaPdfiOlustur(
       }
     }
 
-    // 4.12 Job barcode, fronts only.
+    // Job barcode, fronts only.
     if (barkodAcik && !yuz.back && kanca.isBarkodu) {
       const b = kanca.isBarkodu;
       try {
@@ -380,7 +378,7 @@ export async function tabakaPdfiOlustur(
     const sayfaNo = g.page as number;
     const sp = kaynakKb.belge.getPage(sayfaNo - 1);
     const kp = kaynak.getPage(sayfaNo - 1);
-    // 1.-2.
+    // Cells with the same key share one form; a blank page draws nothing.
     const anahtar = [
       sayfaNo,
       g.crop ? [g.crop.l, g.crop.t, g.crop.r, g.crop.b].join(',') : '',
@@ -388,7 +386,7 @@ export async function tabakaPdfiOlustur(
       g.medya ? 'm' : '',
     ].join('|') + (g.kaynakTasma !== undefined ? `|k${g.kaynakTasma}` : '');
     if (formlar.get(anahtar) === null) return;
-    // 3. Box.
+    // The box, within the MediaBox.
     const medya = kutuDortlu(etkinKutu(sp, 'MediaBox'));
     let secim: Dortlu;
     if (g.crop) secim = icindenKes(medya, g.crop.l, g.crop.b, g.crop.r, g.crop.t);
@@ -397,7 +395,7 @@ export async function tabakaPdfiOlustur(
     else secim = secilenKutu(sp, c.crop, c);
     const kutu = kesis(secim, medya);
     if (!kutu) throw new Error(KIRPMA_KUTUSU_GECERSIZ);
-    // 4. The embedded region: the box grown by the wanted bleed, limited by the source's own.
+    // The embedded region: the box grown by the wanted bleed, limited by the source's own.
     const tasmaMm = g.bleed ?? c.bleed ?? 0;
     const u = Math.max(0, tasmaMm) * K;
     let kenar = { sol: u, sag: u, alt: u, ust: u };
@@ -425,7 +423,7 @@ export async function tabakaPdfiOlustur(
       form = sayfaFormu(belge, kaynakKb, sayfaNo, bolge);
       formlar.set(anahtar, form);
     }
-    // 5.-11. Rotation, scale, placement point, checks, clip.
+    // Rotation, scale, placement point, checks, clip.
     const y = hucreYerlesimi({ c, yuz, g, kutu, sayfaDonusu: donusAcisi(sp), hucreBasina, yariBosluk, oval });
     const { M, kirp, hucre, r } = y;
     if (y.tabakaDisinda) sorun.hata(onizleme ? YERLESIM_SIGMIYOR_ONIZLEME : YERLESIM_SIGMIYOR);
@@ -444,9 +442,9 @@ export async function tabakaPdfiOlustur(
     } else {
       sayfa.pushOperators(pushGraphicsState(), ...yol, clip(), endPath(), concatTransformationMatrix(...M), drawObject(ad), popGraphicsState());
     }
-    // 12. Record.
+    // The placement, for the checks that follow the output.
     secenek.yerlesimler?.push({ sayfa: sayfaNo, m: [...M], kirp, yukseklik: H });
-    // 13. Automatic bleed patches.
+    // Automatic bleed patches.
     if (yamalarAcik && !oval && Math.abs(r % 90) < 1e-9) {
       const icerik = icerikDikdortgeni(M, bolge);
       const haric = c.mode === 'booklet' || c.mode === 'crossfold' ? bitisikKenarlar(g, yuz.cells) : undefined;
@@ -484,15 +482,15 @@ export async function tabakaPdfiOlustur(
     }
   }
 
-  // 5. Text-fit notes of variable data.
+  // Text-fit notes of variable data.
   if (vdpAcik && kanca.degiskenVeri) kanca.degiskenVeri.bitir(baglam, vdpDurumu);
 
-  // 6. Metadata.
+  // Metadata (PDF/X-4 rewrites it).
   belge.setCreator('VelmarQuin');
   belge.setCreationDate(an);
   belge.setModificationDate(an);
 
-  // 7. Source notes.
+  // Notes about what the source holds that does not print.
   const hn = kaynakNotlari.get(kaynak);
   if (hn) {
     let n = 0;
@@ -507,11 +505,11 @@ export async function tabakaPdfiOlustur(
     }
   }
 
-  // 8. Optional content.
+  // Optional content.
   katmanOzellikleriniKur(belge);
   await belge.flush();
 
-  // 9. Fonts.
+  // Fonts: without the font area, whatever is not embedded is still said.
   let eksik: string[];
   if (kanca.yaziTipleri) eksik = (await kanca.yaziTipleri(baglam)).eksik;
   else eksik = gomulmemisYaziTipleri(belge);
@@ -522,15 +520,14 @@ export async function tabakaPdfiOlustur(
         (pdfx4 ? ' Bu yüzden dosya PDF/X-4 olarak işaretlendi ama tam uyumlu sayılmaz; RIP uyarı verebilir.' : ''),
     );
   }
-  // 10.
   ilerleme(yuzler.length, yuzler.length);
 
-  // 11. Preview.
+  // A preview ends here.
   if (onizleme) {
     if (secenek.ciktiAmaci) ciktiAmaciEkle(belge, secenek.ciktiAmaci, ciktiKosulu(secenek.ciktiAmaci.ad));
     return belge.save();
   }
-  // 12.-13.
+  // Blend space and size optimiser.
   if (!kesimDosyasi && secenek.karisimCmyk) kanca.karisimiCmykSabitle?.(belge);
   if (kanca.dosyaBoyutunuKucult) {
     const s = await kanca.dosyaBoyutunuKucult(belge, { kucult: secenek.kucult === true, saydamUyum: !kesimDosyasi && secenek.saydamUyum === true });
@@ -542,13 +539,11 @@ export async function tabakaPdfiOlustur(
     }
     if (s.rapor) secenek.rapor?.(s.rapor);
   }
-  // 14.
+  // Output intent.
   if (secenek.ciktiAmaci) ciktiAmaciEkle(belge, secenek.ciktiAmaci, pdfx4 ? ciktiKosulu(secenek.ciktiAmaci.ad) : undefined);
-  // 15.
+  // The seed of the document ID: same title, time, faces and kind give the same ID.
   const tohum = `${secenek.pdfx?.baslik ?? ''}|${an.getTime()}|${istenen.join(',')}|${kesimDosyasi ? 'kesim' : 'baski'}`;
-  // 16.
   if (pdfx4) await pdfx4Uygula(belge, { baslik: secenek.pdfx!.baslik, an, tohum });
-  // 17.
   return pdfKaydet(belge, tohum, pdfx4);
 }
 
