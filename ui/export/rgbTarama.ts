@@ -1,11 +1,10 @@
 // The RGB scan the export dialog warns with: RGB images and RGB colour operators per page, and how
 // many of them are device RGB (which a RIP converts with its own settings). Content streams are
-// inflated with a cap, so a hostile stream cannot take the page's memory; a stream that reaches the
-// cap counts as unread.
+// decoded with the cap of one content stream, so a hostile stream cannot take the page's memory.
 
-import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRawStream, PDFRef, PDFStream, type PDFObject } from 'pdf-lib';
-import { akisiCoz, filtreAdlari } from '../skeleton/pdfNesneleri';
-import { flateAc } from '../sources/sikistirma';
+import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRef, PDFStream, type PDFObject } from 'pdf-lib';
+import { akisiCoz } from '../skeleton/pdfNesneleri';
+import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 
 export interface RgbTaramasi {
   gorsel: number;
@@ -16,26 +15,9 @@ export interface RgbTaramasi {
   okunamayan: number;
 }
 
-/** The most one content stream may inflate to before it counts as unread. */
-export const ICERIK_AKISI_SINIRI = 64 * 1024 * 1024;
-
-// The bounded inflation: called with the cap so that a bounded `flateAc` stops at it; the length
-// test keeps the rule (at the cap = unread) whatever the helper does.
-function sinirliAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
-  const ac = flateAc as unknown as (v: Uint8Array, s?: number) => Uint8Array | undefined | null;
-  const sonuc = ac(veri, sinir);
-  if (!sonuc || sonuc.length >= sinir) return undefined;
-  return sonuc;
-}
-
+// A stream that reaches the cap counts as unread: its end was never seen.
 function icerikCoz(akis: PDFStream, sinir: number): Uint8Array | undefined {
-  if (akis instanceof PDFRawStream) {
-    const f = filtreAdlari(akis.dict);
-    if (f && f.length === 1 && f[0] === 'FlateDecode' && !akis.dict.has(PDFName.of('DecodeParms'))) {
-      return sinirliAc(akis.contents, sinir);
-    }
-  }
-  const c = akisiCoz(akis);
+  const c = akisiCoz(akis, sinir);
   return c && c.length < sinir ? c : undefined;
 }
 

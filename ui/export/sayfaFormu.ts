@@ -5,16 +5,18 @@
 
 import {
   PDFArray,
+  PDFDict,
   PDFDocument,
   PDFName,
   PDFObjectCopier,
   PDFRawStream,
   PDFRef,
   PDFStream,
-  decodePDFRawStream,
   type PDFObject,
   type PDFPage,
 } from 'pdf-lib';
+import { akisiCoz } from '../skeleton/pdfNesneleri';
+import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import type { Dortlu } from './kutular';
 
 export interface KaynakBelge {
@@ -28,20 +30,32 @@ export function kaynakBelge(kaynak: PDFDocument, hedef: PDFDocument): KaynakBelg
   return { belge: kaynak, kopyalayici: PDFObjectCopier.for(kaynak.context, hedef.context), kaynaklar: new Map(), gruplar: new Map() };
 }
 
-export function icerikBaytlari(belge: PDFDocument, sayfa: PDFPage): Uint8Array {
+function icerikAkislari(belge: PDFDocument, sayfa: PDFPage): PDFStream[] {
   const ham = sayfa.node.get(PDFName.of('Contents'));
   const icerik = ham instanceof PDFRef ? belge.context.lookup(ham) : ham;
-  const akislar: PDFObject[] = [];
-  if (icerik instanceof PDFArray) for (let i = 0; i < icerik.size(); i++) akislar.push(belge.context.lookup(icerik.get(i)) ?? icerik.get(i));
-  else if (icerik) akislar.push(icerik);
+  const akislar: PDFStream[] = [];
+  if (icerik instanceof PDFArray) {
+    for (let i = 0; i < icerik.size(); i++) {
+      const a = belge.context.lookup(icerik.get(i));
+      if (a instanceof PDFStream) akislar.push(a);
+    }
+  } else if (icerik instanceof PDFStream) akislar.push(icerik);
+  return akislar;
+}
+
+/**
+ * The page's content streams decoded and joined, within the cap of one content stream in all: a
+ * few kilobytes of hostile Flate never inflate to gigabytes here.
+ */
+export function icerikBaytlari(belge: PDFDocument, sayfa: PDFPage, sayfaNo: number, sinir = ICERIK_AKISI_SINIRI): Uint8Array {
   const parcalar: Uint8Array[] = [];
-  for (const a of akislar) {
-    if (a instanceof PDFRawStream) parcalar.push(decodePDFRawStream(a).decode());
-    else if (a instanceof PDFStream) parcalar.push((a as unknown as { getUnencodedContents(): Uint8Array }).getUnencodedContents());
-    parcalar.push(new Uint8Array([10]));
-  }
   let n = 0;
-  for (const p of parcalar) n += p.length;
+  for (const a of icerikAkislari(belge, sayfa)) {
+    const veri = akisiCoz(a, sinir - n);
+    if (!veri) throw new Error(`Sayfa ${sayfaNo} içeriği okunamadı (bozuk ya da çok büyük bir içerik akışı).`);
+    parcalar.push(veri, SATIR_SONU);
+    n += veri.length + 1;
+  }
   const sonuc = new Uint8Array(n);
   let o = 0;
   for (const p of parcalar) {
@@ -50,6 +64,8 @@ export function icerikBaytlari(belge: PDFDocument, sayfa: PDFPage): Uint8Array {
   }
   return sonuc;
 }
+
+const SATIR_SONU = new Uint8Array([10]);
 
 /**
  * The page as a form XObject of the output showing `bolge` of its own space. Resources are copied
@@ -71,7 +87,13 @@ export function sayfaFormu(hedef: PDFDocument, kb: KaynakBelge, sayfaNo: number,
     Matrix: [1, 0, 0, 1, 0, 0],
   };
   const kaynaklar = kb.kaynaklar.get(sayfaNo);
-  const form = hedef.context.flateStream(icerikBaytlari(kb.belge, sayfa), sozluk as never);
+  // One Flate stream without parameters is taken as it is stored: nothing to inflate or deflate.
+  const akislar = icerikAkislari(kb.belge, sayfa);
+  const tek = akislar.length === 1 && akislar[0] instanceof PDFRawStream ? akislar[0] : undefined;
+  const tekFlate = tek && tek.dict.get(PDFName.of('Filter')) === PDFName.of('FlateDecode') && !tek.dict.has(PDFName.of('DecodeParms'));
+  const form = tekFlate
+    ? PDFRawStream.of(hedef.context.obj({ ...sozluk, Filter: 'FlateDecode' } as never) as unknown as PDFDict, tek.contents)
+    : hedef.context.flateStream(icerikBaytlari(kb.belge, sayfa, sayfaNo), sozluk as never);
   if (kaynaklar) form.dict.set(PDFName.of('Resources'), kaynaklar);
   const grup = kb.gruplar.get(sayfaNo);
   if (grup) form.dict.set(PDFName.of('Group'), grup);
