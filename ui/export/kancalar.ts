@@ -8,6 +8,8 @@ import type { PDFDocument, PDFFont, PDFOperator, PDFPage } from 'pdf-lib';
 import type { DuzenAyarlari, EyeMark } from '../imposition/duzenAyarlari';
 import type { TabakaGozu, TabakaYuzu } from '../imposition/tabaka';
 import type { DejavuCifti } from './dejavu';
+import type { ResimIsleriniCalistir } from '../preflight/resimKucultme';
+import type { BoyutRaporu } from '../preflight/boyutRaporu';
 import type { SorunToplayici } from './sorunlar';
 
 /**
@@ -20,8 +22,7 @@ export interface VarlikKitapligiBenzeri {
   [alan: string]: unknown;
 }
 
-/** The size optimiser's report (its fields belong to the optimiser). */
-export type BoyutRaporu = Record<string, unknown>;
+export type { BoyutRaporu } from '../preflight/boyutRaporu';
 
 export interface DisaAktarimSecenekleri {
   an?: number;
@@ -112,10 +113,8 @@ export interface CiktiKancalari {
   /** Limits of the barcode and image-resampling pools inside an export worker. */
   barkodIsciSayisiniAyarla?(n: number): void;
   resimIsciSayisiniAyarla?(n: number): void;
-  dosyaBoyutunuKucult?(
-    belge: PDFDocument,
-    a: { kucult: boolean; saydamUyum: boolean },
-  ): Promise<{ rapor?: BoyutRaporu; okunamayanMaske?: string; hata?: string }>;
+  /** The page image codec's batch runner the optimiser downsamples with. */
+  resimIsleriniCalistir?: ResimIsleriniCalistir;
 }
 
 const kancalar: CiktiKancalari = {};

@@ -262,8 +262,11 @@ describe('output assembly: failures and notes', { timeout: 30_000 }, () => {
 
   it('gives the same bytes for the same title, time, faces and kind, another ID for another time', async () => {
     const k = await sinamaKaynagi(kartlar(10));
-    const yap = (an: number) => tabakaPdfiOlustur(k, cok(), 0, null, null, [], null, { an, pdfx: { baslik: 'İş' }, ciktiAmaci: PROFIL });
+    const raporlar: unknown[] = [];
+    const yap = (an: number) =>
+      tabakaPdfiOlustur(k, cok(), 0, null, null, [], null, { an, pdfx: { baslik: 'İş' }, ciktiAmaci: PROFIL, rapor: (r) => raporlar.push(r) });
     const a = await yap(AN);
+    expect(raporlar).toEqual([expect.objectContaining({ kazanc: expect.any(Number), yenidenSikistirilan: expect.any(Number) })]);
     const b = await yap(AN);
     expect(Buffer.from(a).equals(Buffer.from(b))).toBe(true);
     const id = (x: Uint8Array) => /\/ID \[ <([0-9A-F]+)>/.exec(Buffer.from(x).toString('latin1'))?.[1];

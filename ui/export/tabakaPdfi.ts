@@ -69,6 +69,8 @@ import {
   type DisaAktarimSecenekleri,
   type VarlikKitapligiBenzeri,
 } from './kancalar';
+import { dosyaBoyutunuKucult } from '../preflight/boyutKucultme';
+import { okunamayanMaskeUyarisi } from '../preflight/saydamlikMetinleri';
 import { ciktiAmaciEkle, ciktiKosulu, pdfKaydet, pdfx4Uygula } from './pdfx';
 import { hucreYerlesimi, icerikDikdortgeni } from './hucreYerlesimi';
 import { EyeMarkCizici } from './eyeMarkCizimi';
@@ -529,16 +531,19 @@ export async function tabakaPdfiOlustur(
   }
   // Blend space and size optimiser.
   if (!kesimDosyasi && secenek.karisimCmyk) kanca.karisimiCmykSabitle?.(belge);
-  if (kanca.dosyaBoyutunuKucult) {
-    const s = await kanca.dosyaBoyutunuKucult(belge, { kucult: secenek.kucult === true, saydamUyum: !kesimDosyasi && secenek.saydamUyum === true });
-    if (s.okunamayanMaske) sorun.not(s.okunamayanMaske);
-    if (s.hata) {
-      sorun.not(
-        `Dijital baskı uyumu uygulanamadı (${s.hata}); saydam resimler kaynaktaki gibi kaydedildi. Saydamlığı tanımayan RIP'te arkaları kutu çıkabilir.`,
-      );
-    }
-    if (s.rapor) secenek.rapor?.(s.rapor);
+  const rapor = await dosyaBoyutunuKucult(belge, {
+    kucult: secenek.kucult === true,
+    saydamUyum: !kesimDosyasi && secenek.saydamUyum === true,
+    resimIsleriniCalistir: kanca.resimIsleriniCalistir,
+  });
+  const atlanan = okunamayanMaskeUyarisi(rapor.saydam?.atlanan ?? 0);
+  if (atlanan) sorun.not(atlanan);
+  if (rapor.saydam?.hata) {
+    sorun.not(
+      `Dijital baskı uyumu uygulanamadı (${rapor.saydam.hata}); saydam resimler kaynaktaki gibi kaydedildi. Saydamlığı tanımayan RIP'te arkaları kutu çıkabilir.`,
+    );
   }
+  secenek.rapor?.(rapor);
   // Output intent.
   if (secenek.ciktiAmaci) ciktiAmaciEkle(belge, secenek.ciktiAmaci, pdfx4 ? ciktiKosulu(secenek.ciktiAmaci.ad) : undefined);
   // The seed of the document ID: same title, time, faces and kind give the same ID.
