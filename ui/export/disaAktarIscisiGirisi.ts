@@ -2,7 +2,8 @@
 // each part it is handed with the same assembly as the main thread, in export mode. The replies go
 // through `gonder`, so the handler runs in a test without a worker.
 
-import { ciktiKancalari, type BoyutRaporu, type VarlikKitapligiBenzeri } from './kancalar';
+import { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { ciktiKancalari, type BoyutRaporu } from './kancalar';
 import {
   KURULMADAN_IS,
   type DisaAktarimKurIletisi,
@@ -15,7 +16,7 @@ export type Gonderici = (ileti: IsciYaniti, aktar?: Transferable[]) => void;
 
 interface Kurulum {
   ileti: DisaAktarimKurIletisi;
-  kitaplik: VarlikKitapligiBenzeri | undefined;
+  kitaplik: VarlikKitapligi | undefined;
 }
 
 let kurulum: Kurulum | undefined;
@@ -35,7 +36,7 @@ export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderic
     ciktiBiriminiAyarla(ileti.birim);
     k.barkodIsciSayisiniAyarla?.(ileti.barkodIsci);
     k.resimIsciSayisiniAyarla?.(ileti.barkodIsci);
-    kurulum = { ileti, kitaplik: ileti.kitaplik === undefined ? undefined : k.kitaplikPaketten?.(ileti.kitaplik) };
+    kurulum = { ileti, kitaplik: ileti.kitaplik ? VarlikKitapligi.paketten(ileti.kitaplik) : undefined };
     return;
   }
   const no = typeof (ileti as { no?: unknown }).no === 'number' ? (ileti as { no: number }).no : -1;

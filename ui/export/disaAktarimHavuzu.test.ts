@@ -9,6 +9,8 @@ import {
   type IsciBenzeri,
 } from './disaAktarimHavuzu';
 import { ISCI_ACILAMADI, ISCI_ILETISI_OKUNAMADI, KURULMADAN_IS, type IsciYaniti, type IsciyeIleti } from './disaAktarimIletileri';
+import { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { ciktiKancalariniAyarla } from './kancalar';
 import { sinamaKaynagi } from './sinama/kaynakPdf';
 import { tabakaPdfiOlustur } from './tabakaPdfi';
 
@@ -159,6 +161,30 @@ describe('disaAktarIscisiGirisi', () => {
     const giden: IsciYaniti[] = [];
     await disaAktarIscisiGirisi({ tur: 'is', no: 4 }, (m) => giden.push(m));
     expect(giden).toEqual([{ tur: 'hata', no: 4, ileti: KURULMADAN_IS }]);
+  });
+
+  it('rebuilds the asset library from its package for the assembly', async () => {
+    const kitaplik = new VarlikKitapligi();
+    kitaplik.add({ key: 'logo.png', name: 'Logo.PNG', kind: 'png', bytes: new Uint8Array([1, 2, 3]) });
+    let gorulen: unknown;
+    const onceki = ciktiKancalariniAyarla({
+      yaziTipleri: async (b) => {
+        gorulen = b.kitaplik;
+        return { eksik: [] };
+      },
+    });
+    try {
+      const bytes = await sinamaKaynagi([{ w: 85, h: 55 }]);
+      const giden: IsciYaniti[] = [];
+      const kur = { tur: 'kur' as const, bytes, c: duzen(1, 85, 55), kitaplik: kitaplik.paketle(), secenek: { an: 0 }, sayfaAdresi: 'http://x/', barkodIsci: 1 };
+      await disaAktarIscisiGirisi(kur, (m) => giden.push(m));
+      await disaAktarIscisiGirisi({ tur: 'is', no: 0 }, (m) => giden.push(m));
+      expect(giden.at(-1)?.tur).toBe('bitti');
+      expect(gorulen).toBeInstanceOf(VarlikKitapligi);
+      expect((gorulen as VarlikKitapligi).find('logo')?.name).toBe('Logo.PNG');
+    } finally {
+      ciktiKancalariniAyarla({ yaziTipleri: onceki.yaziTipleri });
+    }
   });
 
   it('builds the same bytes as the main thread, with progress at the first and last step', async () => {

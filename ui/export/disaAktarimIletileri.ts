@@ -3,6 +3,7 @@
 
 import type { Birim } from '../imposition/birimler';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { VarlikPaketi } from '../sources/varlikKitapligi';
 import type { BoyutRaporu, DisaAktarimSecenekleri } from './kancalar';
 
 /** The options as they travel to a worker: the report callback stays on the page. */
@@ -12,8 +13,8 @@ export interface DisaAktarimKurIletisi {
   tur: 'kur';
   bytes: Uint8Array;
   c: DuzenAyarlari;
-  /** The package of the job's asset library (`VarlikPaketi`), rebuilt in the worker. */
-  kitaplik?: unknown;
+  /** The package of the job's asset library, rebuilt in the worker. */
+  kitaplik?: VarlikPaketi;
   secenek: IsciSecenekleri;
   sayfaAdresi: string;
   birim?: Birim;

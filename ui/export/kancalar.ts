@@ -10,17 +10,9 @@ import type { TabakaGozu, TabakaYuzu } from '../imposition/tabaka';
 import type { DejavuCifti } from './dejavu';
 import type { ResimIsleriniCalistir } from '../preflight/resimKucultme';
 import type { BoyutRaporu } from '../preflight/boyutRaporu';
+import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import type { SorunToplayici } from './sorunlar';
 
-/**
- * What the assembly needs of a job's asset library (images, PDFs and font files). Typed loosely so
- * that the library and its package form stay with their own module.
- */
-export interface VarlikKitapligiBenzeri {
-  find?(ad: string): unknown;
-  paketle?(): unknown;
-  [alan: string]: unknown;
-}
 
 export type { BoyutRaporu } from '../preflight/boyutRaporu';
 
@@ -57,7 +49,7 @@ export interface CiktiBaglami {
   c: DuzenAyarlari;
   yuzler: TabakaYuzu[];
   sorun: SorunToplayici;
-  kitaplik: VarlikKitapligiBenzeri | undefined;
+  kitaplik: VarlikKitapligi | undefined;
   secenek: DisaAktarimSecenekleri;
   an: Date;
   kesimDosyasi: boolean;
@@ -108,8 +100,6 @@ export interface CiktiKancalari {
   /** Font substitution and embedding; the notes of each pass go through the collector. */
   yaziTipleri?(b: CiktiBaglami): Promise<YaziTipiSonucu>;
   karisimiCmykSabitle?(belge: PDFDocument): void;
-  /** Rebuilds the job's asset library from its package (`VarlikKitapligi.paketten`) in a worker. */
-  kitaplikPaketten?(paket: unknown): VarlikKitapligiBenzeri;
   /** Limits of the barcode and image-resampling pools inside an export worker. */
   barkodIsciSayisiniAyarla?(n: number): void;
   resimIsciSayisiniAyarla?(n: number): void;

@@ -67,7 +67,6 @@ import {
   ciktiKancalari,
   type CiktiBaglami,
   type DisaAktarimSecenekleri,
-  type VarlikKitapligiBenzeri,
 } from './kancalar';
 import { dosyaBoyutunuKucult } from '../preflight/boyutKucultme';
 import { okunamayanMaskeUyarisi } from '../preflight/saydamlikMetinleri';
@@ -77,6 +76,7 @@ import { EyeMarkCizici } from './eyeMarkCizimi';
 import { isaretleriHazirla } from './isaretCizimi';
 import { ceyrekMi, donusAcisi, icindenKes, kesis, kutuDortlu, pdfDikdortgen, secilenKutu, type Dortlu } from './kutular';
 import { kaynakBelge, SayfaAdlari, sayfaFormu } from './sayfaFormu';
+import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { SorunToplayici } from './sorunlar';
 
 export type { DisaAktarimSecenekleri, SayfaYerlesimi } from './kancalar';
@@ -127,7 +127,7 @@ export async function tabakaPdfiOlustur(
   c: DuzenAyarlari,
   yuzSecimi?: Yuzler,
   onizlemeUyarilari?: string[] | null,
-  kitaplik?: VarlikKitapligiBenzeri | null,
+  kitaplik?: VarlikKitapligi | null,
   notlar?: string[] | null,
   ilerlemeBildir?: Ilerleme,
   secenekler?: DisaAktarimSecenekleri | null,
