@@ -382,6 +382,31 @@ function siyahPng(): string {
   return 'data:image/png;base64,' + png.toString('base64');
 }
 
+describe('skeleton sources', { timeout: 30_000 }, () => {
+  it('keep their placeholders: the output is a skeleton the host fills', async () => {
+    const d = await PDFDocument.create();
+    const ctx = d.context;
+    const isaret = new TextEncoder().encode('%VQISKELET 0 7\n');
+    const yer = ctx.register(
+      PDFRawStream.of(
+        ctx.obj({ Type: 'XObject', Subtype: 'Image', Width: 2000, Height: 2000, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8, Filter: 'DCTDecode', VQIskelet: [0, 7, 5_000_000] }) as never,
+        isaret,
+      ),
+    );
+    const s = d.addPage([85 * 72 / 25.4, 55 * 72 / 25.4]);
+    s.node.setXObject(PDFName.of('Im0'), yer);
+    s.node.set(PDFName.of('Contents'), ctx.register(ctx.flateStream(`q ${s.getWidth()} 0 0 ${s.getHeight()} 0 0 cm /Im0 Do Q`)));
+    const k = await d.save({ useObjectStreams: false });
+    const cikti = await tabakaPdfiOlustur(k, cok({ order: [1] }, 1), 0, null, null, [], null, { an: AN, kucult: true });
+    const geri = await PDFDocument.load(cikti);
+    const yerTutucular = [...geri.context.enumerateIndirectObjects()].filter(
+      ([, o]) => o instanceof PDFRawStream && o.dict.has(PDFName.of('VQIskelet')),
+    );
+    expect(yerTutucular).toHaveLength(1);
+    expect(Buffer.from((yerTutucular[0][1] as PDFRawStream).contents).toString()).toBe('%VQISKELET 0 7\n');
+  });
+});
+
 describe('automatic bleed', { timeout: 30_000 }, () => {
   const c = (yama: Partial<DuzenAyarlari> = {}) => cok({ cols: 2, rows: 1, sw: 220, sh: 100, gx: 8, order: [1, 2], ...yama }, 2);
 
