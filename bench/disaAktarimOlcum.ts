@@ -5,7 +5,7 @@
 import { getHeapStatistics } from 'node:v8';
 import { isMainThread, parentPort, Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
-import { PDFDocument, rectangle, fill, setFillingCmykColor } from 'pdf-lib';
+import { PDFDocument, PDFName } from 'pdf-lib';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../ui/imposition/duzenAyarlari';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { buildSheetFaces } from '../ui/imposition/tabaka';
@@ -21,7 +21,7 @@ async function kaynak(sayfa: number): Promise<Uint8Array> {
   for (let i = 0; i < sayfa; i++) {
     const p = d.addPage([148 * K, 210 * K]);
     const veri = new Uint8Array(512 * 512 * 4);
-    let x = i * 2654435761;
+    let x = ((i + 1) * 2654435761) >>> 0;
     for (let j = 0; j < veri.length; j++) {
       x = (x ^ (x << 13)) >>> 0;
       x = (x ^ (x >>> 17)) >>> 0;
@@ -30,10 +30,7 @@ async function kaynak(sayfa: number): Promise<Uint8Array> {
     }
     const resim = d.context.stream(veri, { Type: 'XObject', Subtype: 'Image', Width: 512, Height: 512, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8 });
     const ref = d.context.register(resim);
-    p.node.setXObject(d.context.obj('Resim') as never, ref);
-    p.pushOperators(setFillingCmykColor(0, 0.2, 0, 0), rectangle(0, 0, p.getWidth(), p.getHeight()), fill());
-    p.node.normalizedEntries();
-    p.pushOperators(...([] as never[]));
+    p.node.setXObject(PDFName.of('Resim'), ref);
     const ops = `q ${p.getWidth()} 0 0 ${p.getHeight()} 0 0 cm /Resim Do Q`;
     p.node.addContentStream(d.context.register(d.context.stream(ops)));
   }
