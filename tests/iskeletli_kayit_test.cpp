@@ -344,7 +344,9 @@ TEST_F(IskeletliKayit, IntoTheStore) {
   EXPECT_EQ(depoya(id, "is-2").metin, "PDF kaydedilmedi: işin PDF'i ile hazırlanan çıktı eşleşmedi (nesne 4: Width "
                                       "kaynakla tutmuyor). İşi kapatıp yeniden açıp tekrar dene.");
   EXPECT_EQ(dosya_oku(depo / "kaynak-is-2.pdf"), onceki);
-  EXPECT_FALSE(fs::exists(depo / "kaynak-is-2.pdf.yaziliyor"));
+  for (const auto& g : fs::directory_iterator(depo)) {
+    EXPECT_FALSE(g.path().filename().native().ends_with(".yaziliyor")) << g.path();
+  }
   // Replacing a job's own PDF with an output filled from it.
   const auto isk2 = iskeleti(onceki);
   const auto beklenen2 = bellekte_doldur(isk2, {depo / "kaynak-is-2.pdf"});
@@ -355,11 +357,7 @@ TEST_F(IskeletliKayit, IntoTheStore) {
   oturumdan_iz_yok();
 }
 
-TEST(IskeletiHedefeYaz, TempNameAndTargetWithoutName) {
-  EXPECT_EQ(yaziliyor_yolu("/a/Is 12.pdf"), fs::path("/a/.Is 12.pdf.velmarquin-yaziliyor"));
-  auto uzun = yaziliyor_yolu("/a/" + std::string(240, 'x'));
-  EXPECT_EQ(uzun.parent_path(), fs::path("/a"));
-  EXPECT_LT(uzun.filename().native().size(), 64u);
+TEST(IskeletiHedefeYaz, TargetWithoutName) {
   auto r = iskeleti_hedefe_yaz("/yok.cikti", {}, "/a/", {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.hata(), "Kayıt yeri kullanılamıyor.");
@@ -367,8 +365,8 @@ TEST(IskeletiHedefeYaz, TempNameAndTargetWithoutName) {
 
 
 // Two saves of the same target at the same time (two exports into the export folder under one
-// name) share the temp file's name. Each must still leave either its own complete output or its
-// failure: never a mixture reported as saved.
+// name). Each writes a temp file of its own; each must leave either its own complete output or
+// its failure: never a mixture reported as saved.
 TEST(IskeletiHedefeYaz, TwoSavesOfOneTargetAtOnceNeverMixTheirBytes) {
   test::GeciciKlasor kok;
   // Large images make each fill long enough for the two to overlap.
@@ -419,7 +417,9 @@ TEST(IskeletiHedefeYaz, TwoSavesOfOneTargetAtOnceNeverMixTheirBytes) {
     } else {
       EXPECT_TRUE(simdiki == beklenen[0] || simdiki == beklenen[1]) << tur;
     }
-    EXPECT_FALSE(fs::exists(yaziliyor_yolu(hedef))) << tur;
+    for (const auto& g : fs::directory_iterator(kok.yol())) {
+      EXPECT_FALSE(g.path().filename().native().ends_with(".gecici")) << tur << " " << g.path();
+    }
   }
 }
 
