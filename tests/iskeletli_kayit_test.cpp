@@ -270,6 +270,55 @@ TEST_F(IskeletliKayit, TargetArgumentIsCheckedBeforeAnythingElse) {
   EXPECT_EQ(kaydet(id, R"({"tur":"klasor","ad":"a.pdf"})").metin, "Önce hedef klasör seçilmeli.");
 }
 
+TEST_F(IskeletliKayit, ARelativeDialogPathIsRefusedAndALinkedTargetReplaced) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  std::string id = ac();
+  yukle(id, isk);
+  diyalog(fs::path("Is-goreli.pdf"));
+  EXPECT_EQ(kaydet(id, R"({"tur":"pencere","ad":"Is.pdf"})").metin,
+            "Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil");
+  EXPECT_FALSE(fs::exists(fs::current_path() / "Is-goreli.pdf"));
+  EXPECT_FALSE(son_kayit());
+  oturumdan_iz_yok();
+
+  // A link planted where the output goes is replaced by the output; what it named is untouched.
+  klasor_sec("Bagli");
+  const fs::path kurban = kok / "kurban.bin";
+  dosya_yaz(kurban, {'k', 'u', 'r', 'b', 'a', 'n'});
+  fs::create_symlink(kurban, masaustu / "Bagli" / "Is.pdf");
+  id = ac();
+  yukle(id, isk);
+  ASSERT_EQ(kaydet(id, R"({"tur":"klasor","ad":"Is.pdf"})").tur, Yanit::Tur::Json);
+  EXPECT_EQ(dosya_oku(kurban), (std::vector<std::uint8_t>{'k', 'u', 'r', 'b', 'a', 'n'}));
+  EXPECT_FALSE(fs::is_symlink(masaustu / "Bagli" / "Is.pdf"));
+  EXPECT_EQ(dosya_oku(masaustu / "Bagli" / "Is.pdf"), bellekte_doldur(isk, {depo / "kaynak-is-1.pdf"}));
+  EXPECT_EQ(icerik(masaustu / "Bagli"), std::vector<std::string>{"Is.pdf"});
+}
+
+TEST_F(IskeletliKayit, LinksPlantedInTheStoreAreNeitherReadNorWrittenThrough) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  const fs::path kurban = kok / "kurban.pdf";
+  const auto kurban_icerik = dosya_oku(depo / "kaynak-is-2.pdf");
+  dosya_yaz(kurban, kurban_icerik);
+  // A stored source that is a link: the session cannot read through it.
+  fs::create_symlink(kurban, depo / "kaynak-bag.pdf");
+  std::string id = ac(R"(["bag"])", "disa");
+  yukle(id, isk);
+  klasor_sec("Kaynak");
+  auto y = kaydet(id, R"({"tur":"klasor","ad":"Is.pdf"})");
+  EXPECT_EQ(y.tur, Yanit::Tur::Hata);
+  EXPECT_NE(y.metin.find("bağlantı"), std::string::npos) << y.metin;
+  // A stored output over a job whose complete file is a link replaces the link, not its target.
+  fs::create_symlink(kurban, depo / "kaynak-hedef.pdf");
+  id = ac(R"(["is-1"])", "depo");
+  yukle(id, isk);
+  ASSERT_EQ(app.json_cagir("iskeletli_depoya", "{\"oturum\":\"" + id + "\",\"kimlik\":\"hedef\"}").tur, Yanit::Tur::Json);
+  EXPECT_EQ(dosya_oku(kurban), kurban_icerik);
+  EXPECT_FALSE(fs::is_symlink(depo / "kaynak-hedef.pdf"));
+  EXPECT_EQ(dosya_oku(depo / "kaynak-hedef.pdf"), bellekte_doldur(isk, {depo / "kaynak-is-1.pdf"}));
+  oturumdan_iz_yok();
+}
+
 TEST_F(IskeletliKayit, AFailedFillLeavesTheTargetAsItWasAndNoTempFile) {
   klasor_sec("Bozuk");
   const fs::path hedef = masaustu / "Bozuk" / "Is.pdf";
