@@ -210,6 +210,14 @@ TEST(GeciciKaydi, TheRecordFollowsWhatIsInFlight) {
   EXPECT_TRUE(fs::exists(dosya));
 }
 
+TEST(OturumKlasoru, AFileInTheWaySaysSo) {
+  Ortam o;
+  fs::remove(o.oturumlar);
+  yaz(o.oturumlar, "dosya");
+  EXPECT_EQ(oturum_klasoru(o.depo_ortami).hata(), "Program klasörü oluşturulamadı: disk hatası (" + o.oturumlar.string() +
+                                                      " bir klasör değil; yolunda aynı adlı bir dosya var).");
+}
+
 // Two program processes save to the same target at the same time, again and again: every read of
 // the target sees one whole output, and the last rename wins.
 TEST(GeciciKaydi, TwoProcessesSavingOneTargetLeaveOneWholeOutput) {

@@ -185,8 +185,10 @@ Sonuc<IskeletKayitSonucu> iskeletli_kaydet(Uygulama& uygulama, std::string_view 
 
   const fs::path is_klasoru = oturum.yukleme_yolu.parent_path() / (oturum.id + ".isle");
   KayitliGecici is_kaydi(is_klasoru, GeciciKaydi::Tur::Klasor);
+  // Made new (the session folder exists since the session began): never a folder or link that
+  // was there before.
   std::error_code h;
-  fs::create_directories(is_klasoru, h);
+  if (!fs::create_directory(is_klasoru, h) && !h) h = std::make_error_code(std::errc::file_exists);
   if (h) {
     return hata(disk_hatasi_metni("PDF hazırlanamadı", h, ortam.bos_alan_olc(oturum.yukleme_yolu.parent_path())));
   }

@@ -114,13 +114,19 @@ class PosixDosyaSistemi final : public DosyaSistemi {
   }
 
   DosyaDurumu klasor_olustur(const std::filesystem::path& yol) override {
+    // A file where a folder on the way should be: say so, rather than reading as a missing file.
+    auto yolda_dosya = [&] { return DosyaHatasi::diger(yol.string() + " bir klasör değil; yolunda aynı adlı bir dosya var"); };
     std::error_code kod;
     std::filesystem::create_directories(yol, kod);
+    if (kod == std::errc::not_a_directory || kod == std::errc::file_exists) return yolda_dosya();
     if (kod) return DosyaHatasi::kod_ile(kod);
     // An existing file of that name is no folder, whatever create_directories made of it.
     struct stat st {};
-    if (::stat(yol.c_str(), &st) != 0) return son_hata();
-    if (!S_ISDIR(st.st_mode)) return DosyaHatasi::errno_ile(ENOTDIR);
+    if (::stat(yol.c_str(), &st) != 0) {
+      if (errno == ENOTDIR) return yolda_dosya();
+      return son_hata();
+    }
+    if (!S_ISDIR(st.st_mode)) return yolda_dosya();
     return {};
   }
 

@@ -67,7 +67,7 @@ class DosyaSistemi {
   // nothing when the file does not exist.
   virtual DosyaSonucu<std::optional<std::uint64_t>> dosya_boyutu(const std::filesystem::path& yol) = 0;
   virtual bool var_mi(const std::filesystem::path& yol) = 0;  // lstat: a link exists, whatever it names
-  // With all parents; a file of that name fails with ENOTDIR.
+  // With all parents; a file in the way fails with words that say so (not as "not found").
   virtual DosyaDurumu klasor_olustur(const std::filesystem::path& yol) = 0;
   // Copies the bytes of open `kaynak_fd` (from its start) into open `hedef_fd`; answers the count.
   virtual DosyaSonucu<std::uint64_t> icerik_kopyala(int kaynak_fd, int hedef_fd) = 0;

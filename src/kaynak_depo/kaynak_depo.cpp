@@ -2,8 +2,6 @@
 
 #include "kaynak_depo/kaynak_depo.hpp"
 
-#include <sys/stat.h>
-
 #include "cekirdek/dosya_yardimcilari.hpp"
 
 namespace velmarquin {
@@ -69,10 +67,6 @@ Sonuc<std::filesystem::path> kaynak_klasoru(const DepoOrtami& ortam) {
   if (!program) return program.hata_degeri();
   std::filesystem::path klasor = *program / KAYNAK_KLASORU_ADI;
   if (auto h = ortam.fs().klasor_olustur(klasor)) {
-    // A file where a folder on the way should be is no missing PDF: say what is in the way.
-    if (h->hata_no == ENOTDIR || h->hata_no == EEXIST) {
-      h = DosyaHatasi::diger(klasor.string() + " bir klasör değil; yolunda aynı adlı bir dosya var");
-    }
     return hata(disk_hatasi_metni("PDF klasörü oluşturulamadı", *h, std::nullopt));
   }
   return klasor;
