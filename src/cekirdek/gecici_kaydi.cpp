@@ -163,8 +163,10 @@ void GeciciKaydi::yaz_kilitli() {
 }
 
 GeciciKaydi& surec_gecici_kaydi() {
-  static GeciciKaydi kayit;
-  return kayit;
+  // Never destroyed: a blocking task still finishing while the process exits may strike its
+  // temp file off; the kernel closes the record (and drops its lock) with the process.
+  static GeciciKaydi* const kayit = new GeciciKaydi;
+  return *kayit;
 }
 
 KayitliGecici::KayitliGecici(fs::path yol, GeciciKaydi::Tur tur, GeciciKaydi& kayit) : kayit_(kayit), yol_(std::move(yol)) {
