@@ -127,6 +127,7 @@ uint64_t doldur(const fs::path& yukleme, const fs::path& kaynak, const fs::path&
   kontrol(i.tamam(), "iskelet açılmadı");
   std::vector<PdfOkuyucu> kaynaklar;
   kaynaklar.push_back(std::move(*k));
+  fs::remove(hedef);  // the file sink creates its file new
   auto d = DosyaCikisi::olustur(hedef);
   kontrol(d.tamam(), "hedef açılmadı");
   auto r = iskeleti_doldur(*i, kaynaklar, *d, {});

@@ -97,10 +97,10 @@ describe('skeleton export session', () => {
     const kaynak = pdfYaz(kaynakNesneleri([GORUNTU, sikisik]), 1);
 
     // Store the job's PDF as the page does: raw pieces, then the finish.
-    expect((await sunucu.komut('kaynak_yaz', kaynak, { 'x-kimlik': kimlik, 'x-konum': '0', 'x-toplam': String(kaynak.length) })).deger).toBe(
+    expect((await sunucu.komut('kaynak_yaz', kaynak, { 'x-kimlik': kimlik, 'x-yukleme': 'e2e', 'x-konum': '0', 'x-toplam': String(kaynak.length) })).deger).toBe(
       kaynak.length,
     );
-    expect((await sunucu.komut('kaynak_bitir', { kimlik, boyut: kaynak.length })).durum).toBe(200);
+    expect((await sunucu.komut('kaynak_bitir', { kimlik, yukleme: 'e2e', boyut: kaynak.length })).durum).toBe(200);
 
     // The page holds the job as a skeleton: the image is a placeholder for the stored stream.
     const isaret = latin1('%VQISKELET 0 4\n');

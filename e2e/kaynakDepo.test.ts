@@ -1,7 +1,7 @@
 // The source store through the real channel: a large upload in raw pieces from the page, read back
 // in ranges; an upload abandoned mid-way that the next start's clean-up removes once it is old.
 
-import { utimes } from 'node:fs/promises';
+import { utimes, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import type { Browser, Page } from 'playwright-core';
@@ -48,7 +48,7 @@ function parcalariGonder(sayfa: Page, kimlik: string, toplam: number, kac: numbe
      const yanitlar = [];
      for (let k = 0, konum = 0; k < arg.kac && konum < arg.toplam; k++) {
        const parca = desen(konum, Math.min(${PARCA}, arg.toplam - konum));
-       const headers = { 'x-kimlik': arg.kimlik, 'x-konum': String(konum) };
+       const headers = { 'x-kimlik': arg.kimlik, 'x-yukleme': 'e2e', 'x-konum': String(konum) };
        if (konum === 0) headers['x-toplam'] = String(arg.toplam);
        yanitlar.push(await invoke('kaynak_yaz', parca, { headers }));
        konum += parca.length;
@@ -72,7 +72,7 @@ describe('source store through the channel', () => {
       const sonuc = await invokeIle<{ boyut: unknown; yanlis: [number, number, number][] }>(
         s.sayfa,
         `${DESEN}
-         await invoke('kaynak_bitir', { kimlik: arg.kimlik, boyut: arg.toplam });
+         await invoke('kaynak_bitir', { kimlik: arg.kimlik, yukleme: 'e2e', boyut: arg.toplam });
          const boyut = await invoke('kaynak_boyut', { kimlik: arg.kimlik });
          const yanlis = [];
          for (const [bas, uz] of arg.araliklar) {
@@ -109,10 +109,10 @@ describe('source store through the channel', () => {
          for (const [ad, a, o] of arg) { try { await invoke(ad, a, o); h.push('ok'); } catch (e) { h.push(e); } }
          return h;`,
         [
-          ['kaynak_yaz', [1, 2, 3], { headers: { 'x-kimlik': kimlik, 'x-konum': '0x10' } }],
+          ['kaynak_yaz', [1, 2, 3], { headers: { 'x-kimlik': kimlik, 'x-yukleme': 'e2e', 'x-konum': '0x10' } }],
           ['kaynak_oku', { kimlik: 'YOK', baslangic: 0, uzunluk: 268_435_457 }],
           ['kaynak_kopyala', { kaynak: kimlik, hedef: kimlik }],
-          ['kaynak_bitir', { kimlik: 'yok', boyut: 1 }],
+          ['kaynak_bitir', { kimlik: 'yok', yukleme: 'e2e', boyut: 1 }],
         ],
       );
       expect(hatalar).toEqual([
@@ -126,7 +126,7 @@ describe('source store through the channel', () => {
     }
   });
 
-  test('an upload abandoned mid-way is gone after the next start once it is older than a day', async () => {
+  test('uploads of a program that ended are gone at the next start; others once they are older than a day', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     const eski = 'a-yarim';
     const genc = 'b-yarim';
@@ -137,22 +137,30 @@ describe('source store through the channel', () => {
     } finally {
       await s.kapat(); // the page goes away in the middle of both uploads
     }
-    const yarim = (k: string) => `kaynaklar/kaynak-${k}.pdf.yaziliyor`;
+    const yarim = (k: string, y = 'e2e') => `kaynaklar/kaynak-${k}.pdf.${y}.yaziliyor`;
     expect((await sunucu.yerelOku(yarim(eski))).length).toBe(2 * PARCA);
     expect((await sunucu.komut('kaynak_boyut', { kimlik: eski })).deger).toBeNull();
     // A stored source of any age is never touched by the clean-up.
-    await sunucu.komut('kaynak_yaz', desen(0, 1000), { 'x-kimlik': 'tam', 'x-konum': '0' });
-    await sunucu.komut('kaynak_bitir', { kimlik: 'tam', boyut: 1000 });
+    await sunucu.komut('kaynak_yaz', desen(0, 1000), { 'x-kimlik': 'tam', 'x-yukleme': 'e2e', 'x-konum': '0' });
+    await sunucu.komut('kaynak_bitir', { kimlik: 'tam', yukleme: 'e2e', boyut: 1000 });
+    // Partial files no record names (another window's, or left by an earlier version): the one-day rule.
+    await writeFile(join(sunucu.yerel, yarim('c-yarim', 'baska')), desen(0, 10));
+    await writeFile(join(sunucu.yerel, yarim('d-yarim', 'baska')), desen(0, 10));
 
     const gunOncesi = new Date(Date.now() - (86_400 + 60) * 1000);
-    for (const ad of [yarim(eski), 'kaynaklar/kaynak-tam.pdf']) await utimes(join(sunucu.yerel, ad), gunOncesi, gunOncesi);
+    for (const ad of [yarim('d-yarim', 'baska'), 'kaynaklar/kaynak-tam.pdf']) {
+      await utimes(join(sunucu.yerel, ad), gunOncesi, gunOncesi);
+    }
     sunucu = await sunucu.yenidenBaslat();
 
+    // The program that sent them has ended: its uploads go whatever their age.
     await expect(sunucu.yerelOku(yarim(eski))).rejects.toMatchObject({ code: 'ENOENT' });
-    expect((await sunucu.yerelOku(yarim(genc))).length).toBe(PARCA);
+    await expect(sunucu.yerelOku(yarim(genc))).rejects.toMatchObject({ code: 'ENOENT' });
+    await expect(sunucu.yerelOku(yarim('d-yarim', 'baska'))).rejects.toMatchObject({ code: 'ENOENT' });
+    expect((await sunucu.yerelOku(yarim('c-yarim', 'baska'))).length).toBe(10);
     expect((await sunucu.komut('kaynak_boyut', { kimlik: 'tam' })).deger).toBe(1000);
     // Cancelling removes the young one at once.
-    expect((await sunucu.komut('kaynak_iptal', { kimlik: genc })).durum).toBe(200);
-    await expect(sunucu.yerelOku(yarim(genc))).rejects.toMatchObject({ code: 'ENOENT' });
+    expect((await sunucu.komut('kaynak_iptal', { kimlik: 'c-yarim', yukleme: 'baska' })).durum).toBe(200);
+    await expect(sunucu.yerelOku(yarim('c-yarim', 'baska'))).rejects.toMatchObject({ code: 'ENOENT' });
   });
 });

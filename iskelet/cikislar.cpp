@@ -45,7 +45,7 @@ IskeletSonucu<Tamam> SinirliBellekCikisi::yaz(Metin baytlar) {
 IskeletSonucu<DosyaCikisi> DosyaCikisi::olustur(const std::filesystem::path& yol) {
   int fd;
   do {
-    fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return son_hata();
   return DosyaCikisi(fd, true);

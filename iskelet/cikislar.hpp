@@ -56,7 +56,8 @@ class SinirliBellekCikisi final : public CiktiHedefi {
 // the disk (fsync), which a caller does before it renames the file into place.
 class DosyaCikisi final : public CiktiHedefi {
  public:
-  // Creates the file, or truncates it when it exists (mode 0644).
+  // Creates a new file (mode 0644); a name that exists, a link included, fails with EEXIST, so a
+  // fill never writes through a file or link that someone else put there.
   static IskeletSonucu<DosyaCikisi> olustur(const std::filesystem::path& yol);
   DosyaCikisi(int fd, bool sahip) : fd_(fd), sahip_(sahip) {}
   DosyaCikisi(DosyaCikisi&& o) noexcept : fd_(o.fd_), sahip_(o.sahip_) { o.fd_ = -1; }

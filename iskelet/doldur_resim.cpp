@@ -26,7 +26,9 @@ IskeletSonucu<Tamam> islenmis_akisi_sakla(const DoldurmaAyarlari& ayarlar, uint6
   const std::filesystem::path yol = *ayarlar.tasma_klasoru / ("isle-" + sayi_metni(sayac) + ".bin");
   int fd;
   do {
-    fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The spill folder is the save's own fresh work folder: a name in it that exists already,
+    // a link included, is never written through.
+    fd = ::open(yol.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int e = errno;

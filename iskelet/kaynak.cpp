@@ -99,14 +99,16 @@ std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::vector<uint8_t> baytlar) {
 }
 
 IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(const std::filesystem::path& yol) {
-  int fd = ::open(yol.c_str(), O_RDONLY | O_CLOEXEC);
+  // The engine reads only the host's own files (stored sources, uploads): a link planted in
+  // their place is refused rather than followed, and a FIFO never blocks the open.
+  int fd = ::open(yol.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int e = errno;
     return IskeletHatasi::girdi_cikti(e, std::strerror(e));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    int e = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;
     ::close(fd);
     return IskeletHatasi::girdi_cikti(e, std::strerror(e));
   }

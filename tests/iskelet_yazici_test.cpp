@@ -1,9 +1,14 @@
 // The writer's byte pieces, the cross-reference table, the output channel and its sinks.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "destek/gecici_klasor.hpp"
 
 #include "iskelet/ayristirici.hpp"
 #include "iskelet/cikislar.hpp"
@@ -196,14 +201,29 @@ TEST(Cikis, ChannelBuffersSmallWritesAndPassesLargeOnes) {
 }
 
 TEST(Cikis, FileSinkReportsTheDiskFull) {
-  auto d = DosyaCikisi::olustur("/dev/full");
-  if (!d) GTEST_SKIP() << "no /dev/full";
-  CiktiKanali k(*d);
+  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  DosyaCikisi d(fd, true);
+  CiktiKanali k(d);
   ASSERT_TRUE(k.yaz("veri"));
   auto r = k.bosalt();
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.hata().gc_mi());
   EXPECT_EQ(r.hata().sistem_hatasi, ENOSPC);
+}
+
+TEST(Cikis, FileSinkCreatesItsFileNewAndNeverThroughALink) {
+  test::GeciciKlasor kok;
+  const auto kurban = kok.yol() / "kurban.pdf";
+  { std::ofstream(kurban) << "eski"; }
+  std::filesystem::create_symlink(kurban, kok.yol() / "bag");
+  for (const char* ad : {"kurban.pdf", "bag"}) {
+    auto d = DosyaCikisi::olustur(kok.yol() / ad);
+    ASSERT_FALSE(d) << ad;
+    EXPECT_EQ(d.hata().sistem_hatasi, EEXIST) << ad;
+  }
+  std::ifstream in(kurban);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "eski");
 }
 
 }  // namespace

@@ -270,6 +270,55 @@ TEST_F(IskeletliKayit, TargetArgumentIsCheckedBeforeAnythingElse) {
   EXPECT_EQ(kaydet(id, R"({"tur":"klasor","ad":"a.pdf"})").metin, "Önce hedef klasör seçilmeli.");
 }
 
+TEST_F(IskeletliKayit, ARelativeDialogPathIsRefusedAndALinkedTargetReplaced) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  std::string id = ac();
+  yukle(id, isk);
+  diyalog(fs::path("Is-goreli.pdf"));
+  EXPECT_EQ(kaydet(id, R"({"tur":"pencere","ad":"Is.pdf"})").metin,
+            "Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil");
+  EXPECT_FALSE(fs::exists(fs::current_path() / "Is-goreli.pdf"));
+  EXPECT_FALSE(son_kayit());
+  oturumdan_iz_yok();
+
+  // A link planted where the output goes is replaced by the output; what it named is untouched.
+  klasor_sec("Bagli");
+  const fs::path kurban = kok / "kurban.bin";
+  dosya_yaz(kurban, {'k', 'u', 'r', 'b', 'a', 'n'});
+  fs::create_symlink(kurban, masaustu / "Bagli" / "Is.pdf");
+  id = ac();
+  yukle(id, isk);
+  ASSERT_EQ(kaydet(id, R"({"tur":"klasor","ad":"Is.pdf"})").tur, Yanit::Tur::Json);
+  EXPECT_EQ(dosya_oku(kurban), (std::vector<std::uint8_t>{'k', 'u', 'r', 'b', 'a', 'n'}));
+  EXPECT_FALSE(fs::is_symlink(masaustu / "Bagli" / "Is.pdf"));
+  EXPECT_EQ(dosya_oku(masaustu / "Bagli" / "Is.pdf"), bellekte_doldur(isk, {depo / "kaynak-is-1.pdf"}));
+  EXPECT_EQ(icerik(masaustu / "Bagli"), std::vector<std::string>{"Is.pdf"});
+}
+
+TEST_F(IskeletliKayit, LinksPlantedInTheStoreAreNeitherReadNorWrittenThrough) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  const fs::path kurban = kok / "kurban.pdf";
+  const auto kurban_icerik = dosya_oku(depo / "kaynak-is-2.pdf");
+  dosya_yaz(kurban, kurban_icerik);
+  // A stored source that is a link: the session cannot read through it.
+  fs::create_symlink(kurban, depo / "kaynak-bag.pdf");
+  std::string id = ac(R"(["bag"])", "disa");
+  yukle(id, isk);
+  klasor_sec("Kaynak");
+  auto y = kaydet(id, R"({"tur":"klasor","ad":"Is.pdf"})");
+  EXPECT_EQ(y.tur, Yanit::Tur::Hata);
+  EXPECT_NE(y.metin.find("bağlantı"), std::string::npos) << y.metin;
+  // A stored output over a job whose complete file is a link replaces the link, not its target.
+  fs::create_symlink(kurban, depo / "kaynak-hedef.pdf");
+  id = ac(R"(["is-1"])", "depo");
+  yukle(id, isk);
+  ASSERT_EQ(app.json_cagir("iskeletli_depoya", "{\"oturum\":\"" + id + "\",\"kimlik\":\"hedef\"}").tur, Yanit::Tur::Json);
+  EXPECT_EQ(dosya_oku(kurban), kurban_icerik);
+  EXPECT_FALSE(fs::is_symlink(depo / "kaynak-hedef.pdf"));
+  EXPECT_EQ(dosya_oku(depo / "kaynak-hedef.pdf"), bellekte_doldur(isk, {depo / "kaynak-is-1.pdf"}));
+  oturumdan_iz_yok();
+}
+
 TEST_F(IskeletliKayit, AFailedFillLeavesTheTargetAsItWasAndNoTempFile) {
   klasor_sec("Bozuk");
   const fs::path hedef = masaustu / "Bozuk" / "Is.pdf";
@@ -344,7 +393,9 @@ TEST_F(IskeletliKayit, IntoTheStore) {
   EXPECT_EQ(depoya(id, "is-2").metin, "PDF kaydedilmedi: işin PDF'i ile hazırlanan çıktı eşleşmedi (nesne 4: Width "
                                       "kaynakla tutmuyor). İşi kapatıp yeniden açıp tekrar dene.");
   EXPECT_EQ(dosya_oku(depo / "kaynak-is-2.pdf"), onceki);
-  EXPECT_FALSE(fs::exists(depo / "kaynak-is-2.pdf.yaziliyor"));
+  for (const auto& g : fs::directory_iterator(depo)) {
+    EXPECT_FALSE(g.path().filename().native().ends_with(".yaziliyor")) << g.path();
+  }
   // Replacing a job's own PDF with an output filled from it.
   const auto isk2 = iskeleti(onceki);
   const auto beklenen2 = bellekte_doldur(isk2, {depo / "kaynak-is-2.pdf"});
@@ -355,11 +406,7 @@ TEST_F(IskeletliKayit, IntoTheStore) {
   oturumdan_iz_yok();
 }
 
-TEST(IskeletiHedefeYaz, TempNameAndTargetWithoutName) {
-  EXPECT_EQ(yaziliyor_yolu("/a/Is 12.pdf"), fs::path("/a/.Is 12.pdf.velmarquin-yaziliyor"));
-  auto uzun = yaziliyor_yolu("/a/" + std::string(240, 'x'));
-  EXPECT_EQ(uzun.parent_path(), fs::path("/a"));
-  EXPECT_LT(uzun.filename().native().size(), 64u);
+TEST(IskeletiHedefeYaz, TargetWithoutName) {
   auto r = iskeleti_hedefe_yaz("/yok.cikti", {}, "/a/", {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.hata(), "Kayıt yeri kullanılamıyor.");
@@ -367,8 +414,8 @@ TEST(IskeletiHedefeYaz, TempNameAndTargetWithoutName) {
 
 
 // Two saves of the same target at the same time (two exports into the export folder under one
-// name) share the temp file's name. Each must still leave either its own complete output or its
-// failure: never a mixture reported as saved.
+// name). Each writes a temp file of its own; each must leave either its own complete output or
+// its failure: never a mixture reported as saved.
 TEST(IskeletiHedefeYaz, TwoSavesOfOneTargetAtOnceNeverMixTheirBytes) {
   test::GeciciKlasor kok;
   // Large images make each fill long enough for the two to overlap.
@@ -419,7 +466,9 @@ TEST(IskeletiHedefeYaz, TwoSavesOfOneTargetAtOnceNeverMixTheirBytes) {
     } else {
       EXPECT_TRUE(simdiki == beklenen[0] || simdiki == beklenen[1]) << tur;
     }
-    EXPECT_FALSE(fs::exists(yaziliyor_yolu(hedef))) << tur;
+    for (const auto& g : fs::directory_iterator(kok.yol())) {
+      EXPECT_FALSE(g.path().filename().native().ends_with(".gecici")) << tur << " " << g.path();
+    }
   }
 }
 

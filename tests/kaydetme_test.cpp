@@ -313,6 +313,32 @@ TEST_F(Kaydetme, AFailedWriteLeavesTheOldFileAndNoTempFile) {
   EXPECT_FALSE(son_kayit());  // a failed save records nothing
 }
 
+TEST_F(Kaydetme, ARelativeDialogPathIsRefused) {
+  // A relative answer would be written under the working folder, wherever that is.
+  const std::string cumle = "Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil";
+  for (fs::path yol : {fs::path("Is-goreli.pdf"), fs::path("alt/Is-goreli.pdf"), masaustu / ""}) {
+    SCOPED_TRACE(yol.string());
+    diyalog(yol);
+    auto y = kaydet("%PDF-1.7", {{"x-kind", "pdf"}});
+    ASSERT_EQ(y.tur, Yanit::Tur::Hata);
+    EXPECT_EQ(y.metin, cumle);
+  }
+  EXPECT_FALSE(fs::exists(fs::current_path() / "Is-goreli.pdf"));
+  EXPECT_FALSE(son_kayit());
+}
+
+TEST_F(Kaydetme, ALinkInPlaceOfTheTargetIsReplacedNotWrittenThrough) {
+  const fs::path kurban = kok / "kurban.txt";
+  yaz(kurban, "kurbanın içeriği");
+  fs::create_symlink(kurban, masaustu / "Is.pdf");
+  diyalog(masaustu / "Is.pdf");
+  sonuc_json(kaydet("%PDF-1.7 yeni", {{"x-kind", "pdf"}}), {{"saved", true}});
+  EXPECT_EQ(oku(kurban), "kurbanın içeriği");
+  EXPECT_FALSE(fs::is_symlink(masaustu / "Is.pdf"));
+  EXPECT_EQ(oku(masaustu / "Is.pdf"), "%PDF-1.7 yeni");
+  EXPECT_EQ(icerik(masaustu), std::vector<std::string>{"Is.pdf"});
+}
+
 TEST_F(Kaydetme, ExportFolderAndSavingIntoIt) {
   auto y = app.cagir(bayt_cagrisi("save_export_into", b("x"), {{"x-file-name", "a.pdf"}}));
   EXPECT_EQ(y.metin, "Önce hedef klasör seçilmeli.");

@@ -38,17 +38,27 @@ const std::string KAYIP = "PDF dosyası bulunamadı. İşi silip PDF'i yeniden e
 const std::string IZIN =
     "programın veri klasörüne yazma izni yok. Virüs programı klasörü engelliyor olabilir; programı kapatıp yeniden aç.";
 const std::string SIRA = "PDF diske yazılırken sıra bozuldu; dosyayı yeniden ekle.";
+// The upload id most tests use: one upload at a time, as the page sends them.
+const std::string Y = "y1";
 
 class Depo : public ::testing::Test {
  protected:
   GeciciKlasor kok;
   fs::path klasor = kok.yol();
   fs::path tam(const std::string& k) const { return klasor / ("kaynak-" + k + ".pdf"); }
-  fs::path yarim(const std::string& k) const { return klasor / ("kaynak-" + k + ".pdf.yaziliyor"); }
+  fs::path yarim(const std::string& k, const std::string& y = Y) const {
+    return klasor / ("kaynak-" + k + ".pdf." + y + ".yaziliyor");
+  }
+  // Partial files of job `k`, whatever their upload (copies pick a random one).
+  int yarim_sayisi(const std::string& k) const {
+    int n = 0;
+    for (const auto& g : fs::directory_iterator(klasor)) n += yarim_dosya_kimligi(g.path().filename().native()) == k;
+    return n;
+  }
   // Stores `b` under `k` through the store's own upload path.
   void depola(const std::string& k, const std::vector<std::uint8_t>& b) {
-    ASSERT_TRUE(kaynak_parcasi_yaz(klasor, k, 0, b, b.size(), std::nullopt).tamam());
-    ASSERT_TRUE(yarim_dosyayi_tamamla(klasor, k, b.size()).tamam());
+    ASSERT_TRUE(kaynak_parcasi_yaz(klasor, k, Y, 0, b, b.size(), std::nullopt).tamam());
+    ASSERT_TRUE(yarim_dosyayi_tamamla(klasor, k, Y, b.size()).tamam());
   }
 };
 
@@ -70,12 +80,12 @@ TEST(KaynakKimligi, RuleTable) {
     SCOPED_TRACE(d.kimlik);
     EXPECT_EQ(kimlik_gecerli_mi(d.kimlik), d.gecerli);
     auto tam = kaynak_yolu("/depo", d.kimlik);
-    auto yarim = yarim_kaynak_yolu("/depo", d.kimlik);
+    auto yarim = yarim_kaynak_yolu("/depo", d.kimlik, "y1");
     ASSERT_EQ(tam.tamam(), d.gecerli);
     ASSERT_EQ(yarim.tamam(), d.gecerli);
     if (d.gecerli) {
       EXPECT_EQ(*tam, fs::path("/depo") / ("kaynak-" + d.kimlik + ".pdf"));
-      EXPECT_EQ(*yarim, fs::path("/depo") / ("kaynak-" + d.kimlik + ".pdf.yaziliyor"));
+      EXPECT_EQ(*yarim, fs::path("/depo") / ("kaynak-" + d.kimlik + ".pdf.y1.yaziliyor"));
     } else {
       EXPECT_EQ(tam.hata(), "Geçersiz iş kimliği.");
       EXPECT_EQ(yarim.hata(), "Geçersiz iş kimliği.");
@@ -90,9 +100,9 @@ TEST_F(Depo, InvalidIdTouchesNothing) {
   fs::create_directory(depo);
   auto b = baytlar(10);
   for (std::string k : {"../x", "A", ""}) {
-    EXPECT_EQ(kaynak_parcasi_yaz(depo, k, 0, b, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(yarim_dosyayi_tamamla(depo, k, 10).hata(), "Geçersiz iş kimliği.");
-    EXPECT_EQ(yarim_dosyayi_sil(depo, k).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(kaynak_parcasi_yaz(depo, k, Y, 0, b, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(yarim_dosyayi_tamamla(depo, k, Y, 10).hata(), "Geçersiz iş kimliği.");
+    EXPECT_EQ(yarim_dosyayi_sil(depo, k, Y).hata(), "Geçersiz iş kimliği.");
     EXPECT_EQ(kaynak_araligi_oku(depo, k, 0, 10).hata(), "Geçersiz iş kimliği.");
     EXPECT_EQ(kaynak_boyutu(depo, k).hata(), "Geçersiz iş kimliği.");
     EXPECT_EQ(kaynak_dosyalarini_sil(depo, k).hata(), "Geçersiz iş kimliği.");
@@ -104,10 +114,14 @@ TEST_F(Depo, InvalidIdTouchesNothing) {
 }
 
 TEST(KaynakKimligi, PartialFileNamesAndAge) {
-  EXPECT_EQ(yarim_dosya_kimligi("kaynak-abc.pdf.yaziliyor"), "abc");
+  EXPECT_EQ(yarim_dosya_kimligi("kaynak-abc.pdf.yaziliyor"), "abc");  // one partial file per job, earlier versions
+  EXPECT_EQ(yarim_dosya_kimligi("kaynak-abc.pdf.y-1.yaziliyor"), "abc");
+  EXPECT_EQ(yarim_dosya_kimligi(yarim_dosya_adi("abc", yeni_yukleme_kimligi())), "abc");
   EXPECT_EQ(yarim_dosya_kimligi("kaynak-" + std::string(64, '9') + ".pdf.yaziliyor"), std::string(64, '9'));
   for (const std::string& ad : std::vector<std::string>{"kaynak-ABC.pdf.yaziliyor", "kaynak-.pdf.yaziliyor", "kaynak-abc.pdf", "kaynak--a.pdf.yaziliyor",
-                         "kaynak-" + std::string(65, 'a') + ".pdf.yaziliyor", "xkaynak-abc.pdf.yaziliyor"}) {
+                         "kaynak-" + std::string(65, 'a') + ".pdf.yaziliyor", "xkaynak-abc.pdf.yaziliyor",
+                         "kaynak-abc.pdf..yaziliyor", "kaynak-abc.pdf.Y.yaziliyor", "kaynak-abc.pdf.a.b.yaziliyor",
+                         "kaynak-abc.pdfx.yaziliyor"}) {
     EXPECT_EQ(yarim_dosya_kimligi(ad), std::nullopt) << ad;
   }
   auto simdi = fs::file_time_type::clock::now();
@@ -190,7 +204,7 @@ TEST_F(Depo, ExistingPathsNeedACompleteFile) {
   const fs::path depo = kok.yol() / "kaynaklar";
   fs::create_directories(depo);
   dosya_yaz(depo / "kaynak-a.pdf", baytlar(3));
-  dosya_yaz(depo / "kaynak-b.pdf.yaziliyor", baytlar(3));
+  dosya_yaz(depo / "kaynak-b.pdf.y1.yaziliyor", baytlar(3));
   EXPECT_EQ(*var_olan_kaynak_yolu(ortam, "a"), depo / "kaynak-a.pdf");
   const std::string yok = "Bu işin PDF'i diskte bulunamadı. İşi silip PDF'i yeniden ekle.";
   EXPECT_EQ(var_olan_kaynak_yolu(ortam, "b").hata(), yok);
@@ -207,68 +221,69 @@ TEST_F(Depo, ExistingPathsNeedACompleteFile) {
 TEST_F(Depo, FreeSpaceBoundaryAtTheFirstPiece) {
   auto b = baytlar(100);
   const std::uint64_t toplam = 1'073'741'824;
-  auto gecer = kaynak_parcasi_yaz(klasor, "abc", 0, b, toplam, 1'140'850'688);
+  auto gecer = kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, toplam, 1'140'850'688);
   ASSERT_TRUE(gecer.tamam()) << gecer.hata();
   EXPECT_EQ(*gecer, 100u);
   fs::remove(yarim("abc"));
 
-  auto dolu = kaynak_parcasi_yaz(klasor, "abc", 0, b, toplam, 1'140'850'687);
+  auto dolu = kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, toplam, 1'140'850'687);
   ASSERT_FALSE(dolu.tamam());
   EXPECT_EQ(dolu.hata(),
-            "PDF diske yazılamadı: diskte yer yok (PDF 1,00 GB, diskte 1,06 GB boş). Diskte yer açıp yeniden ekle.");
+            "PDF diske yazılamadı: diskte yer yok (PDF 1,00 GB, diskte 1,06 GB boş; program PDF'ten sonra diskte en az "
+            "64 MB boş yer bırakır). Diskte yer açıp yeniden ekle.");
   EXPECT_FALSE(fs::exists(yarim("abc")));
 
   // Without a total or without a free-space figure there is no test.
-  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", 0, b, std::nullopt, 0).tamam());
-  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", 0, b, toplam, std::nullopt).tamam());
+  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, std::nullopt, 0).tamam());
+  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, toplam, std::nullopt).tamam());
   // The sum saturates instead of wrapping round to a small number.
-  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", 0, b, UINT64_MAX, UINT64_MAX).tamam());
-  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "abc", 0, b, UINT64_MAX - 1, UINT64_MAX - 1).tamam());
+  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, UINT64_MAX, UINT64_MAX).tamam());
+  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "abc", Y, 0, b, UINT64_MAX - 1, UINT64_MAX - 1).tamam());
   // Only the first piece is tested.
-  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", 100, b, toplam, 0).tamam());
+  EXPECT_TRUE(kaynak_parcasi_yaz(klasor, "abc", Y, 100, b, toplam, 0).tamam());
 }
 
 TEST_F(Depo, PiecesInOrderAndAFirstPieceRestarts) {
   auto a = baytlar(1000, 1), b = baytlar(500, 2), c = baytlar(300, 3);
-  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", 0, a, std::nullopt, std::nullopt), 1000u);
-  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", 1000, b, std::nullopt, std::nullopt), 1500u);
+  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", Y, 0, a, std::nullopt, std::nullopt), 1000u);
+  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", Y, 1000, b, std::nullopt, std::nullopt), 1500u);
   // Two first pieces in a row: only the second remains.
-  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", 0, c, std::nullopt, std::nullopt), 300u);
+  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", Y, 0, c, std::nullopt, std::nullopt), 300u);
   EXPECT_EQ(dosyayi_oku(yarim("is")), c);
   // An empty piece is a valid append.
-  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", 300, {}, std::nullopt, std::nullopt), 300u);
+  EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", Y, 300, {}, std::nullopt, std::nullopt), 300u);
 }
 
 TEST_F(Depo, GapOrRepeatedPieceChangesNothing) {
   auto a = baytlar(8'388'607), b = baytlar(4096, 9);
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, a, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, std::nullopt, std::nullopt).tamam());
   const auto once = dosyayi_oku(yarim("is"));
   struct {
     std::uint64_t konum;
   } durumlar[] = {{8'388'608}, {8'388'606}, {1}, {UINT64_MAX}};
   for (auto d : durumlar) {
-    auto r = kaynak_parcasi_yaz(klasor, "is", d.konum, b, std::nullopt, std::nullopt);
+    auto r = kaynak_parcasi_yaz(klasor, "is", Y, d.konum, b, std::nullopt, std::nullopt);
     ASSERT_FALSE(r.tamam()) << d.konum;
     EXPECT_EQ(r.hata(), SIRA);
     EXPECT_EQ(dosyayi_oku(yarim("is")), once);
   }
   // A piece that was already written, sent again at its old position.
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 8'388'607, b, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 8'388'607, b, std::nullopt, std::nullopt).tamam());
   const auto sonra = dosyayi_oku(yarim("is"));
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", 8'388'607, b, std::nullopt, std::nullopt).hata(), SIRA);
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 8'388'607, b, std::nullopt, std::nullopt).hata(), SIRA);
   EXPECT_EQ(dosyayi_oku(yarim("is")), sonra);
   // No partial file at all: not created.
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "yok", 8'388'608, b, std::nullopt, std::nullopt).hata(), SIRA);
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "yok", Y, 8'388'608, b, std::nullopt, std::nullopt).hata(), SIRA);
   EXPECT_FALSE(fs::exists(yarim("yok")));
 }
 
 TEST_F(Depo, PieceSizeLimit) {
   std::vector<std::uint8_t> buyuk(268'435'457, 7);
   std::span<const std::uint8_t> tum(buyuk);
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", 0, tum, std::nullopt, std::nullopt).hata(), "Parça çok büyük.");
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "İŞ", 0, tum, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 0, tum, std::nullopt, std::nullopt).hata(), "Parça çok büyük.");
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "İŞ", Y, 0, tum, std::nullopt, std::nullopt).hata(), "Geçersiz iş kimliği.");
   EXPECT_FALSE(fs::exists(yarim("is")));
-  auto r = kaynak_parcasi_yaz(klasor, "is", 0, tum.first(268'435'456), std::nullopt, std::nullopt);
+  auto r = kaynak_parcasi_yaz(klasor, "is", Y, 0, tum.first(268'435'456), std::nullopt, std::nullopt);
   ASSERT_TRUE(r.tamam()) << r.hata();
   EXPECT_EQ(*r, 268'435'456u);
   EXPECT_EQ(fs::file_size(yarim("is")), 268'435'456u);
@@ -278,30 +293,30 @@ TEST_F(Depo, WriteFailuresAreWordedWithTheFreeSpace) {
   HataliDosyaSistemi hfs;
   auto b = baytlar(64);
   hfs.boz(C::Yaz, ENOSPC);
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", 0, b, std::nullopt, 3 * 1'048'576, hfs).hata(),
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 0, b, std::nullopt, 3 * 1'048'576, hfs).hata(),
             "PDF diske yazılamadı: diskte yer kalmadı (diskte 3 MB boş). Diskte yer açıp (çöp kutusu, eski dosyalar) "
             "yeniden dene.");
   hfs.duzelt();
   hfs.boz(C::Ac, EACCES);
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", 0, b, 64, std::nullopt, hfs).hata(), "PDF diske yazılamadı: " + IZIN);
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 0, b, 64, std::nullopt, hfs).hata(), "PDF diske yazılamadı: " + IZIN);
   // Opening the partial file for a later piece fails: the order sentence, whatever the cause.
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", 64, b, 64, std::nullopt, hfs).hata(), SIRA);
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, 64, std::nullopt, hfs).hata(), SIRA);
   hfs.duzelt();
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, b, 64, std::nullopt, hfs).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, b, 64, std::nullopt, hfs).tamam());
   hfs.boz(C::Boyut, EIO);
-  auto r = kaynak_parcasi_yaz(klasor, "is", 64, b, std::nullopt, 0, hfs);
+  auto r = kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, 0, hfs);
   EXPECT_TRUE(r.hata().starts_with("PDF diske yazılamadı: disk hatası (")) << r.hata();
   EXPECT_TRUE(r.hata().ends_with("(os error 5)) (diskte 0 MB boş).")) << r.hata();
   hfs.duzelt();
   hfs.boz(C::Kapat, EIO);
-  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "is", 64, b, std::nullopt, std::nullopt, hfs).tamam());
+  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, std::nullopt, hfs).tamam());
 }
 
 TEST_F(Depo, AppendsOfOneIdAreSerialised) {
   // Many writers race for the same position: the length check and the append are one step, so
   // exactly one wins each round and the file never holds a piece twice.
   auto ilk = baytlar(16);
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "yaris", 0, ilk, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "yaris", Y, 0, ilk, std::nullopt, std::nullopt).tamam());
   std::uint64_t konum = 16;
   for (int tur = 0; tur < 20; ++tur) {
     std::atomic<int> kazanan{0};
@@ -309,7 +324,7 @@ TEST_F(Depo, AppendsOfOneIdAreSerialised) {
     auto parca = baytlar(4096, static_cast<std::uint8_t>(tur));
     for (int i = 0; i < 6; ++i) {
       isler.emplace_back([&] {
-        if (kaynak_parcasi_yaz(klasor, "yaris", konum, parca, std::nullopt, std::nullopt).tamam()) ++kazanan;
+        if (kaynak_parcasi_yaz(klasor, "yaris", Y, konum, parca, std::nullopt, std::nullopt).tamam()) ++kazanan;
       });
     }
     for (auto& t : isler) t.join();
@@ -323,11 +338,11 @@ TEST_F(Depo, AppendsOfOneIdAreSerialised) {
 
 TEST_F(Depo, FinishChecksTheSizeAndReplacesInOneStep) {
   auto b = baytlar(9);
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, b, std::nullopt, std::nullopt).tamam());
-  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", 10).hata(), "PDF diske eksik yazıldı (9 / 10 bayt); dosyayı yeniden ekle.");
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, b, std::nullopt, std::nullopt).tamam());
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 10).hata(), "PDF diske eksik yazıldı (9 / 10 bayt); dosyayı yeniden ekle.");
   EXPECT_FALSE(fs::exists(yarim("is")));
   EXPECT_FALSE(fs::exists(tam("is")));
-  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", 9).hata(),
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 9).hata(),
             "PDF diske yazılamadı: yarım dosya bulunamadı; dosyayı yeniden ekle.");
 
   depola("is", b);
@@ -342,21 +357,21 @@ TEST_F(Depo, FinishFailuresKeepThePartialFileAndTheOldSource) {
   auto eski = baytlar(5, 1), yeni = baytlar(7, 2);
   depola("is", eski);
   HataliDosyaSistemi hfs;
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, yeni, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, yeni, std::nullopt, std::nullopt).tamam());
   hfs.boz(C::Senkronla, EIO);
-  auto r = yarim_dosyayi_tamamla(klasor, "is", 7, hfs);
+  auto r = yarim_dosyayi_tamamla(klasor, "is", Y, 7, hfs);
   EXPECT_TRUE(r.hata().starts_with("PDF diske yazılamadı: disk hatası (")) << r.hata();
   EXPECT_TRUE(r.hata().ends_with("(os error 5)).")) << r.hata();
   EXPECT_EQ(dosyayi_oku(yarim("is")), yeni);
   EXPECT_EQ(dosyayi_oku(tam("is")), eski);
   hfs.duzelt();
   hfs.boz(C::YenidenAdlandir, EACCES);
-  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", 7, hfs).hata(), "PDF diske yazılamadı: " + IZIN);
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 7, hfs).hata(), "PDF diske yazılamadı: " + IZIN);
   EXPECT_EQ(dosyayi_oku(yarim("is")), yeni);
   EXPECT_EQ(dosyayi_oku(tam("is")), eski);
   hfs.duzelt();
   hfs.boz(C::Boyut, EIO);
-  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", 7, hfs).hata(),
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 7, hfs).hata(),
             "PDF diske eksik yazıldı (? / 7 bayt); dosyayı yeniden ekle.");
   EXPECT_FALSE(fs::exists(yarim("is")));
   EXPECT_EQ(dosyayi_oku(tam("is")), eski);
@@ -364,14 +379,14 @@ TEST_F(Depo, FinishFailuresKeepThePartialFileAndTheOldSource) {
 
 TEST_F(Depo, CancelRemovesOnlyThePartialFile) {
   depola("is", baytlar(4));
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, baytlar(3), std::nullopt, std::nullopt).tamam());
-  EXPECT_TRUE(yarim_dosyayi_sil(klasor, "is").tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, baytlar(3), std::nullopt, std::nullopt).tamam());
+  EXPECT_TRUE(yarim_dosyayi_sil(klasor, "is", Y).tamam());
   EXPECT_FALSE(fs::exists(yarim("is")));
   EXPECT_TRUE(fs::exists(tam("is")));
-  EXPECT_TRUE(yarim_dosyayi_sil(klasor, "is").tamam());
+  EXPECT_TRUE(yarim_dosyayi_sil(klasor, "is", Y).tamam());
   HataliDosyaSistemi hfs;
   hfs.boz(C::Sil, EIO);
-  auto r = yarim_dosyayi_sil(klasor, "is", hfs);
+  auto r = yarim_dosyayi_sil(klasor, "is", Y, hfs);
   EXPECT_TRUE(r.hata().starts_with("Yarım dosya silinemedi: disk hatası (")) << r.hata();
 }
 
@@ -404,7 +419,7 @@ TEST_F(Depo, RangedReads) {
 }
 
 TEST_F(Depo, SizeAndDelete) {
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, baytlar(3), std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, baytlar(3), std::nullopt, std::nullopt).tamam());
   EXPECT_EQ(*kaynak_boyutu(klasor, "is"), std::nullopt);  // an unfinished upload has no size
   depola("is", baytlar(12));
   EXPECT_EQ(*kaynak_boyutu(klasor, "is"), 12u);
@@ -413,7 +428,7 @@ TEST_F(Depo, SizeAndDelete) {
   EXPECT_EQ(kaynak_boyutu(klasor, "is", hfs).hata(), "PDF diskte okunamadı: " + IZIN);
 
   // Deleting removes both files; a job with nothing stored deletes fine.
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", 0, baytlar(3), std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, baytlar(3), std::nullopt, std::nullopt).tamam());
   hfs.duzelt();
   hfs.boz(C::Sil, EACCES);
   EXPECT_EQ(kaynak_dosyalarini_sil(klasor, "is", hfs).hata(), "PDF diskten silinemedi: " + IZIN);
@@ -432,25 +447,26 @@ TEST_F(Depo, CopyToAnotherJob) {
   depola("hedef", baytlar(10));
   ASSERT_TRUE(kaynak_dosyasini_kopyala(klasor, "kaynak", "hedef", std::nullopt).tamam());
   EXPECT_EQ(dosyayi_oku(tam("hedef")), b);
-  EXPECT_FALSE(fs::exists(yarim("hedef")));
+  EXPECT_EQ(yarim_sayisi("hedef"), 0);
 
   EXPECT_EQ(kaynak_dosyasini_kopyala(klasor, "kaynak", "kaynak", std::nullopt).hata(), "Aynı işe kopyalanamaz.");
   EXPECT_EQ(dosyayi_oku(tam("kaynak")), b);
   EXPECT_EQ(kaynak_dosyasini_kopyala(klasor, "yok", "yeni", 5).hata(), "PDF kopyalanamadı: " + KAYIP);
-  EXPECT_FALSE(fs::exists(yarim("yeni")));
+  EXPECT_EQ(yarim_sayisi("yeni"), 0);
 
   HataliDosyaSistemi hfs;
   hfs.boz(C::Kopyala, ENOSPC);
   EXPECT_EQ(kaynak_dosyasini_kopyala(klasor, "kaynak", "yeni", 5 * 1'048'576, hfs).hata(),
             "PDF kopyalanamadı: diskte yer kalmadı (diskte 5 MB boş). Diskte yer açıp (çöp kutusu, eski dosyalar) "
             "yeniden dene.");
-  EXPECT_FALSE(fs::exists(yarim("yeni")));
+  EXPECT_EQ(yarim_sayisi("yeni"), 0);
   EXPECT_FALSE(fs::exists(tam("yeni")));
   // A copy that fails to flush keeps the target's partial file, as a failed finish does.
   hfs.duzelt();
   hfs.boz(C::Senkronla, EIO);
   EXPECT_FALSE(kaynak_dosyasini_kopyala(klasor, "kaynak", "yeni", std::nullopt, hfs).tamam());
   EXPECT_FALSE(fs::exists(tam("yeni")));
+  EXPECT_EQ(yarim_sayisi("yeni"), 1);
 }
 
 }  // namespace

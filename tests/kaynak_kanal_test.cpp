@@ -30,7 +30,7 @@ class KaynakKanal : public ::testing::Test {
   fs::path depo() const { return app.yerel_klasor() / "kaynaklar"; }
   Yanit json(std::string ad, std::string arg) { return app.json_cagir(std::move(ad), std::move(arg)); }
   Yanit parca(const std::string& kimlik, std::uint64_t konum, std::vector<std::uint8_t> b) {
-    return app.cagir(bayt_cagrisi("kaynak_yaz", std::move(b), {{"x-kimlik", kimlik}, {"x-konum", std::to_string(konum)}}));
+    return app.cagir(bayt_cagrisi("kaynak_yaz", std::move(b), {{"x-kimlik", kimlik}, {"x-yukleme", "y1"}, {"x-konum", std::to_string(konum)}}));
   }
 };
 
@@ -42,16 +42,16 @@ TEST_F(KaynakKanal, UploadFinishReadAndSize) {
   EXPECT_EQ(y.metin, "1000");
   EXPECT_EQ(parca("is", 1000, {b.begin() + 1000, b.end()}).metin, "3000");
   EXPECT_EQ(json("kaynak_boyut", R"({"kimlik":"is"})").metin, "null");
-  EXPECT_EQ(json("kaynak_bitir", R"({"kimlik":"is","boyut":3000})").metin, "null");
+  EXPECT_EQ(json("kaynak_bitir", R"({"kimlik":"is","yukleme":"y1","boyut":3000})").metin, "null");
   EXPECT_EQ(json("kaynak_boyut", R"({"kimlik":"is"})").metin, "3000");
   Yanit okunan = json("kaynak_oku", R"({"kimlik":"is","baslangic":2990,"uzunluk":100})");
   ASSERT_EQ(okunan.tur, Yanit::Tur::Bayt) << okunan.metin;
   EXPECT_EQ(okunan.bayt, std::vector<std::uint8_t>(b.end() - 10, b.end()));
   EXPECT_EQ(json("kaynak_kopyala", R"({"kaynak":"is","hedef":"kopya"})").metin, "null");
-  EXPECT_EQ(json("kaynak_boyut", R"({"kimlik":"kopya"})").metin, "3000");
+  EXPECT_EQ(json("kaynak_boyut", R"({"kimlik":"kopya","yukleme":"y1"})").metin, "3000");
   EXPECT_EQ(json("kaynak_sil", R"({"kimlik":"is"})").metin, "null");
   EXPECT_FALSE(fs::exists(depo() / "kaynak-is.pdf"));
-  EXPECT_EQ(json("kaynak_iptal", R"({"kimlik":"kopya"})").metin, "null");
+  EXPECT_EQ(json("kaynak_iptal", R"({"kimlik":"kopya","yukleme":"y1"})").metin, "null");
 }
 
 TEST_F(KaynakKanal, FailuresAreSentences) {
@@ -66,10 +66,10 @@ TEST_F(KaynakKanal, FailuresAreSentences) {
       {"kaynak_oku", R"({"kimlik":"yok","baslangic":0,"uzunluk":1})",
        "PDF diskten okunamadı: PDF dosyası bulunamadı. İşi silip PDF'i yeniden ekle."},
       {"kaynak_kopyala", R"({"kaynak":"a","hedef":"a"})", "Aynı işe kopyalanamaz."},
-      {"kaynak_bitir", R"({"kimlik":"A","boyut":1})", "Geçersiz iş kimliği."},
+      {"kaynak_bitir", R"({"kimlik":"A","yukleme":"y1","boyut":1})", "Geçersiz iş kimliği."},
       {"kaynak_tampon_ac", R"({"boy":0})", "Geçersiz tampon boyu."},
       {"kaynak_tampon_ac", R"({"boy":67108865})", "Geçersiz tampon boyu."},
-      {"kaynak_yaz_tampon", R"({"tampon":1,"kimlik":"GEÇERSİZ","konum":0,"uzunluk":0,"toplam":null})", "TAMPON_YOK"},
+      {"kaynak_yaz_tampon", R"({"tampon":1,"kimlik":"GEÇERSİZ","yukleme":"y1","konum":0,"uzunluk":0,"toplam":null})", "TAMPON_YOK"},
       {"kaynak_disa_kaydet", R"({"kimlik":"yok","ad":"x"})", "Bu işin PDF'i diskte bulunamadı."},
   };
   for (const auto& d : durumlar) {
@@ -83,21 +83,23 @@ TEST_F(KaynakKanal, FailuresAreSentences) {
     EXPECT_EQ(y.tur, Yanit::Tur::Hata);
     EXPECT_EQ(y.metin.rfind("invalid args `baslangic` for command `kaynak_oku`: ", 0), 0u) << y.metin;
   }
-  EXPECT_EQ(app.cagir(bayt_cagrisi("kaynak_yaz", {1}, {{"x-kimlik", "is"}, {"x-konum", " 5"}})).metin,
+  EXPECT_EQ(app.cagir(bayt_cagrisi("kaynak_yaz", {1}, {{"x-kimlik", "is"}, {"x-yukleme", "y1"}, {"x-konum", " 5"}})).metin,
             "Geçersiz yazım konumu.");
-  EXPECT_EQ(app.cagir(bayt_cagrisi("kaynak_yaz", {1}, {{"x-konum", "0"}})).metin, "Geçersiz iş kimliği.");
+  EXPECT_EQ(app.cagir(bayt_cagrisi("kaynak_yaz", {1}, {{"x-konum", "0"}, {"x-yukleme", "y1"}})).metin, "Geçersiz iş kimliği.");
+  EXPECT_EQ(app.cagir(bayt_cagrisi("kaynak_yaz", {1}, {{"x-kimlik", "is"}, {"x-konum", "0"}})).metin,
+            "Geçersiz yükleme kimliği.");
 }
 
 TEST_F(KaynakKanal, NoSharedBuffersOnThisWebEngine) {
   EXPECT_EQ(json("kaynak_tampon_ac", R"({"boy":33554432})").metin, "null");
   EXPECT_EQ(json("kaynak_tampon_kapat", R"({"tampon":1})").metin, "null");
-  EXPECT_EQ(json("kaynak_yaz_tampon", R"({"tampon":1,"kimlik":"is","konum":0,"uzunluk":10})").metin, "TAMPON_YOK");
+  EXPECT_EQ(json("kaynak_yaz_tampon", R"({"tampon":1,"kimlik":"is","yukleme":"y1","konum":0,"uzunluk":10})").metin, "TAMPON_YOK");
 }
 
 TEST_F(KaynakKanal, SavingACopyRecordsTheLastSavedPdf) {
   auto b = baytlar(5000);
   ASSERT_EQ(parca("is", 0, b).tur, Yanit::Tur::Json);
-  ASSERT_EQ(json("kaynak_bitir", R"({"kimlik":"is","boyut":5000})").metin, "null");
+  ASSERT_EQ(json("kaynak_bitir", R"({"kimlik":"is","yukleme":"y1","boyut":5000})").metin, "null");
   auto son_kayit = [&] {
     return son_kayit_durumu(app.uygulama()).kullan("x", [](SonKayit& s) { return s.yol; }).deger();
   };

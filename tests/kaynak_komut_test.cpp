@@ -29,6 +29,7 @@ std::vector<std::uint8_t> dosyayi_oku(const fs::path& yol) {
 
 const std::string KAYIP = "PDF dosyası bulunamadı. İşi silip PDF'i yeniden ekle.";
 bool basarisiz_is(const std::function<void()>&) { return false; }
+const std::optional<std::string> Y = "y1";  // the upload id of the pieces below
 
 class Komut : public ::testing::Test {
  protected:
@@ -43,8 +44,8 @@ class Komut : public ::testing::Test {
   fs::path depo() const { return kok.yol() / "program" / "kaynaklar"; }
 
   void depola(const std::string& k, const std::vector<std::uint8_t>& b) {
-    ASSERT_TRUE(kaynak_yaz(ortam, &b, k, "0", std::to_string(b.size())).tamam());
-    ASSERT_TRUE(kaynak_bitir(ortam, k, b.size()).tamam());
+    ASSERT_TRUE(kaynak_yaz(ortam, &b, k, Y, "0", std::to_string(b.size())).tamam());
+    ASSERT_TRUE(kaynak_bitir(ortam, k, "y1", b.size()).tamam());
   }
 };
 
@@ -77,32 +78,33 @@ TEST(KonumBasligi, Grammar) {
 TEST_F(Komut, RawPieceHeaders) {
   auto b = baytlar(100);
   // A JSON call fails on its body first, even with the right headers.
-  EXPECT_EQ(kaynak_yaz(ortam, nullptr, "is", "0", "100").hata(), "Yazılacak veri alınamadı.");
+  EXPECT_EQ(kaynak_yaz(ortam, nullptr, "is", Y, "0", "100").hata(), "Yazılacak veri alınamadı.");
   // The position is read before the store folder is touched.
   for (auto konum : {std::optional<std::string>{}, std::optional<std::string>{"-0"}, std::optional<std::string>{"0x10"},
                      std::optional<std::string>{" 5"}, std::optional<std::string>{""}}) {
-    EXPECT_EQ(kaynak_yaz(ortam, &b, "is", konum, std::nullopt).hata(), "Geçersiz yazım konumu.");
+    EXPECT_EQ(kaynak_yaz(ortam, &b, "is", Y, konum, std::nullopt).hata(), "Geçersiz yazım konumu.");
   }
   EXPECT_FALSE(fs::exists(depo()));
   // Without "x-kimlik" the id is empty and fails, after the folder was created.
-  EXPECT_EQ(kaynak_yaz(ortam, &b, std::nullopt, "0", std::nullopt).hata(), "Geçersiz iş kimliği.");
+  EXPECT_EQ(kaynak_yaz(ortam, &b, std::nullopt, Y, "0", std::nullopt).hata(), "Geçersiz iş kimliği.");
   EXPECT_TRUE(fs::is_directory(depo()));
-  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", "+0", std::nullopt).deger(), 100u);
+  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", Y, "+0", std::nullopt).deger(), 100u);
   // An unreadable total means no total: no free-space test.
   bos_alan = 0;
-  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", "0", "abc").deger(), 100u);
-  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", "100", "abc").deger(), 200u);
-  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", "0", "100").hata(),
-            "PDF diske yazılamadı: diskte yer yok (PDF 0 MB, diskte 0 MB boş). Diskte yer açıp yeniden ekle.");
+  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", Y, "0", "abc").deger(), 100u);
+  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", Y, "100", "abc").deger(), 200u);
+  EXPECT_EQ(kaynak_yaz(ortam, &b, "is", Y, "0", "100").hata(),
+            "PDF diske yazılamadı: diskte yer yok (PDF 0 MB, diskte 0 MB boş; program PDF'ten sonra diskte en az 64 MB "
+            "boş yer bırakır). Diskte yer açıp yeniden ekle.");
 }
 
 TEST_F(Komut, UploadReadSizeCopyDelete) {
   auto b = baytlar(5000);
   std::vector<std::uint8_t> ilk(b.begin(), b.begin() + 3000), son(b.begin() + 3000, b.end());
-  EXPECT_EQ(kaynak_yaz(ortam, &ilk, "is", "0", "5000").deger(), 3000u);
+  EXPECT_EQ(kaynak_yaz(ortam, &ilk, "is", Y, "0", "5000").deger(), 3000u);
   EXPECT_EQ(kaynak_boyut(ortam, "is").deger(), std::nullopt);  // not finished yet
-  EXPECT_EQ(kaynak_yaz(ortam, &son, "is", "3000", std::nullopt).deger(), 5000u);
-  ASSERT_TRUE(kaynak_bitir(ortam, "is", 5000).tamam());
+  EXPECT_EQ(kaynak_yaz(ortam, &son, "is", Y, "3000", std::nullopt).deger(), 5000u);
+  ASSERT_TRUE(kaynak_bitir(ortam, "is", "y1", 5000).tamam());
   EXPECT_EQ(kaynak_boyut(ortam, "is").deger(), 5000u);
   EXPECT_EQ(kaynak_oku(ortam, "is", 4990, 100).deger(), std::vector<std::uint8_t>(b.end() - 10, b.end()));
   EXPECT_EQ(kaynak_oku(ortam, "yok", 0, 1).hata(), "PDF diskten okunamadı: " + KAYIP);
@@ -113,9 +115,9 @@ TEST_F(Komut, UploadReadSizeCopyDelete) {
   EXPECT_EQ(kaynak_boyut(ortam, "is").deger(), std::nullopt);
 
   // Cancel removes the partial file only.
-  EXPECT_TRUE(kaynak_yaz(ortam, &ilk, "kopya", "0", std::nullopt).tamam());
-  ASSERT_TRUE(kaynak_iptal(ortam, "kopya").tamam());
-  EXPECT_FALSE(fs::exists(depo() / "kaynak-kopya.pdf.yaziliyor"));
+  EXPECT_TRUE(kaynak_yaz(ortam, &ilk, "kopya", Y, "0", std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_iptal(ortam, "kopya", "y1").tamam());
+  EXPECT_FALSE(fs::exists(depo() / "kaynak-kopya.pdf.y1.yaziliyor"));
   EXPECT_EQ(kaynak_boyut(ortam, "kopya").deger(), 5000u);
 }
 
@@ -139,9 +141,9 @@ TEST_F(Komut, TheStoreFolderFailsFirst) {
   const std::string k = "Uygulama klasörü bulunamadı: neden";
   auto b = baytlar(3);
   EXPECT_EQ(kaynak_depo_bilgi(ortam).hata(), k);
-  EXPECT_EQ(kaynak_yaz(ortam, &b, "İŞ", "0", std::nullopt).hata(), k);
-  EXPECT_EQ(kaynak_bitir(ortam, "İŞ", 1).hata(), k);
-  EXPECT_EQ(kaynak_iptal(ortam, "İŞ").hata(), k);
+  EXPECT_EQ(kaynak_yaz(ortam, &b, "İŞ", Y, "0", std::nullopt).hata(), k);
+  EXPECT_EQ(kaynak_bitir(ortam, "İŞ", "y1", 1).hata(), k);
+  EXPECT_EQ(kaynak_iptal(ortam, "İŞ", "y1").hata(), k);
   EXPECT_EQ(kaynak_oku(ortam, "İŞ", 0, 268'435'457).hata(), k);
   EXPECT_EQ(kaynak_boyut(ortam, "İŞ").hata(), k);
   EXPECT_EQ(kaynak_sil(ortam, "İŞ").hata(), k);
@@ -204,7 +206,7 @@ TEST_F(DisaKayit, SuggestedNameAndFilter) {
 
 TEST_F(DisaKayit, NoStoredPdfShowsNoDialog) {
   auto b = baytlar(10);
-  ASSERT_TRUE(kaynak_yaz(ortam, &b, "yarim", "0", std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_yaz(ortam, &b, "yarim", Y, "0", std::nullopt).tamam());
   EXPECT_EQ(kaynak_disa_kaydet(ortam, "yarim", "x", araclar).hata(), "Bu işin PDF'i diskte bulunamadı.");
   EXPECT_EQ(kaynak_disa_kaydet(ortam, "Yarim", "x", araclar).hata(), "Geçersiz iş kimliği.");
   EXPECT_TRUE(gosterilen.empty());

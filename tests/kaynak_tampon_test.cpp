@@ -31,7 +31,7 @@ class Tampon : public ::testing::Test {
     return o;
   }();
   std::optional<std::uint64_t> bos_alan;
-  fs::path yarim(const std::string& k) const { return kok.yol() / "kaynaklar" / ("kaynak-" + k + ".pdf.yaziliyor"); }
+  fs::path yarim(const std::string& k) const { return kok.yol() / "kaynaklar" / ("kaynak-" + k + ".pdf.y1.yaziliyor"); }
 
   std::uint64_t ac(std::uint64_t boy = MB32) {
     auto r = tamponlar.ac("main", boy);
@@ -41,7 +41,7 @@ class Tampon : public ::testing::Test {
   }
   Sonuc<std::uint64_t> yaz(std::uint64_t no, std::string kimlik, std::uint64_t konum, std::uint64_t uzunluk,
                            std::optional<std::uint64_t> toplam = std::nullopt) {
-    return tamponlar.yaz(ortam, "main", no, kimlik, konum, uzunluk, toplam);
+    return tamponlar.yaz(ortam, "main", no, kimlik, "y1", konum, uzunluk, toplam);
   }
 };
 
@@ -109,11 +109,11 @@ TEST_F(Tampon, WithoutABufferEveryWriteIsTamponYok) {
   EXPECT_EQ(yaz(1, "GEÇERSİZ", 0, 0).hata(), "TAMPON_YOK");
   const auto no = ac();
   EXPECT_EQ(yaz(no + 1, "is", 0, 10).hata(), "TAMPON_YOK");
-  EXPECT_EQ(tamponlar.yaz(ortam, "baska", no, "is", 0, 10, std::nullopt).hata(), "TAMPON_YOK");
+  EXPECT_EQ(tamponlar.yaz(ortam, "baska", no, "is", "y1", 0, 10, std::nullopt).hata(), "TAMPON_YOK");
   // The store folder's own failure comes first.
   DepoOrtami bozuk = ortam;
   bozuk.program_klasoru = []() -> Sonuc<fs::path> { return hata("Uygulama klasörü bulunamadı: yok"); };
-  EXPECT_EQ(tamponlar.yaz(bozuk, "main", 99, "is", 0, 10, std::nullopt).hata(), "Uygulama klasörü bulunamadı: yok");
+  EXPECT_EQ(tamponlar.yaz(bozuk, "main", 99, "is", "y1", 0, 10, std::nullopt).hata(), "Uygulama klasörü bulunamadı: yok");
 }
 
 TEST_F(Tampon, ASecondOpenReleasesTheFirst) {
@@ -140,7 +140,8 @@ TEST_F(Tampon, FirstPieceRunsTheFreeSpaceTest) {
   const auto no = ac();
   bos_alan = 1'140'850'687;
   EXPECT_EQ(yaz(no, "is", 0, 100, 1'073'741'824).hata(),
-            "PDF diske yazılamadı: diskte yer yok (PDF 1,00 GB, diskte 1,06 GB boş). Diskte yer açıp yeniden ekle.");
+            "PDF diske yazılamadı: diskte yer yok (PDF 1,00 GB, diskte 1,06 GB boş; program PDF'ten sonra diskte en "
+            "az 64 MB boş yer bırakır). Diskte yer açıp yeniden ekle.");
   bos_alan = 1'140'850'688;
   EXPECT_TRUE(yaz(no, "is", 0, 100, 1'073'741'824).tamam());
 }
@@ -165,7 +166,7 @@ TEST_F(Tampon, AFailureUnderTheLockMakesTheRegistryUnusable) {
   const auto no = ac();
   DepoOrtami o = ortam;
   o.dosya_sistemi = &atan;
-  EXPECT_EQ(tamponlar.yaz(o, "main", no, "is", 0, 10, std::nullopt).hata(), "TAMPON_YOK");
+  EXPECT_EQ(tamponlar.yaz(o, "main", no, "is", "y1", 0, 10, std::nullopt).hata(), "TAMPON_YOK");
   EXPECT_TRUE(tamponlar.kullanilamaz());
   EXPECT_EQ(yaz(no, "is", 0, 10).hata(), "TAMPON_YOK");
   EXPECT_EQ(tamponlar.ac("main", MB32).hata(), "TAMPON_YOK");

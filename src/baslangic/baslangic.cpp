@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "cekirdek/gecici_kaydi.hpp"
 #include "cekirdek/paylasilan_durumlar.hpp"
+#include "cekirdek/yerel_klasor.hpp"
 #include "iskelet_komut/oturum_temizligi.hpp"
 #include "iskelet_komut/oturumlar.hpp"
 #include "kaynak_depo/yarim_temizligi.hpp"
@@ -54,6 +56,13 @@ void durumlari_kaydet(DurumDeposu& depo) {
 }
 
 void kurulum_adimi(Uygulama& uygulama, const std::function<void()>& cokme_dinleyicisi_kur) {
+  // Before anything of this process is recorded: what the records of ended processes name is
+  // removed whatever its age; what a running window holds is left to it.
+  if (auto yerel = yerel_uygulama_klasoru(uygulama)) {
+    const auto klasor = *yerel / std::string(GECICI_KAYIT_KLASORU_ADI);
+    biten_sureclerin_geciclerini_temizle(klasor);
+    (void)surec_gecici_kaydi().baslat(klasor);
+  }
   yarim_kaynaklari_temizle(uygulama);
   eski_oturumlari_temizle(uygulama);
   if (cokme_dinleyicisi_kur) cokme_dinleyicisi_kur();

@@ -35,8 +35,10 @@ Sonuc<UygulamaBaglami> yapilandirmayi_kur(const std::function<UygulamaBaglami()>
 void durumlari_kaydet(DurumDeposu& depo);
 
 // The set-up step, on the main thread, once the window exists and before the page's first
-// command is handled: store clean-up, session clean-up, then the web-engine crash handler on the
-// window "main" (`cokme_dinleyicisi_kur` is empty when that window does not exist: then nothing).
+// command is handled: the temp files of ended program processes are removed and this process's
+// own temp record is opened, then the store clean-up, the session clean-up, then the web-engine
+// crash handler on the window "main" (`cokme_dinleyicisi_kur` is empty when that window does not
+// exist: then nothing).
 void kurulum_adimi(Uygulama& uygulama, const std::function<void()>& cokme_dinleyicisi_kur);
 
 }  // namespace velmarquin

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "cekirdek/gecici_kaydi.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yapilandirma.hpp"
 
@@ -198,17 +199,25 @@ platform::DiyalogIstegi dosya_penceresi_hazirla(platform::Diyaloglar& diyaloglar
   return istek;
 }
 
+Sonuc<fs::path> kayit_yeri_dogrula(const fs::path& yol) {
+  if (yol.empty() || !yol.is_absolute() || !yol.has_filename()) {
+    return hata("Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil");
+  }
+  return yol;
+}
+
 // ---- copying and replacing files ------------------------------------------------------------
 
 namespace {
 
 std::error_code son_hata() { return std::error_code(errno, std::generic_category()); }
 
-// Closes on scope exit; removes the temp file unless it was kept.
+// Closes on scope exit; removes the temp file unless it was kept, then strikes it off the record.
 struct GeciciDosya {
   int fd = -1;
   fs::path yol;
   bool tut = false;
+  std::optional<KayitliGecici> kayit;
   ~GeciciDosya() {
     if (fd >= 0) ::close(fd);
     if (!tut && !yol.empty()) ::unlink(yol.c_str());
@@ -233,8 +242,10 @@ bool hepsini_yaz(int fd, const std::uint8_t* p, std::size_t n, std::error_code& 
 bool gecici_ac(const fs::path& hedef, GeciciDosya& g, std::error_code& hata) {
   for (int deneme = 0; deneme < 8; ++deneme) {
     g.yol = gecici_kardes_yolu(hedef);
-    g.fd = ::open(g.yol.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    g.kayit.emplace(g.yol);  // recorded before it exists: a kill in between leaves nothing unknown
+    g.fd = ::open(g.yol.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (g.fd >= 0) return true;
+    g.kayit.reset();
     if (errno != EEXIST) {
       hata = son_hata();
       g.yol.clear();
@@ -276,22 +287,38 @@ void klasoru_senkronla(const fs::path& klasor) {
   ::close(fd);
 }
 
-fs::path gecici_kardes_yolu(const fs::path& hedef) {
-  std::uint64_t r = 0;
-  if (::getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
-    static thread_local std::mt19937_64 yedek{std::random_device{}()};
-    r = yedek();
+std::string rastgele_onaltilik(std::size_t bayt) {
+  std::vector<unsigned char> r(bayt);
+  std::size_t alinan = 0;
+  while (alinan < r.size()) {
+    ssize_t n = ::getrandom(r.data() + alinan, r.size() - alinan, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    alinan += static_cast<std::size_t>(n);
   }
-  static const char* const rakam = "0123456789abcdef";
-  std::string ad = ".vq-";
-  for (int i = 15; i >= 0; --i) ad.push_back(rakam[(r >> (i * 4)) & 0xF]);
-  ad += ".gecici";
-  return hedef.parent_path() / ad;
+  if (alinan < r.size()) {
+    static thread_local std::mt19937_64 yedek{std::random_device{}()};
+    for (auto& b : r) b = static_cast<unsigned char>(yedek());
+  }
+  static constexpr char RAKAM[] = "0123456789abcdef";
+  std::string metin;
+  metin.reserve(bayt * 2);
+  for (unsigned char b : r) {
+    metin.push_back(RAKAM[b >> 4]);
+    metin.push_back(RAKAM[b & 0xF]);
+  }
+  return metin;
+}
+
+fs::path gecici_kardes_yolu(const fs::path& hedef) {
+  return hedef.parent_path() / (".vq-" + rastgele_onaltilik(8) + ".gecici");
 }
 
 std::uint64_t dosyayi_kopyala(const fs::path& kaynak, const fs::path& hedef, std::error_code& hata) {
   hata.clear();
-  int kfd = ::open(kaynak.c_str(), O_RDONLY | O_CLOEXEC);
+  int kfd = ::open(kaynak.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (kfd < 0) {
     hata = son_hata();
     return 0;

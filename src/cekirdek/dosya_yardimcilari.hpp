@@ -48,6 +48,11 @@ bool bos_metin_mi(std::string_view utf8);
 platform::DiyalogIstegi dosya_penceresi_hazirla(Uygulama& uygulama);
 platform::DiyalogIstegi dosya_penceresi_hazirla(platform::Diyaloglar& diyaloglar);
 
+// A place the save dialog answered must be an absolute path to a file: a relative one would be
+// written under whatever the working folder happens to be. Otherwise "Kayıt yeri kullanılamıyor:
+// seçilen yer bir dosya yolu değil".
+Sonuc<std::filesystem::path> kayit_yeri_dogrula(const std::filesystem::path& yol);
+
 // A one-value channel between the main thread and a waiting thread. The sending end may be copied
 // (it travels inside posted functions); when the last copy is gone without a value, the waiter
 // gets none.
@@ -132,6 +137,12 @@ void dosyayi_guvenle_yaz(const std::filesystem::path& hedef, std::span<const std
 void klasoru_senkronla(const std::filesystem::path& klasor);
 
 // A fresh temp path beside `hedef` (same folder, hidden, random, short): ".vq-<16 hex>.gecici".
+// Whoever creates it opens it with O_CREAT | O_EXCL | O_NOFOLLOW (a name that exists, a planted
+// link included, is never written through) and records it in the process's temp record
+// (cekirdek/gecici_kaydi.hpp) first, so that a killed process leaves nothing behind for long.
 std::filesystem::path gecici_kardes_yolu(const std::filesystem::path& hedef);
+
+// `bayt` random bytes from the system's source as lower-case hexadecimal (2 digits a byte).
+std::string rastgele_onaltilik(std::size_t bayt);
 
 }  // namespace velmarquin

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "cekirdek/dosya_yardimcilari.hpp"
+#include "cekirdek/gecici_kaydi.hpp"
 #include "cekirdek/gorevler.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "iskelet_komut/kaydetme.hpp"
 #include "iskelet_komut/kayit_kurallari.hpp"
 #include "iskelet_komut/kayit_oturumu.hpp"
-#include "kaynak_depo/kimlik_kilidi.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
 
 namespace velmarquin {
@@ -77,13 +77,7 @@ std::string iskelet_kayit_sonucu_json(const IskeletKayitSonucu& s) {
   return o.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// ---- paths ---------------------------------------------------------------------------------
-
-fs::path yaziliyor_yolu(const fs::path& hedef) {
-  const std::string ad = hedef.filename().native();
-  if (1 + ad.size() + YAZILIYOR_SONEKI.size() > 255) return gecici_kardes_yolu(hedef);
-  return hedef.parent_path() / ("." + ad + std::string(YAZILIYOR_SONEKI));
-}
+// ---- fill options --------------------------------------------------------------------------
 
 iskelet::DoldurmaAyarlari kayit_doldurma_ayarlari(const fs::path& is_klasoru) {
   iskelet::DoldurmaAyarlari a;
@@ -100,11 +94,12 @@ iskelet::DoldurmaAyarlari kayit_doldurma_ayarlari(const fs::path& is_klasoru) {
 Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const fs::path& yukleme, const std::vector<fs::path>& kaynaklar,
                                                  const fs::path& hedef, const iskelet::DoldurmaAyarlari& ayarlar) {
   if (!hedef.has_filename()) return hata(std::string(KAYIT_YERI_YOK));
-  const fs::path gecici = yaziliyor_yolu(hedef);
-  // Two saves of one target at once would share this temp file and rename a mixture of both
-  // outputs into place: they take turns, and each leaves its own complete file.
-  KimlikKilidi sira(gecici.lexically_normal().string());
-  // Filled, flushed and closed (or deleted on failure) by the engine's file fill.
+  // A temp file of this save alone, made new beside the target: two saves of one target, in this
+  // process or in two windows, never share a file, and the last rename wins with a whole output.
+  const fs::path gecici = gecici_kardes_yolu(hedef);
+  KayitliGecici kayit(gecici);
+  // Filled, flushed and closed (or deleted on failure) by the engine's file fill, which creates
+  // the file with O_EXCL | O_NOFOLLOW: 64 random bits make a taken name a failure not worth a retry.
   auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, gecici, ayarlar);
   if (!sonuc) return sonuc;
   // The target is replaced only by this rename.
@@ -119,20 +114,20 @@ Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const fs::path& yukleme, const 
 
 Sonuc<std::uint64_t> iskeleti_depoya_yaz(const fs::path& depo_klasoru, std::string_view kimlik, const fs::path& yukleme,
                                          const std::vector<fs::path>& kaynaklar, DosyaSistemi& dfs) {
-  auto yarim = yarim_kaynak_yolu(depo_klasoru, kimlik);
+  // An upload of its own for the job: it never mixes with one the page is sending meanwhile.
+  const std::string yukleme_kimligi = yeni_yukleme_kimligi();
+  auto yarim = yarim_kaynak_yolu(depo_klasoru, kimlik, yukleme_kimligi);
   if (!yarim) return yarim.hata_degeri();
-  std::uint64_t bayt = 0;
-  {
-    // Writes to this job's partial file wait for each other, as the store's own uploads do.
-    KimlikKilidi kilit(yarim->string());
-    auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, *yarim, {}, "PDF diske yazılamadı");
-    if (!sonuc) return sonuc.hata_degeri();
-    bayt = sonuc->bayt;
+  surec_gecici_kaydi().ekle(*yarim);
+  auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, *yarim, {}, "PDF diske yazılamadı");
+  if (!sonuc) {
+    surec_gecici_kaydi().cikar(*yarim);  // the fill deleted it
+    return sonuc.hata_degeri();
   }
   // The store checks the size, flushes and renames onto the job's PDF (or deletes the partial file).
-  auto bitti = yarim_dosyayi_tamamla(depo_klasoru, kimlik, bayt, dfs);
+  auto bitti = yarim_dosyayi_tamamla(depo_klasoru, kimlik, yukleme_kimligi, sonuc->bayt, dfs);
   if (!bitti) return bitti.hata_degeri();
-  return bayt;
+  return sonuc->bayt;
 }
 
 // ---- the commands --------------------------------------------------------------------------
@@ -167,7 +162,9 @@ Sonuc<IskeletKayitSonucu> iskeletli_kaydet(Uygulama& uygulama, std::string_view 
       istek.filtreler.push_back({"PDF", {"pdf"}});
       auto secilen = uygulama.platform().diyaloglar.goster(istek);
       if (!secilen) return IskeletKayitSonucu{};
-      yol = *secilen;
+      auto dogru = kayit_yeri_dogrula(*secilen);
+      if (!dogru) return dogru.hata_degeri();
+      yol = *dogru;
       break;
     }
     case KayitHedefi::Tur::klasor: {
@@ -187,8 +184,11 @@ Sonuc<IskeletKayitSonucu> iskeletli_kaydet(Uygulama& uygulama, std::string_view 
   }
 
   const fs::path is_klasoru = oturum.yukleme_yolu.parent_path() / (oturum.id + ".isle");
+  KayitliGecici is_kaydi(is_klasoru, GeciciKaydi::Tur::Klasor);
+  // Made new (the session folder exists since the session began): never a folder or link that
+  // was there before.
   std::error_code h;
-  fs::create_directories(is_klasoru, h);
+  if (!fs::create_directory(is_klasoru, h) && !h) h = std::make_error_code(std::errc::file_exists);
   if (h) {
     return hata(disk_hatasi_metni("PDF hazırlanamadı", h, ortam.bos_alan_olc(oturum.yukleme_yolu.parent_path())));
   }

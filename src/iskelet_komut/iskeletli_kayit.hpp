@@ -21,8 +21,6 @@ class Uygulama;
 
 inline constexpr std::string_view PDF_BOS = "PDF boş; kaydedilmedi.";
 inline constexpr std::string_view KAYIT_YERI_YOK = "Kayıt yeri kullanılamıyor.";
-// The ending of the temp file of a save: "." + target name + this, in the target's folder.
-inline constexpr std::string_view YAZILIYOR_SONEKI = ".velmarquin-yaziliyor";
 
 // `KayitHedefi`: where a skeleton-based output is saved.
 struct KayitHedefi {
@@ -46,13 +44,10 @@ struct IskeletKayitSonucu {
 // The JSON text of the result, fields in the order of the record.
 std::string iskelet_kayit_sonucu_json(const IskeletKayitSonucu& s);
 
-// The temp file of a save of `hedef`: ".<name>.velmarquin-yaziliyor" beside it; for a name too
-// long for that (Linux allows 255 bytes), a short random one beside it.
-std::filesystem::path yaziliyor_yolu(const std::filesystem::path& hedef);
-
-// Blocking body of `iskeletli_kaydet`: fills the upload from `kaynaklar` into the temp file beside
-// `hedef`, flushes it and renames it over `hedef`. On any failure the temp file is gone and
-// `hedef` is as it was. Saves of the same target in this process take turns.
+// Blocking body of `iskeletli_kaydet`: fills the upload from `kaynaklar` into a new temp file of
+// its own beside `hedef` (".vq-<random>.gecici"), flushes it and renames it over `hedef`. On any
+// failure the temp file is gone and `hedef` is as it was. Saves of one target at the same time,
+// from one window or two, each write their own temp file; the last rename wins.
 Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const std::filesystem::path& yukleme,
                                                  const std::vector<std::filesystem::path>& kaynaklar,
                                                  const std::filesystem::path& hedef,

@@ -64,8 +64,10 @@ Sonuc<bool> save_export(Uygulama& uygulama, const std::vector<std::uint8_t>* gov
   istek.tur = platform::DiyalogIstegi::Tur::Kaydet;
   istek.onerilen_ad = std::move(onerilen);
   istek.filtreler.push_back({pdf ? "PDF" : "JSON", {uzanti}});
-  auto yol = uygulama.platform().diyaloglar.goster(istek);
-  if (!yol) return false;
+  auto secilen = uygulama.platform().diyaloglar.goster(istek);
+  if (!secilen) return false;
+  auto yol = kayit_yeri_dogrula(*secilen);
+  if (!yol) return yol.hata_degeri();
 
   auto yazildi = dosyayi_yaz(*yol, *govde);
   if (!yazildi) return yazildi.hata_degeri();

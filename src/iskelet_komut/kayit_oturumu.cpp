@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "cekirdek/gecici_kaydi.hpp"
 #include "cekirdek/gorevler.hpp"
 #include "cekirdek/paylasilan_durumlar.hpp"
 #include "cekirdek/uygulama.hpp"
@@ -34,18 +36,31 @@ Sonuc<std::shared_ptr<std::mutex>> sira_kilidi(Korunan<Oturumlar>& oturumlar, st
   });
 }
 
+// Cuts the upload file back to `boy` bytes; never through a link put in its place.
+void geri_kes(const fs::path& yol, std::uint64_t boy) {
+  int fd = ::open(yol.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::ftruncate(fd, static_cast<off_t>(boy));
+  ::close(fd);
+}
+
 // Appends at the end of the upload file, which holds exactly `onceki` bytes. On failure the file
 // is cut back to them, so a later piece never lands behind half of a failed one.
 Sonuc<std::uint64_t> sona_ekle(const fs::path& yol, std::uint64_t onceki, std::span<const std::uint8_t> parca,
                                const DepoOrtami& ortam) {
   DosyaSistemi& dfs = ortam.fs();
-  auto fd = dfs.ac(yol, O_WRONLY | O_APPEND);  // never created here: the session made it
+  // Never created here (the session made it) and never opened through a link.
+  auto fd = dfs.ac(yol, O_WRONLY | O_APPEND | O_NOFOLLOW);
   if (!fd) return hata(hazirlanamadi(fd.hata(), ortam, yol.parent_path()));
   AcikDosya dosya(dfs, fd.deger());
-  DosyaDurumu h = dfs.yaz(dosya.fd(), parca);
+  DosyaDurumu h;
+  if (auto boy = dfs.boyut(dosya.fd()); !boy) h = boy.hata();  // not a regular file
+  if (!h) h = dfs.yaz(dosya.fd(), parca);
   if (!h) h = dosya.kapat();
   if (h) {
-    (void)::truncate(yol.c_str(), static_cast<off_t>(onceki));
+    (void)dosya.kapat();
+    geri_kes(yol, onceki);
     return hata(hazirlanamadi(*h, ortam, yol.parent_path()));
   }
   return onceki + parca.size();
@@ -99,12 +114,18 @@ Sonuc<KayitOturumu> oturum_ac(const fs::path& klasor, std::vector<fs::path> kayn
   KayitOturumu o;
   o.id = yeni_oturum_kimligi();
   o.yukleme_yolu = klasor / (o.id + ".cikti");
-  // A new file of its own (readable only by the user): never truncates another's upload.
-  auto fd = dfs.ac(o.yukleme_yolu, O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (!fd) return hata(hazirlanamadi(fd.hata(), ortam, klasor));
+  // A new file of its own (readable only by the user): never truncates another's upload, never
+  // opens a link. Recorded first, so that a killed program's upload goes at the next start.
+  surec_gecici_kaydi().ekle(o.yukleme_yolu);
+  auto fd = dfs.ac(o.yukleme_yolu, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (!fd) {
+    surec_gecici_kaydi().cikar(o.yukleme_yolu);
+    return hata(hazirlanamadi(fd.hata(), ortam, klasor));
+  }
   AcikDosya dosya(dfs, fd.deger());
   if (auto h = dosya.kapat()) {
     (void)dfs.sil(o.yukleme_yolu);
+    surec_gecici_kaydi().cikar(o.yukleme_yolu);
     return hata(hazirlanamadi(*h, ortam, klasor));
   }
   o.kaynaklar = std::move(kaynaklar);
@@ -162,7 +183,7 @@ Sonuc<std::uint64_t> parca_ekle(Korunan<Oturumlar>& oturumlar, std::string_view 
 
   auto yazildi = calistir([&] { return sona_ekle(d.yol, d.yazilan, parca, ortam); });
   if (!yazildi) {
-    (void)::truncate(d.yol.c_str(), static_cast<off_t>(d.yazilan));
+    geri_kes(d.yol, d.yazilan);
     return hata(std::string(ISLEM_YARIDA_KALDI));
   }
   if (!*yazildi) return yazildi->hata_degeri();
@@ -180,6 +201,7 @@ Sonuc<Bos> yukleme_dosyasini_sil(const KayitOturumu& oturum, const DepoOrtami& o
   if (h && h->tur != DosyaHatasi::Tur::Bulunamadi) {
     return hata(disk_hatasi_metni("Geçici dosya silinemedi", *h, std::nullopt));
   }
+  surec_gecici_kaydi().cikar(oturum.yukleme_yolu);
   return Bos{};
 }
 

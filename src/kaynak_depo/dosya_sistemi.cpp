@@ -29,6 +29,9 @@ std::string sistem_iletisi(int hata_no) {
 
 DosyaHatasi son_hata() { return DosyaHatasi::errno_ile(errno); }
 
+// A link, a folder, a device or a pipe where the store expects one of its own files.
+DosyaHatasi duzenli_degil() { return DosyaHatasi::diger("dosyanın yerinde düzenli bir dosya yok"); }
+
 class PosixDosyaSistemi final : public DosyaSistemi {
  public:
   DosyaSonucu<int> ac(const std::filesystem::path& yol, int bayraklar, mode_t kip) override {
@@ -43,6 +46,7 @@ class PosixDosyaSistemi final : public DosyaSistemi {
   DosyaSonucu<std::uint64_t> boyut(int fd) override {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return son_hata();
+    if (!S_ISREG(st.st_mode)) return duzenli_degil();
     return static_cast<std::uint64_t>(st.st_size);
   }
 
@@ -96,22 +100,33 @@ class PosixDosyaSistemi final : public DosyaSistemi {
 
   DosyaSonucu<std::optional<std::uint64_t>> dosya_boyutu(const std::filesystem::path& yol) override {
     struct stat st {};
-    if (::stat(yol.c_str(), &st) != 0) {
+    if (::lstat(yol.c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::uint64_t>{};
       return son_hata();
     }
+    if (!S_ISREG(st.st_mode)) return duzenli_degil();
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size));
   }
 
   bool var_mi(const std::filesystem::path& yol) override {
     struct stat st {};
-    return ::stat(yol.c_str(), &st) == 0;
+    return ::lstat(yol.c_str(), &st) == 0;
   }
 
   DosyaDurumu klasor_olustur(const std::filesystem::path& yol) override {
+    // A file where a folder on the way should be: say so, rather than reading as a missing file.
+    auto yolda_dosya = [&] { return DosyaHatasi::diger(yol.string() + " bir klasör değil; yolunda aynı adlı bir dosya var"); };
     std::error_code kod;
     std::filesystem::create_directories(yol, kod);
+    if (kod == std::errc::not_a_directory || kod == std::errc::file_exists) return yolda_dosya();
     if (kod) return DosyaHatasi::kod_ile(kod);
+    // An existing file of that name is no folder, whatever create_directories made of it.
+    struct stat st {};
+    if (::stat(yol.c_str(), &st) != 0) {
+      if (errno == ENOTDIR) return yolda_dosya();
+      return son_hata();
+    }
+    if (!S_ISDIR(st.st_mode)) return yolda_dosya();
     return {};
   }
 
@@ -165,6 +180,9 @@ DosyaHatasi DosyaHatasi::errno_ile(int hata_no) {
     case EDQUOT:
       tur = Tur::DiskDolu;
       break;
+    case ELOOP:
+      // What O_NOFOLLOW answers for a link in place of the file: the program's own words.
+      return {tur, "dosyanın yerinde bir bağlantı (symlink) var; program bağlantıları izlemez", hata_no};
     default:
       break;
   }

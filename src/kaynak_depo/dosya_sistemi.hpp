@@ -54,7 +54,7 @@ class DosyaSistemi {
 
   // open(2) with O_CLOEXEC added; answers the descriptor.
   virtual DosyaSonucu<int> ac(const std::filesystem::path& yol, int bayraklar, mode_t kip = 0644) = 0;
-  virtual DosyaSonucu<std::uint64_t> boyut(int fd) = 0;  // fstat
+  virtual DosyaSonucu<std::uint64_t> boyut(int fd) = 0;  // fstat; anything but a regular file fails
   // Writes all of `veri` at the file's current position (EINTR and short writes handled).
   virtual DosyaDurumu yaz(int fd, std::span<const std::uint8_t> veri) = 0;
   // Reads exactly `hedef.size()` bytes from `konum`; a file that ends earlier is a failure.
@@ -63,10 +63,12 @@ class DosyaSistemi {
   virtual DosyaDurumu kapat(int fd) = 0;
   virtual DosyaDurumu yeniden_adlandir(const std::filesystem::path& eski, const std::filesystem::path& yeni) = 0;
   virtual DosyaDurumu sil(const std::filesystem::path& yol) = 0;  // unlink; a missing file is Bulunamadi
-  // Size of a regular file by path; nothing when the file does not exist.
+  // Size of a regular file by path (a link is not followed; anything but a regular file fails);
+  // nothing when the file does not exist.
   virtual DosyaSonucu<std::optional<std::uint64_t>> dosya_boyutu(const std::filesystem::path& yol) = 0;
-  virtual bool var_mi(const std::filesystem::path& yol) = 0;
-  virtual DosyaDurumu klasor_olustur(const std::filesystem::path& yol) = 0;  // with all parents
+  virtual bool var_mi(const std::filesystem::path& yol) = 0;  // lstat: a link exists, whatever it names
+  // With all parents; a file in the way fails with words that say so (not as "not found").
+  virtual DosyaDurumu klasor_olustur(const std::filesystem::path& yol) = 0;
   // Copies the bytes of open `kaynak_fd` (from its start) into open `hedef_fd`; answers the count.
   virtual DosyaSonucu<std::uint64_t> icerik_kopyala(int kaynak_fd, int hedef_fd) = 0;
 };

@@ -2,13 +2,16 @@
 
 #include "kaynak_depo/kaynak_depo.hpp"
 
+#include "cekirdek/dosya_yardimcilari.hpp"
+
 namespace velmarquin {
 
 namespace {
 
 constexpr std::string_view ON_EK = "kaynak-";
 constexpr std::string_view TAM_SON_EK = ".pdf";
-constexpr std::string_view YARIM_SON_EK = ".pdf.yaziliyor";
+constexpr std::string_view YARIM_SON_EK = ".yaziliyor";
+constexpr std::string_view ESKI_YARIM_SON_EK = ".pdf.yaziliyor";  // one partial file per job, earlier versions
 
 bool kimlik_harfi(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
@@ -29,20 +32,29 @@ std::string kaynak_dosya_adi(std::string_view kimlik) {
   return ad;
 }
 
-std::string yarim_dosya_adi(std::string_view kimlik) {
-  std::string ad(ON_EK);
-  ad += kimlik;
+std::string yarim_dosya_adi(std::string_view kimlik, std::string_view yukleme) {
+  std::string ad = kaynak_dosya_adi(kimlik);
+  ad += '.';
+  ad += yukleme;
   ad += YARIM_SON_EK;
   return ad;
 }
 
 std::optional<std::string_view> yarim_dosya_kimligi(std::string_view ad) {
-  if (ad.size() < ON_EK.size() + 1 + YARIM_SON_EK.size()) return std::nullopt;
   if (!ad.starts_with(ON_EK) || !ad.ends_with(YARIM_SON_EK)) return std::nullopt;
-  std::string_view kimlik = ad.substr(ON_EK.size(), ad.size() - ON_EK.size() - YARIM_SON_EK.size());
+  // "<id>.pdf.yaziliyor" (earlier versions) or "<id>.pdf.<upload>.yaziliyor"; neither id holds a dot.
+  std::string_view orta = ad.substr(ON_EK.size(), ad.size() - ON_EK.size() - YARIM_SON_EK.size());
+  const std::size_t nokta = orta.find('.');
+  if (nokta == std::string_view::npos) return std::nullopt;
+  std::string_view kimlik = orta.substr(0, nokta);
+  std::string_view kalan = orta.substr(nokta);
   if (!kimlik_gecerli_mi(kimlik)) return std::nullopt;
+  if (kalan == TAM_SON_EK) return kimlik;
+  if (!kalan.starts_with(".pdf.") || !kimlik_gecerli_mi(kalan.substr(5))) return std::nullopt;
   return kimlik;
 }
+
+std::string yeni_yukleme_kimligi() { return "h" + rastgele_onaltilik(16); }
 
 bool yarim_dosya_eskimis_mi(std::filesystem::file_time_type degisim, std::filesystem::file_time_type simdi) {
   if (degisim > simdi) return false;
@@ -65,9 +77,11 @@ Sonuc<std::filesystem::path> kaynak_yolu(const std::filesystem::path& klasor, st
   return klasor / kaynak_dosya_adi(kimlik);
 }
 
-Sonuc<std::filesystem::path> yarim_kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik) {
+Sonuc<std::filesystem::path> yarim_kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik,
+                                               std::string_view yukleme) {
   if (!kimlik_gecerli_mi(kimlik)) return hata(std::string(GECERSIZ_KIMLIK));
-  return klasor / yarim_dosya_adi(kimlik);
+  if (!kimlik_gecerli_mi(yukleme)) return hata(std::string(GECERSIZ_YUKLEME));
+  return klasor / yarim_dosya_adi(kimlik, yukleme);
 }
 
 Sonuc<std::filesystem::path> var_olan_kaynak_yolu(const DepoOrtami& ortam, std::string_view kimlik) {

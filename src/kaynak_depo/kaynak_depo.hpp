@@ -1,8 +1,15 @@
 #pragma once
 // The source store: one PDF per job in the folder "kaynaklar" of the program's local data folder,
-// "kaynak-<id>.pdf" when complete, "kaynak-<id>.pdf.yaziliyor" while an upload is under way.
+// "kaynak-<id>.pdf" when complete, "kaynak-<id>.pdf.<upload>.yaziliyor" while an upload is under
+// way. Every upload has an identity of its own (a random id the page picks and sends with every
+// piece, the finish and the cancel) and its own partial file, so two uploads of one job can never
+// mix: a finish stores exactly the bytes of one upload, or refuses.
 // There is no index and no cache: the folder is the store. Every operation answers its result or
 // one complete Turkish sentence that callers pass on unchanged.
+//
+// The store creates its files new (O_CREAT | O_EXCL | O_NOFOLLOW), opens them without following
+// links and refuses anything that is not a regular file, so a link planted in the folder is never
+// written or read through.
 //
 // Other rooms (skeleton, export sessions) use the path operations, the finishing step and the
 // failure sentences declared here.
@@ -28,16 +35,20 @@ inline constexpr std::uint64_t EN_BUYUK_OKUMA = 268'435'456;   // one ranged rea
 inline constexpr std::uint64_t BOS_ALAN_PAYI = 67'108'864;     // kept free beyond an upload's total
 inline constexpr std::chrono::seconds YARIM_DOSYA_OMRU{86'400};  // abandoned uploads older than this go
 inline constexpr std::string_view GECERSIZ_KIMLIK = "Geçersiz iş kimliği.";
+inline constexpr std::string_view GECERSIZ_YUKLEME = "Geçersiz yükleme kimliği.";
 
 // ---- ids and file names --------------------------------------------------------------------
 
-// 1 to 64 bytes of a-z, 0-9 and "-", the first not "-".
+// 1 to 64 bytes of a-z, 0-9 and "-", the first not "-". Upload ids follow the same rule.
 bool kimlik_gecerli_mi(std::string_view kimlik);
-// "kaynak-<id>.pdf" and "kaynak-<id>.pdf.yaziliyor"; only for ids that passed the rule.
+// "kaynak-<id>.pdf" and "kaynak-<id>.pdf.<upload>.yaziliyor"; only for ids that passed the rule.
 std::string kaynak_dosya_adi(std::string_view kimlik);
-std::string yarim_dosya_adi(std::string_view kimlik);
-// The id inside a partial file's name, when the name is one the store could have made.
+std::string yarim_dosya_adi(std::string_view kimlik, std::string_view yukleme);
+// The job id inside a partial file's name, when the name is one the store could have made (also
+// the "kaynak-<id>.pdf.yaziliyor" of earlier versions, which had one partial file per job).
 std::optional<std::string_view> yarim_dosya_kimligi(std::string_view dosya_adi);
+// A fresh random upload id for uploads the host starts itself (copies, stored outputs).
+std::string yeni_yukleme_kimligi();
 // Whether a partial file last modified at `degisim` is abandoned at `simdi`: strictly more than a
 // day has passed; a time in the future never is.
 bool yarim_dosya_eskimis_mi(std::filesystem::file_time_type degisim, std::filesystem::file_time_type simdi);
@@ -64,7 +75,9 @@ struct DepoOrtami {
 Sonuc<std::filesystem::path> kaynak_klasoru(const DepoOrtami& ortam);
 // Paths in a store folder; neither checks that the file exists. Invalid id: "Geçersiz iş kimliği.".
 Sonuc<std::filesystem::path> kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik);
-Sonuc<std::filesystem::path> yarim_kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik);
+// Invalid upload id: "Geçersiz yükleme kimliği." (after the job id).
+Sonuc<std::filesystem::path> yarim_kaynak_yolu(const std::filesystem::path& klasor, std::string_view kimlik,
+                                               std::string_view yukleme);
 // The complete file of a job, which exists (not opened).
 Sonuc<std::filesystem::path> var_olan_kaynak_yolu(const DepoOrtami& ortam, std::string_view kimlik);
 // One path per id in order; the first failure in list order is the answer.
@@ -73,18 +86,22 @@ Sonuc<std::vector<std::filesystem::path>> var_olan_kaynak_yollari(const DepoOrta
 
 // ---- store operations (all take the store folder from kaynak_klasoru) ------------------------
 
-// Appends one piece at `konum` of the partial file (konum 0 starts the upload anew, after the
-// free-space test when both `toplam` and `bos_alan` are known). Answers the new length.
+// Appends one piece at `konum` of the upload's partial file (konum 0 starts the upload anew, after
+// the free-space test when both `toplam` and `bos_alan` are known). Answers the new length. A disk
+// that fills up in the middle deletes the partial file: the upload is over, and the space is given
+// back at once.
 Sonuc<std::uint64_t> kaynak_parcasi_yaz(const std::filesystem::path& klasor, std::string_view kimlik,
-                                        std::uint64_t konum, std::span<const std::uint8_t> parca,
+                                        std::string_view yukleme, std::uint64_t konum,
+                                        std::span<const std::uint8_t> parca,
                                         std::optional<std::uint64_t> toplam, std::optional<std::uint64_t> bos_alan,
                                         DosyaSistemi& fs = gercek_dosya_sistemi());
-// Checks the partial file's size against `boyut` (a mismatch deletes it), flushes it to disk and
-// renames it onto the complete file in one step.
-Sonuc<Bos> yarim_dosyayi_tamamla(const std::filesystem::path& klasor, std::string_view kimlik, std::uint64_t boyut,
+// Checks the upload's partial file's size against `boyut` (a mismatch deletes it), flushes it to
+// disk and renames it onto the complete file in one step.
+Sonuc<Bos> yarim_dosyayi_tamamla(const std::filesystem::path& klasor, std::string_view kimlik,
+                                 std::string_view yukleme, std::uint64_t boyut,
                                  DosyaSistemi& fs = gercek_dosya_sistemi());
-// Cancel: deletes the partial file; a missing one is no failure.
-Sonuc<Bos> yarim_dosyayi_sil(const std::filesystem::path& klasor, std::string_view kimlik,
+// Cancel: deletes the upload's partial file; a missing one is no failure.
+Sonuc<Bos> yarim_dosyayi_sil(const std::filesystem::path& klasor, std::string_view kimlik, std::string_view yukleme,
                              DosyaSistemi& fs = gercek_dosya_sistemi());
 // The bytes [baslangic, min(baslangic + uzunluk, size)) of the complete file.
 Sonuc<std::vector<std::uint8_t>> kaynak_araligi_oku(const std::filesystem::path& klasor, std::string_view kimlik,
@@ -93,7 +110,7 @@ Sonuc<std::vector<std::uint8_t>> kaynak_araligi_oku(const std::filesystem::path&
 // Size of the complete file, nothing when there is none (a partial file does not count).
 Sonuc<std::optional<std::uint64_t>> kaynak_boyutu(const std::filesystem::path& klasor, std::string_view kimlik,
                                                   DosyaSistemi& fs = gercek_dosya_sistemi());
-// Deletes the complete file, then the partial file.
+// Deletes the complete file, then every partial file of the job.
 Sonuc<Bos> kaynak_dosyalarini_sil(const std::filesystem::path& klasor, std::string_view kimlik,
                                   DosyaSistemi& fs = gercek_dosya_sistemi());
 // Copies kaynak's complete file to hedef's partial file and finishes it onto hedef's complete file.
@@ -111,6 +128,8 @@ std::string boyut_metni(std::uint64_t bayt);
 std::string disk_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);
 std::string disk_hatasi_metni(std::string_view onek, const std::error_code& hata, std::optional<std::uint64_t> bos_alan);
 std::string yazma_hatasi_metni(const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);  // "PDF diske yazılamadı"
+// The first piece's refusal when the disk cannot take the upload and the margin kept free.
+std::string yer_yok_metni(std::uint64_t toplam, std::uint64_t bos_alan);
 std::string okuma_hatasi_metni(const DosyaHatasi& hata);  // "PDF diskten okunamadı"
 
 }  // namespace velmarquin

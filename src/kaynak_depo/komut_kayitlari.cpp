@@ -59,8 +59,8 @@ void kaynak_depo_komutlarini_kaydet(KomutTablosu& tablo) {
   });
 
   tablo.kaydet("kaynak_yaz", [](KomutIstegi& i) {
-    auto r = kaynak_yaz(depo_ortami(i.uygulama()), i.govde(), i.baslik("x-kimlik"), i.baslik("x-konum"),
-                        i.baslik("x-toplam"));
+    auto r = kaynak_yaz(depo_ortami(i.uygulama()), i.govde(), i.baslik("x-kimlik"), i.baslik("x-yukleme"),
+                        i.baslik("x-konum"), i.baslik("x-toplam"));
     return r ? sayi_yaniti(*r) : Yanit::hata(r.hata());
   });
 
@@ -69,13 +69,16 @@ void kaynak_depo_komutlarini_kaydet(KomutTablosu& tablo) {
     if (!tampon) return Yanit::hata(tampon.hata());
     auto kimlik = i.metin("kimlik");
     if (!kimlik) return Yanit::hata(kimlik.hata());
+    auto yukleme = i.metin("yukleme");
+    if (!yukleme) return Yanit::hata(yukleme.hata());
     auto konum = i.u64("konum");
     if (!konum) return Yanit::hata(konum.hata());
     auto uzunluk = i.u64("uzunluk");
     if (!uzunluk) return Yanit::hata(uzunluk.hata());
     auto toplam = i.secimli_u64("toplam");
     if (!toplam) return Yanit::hata(toplam.hata());
-    auto r = surec_tamponlari().yaz(depo_ortami(i.uygulama()), WEB_GORUNUMU, *tampon, *kimlik, *konum, *uzunluk, *toplam);
+    auto r = surec_tamponlari().yaz(depo_ortami(i.uygulama()), WEB_GORUNUMU, *tampon, *kimlik, *yukleme, *konum,
+                                    *uzunluk, *toplam);
     return r ? sayi_yaniti(*r) : Yanit::hata(r.hata());
   });
 
@@ -99,15 +102,19 @@ void kaynak_depo_komutlarini_kaydet(KomutTablosu& tablo) {
   tablo.kaydet("kaynak_bitir", [](KomutIstegi& i) {
     auto kimlik = i.metin("kimlik");
     if (!kimlik) return Yanit::hata(kimlik.hata());
+    auto yukleme = i.metin("yukleme");
+    if (!yukleme) return Yanit::hata(yukleme.hata());
     auto boyut = i.u64("boyut");
     if (!boyut) return Yanit::hata(boyut.hata());
-    return bos_ya_da_hata(kaynak_bitir(depo_ortami(i.uygulama()), *kimlik, *boyut));
+    return bos_ya_da_hata(kaynak_bitir(depo_ortami(i.uygulama()), *kimlik, *yukleme, *boyut));
   });
 
   tablo.kaydet("kaynak_iptal", [](KomutIstegi& i) {
     auto kimlik = i.metin("kimlik");
     if (!kimlik) return Yanit::hata(kimlik.hata());
-    return bos_ya_da_hata(kaynak_iptal(depo_ortami(i.uygulama()), *kimlik));
+    auto yukleme = i.metin("yukleme");
+    if (!yukleme) return Yanit::hata(yukleme.hata());
+    return bos_ya_da_hata(kaynak_iptal(depo_ortami(i.uygulama()), *kimlik, *yukleme));
   });
 
   tablo.kaydet("kaynak_oku", [](KomutIstegi& i) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cekirdek/dosya_yardimcilari.hpp"
+#include "cekirdek/gecici_kaydi.hpp"
 #include "kaynak_depo/ic.hpp"
 
 namespace velmarquin {
@@ -51,29 +52,31 @@ Sonuc<DepoBilgisi> kaynak_depo_bilgi(const DepoOrtami& ortam) {
 }
 
 Sonuc<std::uint64_t> kaynak_yaz(const DepoOrtami& ortam, const std::vector<std::uint8_t>* govde,
-                                const std::optional<std::string>& x_kimlik, const std::optional<std::string>& x_konum,
-                                const std::optional<std::string>& x_toplam) {
+                                const std::optional<std::string>& x_kimlik, const std::optional<std::string>& x_yukleme,
+                                const std::optional<std::string>& x_konum, const std::optional<std::string>& x_toplam) {
   if (govde == nullptr) return hata("Yazılacak veri alınamadı.");
   const std::string kimlik = x_kimlik.value_or(std::string());
+  const std::string yukleme = x_yukleme.value_or(std::string());
   auto konum = x_konum ? ondalik_u64_oku(*x_konum) : std::nullopt;
   if (!konum) return hata("Geçersiz yazım konumu.");
   auto toplam = x_toplam ? ondalik_u64_oku(*x_toplam) : std::nullopt;  // unreadable: no total
   auto klasor = kaynak_klasoru(ortam);
   if (!klasor) return klasor.hata_degeri();
   const auto bos_alan = ortam.bos_alan_olc(*klasor);
-  return kaynak_parcasi_yaz(*klasor, kimlik, *konum, *govde, toplam, bos_alan, ortam.fs());
+  return kaynak_parcasi_yaz(*klasor, kimlik, yukleme, *konum, *govde, toplam, bos_alan, ortam.fs());
 }
 
-Sonuc<Bos> kaynak_bitir(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t boyut) {
+Sonuc<Bos> kaynak_bitir(const DepoOrtami& ortam, std::string_view kimlik, std::string_view yukleme,
+                        std::uint64_t boyut) {
   auto klasor = kaynak_klasoru(ortam);
   if (!klasor) return klasor.hata_degeri();
-  return yarim_dosyayi_tamamla(*klasor, kimlik, boyut, ortam.fs());
+  return yarim_dosyayi_tamamla(*klasor, kimlik, yukleme, boyut, ortam.fs());
 }
 
-Sonuc<Bos> kaynak_iptal(const DepoOrtami& ortam, std::string_view kimlik) {
+Sonuc<Bos> kaynak_iptal(const DepoOrtami& ortam, std::string_view kimlik, std::string_view yukleme) {
   auto klasor = kaynak_klasoru(ortam);
   if (!klasor) return klasor.hata_degeri();
-  return yarim_dosyayi_sil(*klasor, kimlik, ortam.fs());
+  return yarim_dosyayi_sil(*klasor, kimlik, yukleme, ortam.fs());
 }
 
 Sonuc<std::vector<std::uint8_t>> kaynak_oku(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t baslangic,
@@ -114,16 +117,19 @@ Sonuc<Bos> kaynak_kopyala(const DepoOrtami& ortam, std::string_view kaynak, std:
 Sonuc<Bos> dosyayi_guvenle_kopyala(const std::filesystem::path& kaynak, const std::filesystem::path& hedef,
                                    std::optional<std::uint64_t> bos_alan, DosyaSistemi& fs) {
   constexpr std::string_view ONEK = "Dosya yazılamadı";
-  auto kfd = fs.ac(kaynak, O_RDONLY);
+  auto kfd = fs.ac(kaynak, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (!kfd) return hata(disk_hatasi_metni(ONEK, kfd.hata(), bos_alan));
   AcikDosya kaynak_dosya(fs, kfd.deger());
+  if (auto boy = fs.boyut(kaynak_dosya.fd()); !boy) return hata(disk_hatasi_metni(ONEK, boy.hata(), bos_alan));
 
   const std::filesystem::path klasor = hedef.parent_path();
   std::filesystem::path gecici;
   std::optional<DosyaSonucu<int>> gfd;
+  std::optional<KayitliGecici> kayit;
   for (int deneme = 0; deneme < 8; ++deneme) {
     gecici = gecici_kardes_yolu(hedef);
-    gfd.emplace(fs.ac(gecici, O_WRONLY | O_CREAT | O_EXCL, 0644));
+    kayit.emplace(gecici);
+    gfd.emplace(fs.ac(gecici, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644));
     if (*gfd || gfd->hata().hata_no != EEXIST) break;
   }
   if (!*gfd) return hata(disk_hatasi_metni(ONEK, gfd->hata(), bos_alan));
@@ -157,10 +163,9 @@ Sonuc<bool> kaynak_disa_kaydet(const DepoOrtami& ortam, std::string_view kimlik,
   auto secilen = araclar.goster(istek);
   if (!secilen) return hata("Kayıt yeri kullanılamıyor: " + secilen.hata());
   if (!secilen->has_value()) return false;  // cancelled: nothing changes
-  const std::filesystem::path hedef = **secilen;
-  if (hedef.empty() || !hedef.is_absolute() || !hedef.has_filename()) {
-    return hata("Kayıt yeri kullanılamıyor: seçilen yer bir dosya yolu değil");
-  }
+  auto dogru = kayit_yeri_dogrula(**secilen);
+  if (!dogru) return dogru.hata_degeri();
+  const std::filesystem::path hedef = *dogru;
 
   const auto bos_alan = hedef.has_parent_path() ? ortam.bos_alan_olc(hedef.parent_path()) : std::nullopt;
   Sonuc<Bos> sonuc = hata("Dosya yazılamadı.");

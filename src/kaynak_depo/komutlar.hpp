@@ -37,12 +37,14 @@ Sonuc<DepoBilgisi> kaynak_depo_bilgi(const DepoOrtami& ortam);
 
 // One raw piece. `govde` is null when the call carried JSON instead of bytes; headers as received
 // (absent when missing or not visible ASCII).
+// "x-yukleme" names the upload the piece belongs to (absent: "Geçersiz yükleme kimliği.").
 Sonuc<std::uint64_t> kaynak_yaz(const DepoOrtami& ortam, const std::vector<std::uint8_t>* govde,
-                                const std::optional<std::string>& x_kimlik, const std::optional<std::string>& x_konum,
-                                const std::optional<std::string>& x_toplam);
+                                const std::optional<std::string>& x_kimlik, const std::optional<std::string>& x_yukleme,
+                                const std::optional<std::string>& x_konum, const std::optional<std::string>& x_toplam);
 
-Sonuc<Bos> kaynak_bitir(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t boyut);
-Sonuc<Bos> kaynak_iptal(const DepoOrtami& ortam, std::string_view kimlik);
+Sonuc<Bos> kaynak_bitir(const DepoOrtami& ortam, std::string_view kimlik, std::string_view yukleme,
+                        std::uint64_t boyut);
+Sonuc<Bos> kaynak_iptal(const DepoOrtami& ortam, std::string_view kimlik, std::string_view yukleme);
 Sonuc<std::vector<std::uint8_t>> kaynak_oku(const DepoOrtami& ortam, std::string_view kimlik, std::uint64_t baslangic,
                                             std::uint64_t uzunluk, const EngelleyenIs& engelleyen = yerinde_calistir);
 Sonuc<std::optional<std::uint64_t>> kaynak_boyut(const DepoOrtami& ortam, std::string_view kimlik);

@@ -48,8 +48,8 @@ Sonuc<std::optional<std::uint64_t>> Tamponlar::ac(std::string_view web_gorunumu,
 }
 
 Sonuc<std::uint64_t> Tamponlar::yaz(const DepoOrtami& ortam, std::string_view web_gorunumu, std::uint64_t tampon,
-                                    std::string_view kimlik, std::uint64_t konum, std::uint64_t uzunluk,
-                                    std::optional<std::uint64_t> toplam) {
+                                    std::string_view kimlik, std::string_view yukleme, std::uint64_t konum,
+                                    std::uint64_t uzunluk, std::optional<std::uint64_t> toplam) {
   auto klasor = kaynak_klasoru(ortam);
   if (!klasor) return klasor.hata_degeri();
   const auto bos_alan = ortam.bos_alan_olc(*klasor);
@@ -61,7 +61,7 @@ Sonuc<std::uint64_t> Tamponlar::yaz(const DepoOrtami& ortam, std::string_view we
       if (it == h.end() || it->second.no != tampon) return hata(std::string(TAMPON_YOK));
       if (uzunluk == 0 || uzunluk > it->second.boy) return hata("Geçersiz parça uzunluğu.");
       std::span<const std::uint8_t> parca(it->second.bellek, static_cast<std::size_t>(uzunluk));
-      return kaynak_parcasi_yaz(*klasor, kimlik, konum, parca, toplam, bos_alan, ortam.fs());
+      return kaynak_parcasi_yaz(*klasor, kimlik, yukleme, konum, parca, toplam, bos_alan, ortam.fs());
     });
     if (!sonuc) return sonuc.hata_degeri();
     return std::move(*sonuc);

@@ -75,11 +75,11 @@ class Tamponlar {
   // kaynak_tampon_ac: the new buffer's number, nothing when no buffer could be made. Blocks until
   // the UI thread answers, so it runs on the blocking pool.
   Sonuc<std::optional<std::uint64_t>> ac(std::string_view web_gorunumu, std::uint64_t boy);
-  // kaynak_yaz_tampon: appends the buffer's first `uzunluk` bytes at `konum` of the job's partial
-  // file; answers the file's new length.
+  // kaynak_yaz_tampon: appends the buffer's first `uzunluk` bytes at `konum` of the upload's
+  // partial file; answers the file's new length.
   Sonuc<std::uint64_t> yaz(const DepoOrtami& ortam, std::string_view web_gorunumu, std::uint64_t tampon,
-                           std::string_view kimlik, std::uint64_t konum, std::uint64_t uzunluk,
-                           std::optional<std::uint64_t> toplam);
+                           std::string_view kimlik, std::string_view yukleme, std::uint64_t konum,
+                           std::uint64_t uzunluk, std::optional<std::uint64_t> toplam);
   // kaynak_tampon_kapat: forgets and releases the buffer when the number matches.
   Sonuc<Bos> kapat(std::string_view web_gorunumu, std::uint64_t tampon);
 

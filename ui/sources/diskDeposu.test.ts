@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { dosyayiParcalayarakYaz } from './depoIslemleri';
-import { diskDeposu } from './diskDeposu';
+import { diskDeposu, yeniYuklemeKimligi } from './diskDeposu';
 import { tamponYoluOlustur, type TamponYolu } from './paylasimliTampon';
 import { BUYUK_PARCA_BOYU, PARCA_BOYU, TAMPON_BOYU } from './sabitler';
 import { SahteHost, SahteWebview } from './sinama/sahteHost';
@@ -36,7 +36,9 @@ function kur(secenek: { webview?: boolean; kapali?: boolean } = {}) {
     setTimeout: (f, ms) => setTimeout(f, ms),
     clearTimeout: (t) => clearTimeout(t as ReturnType<typeof setTimeout>),
   });
-  return { host, webview, tampon, depo: diskDeposu(host.cagri, tampon) };
+  // Upload ids in order (y1, y2, ...) so that the calls can be compared exactly.
+  let yuklemeler = 0;
+  return { host, webview, tampon, depo: diskDeposu(host.cagri, tampon, () => `y${++yuklemeler}`) };
 }
 
 const hamBasliklar = (host: SahteHost) => host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').map((c) => c.basliklar);
@@ -52,7 +54,7 @@ describe('disk writer', () => {
     expect(await dosyayiParcalayarakYaz(depo, 'is', dosya(b), { buyukParcalar: true })).toBe(BUYUK_PARCA_BOYU);
     expect(host.komutlar()).toEqual(['kaynak_tampon_ac', 'kaynak_yaz_tampon', 'kaynak_bitir']);
     expect(host.cagrilar[0].argumanlar).toEqual({ boy: TAMPON_BOYU });
-    expect(host.cagrilar[1].argumanlar).toEqual({ tampon: 1, kimlik: 'is', konum: 0, uzunluk: BUYUK_PARCA_BOYU, toplam: BUYUK_PARCA_BOYU });
+    expect(host.cagrilar[1].argumanlar).toEqual({ tampon: 1, kimlik: 'is', yukleme: 'y1', konum: 0, uzunluk: BUYUK_PARCA_BOYU, toplam: BUYUK_PARCA_BOYU });
     expect(ayni(host.tamam.get('is'), b)).toBe(true);
   });
 
@@ -62,10 +64,10 @@ describe('disk writer', () => {
     expect(tampon.tamponKullanilabilir()).toBe(false);
     await dosyayiParcalayarakYaz(depo, 'is', dosya(b));
     expect(hamBasliklar(host)).toEqual([
-      { 'x-kimlik': 'is', 'x-konum': '0', 'x-toplam': String(BUYUK_PARCA_BOYU) },
-      { 'x-kimlik': 'is', 'x-konum': '8388608' },
-      { 'x-kimlik': 'is', 'x-konum': '16777216' },
-      { 'x-kimlik': 'is', 'x-konum': '25165824' },
+      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '0', 'x-toplam': String(BUYUK_PARCA_BOYU) },
+      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '8388608' },
+      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '16777216' },
+      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '25165824' },
     ]);
     expect(host.komutlar()).not.toContain('kaynak_tampon_ac');
     expect(ayni(host.tamam.get('is'), b)).toBe(true);
@@ -87,7 +89,7 @@ describe('disk writer', () => {
       'kaynak_yaz_tampon',
       'kaynak_bitir',
     ]);
-    expect(hamBasliklar(host)).toEqual([{ 'x-kimlik': 'is', 'x-konum': String(BUYUK_PARCA_BOYU) }]);
+    expect(hamBasliklar(host)).toEqual([{ 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': String(BUYUK_PARCA_BOYU) }]);
     const yazimlar = host.cagrilar.filter((c) => c.komut === 'kaynak_yaz_tampon').map((c) => c.argumanlar as Record<string, number>);
     expect(yazimlar.map((y) => [y.tampon, y.konum, y.uzunluk])).toEqual([
       [1, 0, BUYUK_PARCA_BOYU],
@@ -194,6 +196,34 @@ describe('disk writer', () => {
     ).rejects.toThrow('PDF diske yazılamadı: diskte yer kalmadı.');
     expect(ilerleme).toEqual([PARCA_BOYU]);
     expect(host.komutlar().at(-1)).toBe('kaynak_iptal');
+    expect(host.cagrilar.at(-1)?.argumanlar).toEqual({ kimlik: 'is', yukleme: expect.stringMatching(/^[0-9a-f]{32}$/) });
+  });
+
+  it('two uploads of one job never mix: each writer is an upload of its own', async () => {
+    const { host, depo } = kur({ webview: false });
+    const a = desen(3 * PARCA_BOYU, 3);
+    const b = desen(3 * PARCA_BOYU, 9);
+    // Interleaved piece by piece, the way two windows adding a file to one job would send them.
+    const ya = depo.yazici('is', a.length);
+    const yb = depo.yazici('is', b.length);
+    for (let i = 0; i < 3; i++) {
+      await ya.ekle(a.subarray(i * PARCA_BOYU, (i + 1) * PARCA_BOYU));
+      await yb.ekle(b.subarray(i * PARCA_BOYU, (i + 1) * PARCA_BOYU));
+    }
+    const yuklemeler = new Set(host.cagrilar.map((c) => c.basliklar?.['x-yukleme']));
+    expect(yuklemeler).toEqual(new Set(['y1', 'y2']));
+    expect(await ya.bitir()).toBe(a.length);
+    expect(ayni(host.tamam.get('is'), a)).toBe(true);
+    expect(await yb.bitir()).toBe(b.length);
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+});
+
+describe('upload ids', () => {
+  it('are 32 random hexadecimal digits, a new one for every writer', () => {
+    const a = yeniYuklemeKimligi();
+    expect(a).toMatch(/^[0-9a-f]{32}$/);
+    expect(yeniYuklemeKimligi()).not.toBe(a);
   });
 });
 
@@ -225,9 +255,9 @@ describe('disk store members', () => {
     await y.ekle(desen(10));
     expect(await y.bitir()).toBe(20);
     expect(hamBasliklar(host)).toEqual([
-      { 'x-kimlik': 'a', 'x-konum': '0' },
-      { 'x-kimlik': 'a', 'x-konum': '10' },
+      { 'x-kimlik': 'a', 'x-yukleme': 'y1', 'x-konum': '0' },
+      { 'x-kimlik': 'a', 'x-yukleme': 'y1', 'x-konum': '10' },
     ]);
-    expect(host.cagrilar.at(-1)?.argumanlar).toEqual({ kimlik: 'a', boyut: 20 });
+    expect(host.cagrilar.at(-1)?.argumanlar).toEqual({ kimlik: 'a', yukleme: 'y1', boyut: 20 });
   });
 });

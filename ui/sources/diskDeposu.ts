@@ -6,7 +6,24 @@ import { PARCA_BOYU } from './sabitler';
 
 export const TAMPON_YOK = 'TAMPON_YOK';
 
-function diskYazicisi(cagri: DiskCagrisi, tampon: TamponYolu, kimlik: string, toplam?: number): DepoYazicisi {
+/**
+ * A fresh upload id: 32 random hexadecimal digits. Every writer is one upload with its own partial
+ * file on the host, so two uploads of one job (two windows, a retry while the first still runs)
+ * never mix: the finish stores exactly one upload's bytes.
+ */
+export function yeniYuklemeKimligi(): string {
+  const b = new Uint8Array(16);
+  crypto.getRandomValues(b);
+  return Array.from(b, (x) => x.toString(16).padStart(2, '0')).join('');
+}
+
+function diskYazicisi(
+  cagri: DiskCagrisi,
+  tampon: TamponYolu,
+  kimlik: string,
+  yukleme: string,
+  toplam?: number,
+): DepoYazicisi {
   let konum = 0; // bytes sent so far
   // The total goes with the first piece only, and only when one was given.
   const ilkParcaToplami = () => (konum === 0 && toplam ? toplam : null);
@@ -17,7 +34,7 @@ function diskYazicisi(cagri: DiskCagrisi, tampon: TamponYolu, kimlik: string, to
       const l = Math.min(acik.bellek.length, parca.length - i);
       acik.bellek.set(parca.subarray(i, i + l), 0);
       try {
-        await cagri('kaynak_yaz_tampon', { tampon: acik.no, kimlik, konum, uzunluk: l, toplam: ilkParcaToplami() });
+        await cagri('kaynak_yaz_tampon', { tampon: acik.no, kimlik, yukleme, konum, uzunluk: l, toplam: ilkParcaToplami() });
       } catch (hata) {
         if (hata instanceof Error && hata.message === TAMPON_YOK) {
           tampon.tamponuUnut();
@@ -41,7 +58,7 @@ function diskYazicisi(cagri: DiskCagrisi, tampon: TamponYolu, kimlik: string, to
         }
         // No buffer, or it was gone: this piece goes raw; the next pass tries a buffer again.
         const ham = parca.subarray(i, i + PARCA_BOYU);
-        const headers: Record<string, string> = { 'x-kimlik': kimlik, 'x-konum': String(konum) };
+        const headers: Record<string, string> = { 'x-kimlik': kimlik, 'x-yukleme': yukleme, 'x-konum': String(konum) };
         const t = ilkParcaToplami();
         if (t !== null) headers['x-toplam'] = String(t);
         await cagri('kaynak_yaz', ham, { headers });
@@ -51,19 +68,23 @@ function diskYazicisi(cagri: DiskCagrisi, tampon: TamponYolu, kimlik: string, to
     },
     async bitir() {
       if (konum === 0) throw new Error('PDF boş; diske yazılmadı.');
-      await cagri('kaynak_bitir', { kimlik, boyut: konum });
+      await cagri('kaynak_bitir', { kimlik, yukleme, boyut: konum });
       return konum;
     },
     async iptal() {
-      await cagri('kaynak_iptal', { kimlik });
+      await cagri('kaynak_iptal', { kimlik, yukleme });
     },
   };
 }
 
-export function diskDeposu(cagri: DiskCagrisi, tampon: TamponYolu): KaynakDeposu {
+export function diskDeposu(
+  cagri: DiskCagrisi,
+  tampon: TamponYolu,
+  yuklemeKimligi: () => string = yeniYuklemeKimligi,
+): KaynakDeposu {
   return {
     tur: 'disk',
-    yazici: (kimlik, toplam) => diskYazicisi(cagri, tampon, kimlik, toplam),
+    yazici: (kimlik, toplam) => diskYazicisi(cagri, tampon, kimlik, yuklemeKimligi(), toplam),
     async oku(kimlik, baslangic, uzunluk) {
       return baytlaraCevir(await cagri('kaynak_oku', { kimlik, baslangic, uzunluk }));
     },

@@ -77,7 +77,12 @@ describe("the page's store over the real bridge", () => {
     const dosya = { size: b.length, slice: (s: number, e: number) => ({ arrayBuffer: async () => b.slice(s, e).buffer }) };
     await dosyayiDepoyaYaz(depo, 'is', dosya);
     expect(host.komutlar()).toEqual(['kaynak_depo_bilgi', 'kaynak_yaz', 'kaynak_yaz', 'kaynak_bitir']);
-    expect(host.cagrilar[1].basliklar).toEqual({ 'x-kimlik': 'is', 'x-konum': '0', 'x-toplam': String(10 * MB) });
+    expect(host.cagrilar[1].basliklar).toEqual({
+      'x-kimlik': 'is',
+      'x-yukleme': expect.stringMatching(/^[0-9a-f]{32}$/),
+      'x-konum': '0',
+      'x-toplam': String(10 * MB),
+    });
   });
 
   it('a host sentence reaches the caller unchanged', async () => {

@@ -1,6 +1,7 @@
 // A fake host store and WebView2 script object for the page's store tests: the store commands
-// keep files in memory with the host's order and size checks, and shared buffers are plain
-// ArrayBuffers announced by a "sharedbufferreceived" event.
+// keep files in memory with the host's order and size checks (one partial file per upload id, as
+// the host keeps them), and shared buffers are plain ArrayBuffers announced by a
+// "sharedbufferreceived" event.
 
 import type { DiskCagrisi, KomutSecenekleri } from '../depoTurleri';
 import type { PaylasimliTamponOlayi, WebviewNesnesi } from '../paylasimliTampon';
@@ -47,10 +48,16 @@ export class SahteHost {
     return (this.yarim.get(k) ?? []).reduce((t, p) => t + p.length, 0);
   }
 
-  private ekle(kimlik: string, konum: number, parca: Uint8Array) {
-    if (konum === 0) this.yarim.set(kimlik, []);
-    const mevcut = this.yarim.get(kimlik);
-    if (!mevcut || this.uzunluk(kimlik) !== konum) throw new Error('PDF diske yazılırken sıra bozuldu; dosyayı yeniden ekle.');
+  /** The key of one upload's partial file. */
+  static anahtar(kimlik: unknown, yukleme: unknown): string {
+    if (typeof yukleme !== 'string' || yukleme === '') throw new Error('Geçersiz yükleme kimliği.');
+    return `${String(kimlik)}/${yukleme}`;
+  }
+
+  private ekle(anahtar: string, konum: number, parca: Uint8Array) {
+    if (konum === 0) this.yarim.set(anahtar, []);
+    const mevcut = this.yarim.get(anahtar);
+    if (!mevcut || this.uzunluk(anahtar) !== konum) throw new Error('PDF diske yazılırken sıra bozuldu; dosyayı yeniden ekle.');
     mevcut.push(parca.slice());
     return konum + parca.length;
   }
@@ -63,7 +70,7 @@ export class SahteHost {
         return { surum: 1, bosAlan: null };
       case 'kaynak_yaz': {
         const h = secenekler?.headers ?? {};
-        return this.ekle(h['x-kimlik'], Number(h['x-konum']), argumanlar as Uint8Array);
+        return this.ekle(SahteHost.anahtar(h['x-kimlik'], h['x-yukleme']), Number(h['x-konum']), argumanlar as Uint8Array);
       }
       case 'kaynak_tampon_ac':
         return this.tamponAc(a.boy as number);
@@ -74,13 +81,13 @@ export class SahteHost {
           this.tamponlar.delete(a.tampon as number);
           throw new Error('TAMPON_YOK');
         }
-        return this.ekle(a.kimlik as string, a.konum as number, new Uint8Array(b, 0, a.uzunluk as number));
+        return this.ekle(SahteHost.anahtar(a.kimlik, a.yukleme), a.konum as number, new Uint8Array(b, 0, a.uzunluk as number));
       }
       case 'kaynak_tampon_kapat':
         this.tamponlar.delete(a.tampon as number);
         return null;
       case 'kaynak_bitir': {
-        const k = a.kimlik as string;
+        const k = SahteHost.anahtar(a.kimlik, a.yukleme);
         const parcalar = this.yarim.get(k);
         if (!parcalar) throw new Error('PDF diske yazılamadı: yarım dosya bulunamadı; dosyayı yeniden ekle.');
         const n = this.uzunluk(k);
@@ -92,11 +99,11 @@ export class SahteHost {
           tum.set(p, i);
           i += p.length;
         }
-        this.tamam.set(k, tum);
+        this.tamam.set(a.kimlik as string, tum);
         return null;
       }
       case 'kaynak_iptal':
-        this.yarim.delete(a.kimlik as string);
+        this.yarim.delete(SahteHost.anahtar(a.kimlik, a.yukleme));
         return null;
       case 'kaynak_oku': {
         const d = this.tamam.get(a.kimlik as string);
@@ -108,7 +115,7 @@ export class SahteHost {
         return this.tamam.get(a.kimlik as string)?.length ?? null;
       case 'kaynak_sil':
         this.tamam.delete(a.kimlik as string);
-        this.yarim.delete(a.kimlik as string);
+        for (const k of [...this.yarim.keys()]) if (k.startsWith(`${String(a.kimlik)}/`)) this.yarim.delete(k);
         return null;
       case 'kaynak_kopyala': {
         const d = this.tamam.get(a.kaynak as string);
