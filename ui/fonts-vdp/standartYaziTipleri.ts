@@ -166,10 +166,19 @@ function yedekYukle(yukleyici: YedekYukleyici, dosya: string): Promise<YuklenenY
   return bekleyen;
 }
 
-const standartOlculer = new Map<IFontNames, Font>();
-function olculer(ad: IFontNames): Font {
+const standartOlculer = new Map<IFontNames, Font | null>();
+
+/** The metrics of a standard font (pdf-lib's AFM data), loaded once; null when they do not load. */
+export function standartOlculeri(ad: IFontNames): Font | null {
   let f = standartOlculer.get(ad);
-  if (!f) standartOlculer.set(ad, (f = Font.load(ad)));
+  if (f === undefined) {
+    try {
+      f = Font.load(ad);
+    } catch {
+      f = null;
+    }
+    standartOlculer.set(ad, f);
+  }
   return f;
 }
 
@@ -420,7 +429,11 @@ export async function standartYaziTipleriniGom(
       akis = c.register(c.stream(yedek.veri, ek));
       akislar.set(eslesme.dosya, akis);
     }
-    const olcu = olculer(eslesme.afm);
+    const olcu = standartOlculeri(eslesme.afm);
+    if (!olcu) {
+      kalan.push(ad);
+      continue;
+    }
 
     if (!(ara(c, yazi.get(AD.Widths)) instanceof PDFArray)) {
       const kodlar = kodlama.flatMap((n, k) => (n ? [k] : []));
