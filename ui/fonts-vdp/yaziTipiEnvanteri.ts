@@ -2,7 +2,7 @@
 // which the content selects, on which pages and with which character codes.
 
 import { PDFArray, PDFDict, PDFName, PDFStream, type PDFContext, type PDFObject } from 'pdf-lib';
-import { adOgesiMi, icerikKomutlari } from '../preflight/icerikKomutlari';
+import { adOgesiMi, icerikKomutlari, type IcerikOgesi } from '../preflight/icerikKomutlari';
 import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
 import {
   altKumeOnekisiz,
@@ -52,6 +52,8 @@ const AD = {
   Contents: PDFName.of('Contents'),
 };
 const YAZI_ISLECLERI = new Set(['Tj', 'TJ', "'", '"']);
+const IDENTITY_H = PDFName.of('Identity-H');
+const IDENTITY_V = PDFName.of('Identity-V');
 
 type Bulunan = Set<PDFDict>;
 
@@ -59,6 +61,7 @@ export class YaziTipiEnvanteri {
   readonly kayitlar = new Map<PDFDict, EnvanterKaydi>();
   okunamayan = 0;
   private readonly coz: Cozucu;
+  private readonly kodBoylari = new Map<PDFDict, number>();
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
 
@@ -148,17 +151,34 @@ export class YaziTipiEnvanteri {
         bulunan.add(y);
       }
     };
+    // Names repeat on every line of text: look each one up once per content.
+    const yaziOnbellegi = new Map<string, PDFDict | null>();
+    const yaziBul = (ad: string): PDFDict | null => {
+      let y = yaziOnbellegi.get(ad);
+      if (y === undefined) {
+        const v = yazilar ? this.coz(yazilar.get(PDFName.of(ad))) : undefined;
+        y = v instanceof PDFDict ? v : null;
+        yaziOnbellegi.set(ad, y);
+      }
+      return y;
+    };
+    const sonAd = (args: IcerikOgesi[]): string | undefined => {
+      const o = args[args.length - 1];
+      return adOgesiMi(o) ? o.ad : undefined;
+    };
     for (const k of icerikKomutlari(veri)) {
-      const sonAd = k.args.length > 0 && adOgesiMi(k.args[k.args.length - 1]) ? (k.args[k.args.length - 1] as { ad: string }).ad : undefined;
-      const ilkAd = k.args.length > 0 && adOgesiMi(k.args[0]) ? (k.args[0] as { ad: string }).ad : undefined;
-      if (k.op === 'q') yigin.push(gecerli);
-      else if (k.op === 'Q') {
+      const op = k.op;
+      if (YAZI_ISLECLERI.has(op)) {
+        if (gecerli) this.kodlariEkle(gecerli, dizgeBaytlari(veri, k.bas, k.son));
+      } else if (op === 'q') yigin.push(gecerli);
+      else if (op === 'Q') {
         if (yigin.length > 0) gecerli = yigin.pop()!;
-      } else if (k.op === 'Tf') {
-        const y = ilkAd !== undefined && yazilar ? this.coz(yazilar.get(PDFName.of(ilkAd))) : undefined;
-        sec(y instanceof PDFDict ? y : null);
-      } else if (k.op === 'gs') {
-        const gs = sonAd !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(sonAd))) : undefined;
+      } else if (op === 'Tf') {
+        const ilk = k.args[0];
+        sec(adOgesiMi(ilk) ? yaziBul(ilk.ad) : null);
+      } else if (op === 'gs') {
+        const ad = sonAd(k.args);
+        const gs = ad !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(ad))) : undefined;
         if (!(gs instanceof PDFDict)) continue;
         const f = this.coz(gs.get(AD.Font));
         if (f instanceof PDFArray && f.size() > 0) {
@@ -168,27 +188,39 @@ export class YaziTipiEnvanteri {
         const maske = this.coz(gs.get(AD.SMask));
         const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
         if (grup instanceof PDFStream) this.akisIsle(grup, kaynaklar, null, bulunan, derinlik);
-      } else if (YAZI_ISLECLERI.has(k.op)) {
-        if (gecerli) this.kodlariEkle(gecerli, dizgeBaytlari(veri, k.bas, k.son));
-      } else if (k.op === 'Do') {
-        const x = sonAd !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(sonAd))) : undefined;
+      } else if (op === 'Do') {
+        const ad = sonAd(k.args);
+        const x = ad !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(ad))) : undefined;
         if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
           this.akisIsle(x, kaynaklar, gecerli, bulunan, derinlik);
-      } else if (k.op === 'scn' || k.op === 'SCN') {
-        const p = sonAd !== undefined && desenler ? this.coz(desenler.get(PDFName.of(sonAd))) : undefined;
+      } else if (op === 'scn' || op === 'SCN') {
+        const ad = sonAd(k.args);
+        const p = ad !== undefined && desenler ? this.coz(desenler.get(PDFName.of(ad))) : undefined;
         if (p instanceof PDFStream) this.akisIsle(p, kaynaklar, null, bulunan, derinlik);
       }
     }
   }
 
+  /** How a font's strings split into codes: 1 or 2 bytes, or 0 for a Type0 font whose codes are not read. */
+  private kodBoyu(yazi: PDFDict): number {
+    let b = this.kodBoylari.get(yazi);
+    if (b === undefined) {
+      b = 1;
+      if (yaziTipiTuru(yazi, this.coz) === 'Type0') {
+        const k = this.coz(yazi.get(AD.Encoding));
+        b = k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
+      }
+      this.kodBoylari.set(yazi, b);
+    }
+    return b;
+  }
+
   private kodlariEkle(yazi: PDFDict, dizgeler: Uint8Array[]): void {
     const kayit = this.kayit(yazi);
-    if (yaziTipiTuru(yazi, this.coz) === 'Type0') {
-      const k = this.coz(yazi.get(AD.Encoding));
-      const ad = k instanceof PDFName ? k.decodeText() : '';
-      if (ad !== 'Identity-H' && ad !== 'Identity-V') return;
+    const boy = this.kodBoyu(yazi);
+    if (boy === 2) {
       for (const d of dizgeler) for (let i = 0; i + 1 < d.length; i += 2) kayit.kodlar.add((d[i] << 8) | d[i + 1]);
-    } else for (const d of dizgeler) for (const b of d) kayit.kodlar.add(b);
+    } else if (boy === 1) for (const d of dizgeler) for (const b of d) kayit.kodlar.add(b);
   }
 
   private akisIsle(akis: PDFStream, devralinan: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {

@@ -306,17 +306,22 @@ export function genislikOkuyucu(sozluk: PDFDict, coz: Cozucu = cozucu(sozluk.con
   };
 }
 
+let tampon = new Uint8Array(256);
+
 /** The string operands between `bas` and `son` of content bytes, as byte arrays. */
 export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8Array[] {
   const sonuc: Uint8Array[] = [];
   let i = bas;
   const bitis = Math.min(son, veri.length);
+  // A string is never longer than the bytes that write it: one scratch buffer of that size serves.
+  if (tampon.length < bitis - bas) tampon = new Uint8Array(Math.max(bitis - bas, 2 * tampon.length));
+  const d = tampon;
   while (i < bitis) {
     const b = veri[i];
     if (b === 0x25) {
       while (i < bitis && veri[i] !== 10 && veri[i] !== 13) i++;
     } else if (b === 0x28) {
-      const d: number[] = [];
+      let n = 0;
       let derinlik = 1;
       i++;
       while (i < bitis) {
@@ -324,11 +329,11 @@ export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8
         if (c === 0x5c) {
           if (i >= bitis) break;
           const e = veri[i++];
-          if (e === 0x6e) d.push(10);
-          else if (e === 0x72) d.push(13);
-          else if (e === 0x74) d.push(9);
-          else if (e === 0x62) d.push(8);
-          else if (e === 0x66) d.push(12);
+          if (e === 0x6e) d[n++] = 10;
+          else if (e === 0x72) d[n++] = 13;
+          else if (e === 0x74) d[n++] = 9;
+          else if (e === 0x62) d[n++] = 8;
+          else if (e === 0x66) d[n++] = 12;
           else if (e === 13) {
             if (i < bitis && veri[i] === 10) i++;
           } else if (e === 10) {
@@ -336,23 +341,34 @@ export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8
           } else if (e >= 0x30 && e <= 0x37) {
             let v = e - 0x30;
             for (let k = 0; k < 2 && i < bitis && veri[i] >= 0x30 && veri[i] <= 0x37; k++) v = v * 8 + (veri[i++] - 0x30);
-            d.push(v & 0xff);
-          } else d.push(e);
+            d[n++] = v & 0xff;
+          } else d[n++] = e;
         } else if (c === 0x28) {
           derinlik++;
-          d.push(c);
+          d[n++] = c;
         } else if (c === 0x29) {
           if (--derinlik === 0) break;
-          d.push(c);
-        } else d.push(c);
+          d[n++] = c;
+        } else d[n++] = c;
       }
-      sonuc.push(Uint8Array.from(d));
+      sonuc.push(d.slice(0, n));
     } else if (b === 0x3c && veri[i + 1] !== 0x3c) {
-      let h = '';
+      let n = 0;
+      let yarim = -1;
       i++;
-      while (i < bitis && veri[i] !== 0x3e) h += String.fromCharCode(veri[i++]);
+      while (i < bitis && veri[i] !== 0x3e) {
+        const c = veri[i++];
+        const h = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x41 && c <= 0x46 ? c - 55 : c >= 0x61 && c <= 0x66 ? c - 87 : -1;
+        if (h < 0) continue;
+        if (yarim < 0) yarim = h;
+        else {
+          d[n++] = (yarim << 4) | h;
+          yarim = -1;
+        }
+      }
+      if (yarim >= 0) d[n++] = yarim << 4;
       i++;
-      sonuc.push(Uint8Array.from(onaltiliBaytlar(h)));
+      sonuc.push(d.slice(0, n));
     } else if (b === 0x3c) i += 2;
     else i++;
   }
