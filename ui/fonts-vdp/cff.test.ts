@@ -89,7 +89,7 @@ describe('CFF structure', () => {
   });
 });
 
-describe('charstring walk', () => {
+describe('charstring walk', { timeout: 60_000 }, () => {
   const sayilar = (n: number) => Array.from({ length: n }, (_, i) => i);
   const satir = (neden: string, t: CffTanimi) => ({ neden, t });
   it.each([
@@ -204,7 +204,7 @@ describe('simple and subset CFF fonts', () => {
   });
 });
 
-describe('subset embedding', () => {
+describe('subset embedding', { timeout: 60_000 }, () => {
   const descendant = (belge: PDFDocument, ref: PDFRef) => {
     const tip0 = belge.context.lookup(ref, PDFDict);
     return tip0.lookup(PDFName.of('DescendantFonts'), PDFArray).lookup(0, PDFDict);

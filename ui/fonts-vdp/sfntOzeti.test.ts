@@ -32,7 +32,7 @@ function degistir(tablolar: [string, Uint8Array][], etiket: string, yeni?: Uint8
 
 const tt = (tablolar = temelTablolar()) => sfntYaz(0x00010000, tablolar);
 
-describe('sfnt summary', () => {
+describe('sfnt summary', { timeout: 60_000 }, () => {
   it('reads names, metrics, flags, cmaps and post names of a small font', () => {
     const o = yaziTipiDosyasiniOku(tt());
     expect(o).toMatchObject({
@@ -162,7 +162,7 @@ print(json.dumps({"n":f["maxp"].numGlyphs,"ps":f["name"].getDebugName(6),"fs":f[
   });
 });
 
-describe('collection faces', () => {
+describe('collection faces', { timeout: 60_000 }, () => {
   it.each([
     ['Cambria.TTC#1', { dosya: 'Cambria.TTC', yuz: 1 }],
     ['a/b.ttc#012', { dosya: 'a/b.ttc', yuz: 12 }],

@@ -116,7 +116,9 @@ describe('fetching font files', () => {
   });
 });
 
-describe('substitution run', () => {
+// Deflating a substitute at level 9 takes a second or more on a loaded machine; each file is
+// compressed once per loader and then reused, so only the first test that needs it pays.
+describe('substitution run', { timeout: 60_000 }, () => {
   it('leaves a document without candidates, and an unused Helvetica, untouched', async () => {
     const b = await PDFDocument.create();
     const h = yazi(b, 'Helvetica');
@@ -251,7 +253,7 @@ describe('substitution run', () => {
   });
 });
 
-describe('substituted output in outside tools', () => {
+describe('substituted output in outside tools', { timeout: 60_000 }, () => {
   it('is embedded for pdffonts, reads the same in pdftotext and renders close to the original', async () => {
     const b = await PDFDocument.create();
     const fontlar = {
