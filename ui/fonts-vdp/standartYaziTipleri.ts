@@ -148,6 +148,13 @@ interface YuklenenYedek {
   veri: Uint8Array;
 }
 
+/** zlib data of the bytes: the web engine's own deflate when it has one, else pako's. */
+async function sikistir(b: Uint8Array): Promise<Uint8Array> {
+  if (typeof CompressionStream !== 'function') return flateSikistir(b);
+  const akis = new Blob([b as BlobPart]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(akis).arrayBuffer());
+}
+
 /** Loaded substitutes of this page or worker, compressed once and reused by every later output. */
 const yedekYaziTipleri = new WeakMap<YedekYukleyici, Map<string, Promise<YuklenenYedek>>>();
 
@@ -156,7 +163,7 @@ function yedekYukle(yukleyici: YedekYukleyici, dosya: string): Promise<YuklenenY
   if (!harita) yedekYaziTipleri.set(yukleyici, (harita = new Map()));
   let bekleyen = harita.get(dosya);
   if (!bekleyen) {
-    bekleyen = yukleyici(dosya).then((b) => ({ ham: b.length, veri: flateSikistir(b) }));
+    bekleyen = yukleyici(dosya).then(async (b) => ({ ham: b.length, veri: await sikistir(b) }));
     harita.set(dosya, bekleyen);
     // A failed load is forgotten, so a later run tries again.
     bekleyen.catch(() => {
