@@ -420,6 +420,11 @@ export async function standartYaziTipleriniGom(
       kalan.push(ad);
       continue;
     }
+    const olcu = standartOlculeri(eslesme.afm);
+    if (!olcu) {
+      kalan.push(ad);
+      continue;
+    }
     let yedek: YuklenenYedek;
     try {
       yedek = await yedekYukle(yukleyici, eslesme.dosya);
@@ -435,11 +440,6 @@ export async function standartYaziTipleriniGom(
       else ek.Subtype = PDFName.of('Type1C');
       akis = c.register(c.stream(yedek.veri, ek));
       akislar.set(eslesme.dosya, akis);
-    }
-    const olcu = standartOlculeri(eslesme.afm);
-    if (!olcu) {
-      kalan.push(ad);
-      continue;
     }
 
     if (!(ara(c, yazi.get(AD.Widths)) instanceof PDFArray)) {
