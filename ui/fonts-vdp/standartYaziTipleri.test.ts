@@ -20,6 +20,8 @@ import {
 } from './standartYaziTipleri';
 import { macRomanKodlamasi } from './kodlamalar';
 import { cffStandartDizeleri } from './cffStandartDizeleri';
+import { basitCffYaziTipi } from './cff';
+import { yaziTipiDosyasiniOku } from './sfntOzeti';
 
 const KLASOR = 'node_modules/pdfjs-dist/standard_fonts';
 const okunan: string[] = [];
@@ -61,6 +63,22 @@ describe('standard-font names', () => {
       false,
     ]);
     expect(YEDEK_DOSYALAR).toHaveLength(14);
+  });
+});
+
+describe('substitute files', () => {
+  it.each(YEDEK_DOSYALAR)('%s is served by the build and passes the strict readers', (dosya) => {
+    expect(readFileSync('vite.config.ts', 'utf8')).toContain(`'${dosya}'`);
+    const veri = new Uint8Array(readFileSync(join(KLASOR, dosya)));
+    if (dosya.endsWith('.ttf')) {
+      const o = yaziTipiDosyasiniOku(veri);
+      expect(o.fsType).toBe(0);
+      expect(o.unicode(0x15e)).toBeGreaterThan(0);
+    } else {
+      expect([...veri.subarray(0, 4)]).toEqual([1, 0, 4, 2]);
+      const f = basitCffYaziTipi(veri);
+      expect('hata' in f ? f.hata : '').toBe('');
+    }
   });
 });
 
