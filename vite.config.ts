@@ -1,5 +1,47 @@
-import { defineConfig } from 'vite';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
+
+// The standard-font substitutes (Liberation Sans and the Foxit CFF programs) with their licences,
+// served under "yazi-tipleri/" by their own names. They come from pdfjs-dist's standard_fonts.
+const YAZI_TIPI_KAYNAGI = 'node_modules/pdfjs-dist/standard_fonts';
+const YAZI_TIPI_DOSYALARI = [
+  'LiberationSans-Regular.ttf',
+  'LiberationSans-Bold.ttf',
+  'LiberationSans-Italic.ttf',
+  'LiberationSans-BoldItalic.ttf',
+  'FoxitSerif.pfb',
+  'FoxitSerifBold.pfb',
+  'FoxitSerifItalic.pfb',
+  'FoxitSerifBoldItalic.pfb',
+  'FoxitFixed.pfb',
+  'FoxitFixedBold.pfb',
+  'FoxitFixedItalic.pfb',
+  'FoxitFixedBoldItalic.pfb',
+  'FoxitSymbol.pfb',
+  'FoxitDingbats.pfb',
+  'LICENSE_LIBERATION',
+  'LICENSE_FOXIT',
+];
+
+function yaziTipleri(): Plugin {
+  const oku = (ad: string) => readFileSync(join(__dirname, YAZI_TIPI_KAYNAGI, ad));
+  return {
+    name: 'velmarquin-yazi-tipleri',
+    configureServer(sunucu) {
+      sunucu.middlewares.use((istek, yanit, sonraki) => {
+        const ad = istek.url?.replace(/^\/yazi-tipleri\//, '');
+        if (!ad || ad === istek.url || !YAZI_TIPI_DOSYALARI.includes(ad)) return sonraki();
+        yanit.end(oku(ad));
+      });
+    },
+    generateBundle() {
+      for (const ad of YAZI_TIPI_DOSYALARI)
+        this.emitFile({ type: 'asset', fileName: `yazi-tipleri/${ad}`, source: oku(ad) });
+    },
+  };
+}
 
 // The host embeds dist/ at build time, so every name the page asks for must be
 // stable in shape: "/assets/<name>-<tag>.<ext>" with an eight-character tag.
@@ -7,7 +49,7 @@ export default defineConfig({
   root: 'ui',
   base: '/',
   publicDir: 'public',
-  plugins: [react()],
+  plugins: [react(), yaziTipleri()],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

@@ -1,0 +1,51 @@
+// The font inventory over a text-heavy document. Run through bench/yazi-tipleri.mjs, which
+// bundles this file; see bench/README.md.
+//   node yaziTipleriOlcum.mjs yaz <file> <pages>   writes the document
+//   node yaziTipleriOlcum.mjs tara <file>          loads it and inventories every page
+
+import { readFileSync, writeFileSync } from 'node:fs';
+import pako from 'pako';
+import { PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
+
+import { YaziTipiEnvanteri } from '../ui/fonts-vdp/yaziTipiEnvanteri';
+
+/** About 40 KB of content per page: text in four fonts, a form drawn that uses a fifth. */
+function sayfaIcerigi(n: number): string {
+  const satirlar: string[] = [];
+  for (let i = 0; i < 300; i++) {
+    satirlar.push(`BT /F${i % 4} ${8 + (i % 5)} Tf 1 0 0 1 ${i} ${700 - i} Tm [(Sat\\(${i}\\) ${n}) -120 (ir)] TJ ET`);
+    if (i % 50 === 0) satirlar.push(`q 1 0 0 1 ${i} ${i} cm /X0 Do Q`);
+  }
+  return satirlar.join('\n');
+}
+
+const [, , kip, dosya, sayfaSayisi] = process.argv;
+if (kip === 'yaz') {
+  const doc = await PDFDocument.create();
+  const c = doc.context;
+  const yazi = (ad: string) => c.register(c.obj({ Type: 'Font', Subtype: 'Type1', BaseFont: ad, Encoding: 'WinAnsiEncoding' }));
+  const fontlar = { F0: yazi('Helvetica'), F1: yazi('Times-Roman'), F2: yazi('Courier'), F3: yazi('Arial,Bold') };
+  const form = c.register(
+    PDFRawStream.of(
+      c.obj({ Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 100, 100], Filter: 'FlateDecode', Resources: { Font: { G: yazi('Symbol') } } }) as never,
+      pako.deflate(new TextEncoder().encode('BT /G 9 Tf (abc) Tj ET')),
+    ),
+  );
+  for (let n = 0; n < Number(sayfaSayisi); n++) {
+    const sayfa = doc.addPage([600, 800]);
+    const veri = pako.deflate(new TextEncoder().encode(sayfaIcerigi(n)), { level: 1 });
+    sayfa.node.set(PDFName.of('Contents'), c.register(PDFRawStream.of(c.obj({ Filter: 'FlateDecode' }) as never, veri)));
+    sayfa.node.set(PDFName.of('Resources'), c.obj({ Font: fontlar, XObject: { X0: form } }));
+  }
+  writeFileSync(dosya, await doc.save({ useObjectStreams: false }));
+} else {
+  const bas = performance.now();
+  const doc = await PDFDocument.load(readFileSync(dosya), { updateMetadata: false });
+  const yuklendi = performance.now();
+  const envanter = new YaziTipiEnvanteri(doc.context);
+  doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
+  let kod = 0;
+  for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
+  const bitti = performance.now();
+  console.log(JSON.stringify({ yukleme: yuklendi - bas, is: bitti - yuklendi, toplam: bitti - bas, yazi: envanter.kayitlar.size, kod }));
+}

@@ -1,0 +1,217 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
+import { macGlifAdlari } from './macGlifAdlari';
+import {
+  BOZUK_YAZI_TIPI,
+  KOLEKSIYON_OKUNMUYOR,
+  koleksiyondanYuzAl,
+  koleksiyonYuzu,
+  yaziTipiDosyasiniOku,
+} from './sfntOzeti';
+import {
+  bicim12,
+  bicim4,
+  cmapTablosu,
+  headTablosu,
+  koleksiyonYaz,
+  nameTablosu,
+  os2Tablosu,
+  postTablosu,
+  sfntYaz,
+  temelTablolar,
+} from './sinama/sfntYazici';
+
+function degistir(tablolar: [string, Uint8Array][], etiket: string, yeni?: Uint8Array): [string, Uint8Array][] {
+  const sonuc = tablolar.filter(([e]) => e !== etiket);
+  if (yeni) sonuc.push([etiket, yeni]);
+  return sonuc;
+}
+
+const tt = (tablolar = temelTablolar()) => sfntYaz(0x00010000, tablolar);
+
+describe('sfnt summary', { timeout: 60_000 }, () => {
+  it('reads names, metrics, flags, cmaps and post names of a small font', () => {
+    const o = yaziTipiDosyasiniOku(tt());
+    expect(o).toMatchObject({
+      tur: 'truetype',
+      birim: 1000,
+      glifSayisi: 4,
+      psAdi: 'Deneme-Bold',
+      aile: 'Deneme',
+      stil: 'Bold',
+      tipoAile: '',
+      fsType: 8,
+      agirlik: 700,
+      buyukHarf: 700,
+      kutu: [-50, -200, 900, 800],
+      italikAci: -12,
+      esitAralik: true,
+      yukselis: 800,
+      inis: -200,
+      italik: true,
+      cmapler: { unicode: true, simge: false, mac: false },
+      postAdlari: true,
+    });
+    expect([0, 1, 2, 3, 4, -1].map(o.genislik)).toEqual([500, 600, 600, 600, 0, 0]);
+    expect([65, 66, 67].map(o.unicode)).toEqual([1, 2, 0]);
+    expect(['.notdef', 'A', 'ozel', 'B', 'C'].map(o.adla)).toEqual([0, 1, 2, 3, -1]);
+  });
+
+  it('matches fontTools on a real font', () => {
+    const yol = 'node_modules/pdfjs-dist/standard_fonts/LiberationSans-Regular.ttf';
+    const o = yaziTipiDosyasiniOku(new Uint8Array(readFileSync(yol)));
+    const beklenen = JSON.parse(
+      execFileSync('/usr/bin/python3', [
+        '-c',
+        `import json,sys
+from fontTools.ttLib import TTFont
+f=TTFont(sys.argv[1])
+c=f.getBestCmap();g=f.getGlyphID
+print(json.dumps({"n":f["maxp"].numGlyphs,"ps":f["name"].getDebugName(6),"fs":f["OS/2"].fsType,
+"a":g(c[0x41]),"s":g(c[0x15F]),"w":f["hmtx"][c[0x41]][0],"e":f["hhea"].ascent,"post":g("Scedilla")}))`,
+        yol,
+      ]).toString(),
+    );
+    expect(o.glifSayisi).toBe(beklenen.n);
+    expect(o.psAdi).toBe(beklenen.ps);
+    expect(o.fsType).toBe(beklenen.fs);
+    expect(o.unicode(0x41)).toBe(beklenen.a);
+    expect(o.unicode(0x15f)).toBe(beklenen.s);
+    expect(o.genislik(o.unicode(0x41))).toBe(beklenen.w);
+    expect(o.yukselis).toBe(beklenen.e);
+    expect(o.adla('Scedilla')).toBe(beklenen.post);
+  });
+
+  const taban = temelTablolar();
+  const ret = (ad: string, veri: Uint8Array, metin: string) => ({ ad, veri, metin });
+  it.each([
+    ret('WOFF', sfntYaz('wOFF', taban), BOZUK_YAZI_TIPI),
+    ret('a collection', koleksiyonYaz([tt()]), KOLEKSIYON_OKUNMUYOR),
+    ret('11 bytes', tt().subarray(0, 11), BOZUK_YAZI_TIPI),
+    ret('no glyf', tt(degistir(taban, 'glyf')), BOZUK_YAZI_TIPI),
+    ret('no hhea', tt(degistir(taban, 'hhea')), `${BOZUK_YAZI_TIPI} (hhea tablosu yok)`),
+    ret('OTTO without CFF', sfntYaz('OTTO', taban), BOZUK_YAZI_TIPI),
+    ret('unitsPerEm 8', tt(degistir(taban, 'head', headTablosu(8))), BOZUK_YAZI_TIPI),
+    ret('unitsPerEm 16385', tt(degistir(taban, 'head', headTablosu(16385))), BOZUK_YAZI_TIPI),
+    ret('a table past the end', tt().subarray(0, tt().length - 8), BOZUK_YAZI_TIPI),
+  ])('refuses $ad', ({ veri, metin }) => {
+    expect(() => yaziTipiDosyasiniOku(veri)).toThrow(new Error(metin));
+  });
+
+  it.each([16, 16384])('accepts unitsPerEm %i', (birim) => {
+    expect(yaziTipiDosyasiniOku(tt(degistir(taban, 'head', headTablosu(birim)))).birim).toBe(birim);
+  });
+
+  it('prefers (3,10) over (3,1) and takes the last (3,0) and (1,0)', () => {
+    const cmap = cmapTablosu([
+      [3, 10, bicim12([[0x41, 0x42, 3]])],
+      [3, 1, bicim4([[0x41, 1]])],
+      [0, 3, bicim4([[0x41, 2]])],
+      [3, 0, bicim4([[0xf041, 1]])],
+      [3, 0, bicim4([[0xf041, 2]])],
+      [1, 0, bicim4([[0x41, 1]])],
+      [1, 0, bicim4([[0x41, 3]])],
+    ]);
+    const o = yaziTipiDosyasiniOku(tt(degistir(taban, 'cmap', cmap)));
+    expect(o.unicode(0x41)).toBe(3);
+    // Glyph 4 is past the glyph count.
+    expect(o.unicode(0x42)).toBe(0);
+    expect(o.simge(0xf041)).toBe(2);
+    expect(o.mac(0x41)).toBe(3);
+    expect(o.cmapler).toEqual({ unicode: true, simge: true, mac: true });
+  });
+
+  it('reads post 3.0 without names but with its angle and pitch', () => {
+    const o = yaziTipiDosyasiniOku(tt(degistir(taban, 'post', postTablosu(0x00030000, 0, 1))));
+    expect(o.postAdlari).toBe(false);
+    expect(o.adla('A')).toBe(-1);
+    expect(o.esitAralik).toBe(true);
+    expect(o.italikAci).toBe(0);
+    const italik = yaziTipiDosyasiniOku(tt(degistir(taban, 'post', postTablosu(0x00030000, -9, 0))));
+    expect(italik.italikAci).toBe(-9);
+  });
+
+  it('lets a string outside the file neither read nor take the name id', () => {
+    const name = nameTablosu([
+      [1, 0, 0, 1, 'MacAdi'],
+      [3, 1, 1033, 1, 'XXXX', 60000],
+      [3, 1, 1031, 1, 'Almanca'],
+    ]);
+    const o = yaziTipiDosyasiniOku(tt(degistir(taban, 'name', name)));
+    expect(o.aile).toBe('Almanca');
+  });
+
+  it('reads fsType of a 68-byte OS/2 table but keeps the other fields at their defaults', () => {
+    const o = yaziTipiDosyasiniOku(tt(degistir(taban, 'OS/2', os2Tablosu(68, 2, 700, 1))));
+    expect(o.fsType).toBe(2);
+    expect(o.agirlik).toBe(400);
+    expect(o.buyukHarf).toBeNull();
+    const yok = yaziTipiDosyasiniOku(tt(degistir(taban, 'OS/2')));
+    expect(yok.fsType).toBeNull();
+  });
+
+  it('holds the 258 Macintosh glyph names of fontTools', () => {
+    const py = execFileSync('/usr/bin/python3', [
+      '-c',
+      'import json;from fontTools.ttLib.standardGlyphOrder import standardGlyphOrder as s;print(json.dumps(s))',
+    ]).toString();
+    expect(macGlifAdlari).toEqual(JSON.parse(py));
+  });
+});
+
+describe('collection faces', { timeout: 60_000 }, () => {
+  it.each([
+    ['Cambria.TTC#1', { dosya: 'Cambria.TTC', yuz: 1 }],
+    ['a/b.ttc#012', { dosya: 'a/b.ttc', yuz: 12 }],
+    ['b.ttc#1234', null],
+    ['b.ttf#1', null],
+    ['b.ttc#', null],
+  ])('%s', (kimlik, beklenen) => {
+    expect(koleksiyonYuzu(kimlik)).toEqual(beklenen);
+  });
+
+  const ikinci = tt(degistir(temelTablolar(), 'name', nameTablosu([[3, 1, 1033, 6, 'Ikinci']])));
+  const ttc = koleksiyonYaz([tt(), ikinci]);
+
+  it('writes a face as a font fontTools reads, tables sorted and checksums right', () => {
+    const yuz = koleksiyondanYuzAl(ttc, 1);
+    const o = yaziTipiDosyasiniOku(yuz);
+    expect(o.psAdi).toBe('Ikinci');
+    const g = new DataView(yuz.buffer);
+    const etiketler = Array.from({ length: g.getUint16(4) }, (_, i) =>
+      String.fromCharCode(...yuz.subarray(12 + 16 * i, 16 + 16 * i)),
+    );
+    expect(etiketler).toEqual(['OS/2', 'cmap', 'glyf', 'head', 'hhea', 'hmtx', 'maxp', 'name', 'post']);
+    expect([g.getUint16(6), g.getUint16(8), g.getUint16(10)]).toEqual([128, 3, 16]);
+    let toplam = 0;
+    for (let i = 0; i < yuz.length; i += 4) toplam = (toplam + g.getUint32(i)) >>> 0;
+    expect(toplam).toBe(0xb1b0afba);
+
+    const klasor = mkdtempSync(join(tmpdir(), 'yuz-'));
+    writeFileSync(join(klasor, 'yuz.ttf'), yuz);
+    const cikti = execFileSync('/usr/bin/python3', [
+      '-c',
+      `import sys
+from fontTools.ttLib import TTFont
+f=TTFont(sys.argv[1],checkChecksums=2)
+print(f["name"].getDebugName(6), f["head"].checkSumAdjustment)`,
+      join(klasor, 'yuz.ttf'),
+    ]).toString();
+    expect(cikti.trim()).toBe(`Ikinci ${g.getUint32(new DataView(yuz.buffer).getUint32(12 + 16 * 3 + 8) + 8)}`);
+  });
+
+  it('names the face count when the face is missing', () => {
+    expect(() => koleksiyondanYuzAl(ttc, 3)).toThrow(new Error('Koleksiyonda 3. yazı tipi yok (2 yazı tipi var).'));
+    expect(() => koleksiyondanYuzAl(ttc, -1)).toThrow('Koleksiyonda -1. yazı tipi yok');
+  });
+
+  it('refuses a repeated tag and a directory past the end', () => {
+    const tekrar = koleksiyonYaz([tt([...temelTablolar(), ['glyf', new Uint8Array(4)]])]);
+    expect(() => koleksiyondanYuzAl(tekrar, 0)).toThrow('Yazı tipi koleksiyonu (.ttc) bozuk ya da tanınmıyor.');
+    const kisa = ttc.slice(0, 40);
+    expect(() => koleksiyondanYuzAl(kisa, 1)).toThrow('Yazı tipi koleksiyonu (.ttc) bozuk ya da tanınmıyor.');
+  });
+});

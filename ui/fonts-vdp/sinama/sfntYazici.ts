@@ -1,0 +1,184 @@
+// Small sfnt fonts built in the tests: enough tables for the reader, each one described by its
+// fields so that a test can damage exactly one.
+
+export class BaytYazici {
+  private b: number[] = [];
+  u8(...v: number[]): this {
+    for (const x of v) this.b.push(x & 0xff);
+    return this;
+  }
+  u16(...v: number[]): this {
+    for (const x of v) this.b.push((x >> 8) & 0xff, x & 0xff);
+    return this;
+  }
+  u32(...v: number[]): this {
+    for (const x of v) this.b.push((x >>> 24) & 0xff, (x >>> 16) & 0xff, (x >>> 8) & 0xff, x & 0xff);
+    return this;
+  }
+  metin(s: string): this {
+    for (let i = 0; i < s.length; i++) this.b.push(s.charCodeAt(i) & 0xff);
+    return this;
+  }
+  baytlar(v: ArrayLike<number>): this {
+    for (let i = 0; i < v.length; i++) this.b.push(v[i]);
+    return this;
+  }
+  get boy(): number {
+    return this.b.length;
+  }
+  bitir(): Uint8Array {
+    return Uint8Array.from(this.b);
+  }
+}
+
+/** An sfnt with the tables in the given order (no checksums: the reader does not check them). */
+export function sfntYaz(surum: number | string, tablolar: [string, Uint8Array][]): Uint8Array {
+  const y = new BaytYazici();
+  if (typeof surum === 'string') y.metin(surum);
+  else y.u32(surum);
+  y.u16(tablolar.length, 0, 0, 0);
+  let konum = 12 + 16 * tablolar.length;
+  for (const [etiket, t] of tablolar) {
+    y.metin(etiket).u32(0, konum, t.length);
+    konum += (t.length + 3) & ~3;
+  }
+  for (const [, t] of tablolar) {
+    y.baytlar(t);
+    while (y.boy % 4) y.u8(0);
+  }
+  return y.bitir();
+}
+
+export function headTablosu(birim = 1000, macStyle = 0, kutu = [-50, -200, 900, 800]): Uint8Array {
+  return new BaytYazici()
+    .u32(0x00010000, 0x00010000, 0, 0x5f0f3cf5)
+    .u16(0, birim)
+    .u32(0, 0, 0, 0)
+    .u16(...kutu.map((v) => v & 0xffff), macStyle, 8, 2, 0, 0)
+    .bitir();
+}
+
+export function maxpTablosu(glifler: number): Uint8Array {
+  return new BaytYazici().u32(0x00005000).u16(glifler).bitir();
+}
+
+export function hheaTablosu(ust: number, alt: number, olcuSayisi: number): Uint8Array {
+  const y = new BaytYazici().u32(0x00010000).u16(ust & 0xffff, alt & 0xffff);
+  while (y.boy < 34) y.u8(0);
+  return y.u16(olcuSayisi).bitir();
+}
+
+export function hmtxTablosu(genislikler: number[]): Uint8Array {
+  const y = new BaytYazici();
+  for (const g of genislikler) y.u16(g, 0);
+  return y.bitir();
+}
+
+/** A format 4 subtable mapping each code of `harita` to its glyph (one segment per code). */
+export function bicim4(harita: [number, number][]): Uint8Array {
+  const kodlar = [...harita].sort((a, b) => a[0] - b[0]);
+  const seg = kodlar.length + 1;
+  const y = new BaytYazici().u16(4, 16 + 8 * seg, 0, 2 * seg, 0, 0, 0);
+  for (const [k] of kodlar) y.u16(k);
+  y.u16(0xffff, 0);
+  for (const [k] of kodlar) y.u16(k);
+  y.u16(0xffff);
+  for (const [k, g] of kodlar) y.u16((g - k) & 0xffff);
+  y.u16(1);
+  for (let i = 0; i < seg; i++) y.u16(0);
+  return y.bitir();
+}
+
+export function bicim12(gruplar: [number, number, number][]): Uint8Array {
+  const y = new BaytYazici().u16(12, 0).u32(16 + 12 * gruplar.length, 0, gruplar.length);
+  for (const g of gruplar) y.u32(...g);
+  return y.bitir();
+}
+
+export function cmapTablosu(altTablolar: [number, number, Uint8Array][]): Uint8Array {
+  const y = new BaytYazici().u16(0, altTablolar.length);
+  let konum = 4 + 8 * altTablolar.length;
+  for (const [p, e, t] of altTablolar) {
+    y.u16(p, e).u32(konum);
+    konum += t.length;
+  }
+  for (const [, , t] of altTablolar) y.baytlar(t);
+  return y.bitir();
+}
+
+export function postTablosu(surum: number, italik = 0, sabit = 0, adlar?: (number | string)[]): Uint8Array {
+  const y = new BaytYazici().u32(surum).u16(italik & 0xffff, 0).u16(0xff9c, 50).u32(sabit, 0, 0, 0, 0);
+  if (adlar) {
+    y.u16(adlar.length);
+    const ozel: string[] = [];
+    for (const a of adlar) {
+      if (typeof a === 'number') y.u16(a);
+      else y.u16(258 + ozel.push(a) - 1);
+    }
+    for (const a of ozel) y.u8(a.length).metin(a);
+  }
+  return y.bitir();
+}
+
+/** A name table of Windows Unicode records (platform, encoding, language, id, text). */
+export function nameTablosu(kayitlar: [number, number, number, number, string, number?][]): Uint8Array {
+  const y = new BaytYazici().u16(0, kayitlar.length, 6 + 12 * kayitlar.length);
+  const depo = new BaytYazici();
+  for (const [p, e, l, id, s, konum] of kayitlar) {
+    const bas = depo.boy;
+    if (p === 1) depo.metin(s);
+    else for (let i = 0; i < s.length; i++) depo.u16(s.charCodeAt(i));
+    y.u16(p, e, l, id, depo.boy - bas, konum ?? bas);
+  }
+  return y.baytlar(depo.bitir()).bitir();
+}
+
+export function os2Tablosu(boy: number, fsType: number, agirlik = 700, fsSelection = 0, surum = 4, capHeight = 0): Uint8Array {
+  const t = new Uint8Array(boy);
+  const g = new DataView(t.buffer);
+  const yaz = (k: number, v: number) => {
+    if (k + 2 <= boy) g.setUint16(k, v & 0xffff);
+  };
+  yaz(0, surum);
+  yaz(4, agirlik);
+  yaz(8, fsType);
+  yaz(62, fsSelection);
+  yaz(88, capHeight);
+  return t;
+}
+
+/** The tables of a small valid TrueType font of `glifler` glyphs. */
+export function temelTablolar(glifler = 4): [string, Uint8Array][] {
+  return [
+    ['cmap', cmapTablosu([[3, 1, bicim4([[65, 1], [66, 2]])]])],
+    ['glyf', new Uint8Array(4)],
+    ['head', headTablosu()],
+    ['hhea', hheaTablosu(800, -200, 2)],
+    ['hmtx', hmtxTablosu([500, 600])],
+    ['maxp', maxpTablosu(glifler)],
+    ['name', nameTablosu([[3, 1, 1033, 1, 'Deneme'], [3, 1, 1033, 2, 'Bold'], [3, 1, 1033, 6, 'Deneme-Bold']])],
+    ['OS/2', os2Tablosu(96, 8, 700, 0, 4, 700)],
+    ['post', postTablosu(0x00020000, -12, 1, [0, 36, 'ozel', 37])],
+  ];
+}
+
+/** A collection of the given fonts' faces (each font's tables copied under its own directory). */
+export function koleksiyonYaz(yuzler: Uint8Array[]): Uint8Array {
+  const y = new BaytYazici().metin('ttcf').u32(0x00010000, yuzler.length);
+  let konum = 12 + 4 * yuzler.length;
+  const konumlar: number[] = [];
+  for (const f of yuzler) {
+    konumlar.push(konum);
+    konum += f.length;
+  }
+  y.u32(...konumlar);
+  // Each face's table offsets are shifted by where the face now starts.
+  yuzler.forEach((f, i) => {
+    const kopya = f.slice();
+    const g = new DataView(kopya.buffer);
+    const n = g.getUint16(4);
+    for (let t = 0; t < n; t++) g.setUint32(12 + 16 * t + 8, g.getUint32(12 + 16 * t + 8) + konumlar[i]);
+    y.baytlar(kopya);
+  });
+  return y.bitir();
+}

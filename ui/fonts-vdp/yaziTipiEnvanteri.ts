@@ -1,0 +1,276 @@
+// The font inventory: walks pages, their forms and patterns, and records which fonts are declared,
+// which the content selects, on which pages and with which character codes.
+
+import { PDFArray, PDFDict, PDFName, PDFStream, type PDFContext, type PDFObject } from 'pdf-lib';
+import { adOgesiMi, icerikKomutlari, type IcerikOgesi } from '../preflight/icerikKomutlari';
+import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
+import {
+  altKumeOnekisiz,
+  cozucu,
+  dizgeBaytlari,
+  genislikOkuyucu,
+  gomuluYaziTipiMi,
+  kodlamaAciklamasi,
+  tabanAdi,
+  yaziTipiTuru,
+  type Cozucu,
+  type YaziTuru,
+} from './yaziTipiModeli';
+
+export interface EnvanterKaydi {
+  sozluk: PDFDict;
+  sayfalar: Set<number>;
+  kodlar: Set<number>;
+  kullaniliyor: boolean;
+}
+
+export interface EnvanterBilgisi {
+  ad: string;
+  tur: YaziTuru;
+  durum: 'altKume' | 'gomulu' | 'gomuluDegil';
+  kodlama: string;
+  sayfalar: number[];
+  kullaniliyor: boolean;
+  kodlar: number[];
+  genislikler: [number, number | null][];
+  destek: string | null;
+}
+
+/** Forms and patterns nested deeper than this are not read. */
+const EN_DERIN = 24;
+const AD = {
+  Font: PDFName.of('Font'),
+  Resources: PDFName.of('Resources'),
+  XObject: PDFName.of('XObject'),
+  ExtGState: PDFName.of('ExtGState'),
+  Pattern: PDFName.of('Pattern'),
+  Subtype: PDFName.of('Subtype'),
+  Form: PDFName.of('Form'),
+  SMask: PDFName.of('SMask'),
+  G: PDFName.of('G'),
+  Encoding: PDFName.of('Encoding'),
+  Contents: PDFName.of('Contents'),
+};
+const YAZI_ISLECLERI = new Set(['Tj', 'TJ', "'", '"']);
+const IDENTITY_H = PDFName.of('Identity-H');
+const IDENTITY_V = PDFName.of('Identity-V');
+
+type Bulunan = Set<PDFDict>;
+
+export class YaziTipiEnvanteri {
+  readonly kayitlar = new Map<PDFDict, EnvanterKaydi>();
+  okunamayan = 0;
+  private readonly coz: Cozucu;
+  private readonly kodBoylari = new Map<PDFDict, number>();
+  /** Fonts found in a stream, per stream, resources and current font. */
+  private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
+
+  constructor(readonly context: PDFContext) {
+    this.coz = cozucu(context);
+  }
+
+  private kayit(sozluk: PDFDict): EnvanterKaydi {
+    let k = this.kayitlar.get(sozluk);
+    if (!k) {
+      k = { sozluk, sayfalar: new Set(), kodlar: new Set(), kullaniliyor: false };
+      this.kayitlar.set(sozluk, k);
+    }
+    return k;
+  }
+
+  private alt(d: PDFDict | undefined, a: PDFName): PDFDict | undefined {
+    const v = d ? this.coz(d.get(a)) : undefined;
+    return v instanceof PDFDict ? v : undefined;
+  }
+
+  private yaziTipleri(kaynaklar: PDFDict): PDFDict[] {
+    const f = this.alt(kaynaklar, AD.Font);
+    return (f?.values() ?? []).map((v) => this.coz(v)).filter((v): v is PDFDict => v instanceof PDFDict);
+  }
+
+  /** Inventories one page (its number counted from 1). */
+  sayfa(sayfa: PDFDict, no: number): void {
+    const kaynaklar = this.kaynaklariBul(sayfa) ?? PDFDict.withContext(this.context);
+    const icerik = this.coz(sayfa.get(AD.Contents));
+    const akislar: (PDFObject | undefined)[] =
+      icerik instanceof PDFArray ? icerik.asArray().map((e) => this.coz(e)) : icerik === undefined ? [] : [icerik];
+    const parcalar: Uint8Array[] = [];
+    let okunamadi = false;
+    for (const a of akislar) {
+      const v = a instanceof PDFStream && !iskeletAkisiMi(a) ? akisiCoz(a) : undefined;
+      if (v) parcalar.push(v);
+      else okunamadi = true;
+    }
+    const bulunan: Bulunan = new Set();
+    if (okunamadi) {
+      this.okunamayan++;
+      for (const y of this.yaziTipleri(kaynaklar)) {
+        this.kayit(y).kullaniliyor = true;
+        bulunan.add(y);
+      }
+    }
+    let boy = 0;
+    for (const p of parcalar) boy += p.length + 1;
+    const veri = new Uint8Array(boy);
+    let k = 0;
+    for (const p of parcalar) {
+      veri.set(p, k);
+      veri[k + p.length] = 10;
+      k += p.length + 1;
+    }
+    this.icerikIsle(veri, kaynaklar, null, bulunan, 0);
+    for (const y of bulunan) this.kayit(y).sayfalar.add(no);
+  }
+
+  /** The page's resources, inherited from the page tree when the page has none. */
+  private kaynaklariBul(sayfa: PDFDict): PDFDict | undefined {
+    let d: PDFDict | undefined = sayfa;
+    const gorulen = new Set<PDFDict>();
+    while (d && !gorulen.has(d)) {
+      gorulen.add(d);
+      const r = this.alt(d, AD.Resources);
+      if (r) return r;
+      const ust = this.coz(d.get(PDFName.of('Parent')));
+      d = ust instanceof PDFDict ? ust : undefined;
+    }
+    return undefined;
+  }
+
+  private icerikIsle(veri: Uint8Array, kaynaklar: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {
+    for (const y of this.yaziTipleri(kaynaklar)) this.kayit(y);
+    const yazilar = this.alt(kaynaklar, AD.Font);
+    const nesneler = this.alt(kaynaklar, AD.XObject);
+    const durumlar = this.alt(kaynaklar, AD.ExtGState);
+    const desenler = this.alt(kaynaklar, AD.Pattern);
+    const yigin: (PDFDict | null)[] = [];
+    let gecerli = yazi;
+    const sec = (y: PDFDict | null) => {
+      gecerli = y;
+      if (y) {
+        this.kayit(y).kullaniliyor = true;
+        bulunan.add(y);
+      }
+    };
+    // Names repeat on every line of text: look each one up once per content.
+    const yaziOnbellegi = new Map<string, PDFDict | null>();
+    const yaziBul = (ad: string): PDFDict | null => {
+      let y = yaziOnbellegi.get(ad);
+      if (y === undefined) {
+        const v = yazilar ? this.coz(yazilar.get(PDFName.of(ad))) : undefined;
+        y = v instanceof PDFDict ? v : null;
+        yaziOnbellegi.set(ad, y);
+      }
+      return y;
+    };
+    const sonAd = (args: IcerikOgesi[]): string | undefined => {
+      const o = args[args.length - 1];
+      return adOgesiMi(o) ? o.ad : undefined;
+    };
+    for (const k of icerikKomutlari(veri)) {
+      const op = k.op;
+      if (YAZI_ISLECLERI.has(op)) {
+        if (gecerli) this.kodlariEkle(gecerli, dizgeBaytlari(veri, k.bas, k.son));
+      } else if (op === 'q') yigin.push(gecerli);
+      else if (op === 'Q') {
+        if (yigin.length > 0) gecerli = yigin.pop()!;
+      } else if (op === 'Tf') {
+        const ilk = k.args[0];
+        sec(adOgesiMi(ilk) ? yaziBul(ilk.ad) : null);
+      } else if (op === 'gs') {
+        const ad = sonAd(k.args);
+        const gs = ad !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(ad))) : undefined;
+        if (!(gs instanceof PDFDict)) continue;
+        const f = this.coz(gs.get(AD.Font));
+        if (f instanceof PDFArray && f.size() > 0) {
+          const y = this.coz(f.get(0));
+          if (y instanceof PDFDict) sec(y);
+        }
+        const maske = this.coz(gs.get(AD.SMask));
+        const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
+        if (grup instanceof PDFStream) this.akisIsle(grup, kaynaklar, null, bulunan, derinlik);
+      } else if (op === 'Do') {
+        const ad = sonAd(k.args);
+        const x = ad !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(ad))) : undefined;
+        if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
+          this.akisIsle(x, kaynaklar, gecerli, bulunan, derinlik);
+      } else if (op === 'scn' || op === 'SCN') {
+        const ad = sonAd(k.args);
+        const p = ad !== undefined && desenler ? this.coz(desenler.get(PDFName.of(ad))) : undefined;
+        if (p instanceof PDFStream) this.akisIsle(p, kaynaklar, null, bulunan, derinlik);
+      }
+    }
+  }
+
+  /** How a font's strings split into codes: 1 or 2 bytes, or 0 for a Type0 font whose codes are not read. */
+  private kodBoyu(yazi: PDFDict): number {
+    let b = this.kodBoylari.get(yazi);
+    if (b === undefined) {
+      b = 1;
+      if (yaziTipiTuru(yazi, this.coz) === 'Type0') {
+        const k = this.coz(yazi.get(AD.Encoding));
+        b = k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
+      }
+      this.kodBoylari.set(yazi, b);
+    }
+    return b;
+  }
+
+  private kodlariEkle(yazi: PDFDict, dizgeler: Uint8Array[]): void {
+    const kayit = this.kayit(yazi);
+    const boy = this.kodBoyu(yazi);
+    if (boy === 2) {
+      for (const d of dizgeler) for (let i = 0; i + 1 < d.length; i += 2) kayit.kodlar.add((d[i] << 8) | d[i + 1]);
+    } else if (boy === 1) for (const d of dizgeler) for (const b of d) kayit.kodlar.add(b);
+  }
+
+  private akisIsle(akis: PDFStream, devralinan: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {
+    if (derinlik > EN_DERIN) return;
+    const kaynaklar = this.alt(akis.dict, AD.Resources) ?? devralinan;
+    let a = this.hatirlanan.get(akis);
+    if (!a) this.hatirlanan.set(akis, (a = new Map()));
+    let b = a.get(kaynaklar);
+    if (!b) a.set(kaynaklar, (b = new Map()));
+    const onceki = b.get(yazi);
+    if (onceki) {
+      for (const y of onceki) bulunan.add(y);
+      return;
+    }
+    // Remembered before reading, so a form that draws itself finds its own (still empty) result.
+    const kendi: Bulunan = new Set();
+    b.set(yazi, kendi);
+    const veri = iskeletAkisiMi(akis) ? undefined : akisiCoz(akis);
+    if (!veri) {
+      this.okunamayan++;
+      for (const y of this.yaziTipleri(kaynaklar)) {
+        this.kayit(y).kullaniliyor = true;
+        kendi.add(y);
+      }
+    } else this.icerikIsle(veri, kaynaklar, yazi, kendi, derinlik + 1);
+    for (const y of kendi) bulunan.add(y);
+  }
+
+  bilgi(kayit: EnvanterKaydi): EnvanterBilgisi {
+    const s = kayit.sozluk;
+    const tur = yaziTipiTuru(s, this.coz);
+    const taban = tabanAdi(s, this.coz);
+    const gomulu = gomuluYaziTipiMi(s, this.coz);
+    const kodlar = [...kayit.kodlar].sort((x, y) => x - y);
+    const olcu = tur === 'Type0' || tur === 'bilinmez' ? () => null : genislikOkuyucu(s, this.coz);
+    return {
+      ad: altKumeOnekisiz(taban),
+      tur,
+      durum: gomulu ? (/^[A-Z]{6}\+/.test(taban) ? 'altKume' : 'gomulu') : 'gomuluDegil',
+      kodlama: kodlamaAciklamasi(s, this.coz),
+      sayfalar: [...kayit.sayfalar].sort((x, y) => x - y),
+      kullaniliyor: kayit.kullaniliyor,
+      kodlar,
+      genislikler: kodlar.map((k) => [k, olcu(k)]),
+      destek:
+        tur === 'Type0'
+          ? 'Bileşik (CID) yazı tipi bu sürümde gömülmüyor: ancak aynı yazı tipi dosyasıyla gömülebilir.'
+          : tur === 'bilinmez'
+            ? 'Yazı tipinin türü tanınmadı.'
+            : null,
+    };
+  }
+}
