@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <variant>
@@ -829,6 +830,36 @@ TEST(DoldurGercekResim, RequestsCarriedOutAndReported) {
     EXPECT_EQ(v->size(), boyut) << no;
   }
   EXPECT_EQ(test::akis_verisi(o, 16), std::string(40000, 'c'));
+}
+
+TEST(DoldurGercekResim, GuardFailuresAreAnsweredUnreadAndRawDataReadOnlyAsFarAsUsed) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  u.akis(10, "/Subtype /Image /Width 100 /Height 100 /BitsPerComponent 8 /VQKucult [100000 100000 4]", std::string(40000, 'a'));
+  u.akis(11, "/Subtype /Image /Width 10 /Height 10 /BitsPerComponent 8 /VQKucult [5 5 3]", std::string(1000, 'b'));
+  u.klasik_xref("/Size 12 /Root 1 0 R", true);
+  std::mutex kilit;
+  std::map<char, size_t> gorulen;
+  DoldurmaAyarlari a;
+  a.resim_istekleri = true;
+  a.resim_isleyici = [&](const ResimIstegi& i, const std::vector<uint8_t>& veri) {
+    {
+      std::lock_guard k(kilit);
+      gorulen[i.yeniEn == 5 ? 'b' : 'a'] = veri.size();
+    }
+    if (i.yeniEn != 5) return resim_istegini_uygula(i, veri);
+    ResimSonucu r;  // shorter than the 1000 stored bytes, longer than the 300 read
+    r.veri.assign(500, 'n');
+    return r;
+  };
+  DoldurmaSonucu s;
+  const std::string dolu = test::doldur(u.metin(), {}, a, &s);
+  ASSERT_NE(dolu[0], '!') << dolu;
+  EXPECT_EQ(gorulen, (std::map<char, size_t>{{'a', 0}, {'b', 300}}));
+  EXPECT_EQ(s.rapor.atlanan, (std::map<std::string, uint64_t>{{"çok büyük", 1}}));
+  EXPECT_EQ(s.rapor.kucultulen, 1u);
+  EXPECT_EQ(s.rapor.kucultKazanc, 500);
 }
 
 }  // namespace
