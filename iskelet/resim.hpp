@@ -56,7 +56,7 @@ struct OrneklemAgirliklari {
 };
 OrneklemAgirliklari orneklem_agirliklari(uint32_t kaynak, uint32_t hedef);
 
-// Separable Catmull-Rom (a = −0.5) resampling of 8-bit interleaved samples.
+// Separable Catmull-Rom (a = −0.5) resampling of 8-bit interleaved samples of 1 to 4 components.
 std::vector<uint8_t> resmi_yeniden_ornekle(const uint8_t* ornekler, uint32_t en, uint32_t boy, int bilesen,
                                            uint32_t yeni_en, uint32_t yeni_boy);
 

@@ -62,11 +62,17 @@ std::vector<uint8_t> resmi_yeniden_ornekle(const uint8_t* ornekler, uint32_t en,
                                            uint32_t yeni_en, uint32_t yeni_boy) {
   const size_t c = static_cast<size_t>(bilesen);
   std::vector<uint8_t> cikti(size_t{yeni_en} * yeni_boy * c);
-  if (en == 0 || boy == 0 || c == 0 || cikti.empty()) return cikti;
+  if (en == 0 || boy == 0 || c == 0 || c > 4 || cikti.empty()) return cikti;
   const OrneklemAgirliklari yatay = orneklem_agirliklari(en, yeni_en);
   const OrneklemAgirliklari dikey = orneklem_agirliklari(boy, yeni_boy);
   const size_t yeni_satir = size_t{yeni_en} * c;
   auto kisit = [](int64_t j, uint32_t n) { return static_cast<uint32_t>(std::clamp<int64_t>(j, 0, int64_t{n} - 1)); };
+
+  // Each horizontal tap's sample offset in a source row, clamped to the row once.
+  std::vector<size_t> konum(yatay.agirlik.size());
+  for (uint32_t x = 0; x < yeni_en; ++x)
+    for (uint32_t i = yatay.bas[x]; i < yatay.bas[x + 1]; ++i)
+      konum[i] = size_t{kisit(yatay.ilk[x] + (i - yatay.bas[x]), en)} * c;
 
   // Horizontally resampled source rows by source row.
   std::map<uint32_t, std::vector<float>> satirlar;
@@ -76,14 +82,13 @@ std::vector<uint8_t> resmi_yeniden_ornekle(const uint8_t* ornekler, uint32_t en,
     std::vector<float> s(yeni_satir);
     const uint8_t* kaynak = ornekler + size_t{y} * en * c;
     for (uint32_t x = 0; x < yeni_en; ++x) {
-      const int64_t j0 = yatay.ilk[x];
-      const uint32_t b = yatay.bas[x], n = yatay.bas[x + 1] - b;
-      for (size_t k = 0; k < c; ++k) {
-        double t = 0;
-        for (uint32_t i = 0; i < n; ++i)
-          t += static_cast<double>(yatay.agirlik[b + i]) * kaynak[size_t{kisit(j0 + i, en)} * c + k];
-        s[x * c + k] = static_cast<float>(t);
+      double t[4] = {0, 0, 0, 0};
+      for (uint32_t i = yatay.bas[x]; i < yatay.bas[x + 1]; ++i) {
+        const double w = yatay.agirlik[i];
+        const uint8_t* p = kaynak + konum[i];
+        for (size_t k = 0; k < c; ++k) t[k] += w * p[k];
       }
+      for (size_t k = 0; k < c; ++k) s[x * c + k] = static_cast<float>(t[k]);
     }
     return satirlar.emplace(y, std::move(s)).first->second;
   };
