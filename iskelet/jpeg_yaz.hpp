@@ -15,8 +15,8 @@ namespace velmarquin::iskelet {
 inline constexpr const char* jpeg_yazici_hatasi = "JPEG yazıcı: veri eksik.";
 
 // The quantisation table at a quality (IJG scaling: q rounded half up and clamped to 1..100;
-// scale 5000 / q below 50, else 200 − 2q; entries floor((t × scale + 50) / 100) in 1..255), in
-// natural (row-major) order. `kroma` picks the chrominance table of Annex K.2.
+// scale 5000 / q in whole numbers below 50, else 200 − 2q; entries floor((t × scale + 50) / 100)
+// in 1..255), in natural (row-major) order. `kroma` picks the chrominance table of Annex K.2.
 std::array<uint16_t, 64> jpeg_nicemleme_tablosu(bool kroma, double kalite);
 
 // The 64 reciprocal divisors of a scaled table, natural order: 1 / (t × a[r] × a[c] × 8) in

@@ -796,7 +796,10 @@ TEST(DoldurGercekResim, RequestsCarriedOutAndReported) {
   u.akis(16, resim + "/Width 100 /Height 100 /ColorSpace /DeviceCMYK /VQKucult [100000 100000 4]", std::string(40000, 'c'));
   u.akis(17, resim + "/Width 64 /Height 48 /ColorSpace /DeviceRGB /Filter /FlateDecode /VQKucult [32 24 3]",
          zlib1(foto).substr(0, 100));
-  u.klasik_xref("/Size 18 /Root 1 0 R", true);
+  // An image whose soft mask's request fails the guard: neither is downsampled.
+  u.akis(18, resim + "/Width 64 /Height 48 /ColorSpace /DeviceRGB /SMask 19 0 R /Filter /DCTDecode /VQKucult [32 24 3]", jpeg);
+  u.akis(19, resim + "/Width 64 /Height 48 /ColorSpace /DeviceGray /VQKucult [100000 100000 1]", s8(gri));
+  u.klasik_xref("/Size 20 /Root 1 0 R", true);
 
   DoldurmaAyarlari a;
   a.resim_istekleri = true;
@@ -811,7 +814,7 @@ TEST(DoldurGercekResim, RequestsCarriedOutAndReported) {
   EXPECT_GT(s.rapor.kucultKazanc, 0);
   EXPECT_EQ(s.rapor.atlanan, (std::map<std::string, uint64_t>{{"JPEG ölçüsü sözlükle uyuşmuyor", 1},
                                                               {"JPEG okunamadı: Unsupported JPEG data precision 12", 1},
-                                                              {"çok büyük", 1},
+                                                              {"çok büyük", 2},
                                                               {"Flate verisi açılamadı", 1}}));
   EXPECT_EQ(dolu.find("/VQ"), std::string::npos);
 
@@ -830,6 +833,8 @@ TEST(DoldurGercekResim, RequestsCarriedOutAndReported) {
     EXPECT_EQ(v->size(), boyut) << no;
   }
   EXPECT_EQ(test::akis_verisi(o, 16), std::string(40000, 'c'));
+  EXPECT_EQ(test::akis_verisi(o, 18), jpeg);
+  EXPECT_EQ(test::akis_verisi(o, 19), s8(gri));
 }
 
 TEST(DoldurGercekResim, GuardFailuresAreAnsweredUnreadAndRawDataReadOnlyAsFarAsUsed) {
