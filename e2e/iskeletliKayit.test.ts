@@ -308,6 +308,12 @@ describe('skeleton export session', () => {
         { tur: 'mask', en: en * 2, boy: boy * 2, bilesen: 1, bit: 1, kod: 'image', nesne: 9 },
       ]);
 
+      // The re-encoded JPEG is one that libjpeg's own tool decodes.
+      await calistir('pdfimages', ['-j', yol, join(gecici, 'cikan')]);
+      const jpegler = (await readdir(gecici)).filter((ad) => ad.startsWith('cikan') && ad.endsWith('.jpg'));
+      expect(jpegler).toHaveLength(1);
+      await calistir('djpeg', ['-outfile', '/dev/null', join(gecici, jpegler[0]!)]);
+
       // The render stays close to the same output filled without the requests (as a preview).
       const bellekte = await sunucu.komut('iskelet_doldur', cikti, { 'x-kaynaklar': kimlik });
       expect(bellekte.durum).toBe(200);
