@@ -72,6 +72,7 @@ struct HataYoneticisi {
   jpeg_error_mgr ortak;
   std::jmp_buf donus;
   char ileti[JMSG_LENGTH_MAX];
+  bool veri_bitti = false;  // the data ended before the image: the decoder filled in the rest
 };
 
 struct Ilerleme {
@@ -85,7 +86,10 @@ void hata_cik(j_common_ptr c) {
   std::longjmp(y->donus, 1);
 }
 
-void sessiz(j_common_ptr, int) {}
+// Warnings are not shown; only the one saying that the data ended early is remembered.
+void sessiz(j_common_ptr c, int duzey) {
+  if (duzey < 0 && c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<HataYoneticisi*>(c->err)->veri_bitti = true;
+}
 
 // Stops a progressive JPEG after too many scans, as the library's own tools do with -maxscans.
 void ilerleme_izle(j_common_ptr c) {
@@ -184,6 +188,7 @@ JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek, con
     return sonuc;
   }
   sonuc.adobe = c.adobe;
+  sonuc.eksik = y.veri_bitti;
 
   uint8_t* p = sonuc.ornekler.data();
   const size_t piksel = size_t{sonuc.en} * sonuc.boy;

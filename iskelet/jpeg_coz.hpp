@@ -18,6 +18,9 @@ struct JpegCozumu {
   uint32_t boy = 0;
   int bilesen = 0;     // 1, 3 or 4
   bool adobe = false;  // an APP14 "Adobe" marker was present
+  // The data ended before the image did: the samples past that point are the decoder's filling,
+  // not the picture.
+  bool eksik = false;
   // The failure sentence ("JPEG okunamadı: …", "16 bit", "çok büyük", "resim okunamadı"); the
   // other fields are then empty.
   std::optional<std::string> hata;

@@ -74,7 +74,8 @@ ResimSonucu resmi_kucult(const std::vector<uint8_t>& veri, const ResimIstegi& i)
       if (j.hata) return atla(std::move(*j.hata));
       if (j.en != en || j.boy != boy) return atla("JPEG ölçüsü sözlükle uyuşmuyor");
       if (j.bilesen != i.bilesen) return atla("JPEG bileşen sayısı renk uzayıyla uyuşmuyor");
-      if (j.ornekler.size() < D) return atla("JPEG verisi eksik");
+      // A decoder fills a cut-off image with grey; re-encoding that would write the damage in.
+      if (j.eksik || j.ornekler.size() < D) return atla("JPEG verisi eksik");
       adobe = j.adobe;
       acik = std::move(j.ornekler);
       ornekler = &acik;

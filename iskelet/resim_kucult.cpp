@@ -252,7 +252,7 @@ std::optional<KucukResim> kucult(PdfOkuyucu& kaynak, const DolayliNesne& akis, c
     const BeklenenJpeg beklenen{en, boy, N.value_or(0)};
     JpegCozumu j = jpeg_coz(Metin(reinterpret_cast<const char*>(veri->bayt.data()), veri->bayt.size()), donusum,
                             ornek, &beklenen);
-    if (j.hata || j.en != en || j.boy != boy) return std::nullopt;
+    if (j.hata || j.eksik || j.en != en || j.boy != boy) return std::nullopt;
     if (N && *N != j.bilesen) return std::nullopt;
     return bellekteki_resmi_kucult(j.ornekler.data(), j.ornekler.size(), en, boy, j.bilesen, f);
   }

@@ -448,6 +448,7 @@ TEST(ResimKucult, FailureSentences) {
       {"kod çözücü hatası", kucult(64, 48, 3, 32, 24, kDct), hassas12, "JPEG okunamadı: Unsupported JPEG data precision 12"},
       {"JPEG ölçüsü", kucult(64, 47, 3, 32, 24, kDct), jpeg, "JPEG ölçüsü sözlükle uyuşmuyor"},
       {"JPEG bileşenleri", kucult(64, 48, 4, 32, 24, kDct), jpeg, "JPEG bileşen sayısı renk uzayıyla uyuşmuyor"},
+      {"JPEG kesik", kucult(64, 48, 3, 32, 24, kDct), jpeg.substr(0, jpeg.size() / 2), "JPEG verisi eksik"},
       {"bozuk Flate", kucult(64, 48, 3, 32, 24, kFlate), "xyz", "Flate verisi açılamadı"},
       {"kesik Flate", kucult(64, 48, 3, 32, 24, kFlate), test::zlib_sikistir(rgb).substr(0, 200), "Flate verisi açılamadı"},
       {"PNG satırları eksik", png, test::zlib_sikistir(kisa_png), "öngörücü desteklenmiyor"},
