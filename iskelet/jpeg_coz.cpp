@@ -80,9 +80,45 @@ struct Ilerleme {
   HataYoneticisi* hata;
 };
 
+// The decoder's failures met most often, in the program's language; rarer ones keep the
+// library's own text.
+const char* turkce_ileti(int kod) {
+  switch (kod) {
+    case JERR_NO_SOI: return "JPEG verisi değil";
+    case JERR_SOF_NO_SOS:
+    case JERR_SOS_NO_SOF:
+    case JERR_SOF_DUPLICATE:
+    case JERR_NO_IMAGE:
+    case JERR_EMPTY_IMAGE: return "dosya yapısı bozuk";
+    case JERR_BAD_LENGTH: return "işaret uzunluğu bozuk";
+    case JERR_UNKNOWN_MARKER: return "bilinmeyen işaret";
+    case JERR_BAD_HUFF_TABLE:
+    case JERR_DHT_INDEX: return "Huffman tablosu bozuk";
+    case JERR_NO_HUFF_TABLE: return "Huffman tablosu eksik";
+    case JERR_DQT_INDEX:
+    case JERR_NO_QUANT_TABLE: return "nicemleme tablosu eksik";
+    case JERR_BAD_PROGRESSION: return "aşamalı tarama dizisi bozuk";
+    case JERR_BAD_SAMPLING: return "örnekleme çarpanları bozuk";
+    case JERR_BAD_COMPONENT_ID: return "taramada bilinmeyen bileşen";
+    case JERR_COMPONENT_COUNT: return "bileşen sayısı çok fazla";
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL: return "desteklenmeyen JPEG türü";
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return "resim çok büyük";
+    case JERR_OUT_OF_MEMORY: return "bellek yetmedi";
+    default: return nullptr;
+  }
+}
+
 void hata_cik(j_common_ptr c) {
   auto* y = reinterpret_cast<HataYoneticisi*>(c->err);
-  (*c->err->format_message)(c, y->ileti);
+  if (c->err->msg_code == JERR_BAD_PRECISION) {
+    std::snprintf(y->ileti, sizeof y->ileti, "desteklenmeyen örnek duyarlığı %d", c->err->msg_parm.i[0]);
+  } else if (const char* t = turkce_ileti(c->err->msg_code)) {
+    std::snprintf(y->ileti, sizeof y->ileti, "%s", t);
+  } else {
+    (*c->err->format_message)(c, y->ileti);
+  }
   std::longjmp(y->donus, 1);
 }
 

@@ -443,9 +443,11 @@ TEST(ResimKucult, FailureSentences) {
       {"kenar 16,777,216'yı aşar", kucult(20'000'000, 1, 1, 10, 1, kHam), "", "çok büyük"},
       {"JPEG kenarı 65535'i aşar", kucult(64, 48, 3, 70000, 10, kDct), jpeg, "çok büyük"},
       {"Flate kenarı 65535'i aşabilir", kucult(64, 48, 1, 70000, 10, kHam), std::string(64 * 48, 'a'), ""},
+      {"JPEG değil", kucult(64, 48, 3, 32, 24, kDct), "\x89PNG" + jpeg.substr(4), "JPEG okunamadı: JPEG verisi değil"},
+      {"tarama yok", kucult(64, 48, 3, 32, 24, kDct), jpeg.substr(0, jpeg.find("\xFF\xDA")), "JPEG okunamadı: dosya yapısı bozuk"},
       {"JPEG başlıksız", kucult(64, 48, 3, 32, 24, kDct), "\xFF\xD8\xFF\xD9", "JPEG okunamadı: başlık yok"},
       {"JPEG 16 bit", kucult(64, 48, 1, 32, 24, kDct), std::string("\xFF\xD8\xFF\xC0\x00\x0B\x10\x00\x30\x00\x40\x01\x01\x11\x00", 15), "16 bit"},
-      {"kod çözücü hatası", kucult(64, 48, 3, 32, 24, kDct), hassas12, "JPEG okunamadı: Unsupported JPEG data precision 12"},
+      {"kod çözücü hatası", kucult(64, 48, 3, 32, 24, kDct), hassas12, "JPEG okunamadı: desteklenmeyen örnek duyarlığı 12"},
       {"JPEG ölçüsü", kucult(64, 47, 3, 32, 24, kDct), jpeg, "JPEG ölçüsü sözlükle uyuşmuyor"},
       {"JPEG bileşenleri", kucult(64, 48, 4, 32, 24, kDct), jpeg, "JPEG bileşen sayısı renk uzayıyla uyuşmuyor"},
       {"JPEG kesik", kucult(64, 48, 3, 32, 24, kDct), jpeg.substr(0, jpeg.size() / 2), "JPEG verisi eksik"},
@@ -814,7 +816,7 @@ TEST(DoldurGercekResim, RequestsCarriedOutAndReported) {
   EXPECT_GT(s.rapor.sikistirmaKazanc, 0);
   EXPECT_GT(s.rapor.kucultKazanc, 0);
   EXPECT_EQ(s.rapor.atlanan, (std::map<std::string, uint64_t>{{"JPEG ölçüsü sözlükle uyuşmuyor", 1},
-                                                              {"JPEG okunamadı: Unsupported JPEG data precision 12", 1},
+                                                              {"JPEG okunamadı: desteklenmeyen örnek duyarlığı 12", 1},
                                                               {"çok büyük", 2},
                                                               {"Flate verisi açılamadı", 1}}));
   EXPECT_EQ(dolu.find("/VQ"), std::string::npos);
