@@ -140,11 +140,15 @@ class IstekIsleyici {
       bas = kaynak->akis.veri_basi;
       uzunluk = kaynak->akis.uzunluk;
     }
-    DoldurmaIsi is{k.no, k.istek, {}, uzunluk};
+    DoldurmaIsi is{k.no, k.istek, {}, 0};
     uint64_t okunacak = uzunluk;
     if (k.istek.tur == ResimIstegi::Tur::kucult) {
-      if (kucult_siniri(k.istek)) return is;
+      if (kucult_siniri(k.istek)) {
+        is.saklanan_uzunluk = uzunluk;
+        return is;
+      }
       okunacak = kucult_okuma_siniri(k.istek, uzunluk);
+      if (okunacak < uzunluk) is.saklanan_uzunluk = uzunluk;
     }
     auto v = akis_verisini_oku(*okuyucu, bas, okunacak);
     if (!v) return std::move(v).hata();
