@@ -3,7 +3,8 @@
 // and the file is a sound PDF equal to the same output filled in memory.
 
 import { execFile } from 'node:child_process';
-import { readdir, readFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { deflateSync } from 'node:zlib';
@@ -167,6 +168,173 @@ describe('skeleton export session', () => {
       expect(Buffer.from(kaydedilen).equals(Buffer.from(bellekte.deger as Uint8Array))).toBe(true);
     } finally {
       await s.kapat();
+    }
+  });
+  test('image requests and a mask placeholder are carried out by the saving fill', async () => {
+    const kimlik = '4e0b6c1d-2a7f-4d3e-9b8a-5c6d7e8f9a0b';
+    const gecici = await mkdtemp(join(tmpdir(), 'velmarquin-resim-'));
+    try {
+      // The stored job: a JPEG photograph (4), a Flate RGB image (6) with its grey soft mask (7).
+      const en = 256;
+      const boy = 192;
+      const rgbOrnek = new Uint8Array(en * boy * 3);
+      const maskeOrnek = new Uint8Array(en * boy);
+      let x = 99;
+      for (let y = 0; y < boy; y++) {
+        for (let i = 0; i < en; i++) {
+          x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+          const o = (y * en + i) * 3;
+          rgbOrnek[o] = (i + (x >>> 29)) & 0xff;
+          rgbOrnek[o + 1] = (y + 40) & 0xff;
+          rgbOrnek[o + 2] = ((i + y) >> 1) & 0xff;
+          maskeOrnek[y * en + i] = Math.min(255, Math.hypot(i - en / 2, y - boy / 2) * 2);
+        }
+      }
+      const ppm = join(gecici, 'foto.ppm');
+      await writeFile(ppm, Buffer.concat([Buffer.from(`P6\n${en} ${boy}\n255\n`), Buffer.from(rgbOrnek)]));
+      const jpeg = new Uint8Array((await calistir('cjpeg', ['-quality', '92', ppm], { encoding: 'buffer' })).stdout);
+      const rgbAkis = deflateSync(rgbOrnek, { level: 1 });
+      const maskeAkis = deflateSync(maskeOrnek, { level: 1 });
+      const resimSozlugu = (renk: string, suzgec: string) =>
+        `/Type /XObject /Subtype /Image /Width ${en} /Height ${boy} /BitsPerComponent 8 /ColorSpace /${renk} /Filter /${suzgec}`;
+      const JPEG = resimSozlugu('DeviceRGB', 'DCTDecode');
+      const RGB = resimSozlugu('DeviceRGB', 'FlateDecode');
+      const GRI = resimSozlugu('DeviceGray', 'FlateDecode');
+      const cizim = 'q 140 0 0 105 5 50 cm /Im1 Do Q q 140 0 0 105 155 50 cm /Im2 Do Q';
+      const kaynak = pdfYaz(
+        new Map<number, string | [string, Uint8Array]>([
+          [1, '<< /Type /Catalog /Pages 2 0 R >>'],
+          [2, '<< /Type /Pages /Kids [3 0 R] /Count 1 >>'],
+          [3, '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /Im1 4 0 R /Im2 6 0 R >> >> /Contents 8 0 R >>'],
+          [4, [JPEG, jpeg]],
+          [6, [`${RGB} /SMask 7 0 R`, rgbAkis]],
+          [7, [GRI, maskeAkis]],
+          [8, ['', latin1(cizim)]],
+        ]),
+        1,
+      );
+      expect((await sunucu.komut('kaynak_yaz', kaynak, { 'x-kimlik': kimlik, 'x-konum': '0', 'x-toplam': String(kaynak.length) })).deger).toBe(
+        kaynak.length,
+      );
+      expect((await sunucu.komut('kaynak_bitir', { kimlik, boyut: kaynak.length })).durum).toBe(200);
+
+      // The output as the size optimiser and the transparency conversion leave it: downsampling
+      // requests on the placeholders of 4, 6 and 7, a recompression request on the content, and a
+      // third image whose soft mask became a 1-bit mask placeholder enlarged twice.
+      const yerTutucu = (no: number) => latin1(`%VQISKELET 0 ${no}\n`);
+      const icerik = latin1('q Q\n'.repeat(3000) + `${cizim} q 140 0 0 105 305 50 cm /Im3 Do Q`);
+      const eskiIcerik = deflateSync(icerik, { level: 1 });
+      const cikti = pdfYaz(
+        new Map<number, string | [string, Uint8Array]>([
+          [1, '<< /Type /Catalog /Pages 2 0 R >>'],
+          [2, '<< /Type /Pages /Kids [3 0 R] /Count 1 >>'],
+          [
+            3,
+            '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 450 200] /Resources << /XObject << /Im1 4 0 R /Im2 6 0 R /Im3 9 0 R >> >> /Contents 8 0 R >>',
+          ],
+          [4, [`${JPEG} /VQIskelet [0 4 ${jpeg.length}] /VQKucult [128 96 3]`, yerTutucu(4)]],
+          [6, [`${RGB} /SMask 7 0 R /VQIskelet [0 6 ${rgbAkis.length}] /VQKucult [128 96 3]`, yerTutucu(6)]],
+          [7, [`${GRI} /VQIskelet [0 7 ${maskeAkis.length}] /VQKucult [128 96 1]`, yerTutucu(7)]],
+          [8, ['/Filter /FlateDecode /VQSikistir 0', eskiIcerik]],
+          [9, [`${RGB} /Mask 10 0 R /VQIskelet [0 6 ${rgbAkis.length}]`, yerTutucu(6)]],
+          [
+            10,
+            [`/Type /XObject /Subtype /Image /Width ${en * 2} /Height ${boy * 2} /ImageMask true /BitsPerComponent 1 /Filter /FlateDecode /VQAcikMaske [0 7 2]`, latin1('%VQMASKE')],
+          ],
+        ]),
+        1,
+      );
+
+      const masaustu = sunucu.klasor('masaustu-resim');
+      await sunucu.diyalogYanitla({ tur: 'klasor', yol: masaustu });
+      const s = await sayfaAc(tarayici, sunucu);
+      let kayit: Record<string, unknown>;
+      try {
+        await s.sayfa.locator('.app-shell').waitFor();
+        kayit = await invokeIle<Record<string, unknown>>(
+          s.sayfa,
+          `const pdf = new Uint8Array(arg.pdf);
+           await invoke('pick_export_folder', { name: 'Resimli' });
+           const oturum = await invoke('iskeletli_basla', { kaynaklar: [arg.kimlik], amac: 'disa' });
+           try {
+             await invoke('iskeletli_parca', pdf, { headers: { 'x-oturum': oturum, 'x-konum': '0' } });
+             return await invoke('iskeletli_kaydet', { oturum, hedef: { tur: 'klasor', ad: 'Resimli_1.pdf' } });
+           } catch (hata) {
+             await invoke('iskeletli_iptal', { oturum }).catch(() => undefined);
+             throw hata;
+           }`,
+          { pdf: Array.from(cikti), kimlik },
+        );
+      } finally {
+        await s.kapat();
+      }
+      const yol = join(masaustu, 'Resimli', 'Resimli_1.pdf');
+      const kaydedilen = Buffer.from(await readFile(yol));
+      await calistir('qpdf', ['--check', yol]);
+      expect(kaydedilen.includes(Buffer.from('/VQ'))).toBe(false);
+
+      // The report: the JPEG, and the Flate image with its soft mask (counted once), downsampled;
+      // the content recompressed; the mask made from the soft mask. Gains are the stored lengths'.
+      const metin = kaydedilen.toString('latin1');
+      const uzunluk = (no: number) => Number(new RegExp(`\\n${no} 0 obj\\n<<[^]*?/Length (\\d+)`).exec(metin)![1]);
+      expect(kayit).toEqual({
+        saved: true,
+        ad: 'Resimli_1.pdf',
+        bayt: kaydedilen.length,
+        rapor: {
+          kucultulen: 2,
+          kucultKazanc: jpeg.length + rgbAkis.length + maskeAkis.length - uzunluk(4) - uzunluk(6) - uzunluk(7),
+          sikistirilan: 1,
+          sikistirmaKazanc: eskiIcerik.length - uzunluk(8),
+          atlanan: {},
+          saydamAtlanan: 0,
+        },
+      });
+
+      // pdfimages sees the new sizes and filters, and a 1-bit mask of W·f × H·f.
+      // (A soft mask's or mask's row carries the object number of its image.)
+      const liste = (await calistir('pdfimages', ['-list', yol])).stdout;
+      const resimler = liste
+        .split('\n')
+        .slice(2)
+        .map((satir) => satir.trim().split(/\s+/))
+        .filter((a) => a.length > 11)
+        .map((a) => ({ tur: a[2], en: Number(a[3]), boy: Number(a[4]), bilesen: Number(a[6]), bit: Number(a[7]), kod: a[8], nesne: Number(a[10]) }));
+      expect(resimler).toEqual([
+        { tur: 'image', en: 128, boy: 96, bilesen: 3, bit: 8, kod: 'jpeg', nesne: 4 },
+        { tur: 'image', en: 128, boy: 96, bilesen: 3, bit: 8, kod: 'image', nesne: 6 },
+        { tur: 'smask', en: 128, boy: 96, bilesen: 1, bit: 8, kod: 'image', nesne: 6 },
+        { tur: 'image', en, boy, bilesen: 3, bit: 8, kod: 'image', nesne: 9 },
+        { tur: 'mask', en: en * 2, boy: boy * 2, bilesen: 1, bit: 1, kod: 'image', nesne: 9 },
+      ]);
+
+      // The re-encoded JPEG is one that libjpeg's own tool decodes.
+      await calistir('pdfimages', ['-j', yol, join(gecici, 'cikan')]);
+      const jpegler = (await readdir(gecici)).filter((ad) => ad.startsWith('cikan') && ad.endsWith('.jpg'));
+      expect(jpegler).toHaveLength(1);
+      await calistir('djpeg', ['-outfile', '/dev/null', join(gecici, jpegler[0]!)]);
+
+      // The render stays close to the same output filled without the requests (as a preview).
+      const bellekte = await sunucu.komut('iskelet_doldur', cikti, { 'x-kaynaklar': kimlik });
+      expect(bellekte.durum).toBe(200);
+      const onizleme = join(gecici, 'onizleme.pdf');
+      await writeFile(onizleme, bellekte.deger as Uint8Array);
+      const ciz = async (pdf: string, ad: string) => {
+        await calistir('pdftoppm', ['-r', '72', '-gray', '-singlefile', pdf, join(gecici, ad)]);
+        const pgm = await readFile(join(gecici, `${ad}.pgm`));
+        const baslik = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.toString('latin1', 0, 40))!;
+        return { en: Number(baslik[1]), boy: Number(baslik[2]), veri: pgm.subarray(baslik[0].length) };
+      };
+      const once = await ciz(onizleme, 'once');
+      const sonra = await ciz(yol, 'sonra');
+      expect([sonra.en, sonra.boy]).toEqual([once.en, once.boy]);
+      let fark = 0;
+      for (let i = 0; i < once.veri.length; i++) fark += Math.abs(once.veri[i]! - sonra.veri[i]!);
+      // Tolerance: a mean of 1.5 grey levels over the page (about 0.3 measured).
+      expect(fark / once.veri.length).toBeLessThan(1.5);
+      expect(fark).toBeGreaterThan(0);
+    } finally {
+      await rm(gecici, { recursive: true, force: true });
     }
   });
 });

@@ -2,7 +2,8 @@
 // The body of the skeleton-writers fuzz target, shared with the test that replays kept inputs:
 // the input as a stored source (its skeleton at two thresholds, filled back from it, and a
 // one-page extract with images reduced), and the input as a skeleton-based PDF filled from itself
-// (placeholder and mask checks over arbitrary dictionaries). Every output is capped.
+// (placeholder and mask checks over arbitrary dictionaries), once more with the image requests
+// carried out by the real image code. Every output is capped.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "iskelet/doldur.hpp"
 #include "iskelet/iskelet_yaz.hpp"
 #include "iskelet/okuyucu.hpp"
+#include "iskelet/resim.hpp"
 #include "iskelet/sayfa_pdfi.hpp"
 
 namespace velmarquin::iskelet {
@@ -50,6 +52,30 @@ inline void iskelet_yazicilarini_dene(const uint8_t* veri, size_t boyut) {
   kaynaklar.push_back(std::move(*kaynak));
   SinirliBellekCikisi dolu(kSinir);
   (void)iskeleti_doldur(*iskelet, kaynaklar, dolu);
+
+  // Image requests with the real image code, on sizes a fuzzing run can afford: larger ones take
+  // the "çok büyük" road of the size guard, which the tests cover.
+  auto resimli_iskelet = ac(girdi);
+  auto resimli_kaynak = ac(girdi);
+  if (!resimli_iskelet || !resimli_kaynak) return;
+  std::vector<PdfOkuyucu> resimli_kaynaklar;
+  resimli_kaynaklar.push_back(std::move(*resimli_kaynak));
+  DoldurmaAyarlari resimli;
+  resimli.resim_istekleri = true;
+  resimli.isci_sayisi = 2;
+  resimli.resim_isleyici = [](const ResimIstegi& i, const std::vector<uint8_t>& v) {
+    constexpr int64_t kKenar = 2048, kOrnek = 4'000'000;
+    const bool kucuk = i.en <= kKenar && i.boy <= kKenar && i.yeniEn <= kKenar && i.yeniBoy <= kKenar &&
+                       i.en * i.boy * i.bilesen <= kOrnek && i.yeniEn * i.yeniBoy * i.bilesen <= kOrnek;
+    if (i.tur == ResimIstegi::Tur::kucult && !kucuk) {
+      ResimSonucu r;
+      r.atlama_nedeni = "çok büyük";
+      return r;
+    }
+    return resim_istegini_uygula(i, v);
+  };
+  SinirliBellekCikisi resimli_dolu(kSinir);
+  (void)iskeleti_doldur(*resimli_iskelet, resimli_kaynaklar, resimli_dolu, resimli);
 }
 
 }  // namespace velmarquin::iskelet

@@ -2,13 +2,13 @@
 // the soft mask n of source k and an enlargement factor f. It is checked against that soft mask
 // and written as a real 1-bit image mask of (W × f) by (H × f) pixels, deflated.
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 
 #include "iskelet/dene.hpp"
 #include "iskelet/doldur_ic.hpp"
+#include "iskelet/maske.hpp"
+#include "iskelet/resim.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -29,21 +29,21 @@ IskeletHatasi maske_hatasi(uint32_t no, const char* ifade) {
   return IskeletHatasi::ayrinti(bicimle("nesne {}: açık maske {}", {sayi_metni(no), ifade}));
 }
 
-// The rows of the mask made from the soft mask's values. The conversion of soft-mask values into
-// mask bits is not part of this engine yet: every mask stands in as the empty one (all bits 0,
-// every pixel painted) and is counted, so the page can tell the user that transparency was not
-// converted.
-std::optional<std::vector<uint8_t>> maske_satirlari(PdfOkuyucu&, const DolayliNesne&, int64_t, int64_t, int64_t) {
-  return std::nullopt;
-}
-
-IskeletSonucu<std::vector<uint8_t>> sikistir(const std::vector<uint8_t>& veri) {
-  uLongf uzunluk = compressBound(static_cast<uLong>(veri.size()));
-  std::vector<uint8_t> cikti(uzunluk);
-  if (compress2(cikti.data(), &uzunluk, veri.data(), static_cast<uLong>(veri.size()), 9) != Z_OK)
-    return IskeletHatasi::girdi_cikti(0, "maske sıkıştırılamadı");
-  cikti.resize(uzunluk);
-  return cikti;
+// The rows of the mask made from the soft mask's values; nothing when the soft mask cannot be
+// decoded (its stored data are not even read when longer than 4 bytes per pixel plus 1 MiB).
+// A read failure of the source ends the fill.
+IskeletSonucu<std::optional<std::vector<uint8_t>>> maske_satirlari(PdfOkuyucu& kaynak, const DolayliNesne& yumusak,
+                                                                   int64_t W, int64_t H, int64_t f) {
+  using Yok = std::optional<std::vector<uint8_t>>;
+  const uint64_t w = static_cast<uint64_t>(W), h = static_cast<uint64_t>(H);
+  if (yumusak.akis->uzunluk > yumusak_maske_veri_siniri(w, h)) return Yok{};
+  auto v = akis_verisini_oku(kaynak, yumusak.akis->veri_basi, yumusak.akis->uzunluk);
+  if (!v) return std::move(v).hata();
+  auto degerler = yumusak_maskeyi_oku(yumusak.deger.sozluk,
+                                      Metin(reinterpret_cast<const char*>(v->bayt.data()), v->bayt.size()), w, h);
+  if (!degerler) return Yok{};
+  v->bayt = {};
+  return Yok(acik_maskeye_cevir(*degerler, static_cast<uint32_t>(W), static_cast<uint32_t>(H), static_cast<uint32_t>(f)));
 }
 
 }  // namespace
@@ -93,16 +93,19 @@ IskeletSonucu<Tamam> maske_yer_tutucusunu_yaz(CiktiKanali& k, PdfOkuyucu& iskele
       !im->mantiksal || !esdeger_mi(s.bul("Filter"), &flate) || s.bul("DecodeParms") || s.bul("Decode"))
     return maske_hatasi(n.no, "ölçüsü yumuşak maskeyle tutmuyor");
 
+  auto yapilan = maske_satirlari(kaynak, *yumusak, *W, *H, f);
+  if (!yapilan) return std::move(yapilan).hata();
   std::vector<uint8_t> satirlar;
-  if (auto yapilan = maske_satirlari(kaynak, *yumusak, *W, *H, f)) {
-    satirlar = std::move(*yapilan);
+  if (*yapilan) {
+    satirlar = std::move(**yapilan);
     ++sonuc.kurulan_maske;
   } else {
+    // Every pixel painted: the image shows without its transparency, and the page is told.
     satirlar.assign(static_cast<size_t>((yW + 7) / 8 * yH), 0);
     ++sonuc.rapor.saydamAtlanan;
   }
-  auto veri = sikistir(satirlar);
-  if (!veri) return std::move(veri).hata();
+  auto veri = flate_sikistir(satirlar.data(), satirlar.size());
+  if (!veri) return IskeletHatasi::girdi_cikti(0, "maske sıkıştırılamadı");
   DENE(akis_nesnesi_yaz(k, n.metin(), s, veri->size()));
   DENE(k.yaz(akis_acilisi));
   DENE(k.yaz(Metin(reinterpret_cast<const char*>(veri->data()), veri->size())));

@@ -12,6 +12,7 @@
 
 #include "iskelet/doldur_ic.hpp"
 #include "iskelet/doldurma_iscileri.hpp"
+#include "iskelet/resim.hpp"
 
 namespace velmarquin::iskelet {
 
@@ -89,9 +90,9 @@ class IstekIsleyici {
     IsUretici uretici = [&]() -> IskeletSonucu<std::optional<DoldurmaIsi>> {
       if (sira == kayitlar_.size()) return std::optional<DoldurmaIsi>{};
       const IstekKaydi& k = kayitlar_[sira++];
-      auto veri = veri_oku(k);
-      if (!veri) return std::move(veri).hata();
-      return std::optional<DoldurmaIsi>(DoldurmaIsi{k.no, k.istek, std::move(*veri)});
+      auto is = is_hazirla(k);
+      if (!is) return std::move(is).hata();
+      return std::optional<DoldurmaIsi>(std::move(*is));
     };
     auto sonuclar = resim_islerini_yurut(isci, uretici, ayarlar_.resim_isleyici);
     if (!sonuclar) return std::move(sonuclar).hata();
@@ -124,22 +125,37 @@ class IstekIsleyici {
     }
   }
 
-  // The stored data a job works on: the source stream's for a placeholder (after its checks),
-  // the stream's own otherwise.
-  IskeletSonucu<std::vector<uint8_t>> veri_oku(const IstekKaydi& k) {
+  // The job of a record with the stored data it works on: the source stream's for a placeholder
+  // (after its checks), the stream's own otherwise. A downsample that its size guard refuses is
+  // sent without its data (the worker answers it at once), and unfiltered data are read only as
+  // far as the downsample can use them.
+  IskeletSonucu<DoldurmaIsi> is_hazirla(const IstekKaydi& k) {
+    PdfOkuyucu* okuyucu = &iskelet_;
+    uint64_t bas = k.veri_basi, uzunluk = k.uzunluk;
     if (k.isaret) {
       auto n = nesne_al(iskelet_, k.no);
       if (!n) return std::move(n).hata();
       auto kaynak = yer_tutucuyu_doldur(iskelet_, kaynaklar_, k.no, n->deger.sozluk, n->akis->veri_basi,
                                         n->akis->uzunluk, *k.isaret);
       if (!kaynak) return std::move(kaynak).hata();
-      auto v = akis_verisini_oku(kaynaklar_[kaynak->kaynak], kaynak->akis.veri_basi, kaynak->akis.uzunluk);
-      if (!v) return std::move(v).hata();
-      return std::move(v->bayt);
+      okuyucu = &kaynaklar_[kaynak->kaynak];
+      bas = kaynak->akis.veri_basi;
+      uzunluk = kaynak->akis.uzunluk;
     }
-    auto v = akis_verisini_oku(iskelet_, k.veri_basi, k.uzunluk);
+    DoldurmaIsi is{k.no, k.istek, {}, 0};
+    uint64_t okunacak = uzunluk;
+    if (k.istek.tur == ResimIstegi::Tur::kucult) {
+      if (kucult_siniri(k.istek)) {
+        is.saklanan_uzunluk = uzunluk;
+        return is;
+      }
+      okunacak = kucult_okuma_siniri(k.istek, uzunluk);
+      if (okunacak < uzunluk) is.saklanan_uzunluk = uzunluk;
+    }
+    auto v = akis_verisini_oku(*okuyucu, bas, okunacak);
     if (!v) return std::move(v).hata();
-    return std::move(v->bayt);
+    is.veri = std::move(v->bayt);
+    return is;
   }
 
   std::optional<IsSonucu> al(uint32_t no) {

@@ -62,7 +62,7 @@ void isci_dongusu(IsKanali& kanal, const ResimIsleyici& isleyici, std::mutex& so
     if (!is) return;
     IsSonucu s;
     s.tur = is->istek.tur;
-    s.eski_uzunluk = is->veri.size();
+    s.eski_uzunluk = std::max<uint64_t>(is->veri.size(), is->saklanan_uzunluk);
     try {
       s.sonuc = isleyici(is->istek, is->veri);
     } catch (...) {

@@ -28,6 +28,9 @@ struct DoldurmaIsi {
   uint32_t nesne_no = 0;
   ResimIstegi istek;
   std::vector<uint8_t> veri;
+  // The stream's stored length when `veri` holds less of it (a request answered unread, or
+  // unfiltered data read only as far as they can be used); 0: the length of `veri`.
+  uint64_t saklanan_uzunluk = 0;
 };
 
 // A channel that holds at most `kapasite` waiting jobs. A sender waits while it is full; once

@@ -72,15 +72,70 @@ struct HataYoneticisi {
   jpeg_error_mgr ortak;
   std::jmp_buf donus;
   char ileti[JMSG_LENGTH_MAX];
+  bool veri_bitti = false;  // the data ended before the image: the decoder filled in the rest
 };
+
+struct Ilerleme {
+  jpeg_progress_mgr ortak;
+  HataYoneticisi* hata;
+};
+
+// The decoder's failures met most often, in the program's language; rarer ones keep the
+// library's own text.
+const char* turkce_ileti(int kod) {
+  switch (kod) {
+    case JERR_NO_SOI: return "JPEG verisi değil";
+    case JERR_SOF_NO_SOS:
+    case JERR_SOS_NO_SOF:
+    case JERR_SOF_DUPLICATE:
+    case JERR_NO_IMAGE:
+    case JERR_EMPTY_IMAGE: return "dosya yapısı bozuk";
+    case JERR_BAD_LENGTH: return "işaret uzunluğu bozuk";
+    case JERR_UNKNOWN_MARKER: return "bilinmeyen işaret";
+    case JERR_BAD_HUFF_TABLE:
+    case JERR_DHT_INDEX: return "Huffman tablosu bozuk";
+    case JERR_NO_HUFF_TABLE: return "Huffman tablosu eksik";
+    case JERR_DQT_INDEX:
+    case JERR_NO_QUANT_TABLE: return "nicemleme tablosu eksik";
+    case JERR_BAD_PROGRESSION: return "aşamalı tarama dizisi bozuk";
+    case JERR_BAD_SAMPLING: return "örnekleme çarpanları bozuk";
+    case JERR_BAD_COMPONENT_ID: return "taramada bilinmeyen bileşen";
+    case JERR_COMPONENT_COUNT: return "bileşen sayısı çok fazla";
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL: return "desteklenmeyen JPEG türü";
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return "resim çok büyük";
+    case JERR_OUT_OF_MEMORY: return "bellek yetmedi";
+    default: return nullptr;
+  }
+}
 
 void hata_cik(j_common_ptr c) {
   auto* y = reinterpret_cast<HataYoneticisi*>(c->err);
-  (*c->err->format_message)(c, y->ileti);
+  if (c->err->msg_code == JERR_BAD_PRECISION) {
+    std::snprintf(y->ileti, sizeof y->ileti, "desteklenmeyen örnek duyarlığı %d", c->err->msg_parm.i[0]);
+  } else if (const char* t = turkce_ileti(c->err->msg_code)) {
+    std::snprintf(y->ileti, sizeof y->ileti, "%s", t);
+  } else {
+    (*c->err->format_message)(c, y->ileti);
+  }
   std::longjmp(y->donus, 1);
 }
 
-void sessiz(j_common_ptr, int) {}
+// Warnings are not shown; only the one saying that the data ended early is remembered.
+void sessiz(j_common_ptr c, int duzey) {
+  if (duzey < 0 && c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<HataYoneticisi*>(c->err)->veri_bitti = true;
+}
+
+// Stops a progressive JPEG after too many scans, as the library's own tools do with -maxscans.
+void ilerleme_izle(j_common_ptr c) {
+  if (!c->is_decompressor) return;
+  const int tarama = reinterpret_cast<j_decompress_ptr>(c)->input_scan_number;
+  if (tarama <= azami_jpeg_taramasi) return;
+  auto* y = reinterpret_cast<HataYoneticisi*>(c->err);
+  std::snprintf(y->ileti, sizeof y->ileti, "%d taramadan fazla", azami_jpeg_taramasi);
+  std::longjmp(y->donus, 1);
+}
 
 // 0 at or below 0, 255 at or above 255, else rounded to nearest with halves to even.
 inline uint8_t kirp(double x) {
@@ -90,12 +145,23 @@ inline uint8_t kirp(double x) {
 }
 
 // Decodes into `c` (a separate function so that nothing with a destructor lives across setjmp).
-bool coz(jpeg_decompress_struct& d, HataYoneticisi& y, Metin veri, uint64_t azami, JpegCozumu& sonuc) {
+bool coz(jpeg_decompress_struct& d, HataYoneticisi& y, Ilerleme& ilerleme, Metin veri, uint64_t azami,
+         const BeklenenJpeg* beklenen, JpegCozumu& sonuc) {
   if (setjmp(y.donus)) return false;
   jpeg_create_decompress(&d);
+  d.progress = &ilerleme.ortak;
   jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(veri.data()), static_cast<unsigned long>(veri.size()));
   jpeg_read_header(&d, TRUE);
   d.out_color_space = d.jpeg_color_space;  // the samples as coded
+  // The frame against the dictionary before a single coefficient buffer exists.
+  if (beklenen && (d.image_width != beklenen->en || d.image_height != beklenen->boy)) {
+    sonuc.hata = "JPEG ölçüsü sözlükle uyuşmuyor";
+    return true;
+  }
+  if (beklenen && beklenen->bilesen != 0 && d.num_components != beklenen->bilesen) {
+    sonuc.hata = "JPEG bileşen sayısı renk uzayıyla uyuşmuyor";
+    return true;
+  }
   const uint64_t n = uint64_t{d.image_width} * d.image_height * static_cast<uint64_t>(d.num_components);
   if (n > azami || (d.num_components != 1 && d.num_components != 3 && d.num_components != 4)) {
     sonuc.hata = n > azami ? "çok büyük" : "JPEG okunamadı: bileşen sayısı desteklenmiyor";
@@ -117,7 +183,7 @@ bool coz(jpeg_decompress_struct& d, HataYoneticisi& y, Metin veri, uint64_t azam
 
 }  // namespace
 
-JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek) {
+JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek, const BeklenenJpeg* beklenen) {
   JpegCozumu sonuc;
   Cerceve c = isaretleri_oku(veri);
   if (c.bozuk) {
@@ -138,9 +204,12 @@ JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek) {
   d.err = jpeg_std_error(&y.ortak);
   y.ortak.error_exit = hata_cik;
   y.ortak.emit_message = sessiz;
+  Ilerleme ilerleme{};
+  ilerleme.ortak.progress_monitor = ilerleme_izle;
+  ilerleme.hata = &y;
   bool tamam = false;
   try {
-    tamam = coz(d, y, veri, azami_ornek, sonuc);
+    tamam = coz(d, y, ilerleme, veri, azami_ornek, beklenen, sonuc);
   } catch (const std::bad_alloc&) {
     std::snprintf(y.ileti, sizeof y.ileti, "%s", "bellek yetmedi");
   }
@@ -155,6 +224,7 @@ JpegCozumu jpeg_coz(Metin veri, int64_t renk_donusumu, uint64_t azami_ornek) {
     return sonuc;
   }
   sonuc.adobe = c.adobe;
+  sonuc.eksik = y.veri_bitti;
 
   uint8_t* p = sonuc.ornekler.data();
   const size_t piksel = size_t{sonuc.en} * sonuc.boy;

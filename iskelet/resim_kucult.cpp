@@ -249,9 +249,10 @@ std::optional<KucukResim> kucult(PdfOkuyucu& kaynak, const DolayliNesne& akis, c
     if (!veri) return std::nullopt;
     const Sozluk* p = kod_cozme_parametreleri(s);
     const int64_t donusum = p ? tamsayi_al(*p, "ColorTransform", -1) : -1;
+    const BeklenenJpeg beklenen{en, boy, N.value_or(0)};
     JpegCozumu j = jpeg_coz(Metin(reinterpret_cast<const char*>(veri->bayt.data()), veri->bayt.size()), donusum,
-                            ornek);
-    if (j.hata || j.en != en || j.boy != boy) return std::nullopt;
+                            ornek, &beklenen);
+    if (j.hata || j.eksik || j.en != en || j.boy != boy) return std::nullopt;
     if (N && *N != j.bilesen) return std::nullopt;
     return bellekteki_resmi_kucult(j.ornekler.data(), j.ornekler.size(), en, boy, j.bilesen, f);
   }

@@ -241,7 +241,9 @@ struct MaskeDurumu {
            std::string(120'000, '\x80'));
     u.akis(13, "/Subtype /Image /Width 4000 /Height 3000", "x");
     u.nesne(14, "<< /Width 10 /Height 10 >>");
-    u.klasik_xref("/Size 15 /Root 1 0 R", true);
+    u.akis(15, "/Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+           test::jpeg_kodla(test::ornek_pikseller(10, 10, 1), 10, 10, 1));
+    u.klasik_xref("/Size 16 /Root 1 0 R", true);
     kaynak = u.metin();
   }
   static std::string iskelet(const std::string& sozluk, const std::string& veri = "%VQMASKE") {
@@ -262,10 +264,14 @@ TEST(DoldurMaske, ChecksAndTheEmptyMask) {
   MaskeDurumu d;
   struct Durum {
     std::string sozluk, veri, beklenen;
+    bool kurulur = false;  // made from the soft mask (else the empty mask)
   };
   const Durum durumlar[] = {
-      {d.sozluk("[0 12 2]"), "%VQMASKE", ""},
-      {d.sozluk("[0 12 2.0]"), "%VQMASKE", ""},
+      {d.sozluk("[0 12 2]"), "%VQMASKE", "", true},
+      {d.sozluk("[0 12 2.0]"), "%VQMASKE", "", true},
+      {d.sozluk("[0 12 1]", 400, 300), "%VQMASKE", "", true},
+      {d.sozluk("[0 15 1]", 10, 10), "%VQMASKE", ""},  // a JPEG soft mask cannot be converted
+      {d.sozluk("[0 5 9]"), "%VQMASKE", "işareti sınır dışı"},
       {d.sozluk("[0 12 2]"), test::zlib_sikistir("%VQMASKE"), "yer tutucusu değişmiş"},
       {d.sozluk("5"), "%VQMASKE", "işareti okunamadı"},
       {d.sozluk("[0 12]"), "%VQMASKE", "işareti okunamadı"},
@@ -291,7 +297,8 @@ TEST(DoldurMaske, ChecksAndTheEmptyMask) {
     }
     ASSERT_NE(dolu[0], '!') << dolu;
     EXPECT_EQ(dolu.find("VQAcikMaske"), std::string::npos);
-    EXPECT_EQ(s.rapor.saydamAtlanan, 1u);
+    EXPECT_EQ(s.rapor.saydamAtlanan, c.kurulur ? 0u : 1u);
+    EXPECT_EQ(s.kurulan_maske, c.kurulur ? 1u : 0u);
     PdfOkuyucu o = test::bellekten_ac(test::baytlar(dolu));
     auto n = nesne_al(o, 30);
     ASSERT_TRUE(n);
@@ -299,7 +306,14 @@ TEST(DoldurMaske, ChecksAndTheEmptyMask) {
     ASSERT_TRUE(veri);
     const int64_t en = tamsayi_al(n->deger.sozluk, "Width", 0), boy = tamsayi_al(n->deger.sozluk, "Height", 0);
     EXPECT_EQ(static_cast<int64_t>(veri->size()), (en + 7) / 8 * boy);
-    EXPECT_TRUE(std::all_of(veri->begin(), veri->end(), [](uint8_t b) { return b == 0; }));
+    size_t birler = 0;
+    for (uint8_t b : *veri) birler += static_cast<size_t>(__builtin_popcount(b));
+    if (c.kurulur) {
+      // The soft mask holds 0x80 everywhere: about half the pixels are masked out.
+      EXPECT_NEAR(static_cast<double>(birler) / static_cast<double>(en * boy), 0.5, 0.02);
+    } else {
+      EXPECT_EQ(birler, 0u);
+    }
   }
 }
 

@@ -40,7 +40,7 @@ TEST(FuzzRegresyon, KeptInputsRunCleanly) {
 }
 
 TEST(IskeletFuzzRegresyon, KeptInputsRunCleanly) {
-  EXPECT_GT(tekrar_oynat({"fuzz/iskelet_regresyon", "fuzz/pdf_ac_corpus", "tests/fixtures/iskelet"},
+  EXPECT_GT(tekrar_oynat({"fuzz/iskelet_regresyon", "fuzz/pdf_ac_corpus", "fuzz/resim_corpus", "tests/fixtures/iskelet"},
                          iskelet_yazicilarini_dene),
             8u);
 }

@@ -11,6 +11,7 @@
 #include "cekirdek/gecici_kaydi.hpp"
 #include "cekirdek/gorevler.hpp"
 #include "cekirdek/uygulama.hpp"
+#include "iskelet/resim.hpp"
 #include "iskelet_komut/kaydetme.hpp"
 #include "iskelet_komut/kayit_kurallari.hpp"
 #include "iskelet_komut/kayit_oturumu.hpp"
@@ -84,8 +85,7 @@ iskelet::DoldurmaAyarlari kayit_doldurma_ayarlari(const fs::path& is_klasoru) {
   a.tasma_klasoru = is_klasoru;
   a.isci_sayisi = 0;
   a.resim_istekleri = true;
-  // The host's image code (downsampling and recompression of /VQKucult and /VQSikistir) plugs
-  // in as `resim_isleyici`; without it the requests are dropped, as in a preview.
+  a.resim_isleyici = iskelet::resim_istegini_uygula;
   return a;
 }
 
