@@ -213,10 +213,10 @@ describe('skeleton export session', () => {
         ]),
         1,
       );
-      expect((await sunucu.komut('kaynak_yaz', kaynak, { 'x-kimlik': kimlik, 'x-konum': '0', 'x-toplam': String(kaynak.length) })).deger).toBe(
+      expect((await sunucu.komut('kaynak_yaz', kaynak, { 'x-kimlik': kimlik, 'x-yukleme': 'e2e', 'x-konum': '0', 'x-toplam': String(kaynak.length) })).deger).toBe(
         kaynak.length,
       );
-      expect((await sunucu.komut('kaynak_bitir', { kimlik, boyut: kaynak.length })).durum).toBe(200);
+      expect((await sunucu.komut('kaynak_bitir', { kimlik, yukleme: 'e2e', boyut: kaynak.length })).durum).toBe(200);
 
       // The output as the size optimiser and the transparency conversion leave it: downsampling
       // requests on the placeholders of 4, 6 and 7, a recompression request on the content, and a
