@@ -2,8 +2,16 @@
 // requests and transactions as promises. The factory is always passed in, so the stores run on the
 // page's IndexedDB and on fake-indexeddb in node alike.
 
-/** Opens `ad` at version 1 and creates the object store `depoAdi` (key path "id") when it is missing. */
-export function veritabaniAc(fabrika: IDBFactory, ad: string, depoAdi: string): Promise<IDBDatabase> {
+/**
+ * Opens `ad` at version 1 and creates the object store `depoAdi` when it is missing: keyed by the
+ * records' "id", or by keys given with each put when `anahtarYolu` is null.
+ */
+export function veritabaniAc(
+  fabrika: IDBFactory,
+  ad: string,
+  depoAdi: string,
+  anahtarYolu: string | null = 'id',
+): Promise<IDBDatabase> {
   return new Promise((coz, reddet) => {
     let istek: IDBOpenDBRequest;
     try {
@@ -14,7 +22,9 @@ export function veritabaniAc(fabrika: IDBFactory, ad: string, depoAdi: string): 
     }
     istek.onupgradeneeded = () => {
       const db = istek.result;
-      if (!db.objectStoreNames.contains(depoAdi)) db.createObjectStore(depoAdi, { keyPath: 'id' });
+      if (!db.objectStoreNames.contains(depoAdi)) {
+        db.createObjectStore(depoAdi, anahtarYolu === null ? undefined : { keyPath: anahtarYolu });
+      }
     };
     istek.onsuccess = () => coz(istek.result);
     istek.onerror = () => reddet(istek.error ?? new Error(`${ad} açılamadı`));
