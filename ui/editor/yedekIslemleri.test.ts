@@ -1,0 +1,198 @@
+import { IDBFactory } from 'fake-indexeddb';
+import { describe, expect, it } from 'vitest';
+
+import { BellekDeposu } from '../imposition/depolama';
+import { defaultLayoutConfig } from '../imposition/duzenAyarlari';
+import { isNoAtamasi } from '../imposition/isNo';
+import type { KagitEbadi } from '../imposition/kagitEbatlari';
+import { tercihleriDuzelt, type Tercihler } from '../imposition/tercihler';
+import type { IsKaydi } from './isKaydi';
+import { SABLON_KAYDEDILEMEDI, sablonDeposuOlustur } from './sablonDeposu';
+import { yedekYaz } from './yedekDosyasi';
+import { yedekAl, yedektenGeriYukle, yeniOnce, type GeriYuklemeBaglantilari } from './yedekIslemleri';
+
+function bilgisayar(isler: IsKaydi[] = [], yerel = new BellekDeposu()) {
+  const fabrika = new IDBFactory();
+  const sablonlar = sablonDeposuOlustur({ indexedDB: () => fabrika, yerel, yay: () => undefined, kanal: () => null });
+  const d = {
+    liste: [...isler],
+    kayitlar: [] as IsKaydi[],
+    gorseller: new Map<string, unknown[]>(),
+    kagitlar: [] as KagitEbadi[],
+    tercihler: tercihleriDuzelt({}),
+    kaydetHatasi: null as ((j: IsKaydi) => boolean) | null,
+    dosya: null as { bytes: Uint8Array; ad: string } | null,
+  };
+  const b: GeriYuklemeBaglantilari = {
+    isler: () => d.liste,
+    async isiKaydet(job) {
+      if (d.kaydetHatasi?.(job)) throw new DOMException('dolu', 'QuotaExceededError');
+      d.kayitlar.push(job);
+    },
+    async isGorselleriniYaz(id, g) {
+      d.gorseller.set(id, g);
+    },
+    isNolariAta: (l) => isNoAtamasi(l, {}).atanan,
+    listeyeEkle(yeni) {
+      d.liste = yeniOnce([...d.liste, ...yeni]);
+    },
+    sablonlar,
+    savedPaperSizes: () => [...d.kagitlar],
+    savePaperSizes(l) {
+      d.kagitlar = [...l];
+      return true;
+    },
+    tercihleriOku: () => d.tercihler,
+    tercihleriYaz(t) {
+      d.tercihler = tercihleriDuzelt(t);
+      return true;
+    },
+  };
+  const al = () =>
+    yedekAl({
+      sablonlar,
+      savedPaperSizes: b.savedPaperSizes,
+      tercihleriOku: b.tercihleriOku,
+      uygulama: '1.0.32',
+      async kaydet(bytes, ad) {
+        d.dosya = { bytes, ad };
+        return { saved: true };
+      },
+      simdi: () => new Date(2026, 11, 17, 10),
+    });
+  return { d, b, sablonlar, al };
+}
+
+const pdf = new Uint8Array([0x25, 0x50, 0x44, 0x46]);
+
+function eskiIs(id: string, fazla: Partial<IsKaydi> = {}): IsKaydi {
+  return {
+    id,
+    name: id + '.pdf',
+    created: Date.UTC(2026, 5, 1),
+    config: defaultLayoutConfig(1, 90, 50),
+    source: { bytes: pdf } as never,
+    ...fazla,
+  };
+}
+
+const eskiYedek = (isler: unknown[], fazla: Record<string, unknown> = {}) =>
+  new Blob(
+    yedekYaz({
+      tarih: '2025-01-01T00:00:00.000Z',
+      tercihler: { birim: 'cm', hataRaporu: 'evet' },
+      kagitlar: [],
+      sablonlar: {},
+      gorseller: {},
+      isler,
+      ...fazla,
+    }),
+  );
+
+describe('taking a backup', () => {
+  it('reports templates and sizes, and writes no jobs', async () => {
+    const { d, sablonlar, al } = bilgisayar();
+    await sablonlar.sablonKaydet('A', { mode: 'multi' });
+    await sablonlar.sablonKaydet('B', {});
+    d.kagitlar = [{ name: 'Kuşe', width: 350, height: 500 }];
+    expect(await al()).toBe('Yedek alındı: 2 şablon, 1 kâğıt ebadı ve ayarlar (işler yedeğe girmez).');
+    expect(d.dosya?.ad).toBe('VelmarQuin-ayarlar-2026-12-17.json');
+    expect(new TextDecoder().decode(d.dosya?.bytes).endsWith('"gorseller":{},"isler":[]}')).toBe(true);
+  });
+
+  it('answers an empty text when the dialog was cancelled', async () => {
+    const { sablonlar } = bilgisayar();
+    const sonuc = await yedekAl({
+      sablonlar,
+      savedPaperSizes: () => [],
+      tercihleriOku: () => tercihleriDuzelt({}),
+      uygulama: '1',
+      kaydet: async () => ({ saved: false }),
+    });
+    expect(sonuc).toBe('');
+  });
+});
+
+describe('restoring', () => {
+  it('moves settings to another computer, keeps its problem-report answer and adds nothing twice', async () => {
+    const eski = bilgisayar();
+    await eski.sablonlar.sablonKaydet('Kartvizit', { mode: 'multi', cols: 2, rows: 5 });
+    eski.d.kagitlar = [{ name: 'Kuşe', width: 350, height: 500 }];
+    eski.d.tercihler = tercihleriDuzelt({ birim: 'cm', hataRaporu: 'evet' });
+    await eski.al();
+    const dosya = new Blob([eski.d.dosya!.bytes as BlobPart]);
+
+    const yeni = bilgisayar();
+    expect(await yedektenGeriYukle(dosya, yeni.b)).toBe('0 iş, 1 şablon, 1 kâğıt ebadı eklendi; ayarlar yedektekiyle değişti.');
+    expect(yeni.sablonlar.kayitliSablonlar()).toEqual({ Kartvizit: { mode: 'multi', cols: 2, rows: 5 } });
+    expect(yeni.d.kagitlar).toEqual(eski.d.kagitlar);
+    expect(yeni.d.tercihler.birim).toBe('cm');
+    expect((yeni.d.tercihler as Tercihler).hataRaporu).toBe('sorulmadi');
+    expect(await yedektenGeriYukle(dosya, yeni.b)).toBe('0 iş, 0 şablon, 0 kâğıt ebadı eklendi; ayarlar yedektekiyle değişti.');
+  });
+
+  it('restores the jobs of an old backup: existing ids untouched, taken numbers renumbered, images kept', async () => {
+    const mevcut = eskiIs('var', { no: '2026-0007', updated: Date.UTC(2026, 6, 1) });
+    const { d, b } = bilgisayar([mevcut]);
+    const gorsel = [{ key: 'logo', name: 'logo.png', kind: 'image', bytes: new Uint8Array([7]) }];
+    const dosya = eskiYedek(
+      [
+        eskiIs('var', { name: 'başka içerik' }),
+        eskiIs('cakisan', { no: '2026-0007' }),
+        eskiIs('serbest', { no: '2026-0042', pinned: 'evet' as never }),
+        { ...eskiIs('pdfsiz'), source: {} },
+      ],
+      { gorseller: { cakisan: gorsel, var: gorsel } },
+    );
+    expect(await yedektenGeriYukle(dosya, b)).toBe(
+      "2 iş, 0 şablon, 0 kâğıt ebadı eklendi; 1 iş zaten vardı, dokunulmadı; 1 iş okunamadı (yedekte PDF'i yok ya da bozuk); ayarlar yedektekiyle değişti.",
+    );
+    const no = Object.fromEntries(d.kayitlar.map((j) => [j.id, j.no]));
+    expect(no).toEqual({ cakisan: '2026-0008', serbest: '2026-0042' });
+    expect(d.kayitlar.map((j) => (j.source as { bytes: Uint8Array }).bytes)).toEqual([pdf, pdf]);
+    expect(d.kayitlar[1].pinned).toBe(false);
+    expect(d.kayitlar[1].updated).toBe(d.kayitlar[1].created);
+    expect([...d.gorseller.keys()]).toEqual(['cakisan']);
+    expect(d.liste.map((j) => j.id)).toEqual(['var', 'cakisan', 'serbest']);
+    expect(d.liste.slice(1).map((j) => (j.source as { bytes?: Uint8Array }).bytes?.length ?? 0)).toEqual([0, 0]);
+  });
+
+  it('puts the jobs saved so far into the list before reporting a failing save', async () => {
+    const { d, b } = bilgisayar();
+    d.kaydetHatasi = (j) => j.id === 'iki';
+    await expect(yedektenGeriYukle(eskiYedek([eskiIs('bir'), eskiIs('iki'), eskiIs('uc')]), b)).rejects.toThrow(
+      /^iki\.pdf geri yüklenemedi: programın depolama alanı dolu\./,
+    );
+    expect(d.liste.map((j) => j.id)).toEqual(['bir']);
+    expect(d.tercihler.birim).toBe('mm');
+  });
+
+  it('ends with the template store sentence and keeps the restored jobs in the list', async () => {
+    const { d, b } = bilgisayar();
+    b.sablonlar = { ...b.sablonlar, sablonKaydet: async () => SABLON_KAYDEDILEMEDI };
+    const dosya = eskiYedek([eskiIs('bir')], { sablonlar: { A: {} } });
+    await expect(yedektenGeriYukle(dosya, b)).rejects.toThrow(SABLON_KAYDEDILEMEDI);
+    expect(d.liste.map((j) => j.id)).toEqual(['bir']);
+  });
+
+  it('adds only paper sizes the paper pane would accept', async () => {
+    const { d, b } = bilgisayar();
+    d.kagitlar = [{ name: 'Kuşe', width: 350, height: 500 }];
+    const kagitlar = [
+      { name: 'Kuşe', width: 1, height: 1 },
+      { name: 'kuşe', width: 300, height: 300 },
+      { name: 'Dev', width: 3000, height: 100 },
+      { name: 'Benim SRA3', width: 450, height: 320 },
+      { name: 'Sonsuz', width: null, height: 5 },
+      { name: 'İyi', width: 330, height: 480 },
+    ];
+    expect(await yedektenGeriYukle(eskiYedek([], { kagitlar }), b)).toMatch(/^0 iş, 0 şablon, 1 kâğıt ebadı eklendi/);
+    expect(d.kagitlar.map((k) => k.name)).toEqual(['Kuşe', 'İyi']);
+  });
+
+  it('changes nothing when the file is no backup', async () => {
+    const { d, b } = bilgisayar();
+    await expect(yedektenGeriYukle(new Blob(['[1,2]']), b)).rejects.toThrow('Bu dosya bir VelmarQuin yedeği değil.');
+    expect(d.tercihler.birim).toBe('mm');
+  });
+});
