@@ -118,6 +118,38 @@ async function dilimOku(dosya: Blob, bas: number, son: number): Promise<Uint8Arr
   return new Uint8Array(await dosya.slice(bas, son).arrayBuffer());
 }
 
+/**
+ * The bytes from `bas` to `son` in consecutive pieces of `boyut` bytes (the last may be shorter).
+ * Read through the file's stream: reading a large slice of a file whole is much slower in some
+ * engines than streaming it. A piece is handed out only until the next one is asked for.
+ */
+async function* parcaParcaOku(dosya: Blob, bas: number, son: number, boyut: number): AsyncGenerator<Uint8Array> {
+  if (son <= bas) return;
+  const okuyucu = dosya.slice(bas, son).stream().getReader();
+  const tampon = new Uint8Array(Math.min(boyut, son - bas));
+  let dolu = 0;
+  try {
+    for (;;) {
+      const { done, value } = await okuyucu.read();
+      if (done) break;
+      let i = 0;
+      while (i < value.length) {
+        const n = Math.min(tampon.length - dolu, value.length - i);
+        tampon.set(value.subarray(i, i + n), dolu);
+        dolu += n;
+        i += n;
+        if (dolu === tampon.length) {
+          yield tampon;
+          dolu = 0;
+        }
+      }
+    }
+    if (dolu > 0) yield tampon.subarray(0, dolu);
+  } finally {
+    okuyucu.releaseLock();
+  }
+}
+
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 
 /** Walks the file once and records where its members, jobs, job images and long strings lie. */
@@ -150,8 +182,9 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
     gorsellerde = false;
   };
 
-  for (let konum = 0; konum < dosya.size; konum += s.dilim) {
-    const d = await dilimOku(dosya, konum, Math.min(dosya.size, konum + s.dilim));
+  let konum = 0;
+  for await (const d of parcaParcaOku(dosya, 0, dosya.size, s.dilim)) {
+    let sonrakiTers = -1;
     for (let i = 0; i < d.length; i++) {
       const b = d[i];
       const mutlak = konum + i;
@@ -172,10 +205,15 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
             adBaytlari.push(b);
             continue;
           }
-          // Jump to the next quote or backslash of this slice.
-          let j = i + 1;
-          while (j < d.length && d[j] !== TIRNAK && d[j] !== TERS) j++;
-          i = j - 1;
+          // Jump to the next quote or backslash of this slice (the next backslash is remembered,
+          // so a string without any is searched once, not once per quote).
+          if (sonrakiTers <= i) {
+            sonrakiTers = d.indexOf(TERS, i);
+            if (sonrakiTers < 0) sonrakiTers = d.length;
+          }
+          let j = d.indexOf(TIRNAK, i);
+          if (j < 0) j = d.length;
+          i = Math.min(j, sonrakiTers) - 1;
           continue;
         }
         dizede = false;
@@ -268,6 +306,7 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
       }
       sonDolu = mutlak;
     }
+    konum += d.length;
   }
   if (dizede || derinlik !== 0) throw new YedekHatasi(YEDEK_OKUNAMADI);
   return t;
@@ -279,10 +318,55 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
 const B64_ONEKI = new TextEncoder().encode('"$b64":');
 const latin1 = new TextDecoder('latin1');
 
-function b64ParcasiCoz(metin: string, hedef: Uint8Array, yer: number): number {
-  const ikili = atob(metin);
-  for (let i = 0; i < ikili.length; i++) hedef[yer + i] = ikili.charCodeAt(i);
-  return yer + ikili.length;
+// Base64 digit values by character code; 255 for anything else.
+const B64_DEGER = (() => {
+  const t = new Uint8Array(256).fill(255);
+  const harfler = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+  for (let i = 0; i < harfler.length; i++) t[harfler.charCodeAt(i)] = i;
+  return t;
+})();
+const ESIT = 0x3d;
+// Two base64 characters (first << 8 | second) → their 12 bits; 0xffff for an invalid pair.
+const B64_CIFT = (() => {
+  const t = new Uint16Array(65536).fill(0xffff);
+  for (let a = 0; a < 256; a++) {
+    if (B64_DEGER[a] === 255) continue;
+    for (let b = 0; b < 256; b++) if (B64_DEGER[b] !== 255) t[(a << 8) | b] = (B64_DEGER[a] << 6) | B64_DEGER[b];
+  }
+  return t;
+})();
+
+/**
+ * Decodes base64 characters (a whole number of quads; "=" only at the very end of the string)
+ * straight into `hedef` at `yer`; answers the new position. Throws on any other character.
+ */
+function b64ParcasiCoz(kaynak: Uint8Array, hedef: Uint8Array, yer: number, sonParca: boolean): number {
+  const n = kaynak.length;
+  let tam = n;
+  if (sonParca && n >= 4) tam = kaynak[n - 1] === ESIT ? n - 4 : n;
+  let o = yer;
+  for (let i = 0; i < tam; i += 4) {
+    const x = B64_CIFT[(kaynak[i] << 8) | kaynak[i + 1]];
+    const y = B64_CIFT[(kaynak[i + 2] << 8) | kaynak[i + 3]];
+    if ((x | y) === 0xffff) throw new YedekHatasi(YEDEK_OKUNAMADI);
+    const w = (x << 12) | y;
+    hedef[o] = w >>> 16;
+    hedef[o + 1] = (w >>> 8) & 255;
+    hedef[o + 2] = w & 255;
+    o += 3;
+  }
+  if (tam < n) {
+    const a = B64_DEGER[kaynak[tam]];
+    const b = B64_DEGER[kaynak[tam + 1]];
+    if ((a | b) === 255) throw new YedekHatasi(YEDEK_OKUNAMADI);
+    hedef[o++] = (a << 2) | (b >> 4);
+    if (kaynak[tam + 2] !== ESIT) {
+      const c = B64_DEGER[kaynak[tam + 2]];
+      if (c === 255) throw new YedekHatasi(YEDEK_OKUNAMADI);
+      hedef[o++] = ((b & 15) << 4) | (c >> 2);
+    }
+  }
+  return o;
 }
 
 async function uzunB64Coz(dosya: Blob, [bas, son]: Aralik, s: YedekSinirlari): Promise<Uint8Array> {
@@ -296,13 +380,11 @@ async function uzunB64Coz(dosya: Blob, [bas, son]: Aralik, s: YedekSinirlari): P
   const sonuc = new Uint8Array(boyut);
   const parca = Math.max(4, s.parca - (s.parca % 4));
   let yer = 0;
-  for (let k = ilk; k < son - 1; k += parca) {
-    const metin = latin1.decode(await dilimOku(dosya, k, Math.min(son - 1, k + parca)));
-    try {
-      yer = b64ParcasiCoz(metin, sonuc, yer);
-    } catch {
-      throw new YedekHatasi(YEDEK_OKUNAMADI);
-    }
+  let k = ilk;
+  for await (const metin of parcaParcaOku(dosya, ilk, son - 1, parca)) {
+    k += metin.length;
+    if (yer > boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
+    yer = b64ParcasiCoz(metin, sonuc, yer, k === son - 1);
   }
   if (yer !== boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
   return sonuc;
