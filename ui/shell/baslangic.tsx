@@ -3,6 +3,7 @@
 
 import { createRoot } from 'react-dom/client';
 
+import { sablonDeposuHazir } from '../editor/sablonDeposu';
 import { calismaKipi } from './calismaKipi';
 import { ESKI_ANAHTARLAR, migrateStorageKey } from './depolamaAnahtari';
 import { arayuzBoyutunuUygula, kabukYoneticisiOlustur } from './hizmetler';
@@ -30,5 +31,7 @@ export function baslat(kok: HTMLElement | null): void {
   }
   genelKorumalariKur(kip === 'masaustu');
   arayuzBoyutunuUygula();
+  // The templates of an older local-storage copy join the stored ones before anyone lists them.
+  void sablonDeposuHazir();
   createRoot(kok).render(<UygulamaKabugu yonetici={kabukYoneticisiOlustur()} />);
 }
