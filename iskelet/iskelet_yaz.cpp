@@ -1,10 +1,13 @@
-// The skeleton writer: two walks find the private data, then every object of the source is
-// written in ascending number, large streams as placeholders.
+// The skeleton writer: one pass reads every object in the order it lies in the source, two walks
+// over what it found pick out the private data, then every object is written in ascending
+// number, large streams as placeholders.
 
 #include "iskelet/iskelet_yaz.hpp"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,32 +36,69 @@ void referanslari_topla(const Nesne& deger, bool toplama_kipi, const ReferansHed
   }
 }
 
-std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
-  using Ref = std::pair<uint32_t, uint16_t>;
-  std::vector<Ref> yigin, parca;
-  for (uint32_t no : trailer_referanslari(kaynak, {"Root", "Info"})) yigin.emplace_back(no, 0);
+namespace {
 
+// The references of one object for the two walks: outside /PieceInfo, and below it.
+struct NesneReferanslari {
+  std::vector<uint32_t> duz;
+  std::vector<uint32_t> parca;
+};
+
+NesneReferanslari referanslari_ayir(const Nesne& deger) {
+  std::vector<std::pair<uint32_t, uint16_t>> duz, parca;
+  referanslari_topla(deger, false, {&duz, &parca});
+  NesneReferanslari r;
+  r.duz.reserve(duz.size());
+  for (const auto& d : duz) r.duz.push_back(d.first);
+  r.parca.reserve(parca.size());
+  for (const auto& p : parca) r.parca.push_back(p.first);
+  return r;
+}
+
+// The two walks over objects given by `bul` (nullptr: the object cannot be read and contributes
+// nothing). The first walk starts from the roots and collects what it meets below /PieceInfo;
+// the second walks from there without a collecting mode. What only the second reaches is the
+// private data.
+template <class Bulucu>
+std::unordered_set<uint32_t> ozel_veri_bul(const std::vector<uint32_t>& kokler, Bulucu&& bul) {
+  std::vector<uint32_t> yigin(kokler.rbegin(), kokler.rend()), parca;
   std::unordered_set<uint32_t> ilk;
   while (!yigin.empty()) {
-    uint32_t no = yigin.back().first;
+    const uint32_t no = yigin.back();
     yigin.pop_back();
     if (!ilk.insert(no).second) continue;
-    auto n = nesne_al(kaynak, no);
-    if (!n) continue;
-    referanslari_topla(n->deger, false, {&yigin, &parca});
+    const NesneReferanslari* r = bul(no);
+    if (!r) continue;
+    yigin.insert(yigin.end(), r->duz.begin(), r->duz.end());
+    parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
-
-  // The second walk has no collecting mode: everything it meets goes back onto its own list.
   std::unordered_set<uint32_t> ikinci;
   while (!parca.empty()) {
-    uint32_t no = parca.back().first;
+    const uint32_t no = parca.back();
     parca.pop_back();
     if (ilk.count(no) || !ikinci.insert(no).second) continue;
-    auto n = nesne_al(kaynak, no);
-    if (!n) continue;
-    referanslari_topla(n->deger, false, {&parca, &parca});
+    const NesneReferanslari* r = bul(no);
+    if (!r) continue;
+    parca.insert(parca.end(), r->duz.begin(), r->duz.end());
+    parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
   return ikinci;
+}
+
+std::vector<uint32_t> kok_nesneler(PdfOkuyucu& kaynak) { return trailer_referanslari(kaynak, {"Root", "Info"}); }
+
+}  // namespace
+
+std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
+  std::unordered_map<uint32_t, std::optional<NesneReferanslari>> okunan;
+  return ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> const NesneReferanslari* {
+    auto it = okunan.find(no);
+    if (it == okunan.end()) {
+      auto n = nesne_al(kaynak, no);
+      it = okunan.emplace(no, n ? std::optional(referanslari_ayir(n->deger)) : std::nullopt).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  });
 }
 
 namespace {
@@ -97,24 +137,95 @@ IskeletSonucu<bool> veriler_ayni(PdfOkuyucu& o, uint64_t a, uint64_t b, uint64_t
   return true;
 }
 
+// Whole streams up to this size are kept in memory from the reading pass until they are written;
+// larger ones are copied from the source when written.
+constexpr uint64_t kBellekteTutulanAkis = 1'048'576;
+
+// One object as the reading pass found it.
+struct OkunanNesne {
+  std::optional<IskeletHatasi> hata;   // the read failed: the skeleton fails when it comes to it
+  std::optional<DolayliNesne> nesne;
+  std::optional<std::string> veri;     // the stored data of a stream that may be written whole
+  NesneReferanslari referanslar;
+};
+
 class IskeletYazici {
  public:
   IskeletYazici(PdfOkuyucu& o, const IskeletAyarlari& a, CiktiHedefi& h) : o_(o), a_(a), k_(h) {}
 
   IskeletSonucu<Tamam> yaz() {
-    ozel_ = ozel_veri_nesneleri(o_);
+    DENE(hepsini_oku());
+    ozel_ = ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> const NesneReferanslari* {
+      auto it = okunan_.find(no);
+      return it == okunan_.end() || !it->second.nesne ? nullptr : &it->second.referanslar;
+    });
     DENE(pdf_basligi_yaz(k_, o_.surum()));
     for (uint32_t no : o_.xref().numaralar()) {
-      auto n = nesne_al(o_, no);
-      if (!n) return std::move(n).hata();
-      DENE(nesne_yaz(*n));
+      auto it = okunan_.find(no);
+      if (it == okunan_.end()) continue;  // cannot happen: every entry was read
+      if (it->second.hata) return *std::move(it->second.hata);
+      DENE(nesne_yaz(*it->second.nesne, it->second.veri));
+      okunan_.erase(it);  // what is written is not needed again
     }
     DENE(xref_yaz(k_, kayitlar_, o_.trailer()));
     return k_.bosalt();
   }
 
  private:
-  IskeletSonucu<Tamam> nesne_yaz(const DolayliNesne& n) {
+  // Reads every object once, in the order the bytes lie in the source: the objects in the file by
+  // offset, and the objects of an object stream right after their container (its data was just
+  // read). The walks and the writing then need no read but the data of large whole streams.
+  IskeletSonucu<Tamam> hepsini_oku() {
+    std::vector<std::pair<uint64_t, uint32_t>> dosyadakiler;
+    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint32_t>>> akistakiler;
+    for (uint32_t no : o_.xref().numaralar()) {
+      const XrefGirisi* g = o_.xref().bul(no);
+      if (g->tur == XrefGirisi::dosyada) dosyadakiler.emplace_back(g->konum, no);
+      else if (g->tur == XrefGirisi::akista) akistakiler[g->akis_no].emplace_back(g->konum, no);
+    }
+    std::sort(dosyadakiler.begin(), dosyadakiler.end());
+    auto akistakileri_oku = [&](uint32_t kap) -> IskeletSonucu<Tamam> {
+      auto it = akistakiler.find(kap);
+      if (it == akistakiler.end()) return Tamam{};
+      std::sort(it->second.begin(), it->second.end());
+      for (const auto& [sira, no] : it->second) DENE(oku(no));
+      akistakiler.erase(it);
+      return Tamam{};
+    };
+    for (const auto& [konum, no] : dosyadakiler) {
+      DENE(oku(no));
+      DENE(akistakileri_oku(no));
+    }
+    // Containers that are not objects in the file (broken files): in number order.
+    std::vector<uint32_t> kalan;
+    for (const auto& [kap, liste] : akistakiler) kalan.push_back(kap);
+    std::sort(kalan.begin(), kalan.end());
+    for (uint32_t kap : kalan) DENE(akistakileri_oku(kap));
+    return Tamam{};
+  }
+
+  IskeletSonucu<Tamam> oku(uint32_t no) {
+    OkunanNesne& k = okunan_[no];
+    auto n = nesne_al(o_, no);
+    if (!n) {
+      k.hata = std::move(n).hata();
+      return Tamam{};
+    }
+    k.referanslar = referanslari_ayir(n->deger);
+    if (n->akis_mi() && !capraz_veya_nesne_akisi_mi(&n->deger)) {
+      const uint64_t L = n->akis->uzunluk;
+      const bool butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
+      if (butun_olabilir && L <= kBellekteTutulanAkis) {
+        auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
+        if (!h) return std::move(h).hata();
+        k.veri.emplace(h->bayt.begin(), h->bayt.end());
+      }
+    }
+    k.nesne = std::move(*n);
+    return Tamam{};
+  }
+
+  IskeletSonucu<Tamam> nesne_yaz(const DolayliNesne& n, const std::optional<std::string>& veri) {
     if (n.akis_mi() && capraz_veya_nesne_akisi_mi(&n.deger)) return Tamam{};
     DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
     if (!n.akis_mi()) {
@@ -123,16 +234,21 @@ class IskeletYazici {
     }
     const uint64_t L = n.akis->uzunluk;
     if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
-    if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n);
+    if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n, veri);
     auto m = paylasilan_ad(n);
     if (!m) return std::move(m).hata();
     return yer_tutucu_yaz(n, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n) {
+  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::optional<std::string>& veri) {
     DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
-    DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
+    if (veri) {
+      if (veri->size() < n.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
+      DENE(k_.yaz(*veri));
+    } else {
+      DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
+    }
     DENE(k_.yaz(akis_kapanisi));
     return k_.yaz(nesne_sonu);
   }
@@ -178,6 +294,7 @@ class IskeletYazici {
   CiktiKanali k_;
   std::vector<XrefKaydi> kayitlar_;
   std::unordered_set<uint32_t> ozel_;
+  std::unordered_map<uint32_t, OkunanNesne> okunan_;
   std::map<std::pair<uint64_t, std::string>, std::vector<Aday>> adaylar_;
 };
 
