@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "iskelet/cikislar.hpp"
+#include "iskelet/iskelet_yaz.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/okuyucu.hpp"
 
@@ -132,6 +134,19 @@ int bizimki(const fs::path& yol, bool coz) {
   return 0;
 }
 
+// The skeleton of the file (what `kaynak_iskeleti` runs), into memory.
+int iskelet(const fs::path& yol) {
+  auto o = pdf_dosyadan_ac(yol);
+  if (!o) return 10;
+  BellekCikisi b;
+  auto r = iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b);
+  if (!r) {
+    std::fprintf(stderr, "iskelet: %s\n", r.hata().metin.c_str());
+    return 13;
+  }
+  return 0;
+}
+
 int qpdf_check(const fs::path& yol) {
   int bos = ::open("/dev/null", 1);
   dup2(bos, 1);
@@ -173,15 +188,18 @@ int main(int argc, char** argv) {
     }
     size_t nesne_sayisi = 0;
     if (auto o = pdf_dosyadan_ac(yol)) nesne_sayisi = o->xref().size();
-    Sonuc al, coz, q;
+    Sonuc al, coz, isk, q;
     for (int i = 0; i < tekrar; ++i) {
       ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
+      ekle(isk, cocukta_olc([&] { return iskelet(yol); }));
       ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
       ekle(q, cocukta_olc([&] { return qpdf_check(yol); }));
     }
     std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad, static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
     std::printf("  iskelet: aç + her nesneyi al        %8.3f s  %7.1f MiB\n", al.sn, al.mib);
     std::printf("  iskelet: aç + al + akışları çöz     %8.3f s  %7.1f MiB\n", coz.sn, coz.mib);
+    std::printf("  iskelet: kaynak iskeleti            %8.3f s  %7.1f MiB  (%.2f × aç + al)\n", isk.sn, isk.mib,
+                isk.sn / al.sn);
     std::printf("  qpdf --check                        %8.3f s  %7.1f MiB\n", q.sn, q.mib);
     std::printf("  oran (qpdf / iskelet al, çöz)       %8.1fx %8.1fx\n", q.sn / al.sn, q.sn / coz.sn);
   }

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "iskelet/ayristirici.hpp"
 #include "iskelet/dene.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/veri_ozeti.hpp"
@@ -39,23 +41,22 @@ void referanslari_topla(const Nesne& deger, bool toplama_kipi, const ReferansHed
 namespace {
 
 // The references of one object for the two walks: outside /PieceInfo, and below it.
-struct NesneReferanslari {
-  std::vector<uint32_t> duz;
-  std::vector<uint32_t> parca;
+struct Referanslar {
+  std::span<const uint32_t> duz;
+  std::span<const uint32_t> parca;
 };
 
-NesneReferanslari referanslari_ayir(const Nesne& deger) {
+// Appends the object's references to `havuz`: first those outside /PieceInfo, then those below
+// it; gives how many are outside.
+size_t referanslari_ekle(const Nesne& deger, std::vector<uint32_t>& havuz) {
   std::vector<std::pair<uint32_t, uint16_t>> duz, parca;
   referanslari_topla(deger, false, {&duz, &parca});
-  NesneReferanslari r;
-  r.duz.reserve(duz.size());
-  for (const auto& d : duz) r.duz.push_back(d.first);
-  r.parca.reserve(parca.size());
-  for (const auto& p : parca) r.parca.push_back(p.first);
-  return r;
+  for (const auto& d : duz) havuz.push_back(d.first);
+  for (const auto& p : parca) havuz.push_back(p.first);
+  return duz.size();
 }
 
-// The two walks over objects given by `bul` (nullptr: the object cannot be read and contributes
+// The two walks over objects given by `bul` (nothing: the object cannot be read and contributes
 // nothing). The first walk starts from the roots and collects what it meets below /PieceInfo;
 // the second walks from there without a collecting mode. What only the second reaches is the
 // private data.
@@ -67,7 +68,7 @@ std::unordered_set<uint32_t> ozel_veri_bul(const std::vector<uint32_t>& kokler, 
     const uint32_t no = yigin.back();
     yigin.pop_back();
     if (!ilk.insert(no).second) continue;
-    const NesneReferanslari* r = bul(no);
+    const std::optional<Referanslar> r = bul(no);
     if (!r) continue;
     yigin.insert(yigin.end(), r->duz.begin(), r->duz.end());
     parca.insert(parca.end(), r->parca.begin(), r->parca.end());
@@ -77,7 +78,7 @@ std::unordered_set<uint32_t> ozel_veri_bul(const std::vector<uint32_t>& kokler, 
     const uint32_t no = parca.back();
     parca.pop_back();
     if (ilk.count(no) || !ikinci.insert(no).second) continue;
-    const NesneReferanslari* r = bul(no);
+    const std::optional<Referanslar> r = bul(no);
     if (!r) continue;
     parca.insert(parca.end(), r->duz.begin(), r->duz.end());
     parca.insert(parca.end(), r->parca.begin(), r->parca.end());
@@ -90,14 +91,21 @@ std::vector<uint32_t> kok_nesneler(PdfOkuyucu& kaynak) { return trailer_referans
 }  // namespace
 
 std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
-  std::unordered_map<uint32_t, std::optional<NesneReferanslari>> okunan;
-  return ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> const NesneReferanslari* {
+  std::unordered_map<uint32_t, std::optional<std::pair<std::vector<uint32_t>, size_t>>> okunan;
+  return ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> std::optional<Referanslar> {
     auto it = okunan.find(no);
     if (it == okunan.end()) {
       auto n = nesne_al(kaynak, no);
-      it = okunan.emplace(no, n ? std::optional(referanslari_ayir(n->deger)) : std::nullopt).first;
+      std::optional<std::pair<std::vector<uint32_t>, size_t>> r;
+      if (n) {
+        r.emplace();
+        r->second = referanslari_ekle(n->deger, r->first);
+      }
+      it = okunan.emplace(no, std::move(r)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    if (!it->second) return std::nullopt;
+    std::span<const uint32_t> hepsi(it->second->first);
+    return Referanslar{hepsi.first(it->second->second), hepsi.subspan(it->second->second)};
   });
 }
 
@@ -141,12 +149,18 @@ IskeletSonucu<bool> veriler_ayni(PdfOkuyucu& o, uint64_t a, uint64_t b, uint64_t
 // larger ones are copied from the source when written.
 constexpr uint64_t kBellekteTutulanAkis = 1'048'576;
 
-// One object as the reading pass found it.
+// One object as the reading pass found it: its value text (a stream's dictionary text, parsed
+// again when it is written: parsed values cost many times their text in memory), where a stream's
+// data lies, and its references as a range of the writer's one pool.
 struct OkunanNesne {
   std::optional<IskeletHatasi> hata;   // the read failed: the skeleton fails when it comes to it
-  std::optional<DolayliNesne> nesne;
+  bool okundu = false;
+  bool yazilmaz = false;               // a cross-reference or object stream
+  uint16_t kusak = 0;
+  std::string metin;
+  std::optional<Akis> akis;
   std::optional<std::string> veri;     // the stored data of a stream that may be written whole
-  NesneReferanslari referanslar;
+  size_t ref_bas = 0, ref_ayrim = 0, ref_son = 0;
 };
 
 class IskeletYazici {
@@ -154,24 +168,36 @@ class IskeletYazici {
   IskeletYazici(PdfOkuyucu& o, const IskeletAyarlari& a, CiktiHedefi& h) : o_(o), a_(a), k_(h) {}
 
   IskeletSonucu<Tamam> yaz() {
+    const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    okunan_.resize(numaralar.size());
     DENE(hepsini_oku());
-    ozel_ = ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> const NesneReferanslari* {
-      auto it = okunan_.find(no);
-      return it == okunan_.end() || !it->second.nesne ? nullptr : &it->second.referanslar;
+    ozel_ = ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> std::optional<Referanslar> {
+      const OkunanNesne* k = bul(no);
+      if (!k || !k->okundu) return std::nullopt;
+      std::span<const uint32_t> havuz(ref_havuzu_);
+      return Referanslar{havuz.subspan(k->ref_bas, k->ref_ayrim - k->ref_bas),
+                         havuz.subspan(k->ref_ayrim, k->ref_son - k->ref_ayrim)};
     });
+    std::vector<uint32_t>().swap(ref_havuzu_);
     DENE(pdf_basligi_yaz(k_, o_.surum()));
-    for (uint32_t no : o_.xref().numaralar()) {
-      auto it = okunan_.find(no);
-      if (it == okunan_.end()) continue;  // cannot happen: every entry was read
-      if (it->second.hata) return *std::move(it->second.hata);
-      DENE(nesne_yaz(*it->second.nesne, it->second.veri));
-      okunan_.erase(it);  // what is written is not needed again
+    for (size_t i = 0; i < numaralar.size(); ++i) {
+      OkunanNesne& k = okunan_[i];
+      if (k.hata) return *std::move(k.hata);
+      DENE(nesne_yaz(numaralar[i], k));
+      k = OkunanNesne{};  // what is written is not needed again
     }
     DENE(xref_yaz(k_, kayitlar_, o_.trailer()));
     return k_.bosalt();
   }
 
  private:
+  OkunanNesne* bul(uint32_t no) {
+    const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    auto it = std::lower_bound(numaralar.begin(), numaralar.end(), no);
+    if (it == numaralar.end() || *it != no) return nullptr;
+    return &okunan_[static_cast<size_t>(it - numaralar.begin())];
+  }
+
   // Reads every object once, in the order the bytes lie in the source: the objects in the file by
   // offset, and the objects of an object stream right after their container (its data was just
   // read). The walks and the writing then need no read but the data of large whole streams.
@@ -205,33 +231,49 @@ class IskeletYazici {
   }
 
   IskeletSonucu<Tamam> oku(uint32_t no) {
-    OkunanNesne& k = okunan_[no];
+    OkunanNesne& k = *bul(no);
     auto n = nesne_al(o_, no);
     if (!n) {
       k.hata = std::move(n).hata();
       return Tamam{};
     }
-    k.referanslar = referanslari_ayir(n->deger);
-    if (n->akis_mi() && !capraz_veya_nesne_akisi_mi(&n->deger)) {
+    k.okundu = true;
+    k.kusak = n->kusak;
+    k.ref_bas = ref_havuzu_.size();
+    k.ref_ayrim = k.ref_bas + referanslari_ekle(n->deger, ref_havuzu_);
+    k.ref_son = ref_havuzu_.size();
+    k.akis = n->akis;
+    if (n->akis_mi()) {
+      k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
       const uint64_t L = n->akis->uzunluk;
       const bool butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
-      if (butun_olabilir && L <= kBellekteTutulanAkis) {
+      if (!k.yazilmaz && butun_olabilir && L <= kBellekteTutulanAkis) {
         auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
         if (!h) return std::move(h).hata();
         k.veri.emplace(h->bayt.begin(), h->bayt.end());
       }
     }
-    k.nesne = std::move(*n);
+    if (!k.yazilmaz) k.metin = std::move(n->kaynak_metni);
     return Tamam{};
   }
 
-  IskeletSonucu<Tamam> nesne_yaz(const DolayliNesne& n, const std::optional<std::string>& veri) {
-    if (n.akis_mi() && capraz_veya_nesne_akisi_mi(&n.deger)) return Tamam{};
-    DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
-    if (!n.akis_mi()) {
-      DENE(k_.yaz(n.metin()));
+  IskeletSonucu<Tamam> nesne_yaz(uint32_t no, OkunanNesne& o) {
+    if (o.yazilmaz) return Tamam{};
+    if (!o.akis) {
+      DENE(nesneye_basla(k_, kayitlar_, no, o.kusak));
+      DENE(k_.yaz(o.metin));
       return k_.yaz(nesne_sonu);
     }
+    DolayliNesne n;
+    n.no = no;
+    n.kusak = o.kusak;
+    n.kaynak_metni = std::move(o.metin);
+    n.akis = o.akis;
+    auto deger = metinden_deger_oku(n.kaynak_metni);
+    if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
+    n.deger = std::move(std::get<0>(deger));
+    const std::optional<std::string>& veri = o.veri;
+    DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
     const uint64_t L = n.akis->uzunluk;
     if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
     if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n, veri);
@@ -294,7 +336,8 @@ class IskeletYazici {
   CiktiKanali k_;
   std::vector<XrefKaydi> kayitlar_;
   std::unordered_set<uint32_t> ozel_;
-  std::unordered_map<uint32_t, OkunanNesne> okunan_;
+  std::vector<OkunanNesne> okunan_;  // by position in the cross-reference map's numbers
+  std::vector<uint32_t> ref_havuzu_;
   std::map<std::pair<uint64_t, std::string>, std::vector<Aday>> adaylar_;
 };
 
