@@ -9,6 +9,8 @@
 //     work); `qpdf --check` also tokenises every content stream, so it is reported apart;
 //   - the same and decode every stream it can (Flate);
 //   - the skeleton (`iskelet_yaz`, what `kaynak_iskeleti` runs), against `mutool clean`;
+//   - the fill of that skeleton from the source into a file (an object-heavy output), against
+//     `cp` of the filled output;
 //   - the one-page extract of the last page (`sayfa_pdfi_yaz`), against
 //     `qpdf --empty --pages in.pdf N -- out.pdf` and `mutool merge -o out.pdf in.pdf N`.
 // Figures are medians. mutool (Debian mupdf-tools) is left out when it is not installed.
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "iskelet/cikislar.hpp"
+#include "iskelet/doldur.hpp"
 #include "iskelet/iskelet_yaz.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/okuyucu.hpp"
@@ -179,6 +182,24 @@ int sayfa_cikar(const fs::path& yol, int sayfa) {
   return 0;
 }
 
+// Fills a skeleton from the source into a file (what a saved skeleton-based output runs).
+int doldur_dosyaya(const fs::path& iskelet_yolu, const fs::path& kaynak_yolu, const fs::path& hedef) {
+  auto isk = pdf_dosyadan_ac(iskelet_yolu);
+  auto k = pdf_dosyadan_ac(kaynak_yolu);
+  if (!isk || !k) return 10;
+  std::vector<PdfOkuyucu> kaynaklar;
+  kaynaklar.push_back(std::move(*k));
+  auto d = DosyaCikisi::olustur(hedef);
+  if (!d) return 11;
+  DoldurmaAyarlari a;
+  auto r = iskeleti_doldur(*isk, kaynaklar, *d, a);
+  if (!r) {
+    std::fprintf(stderr, "doldur: %s\n", r.hata().metin.c_str());
+    return 13;
+  }
+  return d->kapat() ? 0 : 14;
+}
+
 // The runs of one job: the median time, the highest peak memory.
 struct Sonuc {
   std::vector<double> sn;
@@ -222,7 +243,17 @@ int main(int argc, char** argv) {
     if (auto o = pdf_dosyadan_ac(yol)) nesne_sayisi = o->xref().size();
     const std::string y = yol.string(), cikti = (klasor / "cikti.pdf").string(), n = std::to_string(sayfa);
     const bool mutool = std::system("mutool -v >/dev/null 2>&1") == 0;
-    Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool;
+    // The skeleton of the file, written once: the fill of it is an object-heavy output.
+    const fs::path iskelet_yolu = klasor / "iskelet.pdf", dolu = klasor / "dolu.pdf", kopya = klasor / "kopya.pdf";
+    {
+      auto o = pdf_dosyadan_ac(yol);
+      BellekCikisi b;
+      if (!o || !iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b)) return 1;
+      std::ofstream(iskelet_yolu, std::ios::binary).write(reinterpret_cast<const char*>(b.veri.data()),
+                                                         static_cast<std::streamsize>(b.veri.size()));
+      if (doldur_dosyaya(iskelet_yolu, yol, dolu) != 0) return 1;
+    }
+    Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool, dol, cp;
     for (int i = 0; i < tekrar; ++i) {
       ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
       if (mutool) ekle(mshow, cocukta_olc([&] { return arac({"mutool", "show", y, "grep"}); }));
@@ -233,6 +264,8 @@ int main(int argc, char** argv) {
       ekle(sayfa_biz, cocukta_olc([&] { return sayfa_cikar(yol, sayfa); }));
       ekle(sayfa_qpdf, cocukta_olc([&] { return arac({"qpdf", "--empty", "--pages", y, n, "--", cikti}); }));
       if (mutool) ekle(sayfa_mutool, cocukta_olc([&] { return arac({"mutool", "merge", "-o", cikti, y, n}); }));
+      ekle(dol, cocukta_olc([&] { return doldur_dosyaya(iskelet_yolu, yol, dolu); }));
+      ekle(cp, cocukta_olc([&] { return arac({"cp", dolu.string(), kopya.string()}); }));
     }
     auto satir = [](const char* ad, const Sonuc& s) {
       std::printf("  %-40s %8.3f s  %7.1f MiB\n", ad, s.orta(), s.mib);
@@ -247,7 +280,11 @@ int main(int argc, char** argv) {
     satir("iskelet: son sayfa (sayfa_pdfi_yaz)", sayfa_biz);
     satir("qpdf --empty --pages in.pdf N -- out.pdf", sayfa_qpdf);
     if (mutool) satir("mutool merge -o out.pdf in.pdf N", sayfa_mutool);
+    satir("iskelet: iskeletten doldur (dosyaya)", dol);
+    satir("cp (doldurulmuş çıktı)", cp);
+    std::printf("  doldurulan çıktı %.1f MiB\n", static_cast<double>(fs::file_size(dolu)) / 1048576.0);
     std::printf("  oranlar (ortanca süreler, küçük daha iyi):\n");
+    std::printf("    doldur / cp                           %6.2f\n", dol.orta() / cp.orta());
     if (mutool) std::printf("    aç + al / mutool show grep            %6.2f\n", al.orta() / mshow.orta());
     std::printf("    aç + al / qpdf --check                %6.2f\n", al.orta() / q.orta());
     std::printf("    iskelet / aç + al                     %6.2f\n", isk.orta() / al.orta());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -153,14 +154,15 @@ constexpr uint64_t kBellekteTutulanAkis = 1'048'576;
 // again when it is written: parsed values cost many times their text in memory), where a stream's
 // data lies, and its references as a range of the writer's one pool.
 struct OkunanNesne {
-  std::optional<IskeletHatasi> hata;   // the read failed: the skeleton fails when it comes to it
+  std::unique_ptr<IskeletHatasi> hata;  // the read failed: the skeleton fails when it comes to it
   bool okundu = false;
-  bool yazilmaz = false;               // a cross-reference or object stream
+  bool yazilmaz = false;                // a cross-reference or object stream
   uint16_t kusak = 0;
+  uint32_t ref_duz = 0, ref_parca = 0;  // counts of references, from ref_bas in the pool
+  uint64_t ref_bas = 0;
   std::string metin;
   std::optional<Akis> akis;
-  std::optional<std::string> veri;     // the stored data of a stream that may be written whole
-  size_t ref_bas = 0, ref_ayrim = 0, ref_son = 0;
+  std::unique_ptr<std::string> veri;    // the stored data of a stream that may be written whole
 };
 
 class IskeletYazici {
@@ -175,14 +177,13 @@ class IskeletYazici {
       const OkunanNesne* k = bul(no);
       if (!k || !k->okundu) return std::nullopt;
       std::span<const uint32_t> havuz(ref_havuzu_);
-      return Referanslar{havuz.subspan(k->ref_bas, k->ref_ayrim - k->ref_bas),
-                         havuz.subspan(k->ref_ayrim, k->ref_son - k->ref_ayrim)};
+      return Referanslar{havuz.subspan(k->ref_bas, k->ref_duz), havuz.subspan(k->ref_bas + k->ref_duz, k->ref_parca)};
     });
     std::vector<uint32_t>().swap(ref_havuzu_);
     DENE(pdf_basligi_yaz(k_, o_.surum()));
     for (size_t i = 0; i < numaralar.size(); ++i) {
       OkunanNesne& k = okunan_[i];
-      if (k.hata) return *std::move(k.hata);
+      if (k.hata) return std::move(*k.hata);
       DENE(nesne_yaz(numaralar[i], k));
       k = OkunanNesne{};  // what is written is not needed again
     }
@@ -234,14 +235,14 @@ class IskeletYazici {
     OkunanNesne& k = *bul(no);
     auto n = nesne_al(o_, no);
     if (!n) {
-      k.hata = std::move(n).hata();
+      k.hata = std::make_unique<IskeletHatasi>(std::move(n).hata());
       return Tamam{};
     }
     k.okundu = true;
     k.kusak = n->kusak;
     k.ref_bas = ref_havuzu_.size();
-    k.ref_ayrim = k.ref_bas + referanslari_ekle(n->deger, ref_havuzu_);
-    k.ref_son = ref_havuzu_.size();
+    k.ref_duz = static_cast<uint32_t>(referanslari_ekle(n->deger, ref_havuzu_));
+    k.ref_parca = static_cast<uint32_t>(ref_havuzu_.size() - k.ref_bas - k.ref_duz);
     k.akis = n->akis;
     if (n->akis_mi()) {
       k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
@@ -250,7 +251,7 @@ class IskeletYazici {
       if (!k.yazilmaz && butun_olabilir && L <= kBellekteTutulanAkis) {
         auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
         if (!h) return std::move(h).hata();
-        k.veri.emplace(h->bayt.begin(), h->bayt.end());
+        k.veri = std::make_unique<std::string>(h->bayt.begin(), h->bayt.end());
       }
     }
     if (!k.yazilmaz) k.metin = std::move(n->kaynak_metni);
@@ -272,7 +273,7 @@ class IskeletYazici {
     auto deger = metinden_deger_oku(n.kaynak_metni);
     if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
     n.deger = std::move(std::get<0>(deger));
-    const std::optional<std::string>& veri = o.veri;
+    const std::string* veri = o.veri.get();
     DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
     const uint64_t L = n.akis->uzunluk;
     if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
@@ -282,7 +283,7 @@ class IskeletYazici {
     return yer_tutucu_yaz(n, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::optional<std::string>& veri) {
+  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::string* veri) {
     DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
     if (veri) {
