@@ -245,14 +245,15 @@ int main(int argc, char** argv) {
     const bool mutool = std::system("mutool -v >/dev/null 2>&1") == 0;
     // The skeleton of the file, written once: the fill of it is an object-heavy output.
     const fs::path iskelet_yolu = klasor / "iskelet.pdf", dolu = klasor / "dolu.pdf", kopya = klasor / "kopya.pdf";
-    {
+    // In a child, so that this process stays small: a forked child's peak counts from its parent's.
+    cocukta_olc([&] {
       auto o = pdf_dosyadan_ac(yol);
       BellekCikisi b;
-      if (!o || !iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b)) return 1;
+      if (!o || !iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b)) return 20;
       std::ofstream(iskelet_yolu, std::ios::binary).write(reinterpret_cast<const char*>(b.veri.data()),
                                                          static_cast<std::streamsize>(b.veri.size()));
-      if (doldur_dosyaya(iskelet_yolu, yol, dolu) != 0) return 1;
-    }
+      return doldur_dosyaya(iskelet_yolu, yol, dolu) == 0 ? 0 : 21;
+    });
     Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool, dol, cp;
     for (int i = 0; i < tekrar; ++i) {
       ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
