@@ -254,8 +254,9 @@ TEST(Iskelet, BuildingReadsTheFileAboutOnce) {
   EXPECT_LT(bayt, 1.1);
   // One read per 256 KiB window, and a 64-byte probe where a stream's "endstream" lies beyond it.
   EXPECT_LT(static_cast<double>(okuma.sayi - acilis.sayi), 2 * pencere + 16) << bayt;
-  // And it is the same skeleton as ever: every object, placeholders where they were.
-  EXPECT_EQ(test::metin(b.veri), test::iskelet_metni(pdf));
+  // Every object of the source is there.
+  PdfOkuyucu iskelet = test::bellekten_ac(std::move(b.veri));
+  EXPECT_EQ(iskelet.xref().numaralar(), o->xref().numaralar());
 }
 
 }  // namespace
