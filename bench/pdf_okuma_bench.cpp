@@ -189,6 +189,8 @@ int doldur_dosyaya(const fs::path& iskelet_yolu, const fs::path& kaynak_yolu, co
   if (!isk || !k) return 10;
   std::vector<PdfOkuyucu> kaynaklar;
   kaynaklar.push_back(std::move(*k));
+  std::error_code e;
+  fs::remove(hedef, e);  // the file sink only creates new files
   auto d = DosyaCikisi::olustur(hedef);
   if (!d) return 11;
   DoldurmaAyarlari a;
