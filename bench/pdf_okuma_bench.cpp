@@ -1,12 +1,20 @@
-// Opening speed of the PDF reader against `qpdf --check` on the same files.
+// The PDF reader against the tools a prepress desk would otherwise use, on the same files.
 //
 // Generates a large document (pages with content streams, shared fonts and small images), lets
 // qpdf write it with cross-reference and object streams and as classic tables, then for each
-// variant measures, each in a child process of its own so that peak memory is its own:
-//   - our reader: open from the file and fetch every object;
-//   - our reader: the same and decode every stream it can (Flate);
-//   - qpdf --check.
-// Usage: pdf_okuma_bench [pages (default 5000)] [repeats (default 3)]
+// variant measures, each in a child process of its own so that peak memory is its own (the
+// resident peak from wait4, the figure /usr/bin/time -v prints), the project's job and its anchor
+// one after the other in every run:
+//   - open from the file and fetch every object, against `mutool show in.pdf grep` (the same
+//     work); `qpdf --check` also tokenises every content stream, so it is reported apart;
+//   - the same and decode every stream it can (Flate);
+//   - the skeleton (`iskelet_yaz`, what `kaynak_iskeleti` runs), against `mutool clean`;
+//   - the fill of that skeleton from the source into a file (an object-heavy output), against
+//     `cp` of the filled output;
+//   - the one-page extract of the last page (`sayfa_pdfi_yaz`), against
+//     `qpdf --empty --pages in.pdf N -- out.pdf` and `mutool merge -o out.pdf in.pdf N`.
+// Figures are medians. mutool (Debian mupdf-tools) is left out when it is not installed.
+// Usage: pdf_okuma_bench [pages (default 5000)] [runs (default 5)]
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,8 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "iskelet/cikislar.hpp"
+#include "iskelet/doldur.hpp"
+#include "iskelet/iskelet_yaz.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/okuyucu.hpp"
+#include "iskelet/sayfa_pdfi.hpp"
 
 namespace fs = std::filesystem;
 using namespace velmarquin::iskelet;
@@ -132,19 +144,77 @@ int bizimki(const fs::path& yol, bool coz) {
   return 0;
 }
 
-int qpdf_check(const fs::path& yol) {
+// The skeleton of the file (what `kaynak_iskeleti` runs), into memory.
+int iskelet(const fs::path& yol) {
+  auto o = pdf_dosyadan_ac(yol);
+  if (!o) return 10;
+  BellekCikisi b;
+  auto r = iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b);
+  if (!r) {
+    std::fprintf(stderr, "iskelet: %s\n", r.hata().metin.c_str());
+    return 13;
+  }
+  return 0;
+}
+
+// Runs an outside tool with its output thrown away.
+int arac(std::vector<std::string> argv) {
   int bos = ::open("/dev/null", 1);
   dup2(bos, 1);
-  execlp("qpdf", "qpdf", "--check", yol.c_str(), static_cast<char*>(nullptr));
+  dup2(bos, 2);
+  std::vector<char*> a;
+  for (auto& s : argv) a.push_back(s.data());
+  a.push_back(nullptr);
+  execvp(a[0], a.data());
   return 12;
 }
 
+// The one-page extract of the last page (what `sayfa_pdf` runs).
+int sayfa_cikar(const fs::path& yol, int sayfa) {
+  auto o = pdf_dosyadan_ac(yol);
+  if (!o) return 10;
+  BellekCikisi b;
+  auto r = sayfa_pdfi_yaz(*o, static_cast<uint64_t>(sayfa - 1), 4096, b);
+  if (!r) {
+    std::fprintf(stderr, "sayfa: %s\n", r.hata().metin.c_str());
+    return 13;
+  }
+  return 0;
+}
+
+// Fills a skeleton from the source into a file (what a saved skeleton-based output runs).
+int doldur_dosyaya(const fs::path& iskelet_yolu, const fs::path& kaynak_yolu, const fs::path& hedef) {
+  auto isk = pdf_dosyadan_ac(iskelet_yolu);
+  auto k = pdf_dosyadan_ac(kaynak_yolu);
+  if (!isk || !k) return 10;
+  std::vector<PdfOkuyucu> kaynaklar;
+  kaynaklar.push_back(std::move(*k));
+  std::error_code e;
+  fs::remove(hedef, e);  // the file sink only creates new files
+  auto d = DosyaCikisi::olustur(hedef);
+  if (!d) return 11;
+  DoldurmaAyarlari a;
+  auto r = iskeleti_doldur(*isk, kaynaklar, *d, a);
+  if (!r) {
+    std::fprintf(stderr, "doldur: %s\n", r.hata().metin.c_str());
+    return 13;
+  }
+  return d->kapat() ? 0 : 14;
+}
+
+// The runs of one job: the median time, the highest peak memory.
 struct Sonuc {
-  double sn = 1e30, mib = 0;
+  std::vector<double> sn;
+  double mib = 0;
+  double orta() const {
+    std::vector<double> v = sn;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
 };
 
 void ekle(Sonuc& s, std::pair<double, double> o) {
-  s.sn = std::min(s.sn, o.first);
+  s.sn.push_back(o.first);
   s.mib = std::max(s.mib, o.second);
 }
 
@@ -152,7 +222,7 @@ void ekle(Sonuc& s, std::pair<double, double> o) {
 
 int main(int argc, char** argv) {
   int sayfa = argc > 1 ? std::atoi(argv[1]) : 5000;
-  int tekrar = argc > 2 ? std::atoi(argv[2]) : 3;
+  int tekrar = argc > 2 ? std::atoi(argv[2]) : 5;
   fs::path klasor = fs::temp_directory_path() / ("vq-bench-" + std::to_string(getpid()));
   fs::create_directories(klasor);
   fs::path kaynak = klasor / "kaynak.pdf";
@@ -163,7 +233,7 @@ int main(int argc, char** argv) {
   };
   const Turu turler[] = {{"xref akışı + nesne akışları", "--object-streams=generate"},
                          {"klasik tablo", "--object-streams=disable"}};
-  std::printf("%d sayfa, en iyi %d koşu (süre) / en yüksek bellek\n", sayfa, tekrar);
+  std::printf("%d sayfa, %d koşunun ortancası (süre) / en yüksek bellek, iş ve karşılığı sırayla\n", sayfa, tekrar);
   for (const auto& t : turler) {
     fs::path yol = klasor / (std::string(t.secenek).substr(17) + ".pdf");
     std::string komut = std::string("qpdf ") + t.secenek + " '" + kaynak.string() + "' '" + yol.string() + "'";
@@ -173,17 +243,57 @@ int main(int argc, char** argv) {
     }
     size_t nesne_sayisi = 0;
     if (auto o = pdf_dosyadan_ac(yol)) nesne_sayisi = o->xref().size();
-    Sonuc al, coz, q;
+    const std::string y = yol.string(), cikti = (klasor / "cikti.pdf").string(), n = std::to_string(sayfa);
+    const bool mutool = std::system("mutool -v >/dev/null 2>&1") == 0;
+    // The skeleton of the file, written once: the fill of it is an object-heavy output.
+    const fs::path iskelet_yolu = klasor / "iskelet.pdf", dolu = klasor / "dolu.pdf", kopya = klasor / "kopya.pdf";
+    // In a child, so that this process stays small: a forked child's peak counts from its parent's.
+    cocukta_olc([&] {
+      auto o = pdf_dosyadan_ac(yol);
+      BellekCikisi b;
+      if (!o || !iskelet_yaz(*o, {varsayilan_iskelet_esigi, 0}, b)) return 20;
+      std::ofstream(iskelet_yolu, std::ios::binary).write(reinterpret_cast<const char*>(b.veri.data()),
+                                                         static_cast<std::streamsize>(b.veri.size()));
+      return doldur_dosyaya(iskelet_yolu, yol, dolu) == 0 ? 0 : 21;
+    });
+    Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool, dol, cp;
     for (int i = 0; i < tekrar; ++i) {
       ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
+      if (mutool) ekle(mshow, cocukta_olc([&] { return arac({"mutool", "show", y, "grep"}); }));
+      ekle(isk, cocukta_olc([&] { return iskelet(yol); }));
+      if (mutool) ekle(mclean, cocukta_olc([&] { return arac({"mutool", "clean", y, cikti}); }));
       ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
-      ekle(q, cocukta_olc([&] { return qpdf_check(yol); }));
+      ekle(q, cocukta_olc([&] { return arac({"qpdf", "--check", y}); }));
+      ekle(sayfa_biz, cocukta_olc([&] { return sayfa_cikar(yol, sayfa); }));
+      ekle(sayfa_qpdf, cocukta_olc([&] { return arac({"qpdf", "--empty", "--pages", y, n, "--", cikti}); }));
+      if (mutool) ekle(sayfa_mutool, cocukta_olc([&] { return arac({"mutool", "merge", "-o", cikti, y, n}); }));
+      ekle(dol, cocukta_olc([&] { return doldur_dosyaya(iskelet_yolu, yol, dolu); }));
+      ekle(cp, cocukta_olc([&] { return arac({"cp", dolu.string(), kopya.string()}); }));
     }
+    auto satir = [](const char* ad, const Sonuc& s) {
+      std::printf("  %-40s %8.3f s  %7.1f MiB\n", ad, s.orta(), s.mib);
+    };
     std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad, static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
-    std::printf("  iskelet: aç + her nesneyi al        %8.3f s  %7.1f MiB\n", al.sn, al.mib);
-    std::printf("  iskelet: aç + al + akışları çöz     %8.3f s  %7.1f MiB\n", coz.sn, coz.mib);
-    std::printf("  qpdf --check                        %8.3f s  %7.1f MiB\n", q.sn, q.mib);
-    std::printf("  oran (qpdf / iskelet al, çöz)       %8.1fx %8.1fx\n", q.sn / al.sn, q.sn / coz.sn);
+    satir("iskelet: aç + her nesneyi al", al);
+    satir("iskelet: aç + al + akışları çöz", coz);
+    if (mutool) satir("mutool show in.pdf grep", mshow);
+    satir("qpdf --check (içerikleri de ayrıştırır)", q);
+    satir("iskelet: kaynak iskeleti (iskelet_yaz)", isk);
+    if (mutool) satir("mutool clean in.pdf out.pdf", mclean);
+    satir("iskelet: son sayfa (sayfa_pdfi_yaz)", sayfa_biz);
+    satir("qpdf --empty --pages in.pdf N -- out.pdf", sayfa_qpdf);
+    if (mutool) satir("mutool merge -o out.pdf in.pdf N", sayfa_mutool);
+    satir("iskelet: iskeletten doldur (dosyaya)", dol);
+    satir("cp (doldurulmuş çıktı)", cp);
+    std::printf("  doldurulan çıktı %.1f MiB\n", static_cast<double>(fs::file_size(dolu)) / 1048576.0);
+    std::printf("  oranlar (ortanca süreler, küçük daha iyi):\n");
+    std::printf("    doldur / cp                           %6.2f\n", dol.orta() / cp.orta());
+    if (mutool) std::printf("    aç + al / mutool show grep            %6.2f\n", al.orta() / mshow.orta());
+    std::printf("    aç + al / qpdf --check                %6.2f\n", al.orta() / q.orta());
+    std::printf("    iskelet / aç + al                     %6.2f\n", isk.orta() / al.orta());
+    if (mutool) std::printf("    iskelet / mutool clean                %6.2f\n", isk.orta() / mclean.orta());
+    std::printf("    son sayfa / qpdf --empty --pages      %6.3f\n", sayfa_biz.orta() / sayfa_qpdf.orta());
+    if (mutool) std::printf("    son sayfa / mutool merge              %6.3f\n", sayfa_biz.orta() / sayfa_mutool.orta());
   }
   fs::remove_all(klasor);
   return 0;

@@ -22,7 +22,10 @@ IskeletHatasi bellek_yetmedi() { return IskeletHatasi::girdi_cikti(ENOMEM, std::
 // Appends to a memory sink; running out of memory is the sink's failure, not an exception.
 IskeletSonucu<Tamam> bellege_ekle(std::vector<uint8_t>& veri, Metin baytlar) {
   try {
-    veri.insert(veri.end(), baytlar.begin(), baytlar.end());
+    // As bytes of the vector's own type, so that the copy is one block move, not a loop that
+    // converts char by char.
+    const auto* bas = reinterpret_cast<const uint8_t*>(baytlar.data());
+    veri.insert(veri.end(), bas, bas + baytlar.size());
   } catch (const std::bad_alloc&) {
     return bellek_yetmedi();
   } catch (const std::length_error&) {

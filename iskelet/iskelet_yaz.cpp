@@ -1,14 +1,20 @@
-// The skeleton writer: two walks find the private data, then every object of the source is
-// written in ascending number, large streams as placeholders.
+// The skeleton writer: one pass reads every object in the order it lies in the source, two walks
+// over what it found pick out the private data, then every object is written in ascending
+// number, large streams as placeholders.
 
 #include "iskelet/iskelet_yaz.hpp"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "iskelet/ayristirici.hpp"
 #include "iskelet/dene.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/veri_ozeti.hpp"
@@ -33,32 +39,75 @@ void referanslari_topla(const Nesne& deger, bool toplama_kipi, const ReferansHed
   }
 }
 
-std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
-  using Ref = std::pair<uint32_t, uint16_t>;
-  std::vector<Ref> yigin, parca;
-  for (uint32_t no : trailer_referanslari(kaynak, {"Root", "Info"})) yigin.emplace_back(no, 0);
+namespace {
 
+// The references of one object for the two walks: outside /PieceInfo, and below it.
+struct Referanslar {
+  std::span<const uint32_t> duz;
+  std::span<const uint32_t> parca;
+};
+
+// Appends the object's references to `havuz`: first those outside /PieceInfo, then those below
+// it; gives how many are outside.
+size_t referanslari_ekle(const Nesne& deger, std::vector<uint32_t>& havuz) {
+  std::vector<std::pair<uint32_t, uint16_t>> duz, parca;
+  referanslari_topla(deger, false, {&duz, &parca});
+  for (const auto& d : duz) havuz.push_back(d.first);
+  for (const auto& p : parca) havuz.push_back(p.first);
+  return duz.size();
+}
+
+// The two walks over objects given by `bul` (nothing: the object cannot be read and contributes
+// nothing). The first walk starts from the roots and collects what it meets below /PieceInfo;
+// the second walks from there without a collecting mode. What only the second reaches is the
+// private data.
+template <class Bulucu>
+std::unordered_set<uint32_t> ozel_veri_bul(const std::vector<uint32_t>& kokler, Bulucu&& bul) {
+  std::vector<uint32_t> yigin(kokler.rbegin(), kokler.rend()), parca;
   std::unordered_set<uint32_t> ilk;
   while (!yigin.empty()) {
-    uint32_t no = yigin.back().first;
+    const uint32_t no = yigin.back();
     yigin.pop_back();
     if (!ilk.insert(no).second) continue;
-    auto n = nesne_al(kaynak, no);
-    if (!n) continue;
-    referanslari_topla(n->deger, false, {&yigin, &parca});
+    const std::optional<Referanslar> r = bul(no);
+    if (!r) continue;
+    yigin.insert(yigin.end(), r->duz.begin(), r->duz.end());
+    parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
-
-  // The second walk has no collecting mode: everything it meets goes back onto its own list.
   std::unordered_set<uint32_t> ikinci;
   while (!parca.empty()) {
-    uint32_t no = parca.back().first;
+    const uint32_t no = parca.back();
     parca.pop_back();
     if (ilk.count(no) || !ikinci.insert(no).second) continue;
-    auto n = nesne_al(kaynak, no);
-    if (!n) continue;
-    referanslari_topla(n->deger, false, {&parca, &parca});
+    const std::optional<Referanslar> r = bul(no);
+    if (!r) continue;
+    parca.insert(parca.end(), r->duz.begin(), r->duz.end());
+    parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
   return ikinci;
+}
+
+std::vector<uint32_t> kok_nesneler(PdfOkuyucu& kaynak) { return trailer_referanslari(kaynak, {"Root", "Info"}); }
+
+}  // namespace
+
+std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
+  std::unordered_map<uint32_t, std::optional<std::pair<std::vector<uint32_t>, size_t>>> okunan;
+  return ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> std::optional<Referanslar> {
+    auto it = okunan.find(no);
+    if (it == okunan.end()) {
+      auto n = nesne_al(kaynak, no);
+      std::optional<std::pair<std::vector<uint32_t>, size_t>> r;
+      if (n) {
+        r.emplace();
+        r->second = referanslari_ekle(n->deger, r->first);
+      }
+      it = okunan.emplace(no, std::move(r)).first;
+    }
+    if (!it->second) return std::nullopt;
+    std::span<const uint32_t> hepsi(it->second->first);
+    return Referanslar{hepsi.first(it->second->second), hepsi.subspan(it->second->second)};
+  });
 }
 
 namespace {
@@ -97,42 +146,152 @@ IskeletSonucu<bool> veriler_ayni(PdfOkuyucu& o, uint64_t a, uint64_t b, uint64_t
   return true;
 }
 
+// Whole streams up to this size are kept in memory from the reading pass until they are written;
+// larger ones are copied from the source when written.
+constexpr uint64_t kBellekteTutulanAkis = 1'048'576;
+
+// One object as the reading pass found it: its value text (a stream's dictionary text, parsed
+// again when it is written: parsed values cost many times their text in memory), where a stream's
+// data lies, and its references as a range of the writer's one pool.
+struct OkunanNesne {
+  std::unique_ptr<IskeletHatasi> hata;  // the read failed: the skeleton fails when it comes to it
+  bool okundu = false;
+  bool yazilmaz = false;                // a cross-reference or object stream
+  uint16_t kusak = 0;
+  uint32_t ref_duz = 0, ref_parca = 0;  // counts of references, from ref_bas in the pool
+  uint64_t ref_bas = 0;
+  std::string metin;
+  std::optional<Akis> akis;
+  std::unique_ptr<std::string> veri;    // the stored data of a stream that may be written whole
+};
+
 class IskeletYazici {
  public:
   IskeletYazici(PdfOkuyucu& o, const IskeletAyarlari& a, CiktiHedefi& h) : o_(o), a_(a), k_(h) {}
 
   IskeletSonucu<Tamam> yaz() {
-    ozel_ = ozel_veri_nesneleri(o_);
+    const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    okunan_.resize(numaralar.size());
+    DENE(hepsini_oku());
+    ozel_ = ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> std::optional<Referanslar> {
+      const OkunanNesne* k = bul(no);
+      if (!k || !k->okundu) return std::nullopt;
+      std::span<const uint32_t> havuz(ref_havuzu_);
+      return Referanslar{havuz.subspan(k->ref_bas, k->ref_duz), havuz.subspan(k->ref_bas + k->ref_duz, k->ref_parca)};
+    });
+    std::vector<uint32_t>().swap(ref_havuzu_);
     DENE(pdf_basligi_yaz(k_, o_.surum()));
-    for (uint32_t no : o_.xref().numaralar()) {
-      auto n = nesne_al(o_, no);
-      if (!n) return std::move(n).hata();
-      DENE(nesne_yaz(*n));
+    for (size_t i = 0; i < numaralar.size(); ++i) {
+      OkunanNesne& k = okunan_[i];
+      if (k.hata) return std::move(*k.hata);
+      DENE(nesne_yaz(numaralar[i], k));
+      k = OkunanNesne{};  // what is written is not needed again
     }
     DENE(xref_yaz(k_, kayitlar_, o_.trailer()));
     return k_.bosalt();
   }
 
  private:
-  IskeletSonucu<Tamam> nesne_yaz(const DolayliNesne& n) {
-    if (n.akis_mi() && capraz_veya_nesne_akisi_mi(&n.deger)) return Tamam{};
-    DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
-    if (!n.akis_mi()) {
-      DENE(k_.yaz(n.metin()));
+  OkunanNesne* bul(uint32_t no) {
+    const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    auto it = std::lower_bound(numaralar.begin(), numaralar.end(), no);
+    if (it == numaralar.end() || *it != no) return nullptr;
+    return &okunan_[static_cast<size_t>(it - numaralar.begin())];
+  }
+
+  // Reads every object once, in the order the bytes lie in the source: the objects in the file by
+  // offset, and the objects of an object stream right after their container (its data was just
+  // read). The walks and the writing then need no read but the data of large whole streams.
+  IskeletSonucu<Tamam> hepsini_oku() {
+    std::vector<std::pair<uint64_t, uint32_t>> dosyadakiler;
+    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint32_t>>> akistakiler;
+    for (uint32_t no : o_.xref().numaralar()) {
+      const XrefGirisi* g = o_.xref().bul(no);
+      if (g->tur == XrefGirisi::dosyada) dosyadakiler.emplace_back(g->konum, no);
+      else if (g->tur == XrefGirisi::akista) akistakiler[g->akis_no].emplace_back(g->konum, no);
+    }
+    std::sort(dosyadakiler.begin(), dosyadakiler.end());
+    auto akistakileri_oku = [&](uint32_t kap) -> IskeletSonucu<Tamam> {
+      auto it = akistakiler.find(kap);
+      if (it == akistakiler.end()) return Tamam{};
+      std::sort(it->second.begin(), it->second.end());
+      for (const auto& [sira, no] : it->second) DENE(oku(no));
+      akistakiler.erase(it);
+      return Tamam{};
+    };
+    for (const auto& [konum, no] : dosyadakiler) {
+      DENE(oku(no));
+      DENE(akistakileri_oku(no));
+    }
+    // Containers that are not objects in the file (broken files): in number order.
+    std::vector<uint32_t> kalan;
+    for (const auto& [kap, liste] : akistakiler) kalan.push_back(kap);
+    std::sort(kalan.begin(), kalan.end());
+    for (uint32_t kap : kalan) DENE(akistakileri_oku(kap));
+    return Tamam{};
+  }
+
+  IskeletSonucu<Tamam> oku(uint32_t no) {
+    OkunanNesne& k = *bul(no);
+    auto n = nesne_al(o_, no);
+    if (!n) {
+      k.hata = std::make_unique<IskeletHatasi>(std::move(n).hata());
+      return Tamam{};
+    }
+    k.okundu = true;
+    k.kusak = n->kusak;
+    k.ref_bas = ref_havuzu_.size();
+    k.ref_duz = static_cast<uint32_t>(referanslari_ekle(n->deger, ref_havuzu_));
+    k.ref_parca = static_cast<uint32_t>(ref_havuzu_.size() - k.ref_bas - k.ref_duz);
+    k.akis = n->akis;
+    if (n->akis_mi()) {
+      k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
+      const uint64_t L = n->akis->uzunluk;
+      const bool butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
+      if (!k.yazilmaz && butun_olabilir && L <= kBellekteTutulanAkis) {
+        auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
+        if (!h) return std::move(h).hata();
+        k.veri = std::make_unique<std::string>(h->bayt.begin(), h->bayt.end());
+      }
+    }
+    if (!k.yazilmaz) k.metin = std::move(n->kaynak_metni);
+    return Tamam{};
+  }
+
+  IskeletSonucu<Tamam> nesne_yaz(uint32_t no, OkunanNesne& o) {
+    if (o.yazilmaz) return Tamam{};
+    if (!o.akis) {
+      DENE(nesneye_basla(k_, kayitlar_, no, o.kusak));
+      DENE(k_.yaz(o.metin));
       return k_.yaz(nesne_sonu);
     }
+    DolayliNesne n;
+    n.no = no;
+    n.kusak = o.kusak;
+    n.kaynak_metni = std::move(o.metin);
+    n.akis = o.akis;
+    auto deger = metinden_deger_oku(n.kaynak_metni);
+    if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
+    n.deger = std::move(std::get<0>(deger));
+    const std::string* veri = o.veri.get();
+    DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
     const uint64_t L = n.akis->uzunluk;
     if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
-    if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n);
+    if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n, veri);
     auto m = paylasilan_ad(n);
     if (!m) return std::move(m).hata();
     return yer_tutucu_yaz(n, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n) {
+  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::string* veri) {
     DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
-    DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
+    if (veri) {
+      if (veri->size() < n.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
+      DENE(k_.yaz(*veri));
+    } else {
+      DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
+    }
     DENE(k_.yaz(akis_kapanisi));
     return k_.yaz(nesne_sonu);
   }
@@ -178,6 +337,8 @@ class IskeletYazici {
   CiktiKanali k_;
   std::vector<XrefKaydi> kayitlar_;
   std::unordered_set<uint32_t> ozel_;
+  std::vector<OkunanNesne> okunan_;  // by position in the cross-reference map's numbers
+  std::vector<uint32_t> ref_havuzu_;
   std::map<std::pair<uint64_t, std::string>, std::vector<Aday>> adaylar_;
 };
 

@@ -36,6 +36,7 @@ class DosyaKaynagi final : public BaytKaynagi {
   ~DosyaKaynagi() override { ::close(fd_); }
 
   uint64_t boyut() const override { return boyut_; }
+  Okumalar okumalar() const override { return okumalar_; }
 
   IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
     konum = std::min(konum, boyut_);
@@ -44,6 +45,13 @@ class DosyaKaynagi final : public BaytKaynagi {
     // Inside the buffer: no read at all.
     if (konum >= tampon_bas_ && konum + uzunluk <= tampon_bas_ + tampon_.size())
       return Metin(reinterpret_cast<const char*>(tampon_.data()) + (konum - tampon_bas_), uzunluk);
+    // A small probe outside the buffer (whether "endstream" follows a stream's data, the line
+    // end before it) is read apart: the caller usually comes back to the buffer it has, and
+    // refilling the buffer at the probe would throw that away and read it again.
+    if (uzunluk <= kYoklama && !tampon_.empty()) {
+      if (auto h = tam_oku(konum, yoklama_, uzunluk)) return std::move(*h);
+      return Metin(reinterpret_cast<const char*>(yoklama_), uzunluk);
+    }
     if (uzunluk <= dosya_tamponu_boyutu) {
       uint64_t okunacak = std::min<uint64_t>(dosya_tamponu_boyutu, boyut_ - konum);
       tampon_.resize(okunacak);
@@ -65,6 +73,8 @@ class DosyaKaynagi final : public BaytKaynagi {
 
  private:
   std::optional<IskeletHatasi> tam_oku(uint64_t konum, uint8_t* hedef, uint64_t uzunluk) {
+    ++okumalar_.sayi;
+    okumalar_.bayt += uzunluk;
     while (uzunluk > 0) {
       size_t parca = static_cast<size_t>(std::min<uint64_t>(uzunluk, 1u << 30));
       ssize_t r = ::pread(fd_, hedef, parca, static_cast<off_t>(konum));
@@ -81,8 +91,12 @@ class DosyaKaynagi final : public BaytKaynagi {
     return std::nullopt;
   }
 
+  static constexpr uint64_t kYoklama = 64;
+
   int fd_;
   uint64_t boyut_;
+  Okumalar okumalar_;
+  uint8_t yoklama_[kYoklama];
   std::vector<uint8_t> tampon_;
   uint64_t tampon_bas_ = 0;
   std::vector<uint8_t> buyuk_;

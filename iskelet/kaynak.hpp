@@ -24,6 +24,14 @@ class BaytKaynagi {
 
   // The whole source when it lies in memory, else an empty view.
   virtual Metin bellekteki() const { return {}; }
+
+  // How often the source read from its file and how many bytes those reads brought in (nothing
+  // for bytes in memory): what a caller's access pattern costs below the windows it asks for.
+  struct Okumalar {
+    uint64_t sayi = 0;
+    uint64_t bayt = 0;
+  };
+  virtual Okumalar okumalar() const { return {}; }
 };
 
 // The bytes are borrowed: the caller keeps them alive as long as the source.

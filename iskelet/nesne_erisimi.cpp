@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "iskelet/okuyucu_ic.hpp"
 #include "iskelet/suzgecler.hpp"
@@ -51,7 +52,17 @@ IskeletSonucu<uint64_t> akis_uzunlugu(OkuyucuDurumu& d, const Sozluk& sozluk, ui
   if (!d.onar(kendi_no, veri_basi,
               l ? "akış uzunluğu yanlış; endstream aranarak bulundu" : "akış uzunluğu yok; endstream aranarak bulundu"))
     return nesne_hatasi("nesne {} akış uzunluğu yanlış", kendi_no);
-  return endstream_ara(d, veri_basi);
+  auto aranan = endstream_ara(d, veri_basi);
+  if (aranan || aranan.hata().gc_mi()) return aranan;
+  // No "endstream" anywhere after the data (a file cut short, or a writer that left it out): a
+  // direct /Length whose bytes all lie in the file is taken at its word, as other readers do.
+  if (l && l->tamsayi_mi() && l->tamsayi >= 0) {
+    const uint64_t L = static_cast<uint64_t>(l->tamsayi);
+    if (L <= d.boyut && veri_basi <= d.boyut - L &&
+        d.onar(kendi_no, veri_basi, "endstream yok; akış beyan edilen uzunluğuyla alındı"))
+      return L;
+  }
+  return aranan;
 }
 
 }  // namespace
@@ -199,16 +210,73 @@ std::optional<uint64_t> yerel_ara(OkuyucuDurumu& d, uint32_t no, uint64_t konum)
   return std::nullopt;
 }
 
+// A decoded object stream reduced to the texts of the objects its header lists, under new
+// offsets (First 0). Each text is followed by " ]": a token that ends a top-level value, so that
+// an integer is never read together with the texts after it as a reference. A stream that decodes to hundreds of megabytes of
+// filler around a few small objects then costs only those objects to keep. Pairs whose object
+// cannot be parsed point at a lone ")" so that fetching them fails as before; pairs beyond the
+// data keep an offset beyond the data.
+std::shared_ptr<CozulmusNesneAkisi> yalnizca_nesneler(OkuyucuDurumu& d, uint32_t s, const CozulmusNesneAkisi& c) {
+  auto k = std::make_shared<CozulmusNesneAkisi>();
+  k->veri = {')', '\n'};
+  k->ciftler.reserve(c.ciftler.size());
+  std::unordered_map<uint64_t, uint64_t> yeni_yer;  // offset in c.veri -> offset in k->veri
+  // Parsing values that never end costs their whole rest of the data each: past this much work
+  // the remaining objects are given up (they fail when fetched) instead of hanging.
+  uint64_t is_butcesi = c.veri.size() * 4 + (uint64_t{64} << 20);
+  bool butce_bitti = false;
+  for (const auto& [no, ofset] : c.ciftler) {
+    uint64_t konum = 0;
+    if (__builtin_add_overflow(c.ilk, ofset, &konum) || konum > c.veri.size()) {
+      k->ciftler.emplace_back(no, UINT64_MAX);
+      continue;
+    }
+    if (auto it = yeni_yer.find(konum); it != yeni_yer.end()) {
+      k->ciftler.emplace_back(no, it->second);
+      continue;
+    }
+    uint64_t yer = 0;  // the failure marker
+    if (is_butcesi > 0) {
+      Metin kalan(reinterpret_cast<const char*>(c.veri.data()) + konum, c.veri.size() - konum);
+      Sozcukleyici sz{kalan, 0, true};
+      auto r = deger_oku(sz, 0);
+      is_butcesi -= std::min(is_butcesi, std::max<uint64_t>(sz.konum, 1));
+      if (basarili(r)) {
+        const Aralik& a = std::get<0>(r).aralik;
+        yer = k->veri.size();
+        k->veri.insert(k->veri.end(), kalan.begin() + static_cast<std::ptrdiff_t>(a.bas),
+                       kalan.begin() + static_cast<std::ptrdiff_t>(a.son));
+        k->veri.insert(k->veri.end(), {'\n', ']', '\n'});
+      }
+    } else if (!butce_bitti) {
+      butce_bitti = true;
+      d.onar(s, 0, "nesne akışında çok sayıda okunamayan nesne; kalanlar okunmadı");
+    }
+    yeni_yer.emplace(konum, yer);
+    k->ciftler.emplace_back(no, yer);
+  }
+  k->veri.shrink_to_fit();
+  return k;
+}
+
 IskeletSonucu<std::shared_ptr<const CozulmusNesneAkisi>> nesne_akisini_coz(OkuyucuDurumu& d, uint32_t s) {
   if (auto it = d.onbellek.find(s); it != d.onbellek.end()) return it->second;
+  if (d.buyuk_akis && d.buyuk_akis_no == s) return d.buyuk_akis;
+  if (auto it = d.reddedilen_akislar.find(s); it != d.reddedilen_akislar.end()) return it->second;
   auto kap = nesne_al(d, s);
   if (!kap) return std::move(kap).hata();
-  if (!kap->akis_mi()) return IskeletHatasi::ayrinti("nesne akışı akış değil");
+  // From here on the outcome depends only on the stream itself: a failure is remembered so that
+  // the objects of a broken stream do not each decode it again.
+  auto reddet = [&](IskeletHatasi h) -> IskeletHatasi {
+    if (!h.gc_mi()) d.reddedilen_akislar.emplace(s, h);
+    return h;
+  };
+  if (!kap->akis_mi()) return reddet(IskeletHatasi::ayrinti("nesne akışı akış değil"));
   auto veri = akis_verisini_coz(d, kap->deger.sozluk, kap->akis->veri_basi, kap->akis->uzunluk, s);
-  if (!veri) return std::move(veri).hata();
+  if (!veri) return reddet(std::move(veri).hata());
   auto n = negatif_olmayan_tamsayi(kap->deger.sozluk, "N");
   auto ilk = negatif_olmayan_tamsayi(kap->deger.sozluk, "First");
-  if (!n || !ilk) return IskeletHatasi::ayrinti("nesne akışında N/First yok");
+  if (!n || !ilk) return reddet(IskeletHatasi::ayrinti("nesne akışında N/First yok"));
   auto c = std::make_shared<CozulmusNesneAkisi>();
   c->veri = std::move(*veri);
   c->ilk = static_cast<uint64_t>(*ilk);
@@ -241,19 +309,33 @@ IskeletSonucu<std::shared_ptr<const CozulmusNesneAkisi>> nesne_akisini_coz(Okuyu
   };
   for (int64_t k = 0; k < *n; ++k) {
     uint64_t no = 0, ofset = 0;
-    if (!sayi(no) || !sayi(ofset)) return IskeletHatasi::ayrinti("nesne akışı başlığı");
+    if (!sayi(no) || !sayi(ofset)) return reddet(IskeletHatasi::ayrinti("nesne akışı başlığı"));
     c->ciftler.emplace_back(no, ofset);
   }
+  // A large decoded stream keeps only its objects' texts: what lies between them (filler, or
+  // data no header pair points at) is never needed again.
+  const uint64_t butce = d.ayarlar.nesne_akisi_onbellek_bayti;
+  if (c->veri.size() > butce / 16) c = yalnizca_nesneler(d, s, *c);
   // Bounded by count and by bytes; a full cache is emptied whole.
   const uint64_t bayt = c->bayt();
-  if (bayt <= d.ayarlar.nesne_akisi_onbellek_bayti) {
-    if (d.onbellek.size() >= d.ayarlar.nesne_akisi_onbellek_sayisi ||
-        d.onbellek_bayti + bayt > d.ayarlar.nesne_akisi_onbellek_bayti) {
+  if (bayt <= butce) {
+    if (d.onbellek.size() >= d.ayarlar.nesne_akisi_onbellek_sayisi || d.onbellek_bayti + bayt > butce) {
       d.onbellek.clear();
       d.onbellek_bayti = 0;
     }
     d.onbellek.emplace(s, c);
     d.onbellek_bayti += bayt;
+  } else {
+    // Its objects alone pass the budget. It takes the one place kept for such a stream; the
+    // stream it replaces is given up rather than decoded a second time.
+    if (d.buyuk_akis) {
+      d.reddedilen_akislar.emplace(
+          d.buyuk_akis_no,
+          IskeletHatasi::ayrinti(bicimle("nesne akışı {} belleğe sığmayacak kadar büyük", {sayi_metni(d.buyuk_akis_no)})));
+      d.onar(d.buyuk_akis_no, 0, "çok büyük nesne akışı bellekten çıkarıldı; nesneleri artık okunmuyor");
+    }
+    d.buyuk_akis_no = s;
+    d.buyuk_akis = c;
   }
   return std::shared_ptr<const CozulmusNesneAkisi>(std::move(c));
 }

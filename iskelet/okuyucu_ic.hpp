@@ -42,6 +42,13 @@ struct OkuyucuDurumu {
   // Object-stream cache, bounded by count and bytes.
   std::unordered_map<uint32_t, std::shared_ptr<const CozulmusNesneAkisi>> onbellek;
   uint64_t onbellek_bayti = 0;
+  // The one object stream whose objects alone are more than the cache's byte budget: kept apart
+  // so that fetching its objects one by one never decodes it again.
+  uint32_t buyuk_akis_no = 0;
+  std::shared_ptr<const CozulmusNesneAkisi> buyuk_akis;
+  // Object streams that failed to decode or had to be given up, with their error: asking again
+  // answers the same error without decoding again.
+  std::unordered_map<uint32_t, IskeletHatasi> reddedilen_akislar;
 
   // Objects whose fetch is in progress (cycles of /Length and object-stream containers).
   std::vector<uint32_t> suren;

@@ -89,6 +89,9 @@ IskeletSonucu<Tamam> onarim_taramasi(OkuyucuDurumu& d, std::optional<IskeletHata
   d.trailer.clear();
   d.onbellek.clear();
   d.onbellek_bayti = 0;
+  d.buyuk_akis.reset();
+  d.buyuk_akis_no = 0;
+  d.reddedilen_akislar.clear();
   d.girdi_siniri_asildi = false;
   d.tarandi = true;
   Tarama t{d, {}, {}, {}, d.boyut + (uint64_t{64} << 20)};

@@ -39,6 +39,23 @@ IskeletSonucu<DolayliNesne> katalog_oku(PdfOkuyucu& o) {
   return nesne_al(o, *kok);
 }
 
+// Whether a leaf of the page tree is a page: a dictionary whose /Type is /Page, or one without a
+// /Type that has /Contents or a /MediaBox of its own or inherited. Anything else among /Kids (a
+// font, a number, an annotation) is not a page and counts for nothing.
+bool sayfa_mi(const Nesne& n, bool kutu_miras) {
+  if (!n.sozluk_mu()) return false;
+  if (const Nesne* tur = n.sozluk.bul("Type")) return tur->ad_mi("Page");
+  return kutu_miras || n.sozluk.bul("Contents") || n.sozluk.bul("MediaBox");
+}
+
+// A page-tree node: it has a /Kids array, or its /Type is /Pages.
+bool ara_dugum_mu(const Nesne& n) {
+  if (!n.sozluk_mu()) return false;
+  const Nesne* kids = n.sozluk.bul("Kids");
+  const Nesne* tur = n.sozluk.bul("Type");
+  return (kids && kids->dizi_mi()) || (tur && tur->ad_mi("Pages"));
+}
+
 struct BulunanSayfa {
   DolayliNesne sayfa;
   std::vector<MetinCifti> miras;  // Rotate, CropBox, MediaBox, Resources of the nearest ancestor
@@ -64,7 +81,9 @@ IskeletSonucu<BulunanSayfa> sayfayi_bul(PdfOkuyucu& o, uint64_t indeks) {
     if (kids && !kids->dizi_mi()) kids = nullptr;
     const Nesne* tur = s ? s->bul("Type") : nullptr;
     if (!kids && !(tur && tur->ad_mi("Pages"))) {
-      if (kalan != 0) return sayfa_yok(indeks);
+      const bool kutu_miras =
+          std::any_of(b.miras.begin(), b.miras.end(), [](const MetinCifti& c) { return c.first == "MediaBox"; });
+      if (kalan != 0 || !sayfa_mi(n->deger, kutu_miras)) return sayfa_yok(indeks);
       b.sayfa = std::move(*n);
       return b;
     }
@@ -77,14 +96,27 @@ IskeletSonucu<BulunanSayfa> sayfayi_bul(PdfOkuyucu& o, uint64_t indeks) {
       if (it != b.miras.end()) it->second = std::move(deger);
       else b.miras.emplace_back(anahtar, std::move(deger));
     }
+    const bool kutu_miras =
+        std::any_of(b.miras.begin(), b.miras.end(), [](const MetinCifti& c) { return c.first == "MediaBox"; });
     std::optional<uint32_t> secilen;
+    // A kid that cannot be read counts for nothing; when the page is then not found, the reason
+    // it could not be read is the answer, not only that the page is missing.
+    std::optional<IskeletHatasi> okunamayan;
     if (kids) {
       for (const Nesne& kid : kids->dizi) {
         if (!kid.referans_mi()) continue;
         auto k = nesne_al(o, kid.ref_no);
-        if (!k) continue;
-        const int64_t sayi = sayfa_agaci_sayisi(k->deger);
-        const uint64_t adet = sayi < 0 ? 0 : static_cast<uint64_t>(sayi);
+        if (!k) {
+          if (!okunamayan) okunamayan = std::move(k).hata();
+          continue;
+        }
+        uint64_t adet = 0;
+        if (ara_dugum_mu(k->deger)) {
+          const int64_t sayi = sayfa_agaci_sayisi(k->deger);
+          adet = sayi < 0 ? 0 : static_cast<uint64_t>(sayi);
+        } else if (sayfa_mi(k->deger, kutu_miras)) {
+          adet = 1;
+        }
         if (kalan < adet) {
           secilen = kid.ref_no;
           break;
@@ -92,10 +124,19 @@ IskeletSonucu<BulunanSayfa> sayfayi_bul(PdfOkuyucu& o, uint64_t indeks) {
         kalan -= adet;
       }
     }
-    if (!secilen) return sayfa_yok(indeks);
+    if (!secilen) {
+      if (okunamayan) return *std::move(okunamayan);
+      return sayfa_yok(indeks);
+    }
     if (ara_dugum > azami_sayfa_agaci_derinligi) return IskeletHatasi::ayrinti("sayfa ağacı çok derin");
     dugum = *secilen;
   }
+}
+
+IskeletHatasi icerik_hatasi(uint64_t indeks, uint32_t no, IskeletHatasi h) {
+  if (!h.ayrinti_mi()) return h;
+  return IskeletHatasi::ayrinti(bicimle("sayfa {} içeriği (nesne {}) okunamadı: {}",
+                                        {sayi_metni(indeks + 1), sayi_metni(no), h.metin}));
 }
 
 class SayfaYazici {
@@ -147,16 +188,36 @@ class SayfaYazici {
     for (const SozlukGirdisi& g : yeni_sayfa.sozluk.girdiler)
       if (g.anahtar != "Parent") referanslari_topla(g.deger, g.anahtar == "PieceInfo", {&yigin, &parca});
     if (oc_metni) referanslari_topla(oc, false, {&yigin, &parca});
+    // The page's own content: an unreadable one would print as a blank page, so it fails the
+    // extract with its reason instead of becoming null like other unreadable objects.
+    std::unordered_set<uint32_t> icerik;
+    if (const Nesne* c = yeni_sayfa.sozluk.bul("Contents")) {
+      if (c->referans_mi()) icerik.insert(c->ref_no);
+      if (c->dizi_mi())
+        for (const Nesne& e : c->dizi)
+          if (e.referans_mi()) icerik.insert(e.ref_no);
+    }
     while (!yigin.empty()) {
       const Ref r = yigin.back();
       yigin.pop_back();
       if (r.first == sayfa_no || tutulan_.count(r.first) || bos_.count(r.first)) continue;
       auto n = nesne_al(o_, r.first);
+      if (!n && icerik.count(r.first)) return icerik_hatasi(indeks, r.first, std::move(n).hata());
       if (!n || bos_olmali(*n)) {
         bos_.emplace(r.first, r.second);
         continue;
       }
-      referanslari_topla(n->deger, false, {&yigin, &parca});
+      if (icerik.count(r.first) && n->deger.dizi_mi())  // /Contents through an indirect array
+        for (const Nesne& e : n->deger.dizi)
+          if (e.referans_mi()) icerik.insert(e.ref_no);
+      if (n->akis_mi()) {
+        // The stream's /Length is written as a number: an indirect length object is not reached.
+        for (const SozlukGirdisi& g : n->deger.sozluk.girdiler)
+          if (!yazilmayan_anahtar_mi(g.anahtar))
+            referanslari_topla(g.deger, g.anahtar == "PieceInfo", {&yigin, &parca});
+      } else {
+        referanslari_topla(n->deger, false, {&yigin, &parca});
+      }
       tutulan_.emplace(r.first, std::move(*n));
     }
     for (const Ref& r : parca)

@@ -40,17 +40,25 @@ std::string gecerli_utf8(Metin b) {
   return s;
 }
 
-IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir) {
+IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_boyu) {
+  parca_boyu = std::max<size_t>(parca_boyu, 4096);
   FlateSonucu sonuc;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return IskeletHatasi::ayrinti(kFlateHatasi);
   const auto* g = reinterpret_cast<const Bytef*>(girdi.data());
   size_t kalan = girdi.size();
-  // Grow the output with what comes out; never reserve by what the data claims.
+  // The output grows by doubling up to one piece; past that it comes in pieces of that size and
+  // is joined once at the end into a buffer reserved to the exact size, each piece freed as soon
+  // as it is copied. The reserved buffer's pages are taken only as they are written, so the peak
+  // stays near the output's size plus one piece, instead of twice the output that doubling a
+  // single buffer (and shrinking it at the end) would need. Never reserve by what the data claims.
+  std::vector<std::vector<uint8_t>> parcalar;
+  std::vector<uint8_t>* cikti = &sonuc.veri;
   size_t tahmin = std::min<uint64_t>(sinir, std::max<size_t>(girdi.size() * 4, 4096));
-  tahmin = std::min<size_t>(tahmin, size_t{64} << 20);
+  tahmin = std::min(tahmin, parca_boyu);
   sonuc.veri.resize(tahmin);
-  size_t yazilan = 0;
+  uint64_t toplam = 0;  // bytes in the pieces before the current one
+  size_t yazilan = 0;   // bytes in the current one
   int r = Z_OK;
   for (;;) {
     if (z.avail_in == 0) {
@@ -60,16 +68,25 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir) {
       g += parca;
       kalan -= parca;
     }
-    if (yazilan == sonuc.veri.size()) {
-      if (yazilan >= sinir) {
+    if (yazilan == cikti->size()) {
+      if (toplam + yazilan >= sinir) {
         sonuc.sinira_ulasti = true;
         break;
       }
-      size_t yeni = static_cast<size_t>(std::min<uint64_t>(sinir, std::max<uint64_t>(yazilan * 2, 4096)));
-      sonuc.veri.resize(yeni);
+      if (yazilan < parca_boyu) {
+        size_t yeni = static_cast<size_t>(std::min<uint64_t>(
+            {sinir - toplam, std::max<uint64_t>(yazilan * 2, 4096), uint64_t{parca_boyu}}));
+        cikti->resize(yeni);
+      } else {
+        toplam += yazilan;
+        parcalar.emplace_back();
+        cikti = &parcalar.back();
+        cikti->resize(static_cast<size_t>(std::min<uint64_t>(sinir - toplam, parca_boyu)));
+        yazilan = 0;
+      }
     }
-    z.next_out = sonuc.veri.data() + yazilan;
-    z.avail_out = static_cast<uInt>(std::min<size_t>(sonuc.veri.size() - yazilan, 1u << 30));
+    z.next_out = cikti->data() + yazilan;
+    z.avail_out = static_cast<uInt>(std::min<size_t>(cikti->size() - yazilan, 1u << 30));
     uInt once = z.avail_out;
     uInt girdi_once = z.avail_in;
     r = inflate(&z, Z_NO_FLUSH);
@@ -89,9 +106,21 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir) {
     break;
   }
   inflateEnd(&z);
-  sonuc.veri.resize(yazilan);
-  sonuc.veri.shrink_to_fit();
-  if (sonuc.kesik && yazilan == 0) return IskeletHatasi::ayrinti(kFlateHatasi);
+  cikti->resize(yazilan);
+  if (parcalar.empty()) {
+    sonuc.veri.shrink_to_fit();
+  } else {
+    std::vector<uint8_t> hepsi;
+    hepsi.reserve(static_cast<size_t>(toplam + yazilan));
+    hepsi.insert(hepsi.end(), sonuc.veri.begin(), sonuc.veri.end());
+    std::vector<uint8_t>().swap(sonuc.veri);
+    for (auto& p : parcalar) {
+      hepsi.insert(hepsi.end(), p.begin(), p.end());
+      std::vector<uint8_t>().swap(p);
+    }
+    sonuc.veri = std::move(hepsi);
+  }
+  if (sonuc.kesik && sonuc.veri.empty()) return IskeletHatasi::ayrinti(kFlateHatasi);
   return sonuc;
 }
 

@@ -25,7 +25,11 @@ struct FlateSonucu {
 
 // Inflates zlib data (with its header). Fails with "Flate çözülemedi" only when not a single
 // byte came out; a damaged stream that produced bytes gives those bytes with `kesik` set.
-IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir = varsayilan_cozme_siniri);
+// Output past `parca` bytes is gathered in pieces of that size and joined once at the end, so
+// that the peak stays near the output's size (see the definition).
+inline constexpr size_t varsayilan_cikti_parcasi = size_t{64} << 20;
+IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir = varsayilan_cozme_siniri,
+                                    size_t parca = varsayilan_cikti_parcasi);
 
 // A streaming zlib reader over a byte slice, for code that decodes data piece by piece (whole
 // rows of a soft mask). The slice must outlive the reader.

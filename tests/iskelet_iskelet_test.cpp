@@ -3,18 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "destek/gecici_klasor.hpp"
 #include "destek/iskelet_yardimcilari.hpp"
+#include "destek/ornek_belgeler.hpp"
 #include "destek/pdf_uretici.hpp"
 #include "iskelet/iskelet_yaz.hpp"
 #include "iskelet/kaynak.hpp"
 #include "iskelet/nesne_erisimi.hpp"
+#include "iskelet/okuyucu_ic.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
 
 using test::PdfUretici;
+namespace fs = std::filesystem;
 
 // Catalogue 1, pages 2, page 3 (with /Resources << /XObject << /Im0 4 0 R >> >>), then what
 // the test adds; the table and trailer are written by `bitir`.
@@ -227,6 +233,30 @@ TEST(Iskelet, AnUnreadableObjectFailsTheWholeSkeleton) {
   kaynak.insert(trailer, satir);
   const std::string r = test::iskelet_metni(kaynak);
   EXPECT_EQ(r.rfind("!nesne 5", 0), 0u) << r;
+}
+
+// The skeleton of a 10,000-page file whose page objects lie far from their content streams (the
+// page tree and the pages at the end, contents and images at the start): the file is read about
+// once, in order, not a 256 KiB window for every object the walk meets.
+TEST(Iskelet, BuildingReadsTheFileAboutOnce) {
+  test::GeciciKlasor k;
+  const fs::path yol = k / "kaynak.pdf";
+  const std::string pdf = test::cok_sayfali_belge(10'000, 10, 4);
+  std::ofstream(yol, std::ios::binary) << pdf;
+  auto o = pdf_dosyadan_ac(yol);
+  ASSERT_TRUE(o) << o.hata().metin;
+  const auto acilis = o->durum().kaynak->okumalar();
+  BellekCikisi b;
+  ASSERT_TRUE(iskelet_yaz(*o, {}, b));
+  const auto okuma = o->durum().kaynak->okumalar();
+  const double bayt = static_cast<double>(okuma.bayt - acilis.bayt) / static_cast<double>(pdf.size());
+  const double pencere = static_cast<double>(pdf.size()) / static_cast<double>(dosya_tamponu_boyutu);
+  EXPECT_LT(bayt, 1.1);
+  // One read per 256 KiB window, and a 64-byte probe where a stream's "endstream" lies beyond it.
+  EXPECT_LT(static_cast<double>(okuma.sayi - acilis.sayi), 2 * pencere + 16) << bayt;
+  // Every object of the source is there.
+  PdfOkuyucu iskelet = test::bellekten_ac(std::move(b.veri));
+  EXPECT_EQ(iskelet.xref().numaralar(), o->xref().numaralar());
 }
 
 }  // namespace

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "destek/iskelet_yardimcilari.hpp"
 #include "destek/pdf_acma.hpp"
 #include "destek/pdf_uretici.hpp"
+#include "iskelet/iskelet_yaz.hpp"
+#include "iskelet/kaynak.hpp"
 #include "iskelet/nesne_erisimi.hpp"
 #include "iskelet/okuyucu_ic.hpp"
+#include "iskelet/sayfa_pdfi.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -443,6 +449,209 @@ TEST(ErisimBedeli, ManyUnfinishedObjectsStayBounded) {
     if (!nesne_al(*o, no)) ++hata;
   EXPECT_EQ(hata, 59998u);
   EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(30));
+}
+
+}  // namespace
+}  // namespace velmarquin::iskelet
+
+namespace velmarquin::iskelet {
+namespace {
+
+// A memory source that counts the reads of one range: the raw data of an object stream is read
+// whole exactly once per decoding, so the count of reads starting at its data is the count of
+// decodings.
+class SayanKaynak final : public BaytKaynagi {
+ public:
+  SayanKaynak(std::string metin, uint64_t izlenen) : m_(std::move(metin)), izlenen_(izlenen) {}
+  uint64_t boyut() const override { return m_.size(); }
+  IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
+    if (konum == izlenen_) ++*sayac;
+    konum = std::min<uint64_t>(konum, m_.size());
+    return Metin(m_).substr(konum, uzunluk);
+  }
+  std::shared_ptr<int> sayac = std::make_shared<int>(0);
+
+ private:
+  std::string m_;
+  uint64_t izlenen_;
+};
+
+// An object stream 50 whose `adet` objects (100 + i) each sit in `dolgu` bytes of blanks, so that
+// it inflates to about adet × dolgu bytes from a file of a few kilobytes; a catalogue pointing at
+// a page (object 100) that uses object 101 as its resources.
+std::string dolgulu_nesne_akisi(int adet, size_t dolgu, uint32_t kap = 50, uint32_t ilk_no = 100) {
+  PdfUretici u("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [" + std::to_string(ilk_no) + " 0 R] /Count 1 >>");
+  std::map<uint32_t, std::string> nesneler;
+  for (int i = 0; i < adet; ++i) {
+    const uint32_t no = ilk_no + static_cast<uint32_t>(i);
+    std::string metin = i == 0 ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " +
+                                     std::to_string(ilk_no + 1) + " 0 R >>"
+                               : "<< /Sira " + std::to_string(i) + " >>";
+    nesneler[no] = metin + std::string(dolgu, ' ');
+  }
+  u.nesne_akisi(kap, nesneler);
+  auto g = u.dosya_girdileri();
+  int k = 0;
+  for (const auto& [no, metin] : nesneler) g[no] = {2, kap, static_cast<uint64_t>(k++)};
+  u.xref_akisi(3, g, "/Root 1 0 R");
+  return u.metin();
+}
+
+// The reader over a counting source that watches the data of object `kap`.
+std::pair<PdfOkuyucu, std::shared_ptr<int>> sayarak_ac(const std::string& pdf, uint32_t kap, const AcmaAyarlari& a) {
+  PdfOkuyucu duz = test::bellekten_ac(test::baytlar(pdf));
+  auto n = nesne_al(duz, kap);
+  EXPECT_TRUE(n && n->akis_mi());
+  auto kaynak = std::make_unique<SayanKaynak>(pdf, n ? n->akis->veri_basi : 0);
+  auto sayac = kaynak->sayac;
+  auto o = pdf_kaynaktan_ac(std::move(kaynak), a);
+  EXPECT_TRUE(o) << o.hata().metin;
+  return {std::move(*o), sayac};
+}
+
+TEST(NesneAkisiCozumu, StreamPastTheByteBudgetIsDecodedOnce) {
+  // 300 objects in 3.6 MiB of decoded data against a budget of 1 MiB (the same shape as a
+  // 300 MiB stream against the real 256 MiB budget, at a size a test can afford).
+  const std::string pdf = dolgulu_nesne_akisi(300, 12'000);
+  ASSERT_LT(pdf.size(), 64'000u);
+  AcmaAyarlari a;
+  a.nesne_akisi_onbellek_bayti = 1 << 20;
+  auto [o, sayac] = sayarak_ac(pdf, 50, a);
+  for (int tur = 0; tur < 2; ++tur)
+    for (uint32_t no = 100; no < 400; ++no) {
+      auto n = nesne_al(o, no);
+      ASSERT_TRUE(n) << no << ": " << n.hata().metin;
+      if (no > 100) {
+        EXPECT_EQ(n->kaynak_metni, "<< /Sira " + std::to_string(no - 100) + " >>");
+      }
+    }
+  EXPECT_EQ(*sayac, 1);
+  // What is kept is the objects, not the blanks around them.
+  EXPECT_LE(o.durum().onbellek_bayti, 64'000u);
+
+  // The skeleton and the one-page extract of it each decode it once as well.
+  {
+    auto [s, sayac2] = sayarak_ac(pdf, 50, a);
+    BellekCikisi b;
+    ASSERT_TRUE(iskelet_yaz(s, {varsayilan_iskelet_esigi, 0}, b));
+    EXPECT_EQ(*sayac2, 1);
+  }
+  {
+    auto [s, sayac3] = sayarak_ac(pdf, 50, a);
+    BellekCikisi b;
+    auto r = sayfa_pdfi_yaz(s, 0, 0, b);
+    ASSERT_TRUE(r) << r.hata().metin;
+    EXPECT_EQ(*sayac3, 1);
+    EXPECT_NE(test::metin(b.veri).find("101 0 obj\n<< /Sira 1 >>\nendobj"), std::string::npos);
+  }
+}
+
+TEST(NesneAkisiCozumu, ObjectsOfACompactedStreamReadAsBefore) {
+  // Integers next to each other must not turn into a reference, a failing object still fails,
+  // an offset beyond the data still says so, and two pairs at one offset share the text.
+  PdfUretici u("%PDF-1.5\n");
+  u.nesne(1, "<< /Type /Catalog >>");
+  const std::string dolgu(5000, ' ');
+  std::string govde;
+  std::string baslik;
+  auto ekle = [&](uint32_t no, const std::string& metin) {
+    baslik += std::to_string(no) + " " + std::to_string(govde.size()) + " ";
+    govde += metin + dolgu;
+  };
+  ekle(10, "5");
+  ekle(11, "0");
+  ekle(12, "[1 2");
+  baslik += "13 0 14 999999 ";
+  const std::string veri = baslik + govde;
+  u.akis(20, "/Type /ObjStm /N 5 /First " + std::to_string(baslik.size()) + " /Filter /FlateDecode",
+         test::zlib_sikistir(veri));
+  auto g = u.dosya_girdileri();
+  for (uint32_t no = 10; no <= 14; ++no) g[no] = {2, 20, no - 10u};
+  u.xref_akisi(2, g, "/Root 1 0 R");
+  for (uint64_t butce : {uint64_t{268'435'456}, uint64_t{16'000}}) {
+    SCOPED_TRACE(butce);
+    AcmaAyarlari a;
+    a.nesne_akisi_onbellek_bayti = butce;
+    auto o = pdf_baytlardan_ac(test::baytlar(u.metin()), a);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(nesne_al(*o, 10)->kaynak_metni, "5");
+    EXPECT_EQ(nesne_al(*o, 11)->kaynak_metni, "0");
+    EXPECT_EQ(nesne_al(*o, 12).hata().metin, "nesne 12 (akışta)");
+    EXPECT_EQ(nesne_al(*o, 13)->kaynak_metni, "5");
+    EXPECT_EQ(nesne_al(*o, 14).hata().metin, "nesne akışı ofseti");
+  }
+}
+
+TEST(NesneAkisiCozumu, TooLargeStreamsAndBrokenOnesAreRefusedOnceAndRemembered) {
+  // Two streams whose objects alone pass the budget: the second takes the first one's place and
+  // the first is then refused with a sentence instead of being decoded again.
+  PdfUretici u("%PDF-1.5\n");
+  u.nesne(1, "<< /Type /Catalog >>");
+  const std::string uzun = "(" + std::string(40'000, 'a') + ")";
+  u.nesne_akisi(20, {{10, uzun}, {11, uzun}});
+  u.nesne_akisi(21, {{12, uzun}, {13, uzun}});
+  u.akis(22, "/Type /ObjStm /N 9 /First 4", "1 0 x");  // header shorter than /N says
+  auto g = u.dosya_girdileri();
+  g[10] = {2, 20, 0};
+  g[11] = {2, 20, 1};
+  g[12] = {2, 21, 0};
+  g[13] = {2, 21, 1};
+  g[14] = {2, 22, 0};
+  g[15] = {2, 22, 1};
+  u.xref_akisi(2, g, "/Root 1 0 R");
+  AcmaAyarlari a;
+  a.nesne_akisi_onbellek_bayti = 50'000;
+  {
+    auto [o, sayac] = sayarak_ac(u.metin(), 20, a);
+    EXPECT_TRUE(nesne_al(o, 10));
+    EXPECT_TRUE(nesne_al(o, 11));
+    EXPECT_TRUE(nesne_al(o, 12));
+    EXPECT_TRUE(nesne_al(o, 13));
+    EXPECT_EQ(nesne_al(o, 10).hata().metin, "nesne akışı 20 belleğe sığmayacak kadar büyük");
+    EXPECT_EQ(nesne_al(o, 11).hata().metin, "nesne akışı 20 belleğe sığmayacak kadar büyük");
+    EXPECT_EQ(*sayac, 1);
+    EXPECT_GE(o.onarim_sayisi(), 1u);
+  }
+  {
+    auto [o, sayac] = sayarak_ac(u.metin(), 22, a);
+    EXPECT_EQ(nesne_al(o, 14).hata().metin, "nesne akışı başlığı");
+    EXPECT_EQ(nesne_al(o, 15).hata().metin, "nesne akışı başlığı");
+    EXPECT_EQ(*sayac, 1);
+  }
+}
+
+TEST(NesneAkisiCozumu, MissingEndstreamTakesADirectLengthThatLiesInTheFile) {
+  struct Durum {
+    std::string sozluk;
+    std::string beklenen;  // the data, or "!" + the error
+  };
+  const Durum durumlar[] = {
+      {"<< /Length 9 >>", "veri veri"},
+      {"<< /Length 0 >>", ""},
+      {"<< /Length 999999 >>", "!endstream bulunamadı"},  // past the end of the file
+      {"<< /Length -3 >>", "!endstream bulunamadı"},
+      {"<< /Length 5 0 R >>", "!endstream bulunamadı"},  // indirect: not taken at its word
+      {"<< >>", "!endstream bulunamadı"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.sozluk);
+    // No "endstream" anywhere after the data: only the table and the trailer follow.
+    const std::string m = belge([&](PdfUretici& u) {
+      u.nesne(5, "9");
+      u.nesne(2, d.sozluk + "\nstream\nveri veri");
+    });
+    PdfOkuyucu o = test::bellekten_ac(test::baytlar(m));
+    EXPECT_EQ(akis_verisi(o, 2), d.beklenen);
+  }
+  // A strict reader refuses instead.
+  const std::string m = belge([](PdfUretici& u) { u.nesne(2, "<< /Length 9 >>\nstream\nveri veri"); });
+  AcmaAyarlari kati;
+  kati.kati = true;
+  auto o = pdf_baytlardan_ac(test::baytlar(m), kati);
+  ASSERT_TRUE(o);
+  EXPECT_FALSE(nesne_al(*o, 2));
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "destek/gecici_klasor.hpp"
@@ -157,6 +161,80 @@ TEST(Oracle, ExtractRendersLikeItsSourcePage) {
       EXPECT_LT(ortalama, 2.0);
     }
   }
+}
+
+// The object numbers reached from the trailer's Root through every reference (stream
+// dictionaries included).
+std::set<uint32_t> erisilenler(PdfOkuyucu& o) {
+  std::set<uint32_t> gorulen;
+  std::vector<uint32_t> yigin;
+  if (auto kok = trailer_referansi(o, "Root")) yigin.push_back(*kok);
+  std::function<void(const Nesne&)> gez = [&](const Nesne& n) {
+    if (n.referans_mi()) yigin.push_back(n.ref_no);
+    if (n.dizi_mi())
+      for (const Nesne& e : n.dizi) gez(e);
+    if (n.sozluk_mu())
+      for (const SozlukGirdisi& g : n.sozluk.girdiler) gez(g.deger);
+  };
+  while (!yigin.empty()) {
+    const uint32_t no = yigin.back();
+    yigin.pop_back();
+    if (!gorulen.insert(no).second) continue;
+    if (auto n = nesne_al(o, no)) gez(n->deger);
+  }
+  return gorulen;
+}
+
+TEST(Oracle, ExtractOfAFileWithIndirectLengthsHoldsOnlyWhatThePageReaches) {
+  if (!arac_var("qpdf --version")) GTEST_SKIP() << "qpdf yok";
+  test::GeciciKlasor k;
+  yaz(k / "kaynak.pdf", test::cok_sayfali_belge(300, 20, 50));
+  // QDF: every stream's /Length is an object of its own.
+  auto [durum, metin] = calistir("qpdf --qdf --object-streams=disable '" + (k / "kaynak.pdf").string() + "' '" +
+                                 (k / "qdf.pdf").string() + "'");
+  ASSERT_EQ(durum, 0) << metin;
+  const std::string qdf = oku(k / "qdf.pdf");
+  ASSERT_TRUE(std::regex_search(qdf, std::regex("/Length [0-9]+ 0 R")));
+  for (uint64_t indeks : {uint64_t{0}, uint64_t{149}, uint64_t{299}}) {
+    SCOPED_TRACE(indeks);
+    const std::string s = sayfa(qdf, indeks, 512);
+    ASSERT_NE(s[0], '!') << s;
+    yaz(k / "sayfa.pdf", s);
+    const auto [d, m] = calistir("qpdf --check '" + (k / "sayfa.pdf").string() + "'");
+    EXPECT_EQ(d, 0) << m;
+    EXPECT_EQ(m.find("WARNING"), std::string::npos) << m;
+    PdfOkuyucu o = test::bellekten_ac(test::baytlar(s));
+    const auto& numaralar = o.xref().numaralar();
+    EXPECT_EQ(erisilenler(o), std::set<uint32_t>(numaralar.begin(), numaralar.end()));
+    EXPECT_LT(numaralar.size(), 12u);
+  }
+}
+
+TEST(Oracle, PageWithoutEndstreamRendersItsContent) {
+  if (!arac_var("pdftoppm -v")) GTEST_SKIP() << "pdftoppm yok";
+  test::GeciciKlasor k;
+  const std::string icerik = "BT /F1 40 Tf 10 30 Td (Merhaba) Tj ET";
+  auto belge = [&](bool endstream) {
+    test::PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    u.nesne(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+               "/Resources << /Font << /F1 5 0 R >> >> >>");
+    u.nesne(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    u.nesne(4, "<< /Length " + std::to_string(icerik.size()) + " >>\nstream\n" + icerik + (endstream ? "\nendstream" : ""));
+    u.klasik_xref("/Size 6 /Root 1 0 R", true);
+    return u.metin();
+  };
+  yaz(k / "saglam.pdf", belge(true));
+  const std::string s = sayfa(belge(false), 0, 0);
+  ASSERT_NE(s[0], '!') << s;
+  yaz(k / "sayfa.pdf", s);
+  const Goruntu a = ciz(k / "saglam.pdf", 1, 36);
+  const Goruntu b = ciz(k / "sayfa.pdf", 1, 36);
+  ASSERT_FALSE(a.ornekler.empty());
+  EXPECT_EQ(a.ornekler, b.ornekler);
+  EXPECT_TRUE(std::any_of(b.ornekler.begin(), b.ornekler.end(), [](char c) { return uint8_t(c) < 100; }))
+      << "boş sayfa";  // dark text, not a blank page
 }
 
 }  // namespace

@@ -190,5 +190,124 @@ TEST(SayfaPdfi, ImagesAreReducedOnlyWithABound) {
   EXPECT_EQ(test::akis_verisi(o, 4).size(), 4800u);
 }
 
+// Only pages count among /Kids: a dictionary with /Type /Page, or one without a /Type that has
+// /Contents or a /MediaBox of its own or inherited.
+TEST(SayfaPdfi, KidsThatAreNotPagesCountForNothing) {
+  struct Durum {
+    const char* kid;         // object 3, the first kid; object 4 is a sound page after it
+    bool kok_kutusu;         // the root node has a /MediaBox
+    const char* ilk_sayfa;   // what page 1 is: "3" or "4"
+  };
+  const Durum durumlar[] = {
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", true, "4"},
+      {"<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] >>", true, "4"},
+      {"42", true, "4"},
+      {"[3 0 R]", true, "4"},
+      {"<< /Foo 1 >>", false, "4"},                        // no /Type, nothing of a page
+      {"<< /Foo 1 >>", true, "3"},                         // no /Type, an inherited /MediaBox
+      {"<< /Contents 9 0 R >>", false, "3"},               // no /Type, content of its own
+      {"<< /MediaBox [0 0 5 5] >>", false, "3"},
+      {"<< /Type /Page >>", false, "3"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.kid);
+    PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, std::string("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2") + (d.kok_kutusu ? " /MediaBox [0 0 9 9]" : "") +
+                   " >>");
+    u.nesne(3, d.kid);
+    u.nesne(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Dort 1 >>");
+    u.akis(9, "", "");
+    u.klasik_xref("/Size 10 /Root 1 0 R", true);
+    const std::string c = cikar(u.metin(), 0);
+    ASSERT_NE(c[0], '!') << c;
+    PdfOkuyucu o = test::bellekten_ac(test::baytlar(c));
+    auto p = nesne_al(o, std::string(d.ilk_sayfa) == "3" ? 3 : 4);
+    ASSERT_TRUE(p);
+    EXPECT_NE(p->kaynak_metni.find("/Parent 10 0 R"), std::string::npos) << p->kaynak_metni;
+    if (std::string(d.ilk_sayfa) == "4") {
+      EXPECT_EQ(cikar(u.metin(), 1), "!sayfa 2 yok");
+    }
+  }
+  // A page-tree root that is a font is not a page either.
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  u.klasik_xref("/Size 3 /Root 1 0 R", true);
+  EXPECT_EQ(cikar(u.metin(), 0), "!sayfa 1 yok");
+}
+
+// A kid that cannot be read: its reason is the answer when the page is not found elsewhere.
+TEST(SayfaPdfi, TheReadersReasonReachesTheAnswer) {
+  const struct {
+    std::string kid;
+    std::string neden;
+  } durumlar[] = {
+      {std::string(600, '[') + std::string(600, ']'), "çok derin iç içe değer"},
+      {"<< /Type /Page 5 6 >>", "sözlük anahtarı ad değil"},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.neden);
+    PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    u.nesne(3, d.kid);
+    u.nesne(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] >>");
+    u.klasik_xref("/Size 5 /Root 1 0 R", true);
+    const std::string c = cikar(u.metin(), 1);
+    ASSERT_EQ(c[0], '!');
+    EXPECT_NE(c.find(d.neden), std::string::npos) << c;
+    EXPECT_NE(c.find("nesne 3"), std::string::npos) << c;
+    // The readable page after it is still page 1 (the broken kid counts for nothing).
+    EXPECT_NE(cikar(u.metin(), 0)[0], '!');
+  }
+}
+
+// A page whose content stream has no "endstream": a correct direct /Length gives the content;
+// otherwise the extract fails with the reason instead of answering a blank page.
+TEST(SayfaPdfi, ContentWithoutEndstream) {
+  auto belge = [](const std::string& uzunluk, bool dizi) {
+    PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    u.nesne(3, std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [6 0 R] /Contents ") +
+                   (dizi ? "[5 0 R 4 0 R]" : "4 0 R") + " >>");
+    u.nesne(5, "<< /Length 2 >>\nstream\nq \nendstream");
+    u.nesne(6, "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Contents 7 0 R >>");
+    u.nesne(7, "<< /Length 1000000 >>\nstream\nbroken");  // not content: becomes null
+    u.nesne(4, "<< /Length " + uzunluk + " >>\nstream\n0 0 1 rg 10 10 50 50 re f");
+    u.klasik_xref("/Size 8 /Root 1 0 R", true);
+    return u.metin();
+  };
+  for (bool dizi : {false, true}) {
+    SCOPED_TRACE(dizi);
+    const std::string c = cikar(belge("25", dizi), 0);
+    ASSERT_NE(c[0], '!') << c;
+    PdfOkuyucu o = test::bellekten_ac(test::baytlar(c));
+    EXPECT_EQ(test::akis_verisi(o, 4), "0 0 1 rg 10 10 50 50 re f");
+    EXPECT_EQ(test::nesne_metni(o, 7), "null");
+    EXPECT_EQ(cikar(belge("1000000", dizi), 0), "!sayfa 1 içeriği (nesne 4) okunamadı: endstream bulunamadı");
+  }
+}
+
+// Streams are written with a direct /Length: their indirect length objects are not copied.
+TEST(SayfaPdfi, IndirectLengthObjectsAreNotCopied) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  u.nesne(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 4 0 R /Resources << /XObject << /X 6 0 R >> >> >>");
+  u.nesne(4, "<< /Length 5 0 R >>\nstream\n/X Do\nendstream");
+  u.nesne(5, "5");
+  u.nesne(6, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 7 0 R /Sayi 8 0 R >>\nstream\n\nendstream");
+  u.nesne(7, "0");
+  u.nesne(8, "5");  // reached through an ordinary entry: kept
+  u.klasik_xref("/Size 9 /Root 1 0 R", true);
+  const std::string c = cikar(u.metin(), 0);
+  ASSERT_NE(c[0], '!') << c;
+  PdfOkuyucu o = test::bellekten_ac(test::baytlar(c));
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{3, 4, 6, 8, 9, 10}));
+  EXPECT_EQ(test::akis_verisi(o, 4), "/X Do");
+}
+
 }  // namespace
 }  // namespace velmarquin::iskelet

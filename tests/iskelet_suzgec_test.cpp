@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string>
 
@@ -54,6 +56,32 @@ TEST(Suzgec, TruncatedFlateKeepsWhatCameOut) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->veri.size(), 1000u);
   EXPECT_TRUE(s->sinira_ulasti);
+}
+
+// Past one piece (64 MiB; 64 KiB here) the output comes in pieces joined at the end: every byte
+// lands in its place, and the limit still cuts inside a later piece.
+TEST(Suzgec, OutputBeyondOnePieceIsJoinedInOrder) {
+  const size_t parca = 65'536;
+  const size_t boyut = 130 * parca + 12345;
+  std::string veri(boyut, '\0');
+  for (size_t i = 0; i < boyut; i += 7) veri[i] = static_cast<char>(1 + (i / 7) % 251);
+  const std::string z = test::zlib_sikistir(veri);
+  auto r = flate_ac(z, varsayilan_cozme_siniri, parca);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->kesik);
+  ASSERT_EQ(r->veri.size(), boyut);
+  EXPECT_TRUE(std::equal(r->veri.begin(), r->veri.end(), veri.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
+  auto s = flate_ac(z, 129 * parca + 7, parca);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->sinira_ulasti);
+  ASSERT_EQ(s->veri.size(), 129 * parca + 7);
+  EXPECT_TRUE(std::equal(s->veri.begin(), s->veri.end(), veri.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
+  // Cut short in the third piece: what came out is kept.
+  auto t = flate_ac(Metin(z).substr(0, z.size() - 64), varsayilan_cozme_siniri, parca);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->kesik);
+  EXPECT_GT(t->veri.size(), 128 * parca);
+  EXPECT_TRUE(std::equal(t->veri.begin(), t->veri.end(), veri.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
 }
 
 TEST(Suzgec, StreamingReaderReadsExactCounts) {
