@@ -209,7 +209,8 @@ export function hataOlayiEkle(olay: Omit<HataOlayi, 'zaman'> & { zaman?: number 
   try {
     const izin = izinOku();
     if (izin === null || izin === 'hayir') return;
-    const e: HataOlayi = { zaman: Date.now(), ...olay } as HataOlayi;
+    const { zaman, ...alanlar } = olay;
+    const e: HataOlayi = { zaman: zaman ?? Date.now(), ...alanlar };
     if (olay.etkinlik === undefined) {
       if (etkinlik !== '') e.etkinlik = etkinlik;
       else delete e.etkinlik;
