@@ -108,7 +108,10 @@ describe('problem reports', () => {
       await sunucu.servisYaniti(RAPOR, 400);
       await s.sayfa.reload();
       await expect.poll(async () => (await kayitlar(RAPOR)).length, { timeout: 8_000 }).toBe(onceki + 3);
-      const gidenler = (await kayitlar(RAPOR)).slice(onceki + 1).map((k) => (JSON.parse(k.govde) as { olaylar: { ileti: string }[] }).olaylar);
+      const iki = (await kayitlar(RAPOR)).slice(onceki + 1);
+      // The second batch follows the first success after 3 s (timers never fire early).
+      expect(iki[1].ms - iki[0].ms).toBeGreaterThanOrEqual(2_999);
+      const gidenler = iki.map((k) => (JSON.parse(k.govde) as { olaylar: { ileti: string }[] }).olaylar);
       expect(gidenler.map((o) => o.length)).toEqual([10, 10]);
       expect(gidenler[0][0].ileti).toBe('hata 0');
       expect(gidenler[1][0].ileti).toBe('hata 10');

@@ -63,6 +63,8 @@ export interface ServisKaydi {
   icerikTuru: string | null;
   referer: string | null;
   cookie: string | null;
+  /** When it arrived, in ms of the host's monotonic clock. */
+  ms: number;
 }
 
 /** The stand-in addresses the test host plays the maker's web addresses with. */

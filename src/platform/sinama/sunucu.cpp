@@ -294,7 +294,8 @@ void isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable
                                    {"govde", govde_metni(msg)},
                                    {"icerikTuru", baslik("Content-Type")},
                                    {"referer", baslik("Referer")},
-                                   {"cookie", baslik("Cookie")}});
+                                   {"cookie", baslik("Cookie")},
+                                   {"ms", g_get_monotonic_time() / 1000}});
     auto y = ic.servis_yanitlari.find(yol);
     unsigned durum = y != ic.servis_yanitlari.end() ? y->second.first : (yol.rfind(SAHTE_SURUM_YOLU, 0) == 0 ? 404 : 200);
     std::string metin = y != ic.servis_yanitlari.end() ? y->second.second : "{}";
