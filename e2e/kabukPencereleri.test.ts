@@ -1,11 +1,12 @@
 // The shell's dialogs against the loopback test host and its stand-ins of the maker's service and
 // version feed: problem reports with consent, feedback, the update notice and the shortcut list.
 
-import type { Browser, Page } from 'playwright-core';
+import { PDFDocument } from 'pdf-lib';
+import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { SinamaSunucusu, type ServisKaydi } from './destek/sinama';
-import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
+import { dosyaBirak, sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
@@ -306,6 +307,42 @@ describe('shortcut list', () => {
       await s.sayfa.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
     } finally {
+      await s.kapat();
+    }
+  });
+});
+
+describe('close confirmation', () => {
+  test('while a file is being added a close request asks first, and Esc keeps the window', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    let birak: () => void = () => undefined;
+    const bekletilen = new Promise<void>((coz) => (birak = coz));
+    try {
+      // The desktop grants the close-request channel; the test host has no window, so the test does.
+      await s.sayfa.route('**/ipc/plugin%3Aevent%7Clisten', (r: Route) => r.fulfill({ status: 200, contentType: 'application/json', body: '7' }));
+      // Hold the end of the upload so that the add stays under way.
+      await s.sayfa.route('**/ipc/kaynak_bitir', async (r: Route) => {
+        await bekletilen;
+        await r.continue();
+      });
+      await s.sayfa.locator('.is-listesi').waitFor();
+      const belge = await PDFDocument.create();
+      belge.addPage([255.12, 141.73]);
+      await dosyaBirak(s.sayfa, '.workspace', [{ ad: 'uzun.pdf', tur: 'application/pdf', icerik: await belge.save() }]);
+      const onay = s.sayfa.locator('[role="dialog"][aria-label="Program kapatılsın mı"]');
+      await expect
+        .poll(async () => {
+          await s.sayfa.evaluate(() => window.dispatchEvent(new Event('velmarquin-kapanma-istegi', { cancelable: true })));
+          return onay.count();
+        })
+        .toBe(1);
+      await expect.poll(() => s.sayfa.evaluate(() => document.activeElement?.textContent)).toBe('Kapatma');
+      await goruntu(s.sayfa, 'kapanis-onayi');
+      await s.sayfa.keyboard.press('Escape');
+      await onay.waitFor({ state: 'detached' });
+      expect(s.istekler.filter((r) => r.url().includes('plugin%3Awindow%7Cdestroy'))).toEqual([]);
+    } finally {
+      birak();
       await s.kapat();
     }
   });
