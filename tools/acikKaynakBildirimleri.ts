@@ -27,6 +27,15 @@ export const HOST_PAKETLERI = [
   'libc6',
 ];
 
+/**
+ * Resources the page embeds beside its npm packages, each with the licence file shipped next to
+ * it; an entry whose licence file is not installed is left out.
+ */
+const GOMULU_KAYNAKLAR = [
+  { ad: 'Liberation Sans (yazı tipi)', lisans: 'OFL-1.1', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_LIBERATION' },
+  { ad: 'Foxit standart yazı tipleri', lisans: 'BSD-3-Clause', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_FOXIT' },
+];
+
 /** The licence of a machine-readable copyright file: that of its "Files: *" paragraph, else its first. */
 export function copyrightLisansi(metin: string): string {
   const paragraflar = metin.split(/\n\s*\n/);
@@ -50,6 +59,12 @@ export function acikKaynakVerisi(kok: string): string {
     metinler[ad] = lisansMetni(klasor);
     return { ad, surum: bilgi.version ?? '', lisans: bilgi.license ?? '' };
   });
+  for (const k of GOMULU_KAYNAKLAR) {
+    const yol = join(kok, k.dosya);
+    if (!existsSync(yol)) continue;
+    metinler[k.ad] = readFileSync(yol, 'utf8');
+    sayfa.push({ ad: k.ad, surum: '', lisans: k.lisans });
+  }
   const gruplar = new Map<string, string[]>();
   for (const ad of HOST_PAKETLERI) {
     let surum: string;
