@@ -1,7 +1,10 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
+import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
+
+import { acikKaynakBildirimleri } from './tools/acikKaynakBildirimleri';
 
 // The standard-font substitutes (Liberation Sans and the Foxit CFF programs) with their licences,
 // served under "yazi-tipleri/" by their own names. They come from pdfjs-dist's standard_fonts.
@@ -49,7 +52,7 @@ export default defineConfig({
   root: 'ui',
   base: '/',
   publicDir: 'public',
-  plugins: [react(), yaziTipleri()],
+  plugins: [react(), yaziTipleri(), acikKaynakBildirimleri(fileURLToPath(new URL('.', import.meta.url)))],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

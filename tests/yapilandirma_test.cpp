@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "cekirdek/kopru_betigi.hpp"
 #include "cekirdek/yapilandirma.hpp"
 
 namespace velmarquin {
@@ -77,13 +78,51 @@ TEST(Yapilandirma, ExactSecurityPolicy) {
   EXPECT_EQ(g.icerik_politikasi,
             "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
             "img-src 'self' data: blob:; font-src 'self' data: blob:; worker-src 'self' blob:; "
-            "connect-src ipc: velmarquin://localhost 'self' blob: data: https://servis.velmarquin.com "
-            "https://surum.velmarquin.com");
+            "connect-src ipc: velmarquin://localhost 'self' blob: data:");
   EXPECT_FALSE(g.gelistirme_politikasi);
   EXPECT_TRUE(g.politika_eklemeleri);
   EXPECT_FALSE(g.prototip_dondurma || g.dosya_erisimi || g.global_nesne);
   EXPECT_EQ(g.komut_kipi, "direct");
   EXPECT_TRUE(g.ek_basliklar.empty());
+}
+
+TEST(Yapilandirma, WebAddressesAreEmptyBuildSettings) {
+  // Unless the build names them, the program contacts nobody.
+  EXPECT_EQ(SERVIS_ADRESI, "");
+  EXPECT_EQ(SURUM_ADRESI, "");
+  EXPECT_EQ(INDIRME_SAYFASI, "");
+  EXPECT_EQ(kopru_betigi(),
+            "Object.defineProperty(window, '__VELMARQUIN_KOPRU__', {value: Object.freeze({\"kanal\":\"/ipc/\"}), "
+            "configurable: false, enumerable: false, writable: false});");
+}
+
+TEST(Yapilandirma, ConnectSrcFollowsTheConfiguredAddresses) {
+  const std::string p = icerik_politikasi("https://servis.ornek.com/api/v1", "https://www.ornek.com:8443/indir");
+  EXPECT_TRUE(p.ends_with("connect-src ipc: velmarquin://localhost 'self' blob: data: https://servis.ornek.com "
+                          "https://www.ornek.com:8443"))
+      << p;
+  EXPECT_TRUE(icerik_politikasi("https://a.ornek.com", "https://a.ornek.com/x").ends_with("data: https://a.ornek.com"));
+  EXPECT_TRUE(icerik_politikasi("", "").ends_with("'self' blob: data:"));
+  // The bridge carries exactly the configured addresses to the page.
+  const std::string k = kopru_betigi("https://s.ornek.com", "", "https://www.ornek.com/indir");
+  EXPECT_NE(k.find(R"({"indirme":"https://www.ornek.com/indir","kanal":"/ipc/","servis":"https://s.ornek.com"})"),
+            std::string::npos)
+      << k;
+}
+
+TEST(Yapilandirma, DownloadPageCheckAcceptsOnlyTheConfiguredHttpsAddress) {
+  const std::string_view ayar = "https://www.ornek.com/indir";
+  EXPECT_TRUE(indirme_adresi_gecerli("https://www.ornek.com/indir", ayar));
+  for (std::string_view a : {"https://kotu.ornek.net/indir", "http://www.ornek.com/indir", "",
+                             "https://www.ornek.com/indir/../x", "https://www.ornek.com/indir?u=1",
+                             "https://www.ornek.com/indirx", "https://www.ornek.com", "HTTPS://www.ornek.com/indir"}) {
+    EXPECT_FALSE(indirme_adresi_gecerli(a, ayar)) << a;
+  }
+  // Nothing configured, or a configured address that is not https: nothing is ever opened.
+  EXPECT_FALSE(indirme_adresi_gecerli("", ""));
+  EXPECT_FALSE(indirme_adresi_gecerli("http://www.ornek.com/indir", "http://www.ornek.com/indir"));
+  EXPECT_FALSE(indirme_adresi_gecerli("https://", "https://"));
+  EXPECT_FALSE(indirme_adresi_gecerli("https://www.ornek.com/indir"));  // the build names none
 }
 
 TEST(Yapilandirma, DigestsGoIntoScriptSrcOnly) {
@@ -93,9 +132,9 @@ TEST(Yapilandirma, DigestsGoIntoScriptSrcOnly) {
   EXPECT_EQ(politikaya_ozet_ekle(icerik_politikasi(), {}), icerik_politikasi());
 }
 
-TEST(Yapilandirma, PermissionTableHolds97Keys) {
+TEST(Yapilandirma, PermissionTableHolds98Keys) {
   const IzinTablosu& t = baglam().izinler;
-  EXPECT_EQ(t.boyut(), 97u);
+  EXPECT_EQ(t.boyut(), 98u);
   std::map<std::string, int> tesis_basina;
   for (const auto& [anahtar, izinler] : t.girdiler()) {
     ASSERT_EQ(anahtar.rfind("plugin:", 0), 0u) << anahtar;
@@ -108,12 +147,13 @@ TEST(Yapilandirma, PermissionTableHolds97Keys) {
     EXPECT_TRUE(izinler[0].web_gorunumleri.empty());
   }
   std::map<std::string, int> beklenen{{"app", 8},   {"event", 4},     {"image", 5}, {"menu", 22},    {"path", 8},
-                                      {"resources", 1}, {"tray", 12}, {"webview", 5}, {"window", 32}};
+                                      {"resources", 1}, {"tray", 12}, {"webview", 5}, {"window", 32},
+                                      {"opener", 1}};
   EXPECT_EQ(tesis_basina, beklenen);
   // The window integration's grants; nothing of the dialog facility.
   for (const char* k : {"plugin:window|set_title", "plugin:window|set_progress_bar",
                         "plugin:window|request_user_attention", "plugin:window|destroy",
-                        "plugin:webview|set_webview_zoom", "plugin:event|listen"}) {
+                        "plugin:webview|set_webview_zoom", "plugin:event|listen", "plugin:opener|open_url"}) {
     EXPECT_TRUE(t.izin_verir(k, true, "main")) << k;
     EXPECT_FALSE(t.izin_verir(k, false, "main")) << k;
     EXPECT_FALSE(t.izin_verir(k, true, "baska")) << k;

@@ -5,7 +5,9 @@
 //
 // Folders come from the XDG variables as in the program (tests point them at temp folders).
 // Prints one JSON line on stdout once it listens:
-//   {"port":N,"anahtar":"<token>","koken":"http://127.0.0.1:N","yerel":"…","dolasan":"…"}
+//   {"port":N,"anahtar":"<token>","koken":"http://127.0.0.1:N","yerel":"…","dolasan":"…",
+//    "servis":"<koken>/sahte-servis","surum":"<koken>/sahte-surum","indirme":"https://…"}
+// (the stand-in addresses of the maker's web service, version feed and download page).
 // and runs until SIGTERM, SIGINT or the end of its standard input (so it never outlives the test
 // that started it).
 
@@ -78,11 +80,15 @@ int main(int argc, char** argv) {
     return k ? nlohmann::json((*k / baglam->kimlik.tanimlayici).string()) : nlohmann::json(nullptr);
   };
   unsigned port = (*sunucu)->port();
+  const std::string koken = "http://127.0.0.1:" + std::to_string(port);
   nlohmann::json satir = {{"port", port},
                           {"anahtar", anahtar},
-                          {"koken", "http://127.0.0.1:" + std::to_string(port)},
+                          {"koken", koken},
                           {"yerel", yol(klasorler.yerel_veri())},
-                          {"dolasan", yol(klasorler.dolasan_veri())}};
+                          {"dolasan", yol(klasorler.dolasan_veri())},
+                          {"servis", koken + std::string(platform::sinama::SAHTE_SERVIS_YOLU)},
+                          {"surum", koken + std::string(platform::sinama::SAHTE_SURUM_YOLU)},
+                          {"indirme", platform::sinama::SAHTE_INDIRME_SAYFASI}};
   std::printf("%s\n", satir.dump().c_str());
   std::fflush(stdout);
 

@@ -55,6 +55,25 @@ export interface KomutYaniti {
   deger: unknown;
 }
 
+/** One request to the stand-in of the maker's service or feed, as the test host recorded it. */
+export interface ServisKaydi {
+  yontem: string;
+  yol: string;
+  govde: string;
+  icerikTuru: string | null;
+  referer: string | null;
+  cookie: string | null;
+  /** When it arrived, in ms of the host's monotonic clock. */
+  ms: number;
+}
+
+/** The stand-in addresses the test host plays the maker's web addresses with. */
+export interface SahteAdresler {
+  servis: string;
+  surum: string;
+  indirme: string;
+}
+
 export class SinamaSunucusu {
   private constructor(
     private readonly surec: ChildProcessWithoutNullStreams,
@@ -69,6 +88,8 @@ export class SinamaSunucusu {
     /** $XDG_CONFIG_HOME/<identifier>: "kesim-klasorleri.json". */
     readonly dolasan: string,
     private readonly hataMetni: () => string,
+    /** Its stand-ins of the maker's service, version feed and download page. */
+    readonly adresler: SahteAdresler,
   ) {}
 
   static async baslat(secenekler: SinamaSecenekleri = {}): Promise<SinamaSunucusu> {
@@ -111,8 +132,12 @@ export class SinamaSunucusu {
         reddet(new Error(`velmarquin-sinama ended with ${kod}: ${stderr}`));
       });
     });
-    const b = JSON.parse(satir) as { port: number; anahtar: string; koken: string; yerel: string; dolasan: string };
-    return new SinamaSunucusu(surec, ev, b.port, b.anahtar, b.koken, b.yerel, b.dolasan, () => stderr);
+    const b = JSON.parse(satir) as { port: number; anahtar: string; koken: string; yerel: string; dolasan: string } & SahteAdresler;
+    return new SinamaSunucusu(surec, ev, b.port, b.anahtar, b.koken, b.yerel, b.dolasan, () => stderr, {
+      servis: b.servis,
+      surum: b.surum,
+      indirme: b.indirme,
+    });
   }
 
   /** What the host wrote on its standard error stream so far. */
@@ -173,6 +198,28 @@ export class SinamaSunucusu {
   async gosterilenDiyaloglar(): Promise<GosterilenDiyalog[]> {
     const y = await fetch(`${this.koken}/sinama/diyaloglar`, { headers: { [ANAHTAR_BASLIGI]: this.anahtar } });
     return (await y.json()) as GosterilenDiyalog[];
+  }
+
+  /** The standing answer of one stand-in path ("/sahte-servis/sendFeedback", "/sahte-surum/surum.json"). */
+  async servisYaniti(yol: string, durum: number, govde: string | object = '{}'): Promise<void> {
+    const y = await fetch(`${this.koken}/sinama/servis-yaniti`, {
+      method: 'POST',
+      headers: { [ANAHTAR_BASLIGI]: this.anahtar, 'content-type': 'application/json' },
+      body: JSON.stringify({ yol, durum, govde: typeof govde === 'string' ? govde : JSON.stringify(govde) }),
+    });
+    if (!y.ok) throw new Error(`service script refused: ${await y.text()}`);
+  }
+
+  /** Every request the stand-ins received, oldest first. */
+  async servisKayitlari(): Promise<ServisKaydi[]> {
+    const y = await fetch(`${this.koken}/sinama/servis-kayitlari`, { headers: { [ANAHTAR_BASLIGI]: this.anahtar } });
+    return (await y.json()) as ServisKaydi[];
+  }
+
+  /** The addresses the page had the host open with the desktop's handler. */
+  async acilanlar(): Promise<string[]> {
+    const y = await fetch(`${this.koken}/sinama/acilanlar`, { headers: { [ANAHTAR_BASLIGI]: this.anahtar } });
+    return (await y.json()) as string[];
   }
 
   /** Reads a file below the local application-data folder ("kaynaklar/…", "cokmeler.json"). */

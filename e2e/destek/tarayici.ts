@@ -4,7 +4,7 @@
 
 import { chromium, type Browser, type BrowserContext, type ConsoleMessage, type Page, type Request } from 'playwright-core';
 
-import { ANAHTAR_BASLIGI, type SinamaSunucusu } from './sinama';
+import { ANAHTAR_BASLIGI, type SahteAdresler, type SinamaSunucusu } from './sinama';
 
 export const CHROMIUM = process.env.VELMARQUIN_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -23,9 +23,16 @@ export function tarayiciBaslat(): Promise<Browser> {
   });
 }
 
-/** The bridge object's script; `anahtar` empty gives the desktop's object (no headers). */
-export function kopruBetigi(anahtar: string): string {
-  const nesne = anahtar ? { kanal: '/ipc/', basliklar: { [ANAHTAR_BASLIGI]: anahtar } } : { kanal: '/ipc/' };
+/**
+ * The bridge object's script; `anahtar` empty gives the desktop's object (no headers). `adresler`
+ * are the maker's web addresses as a build that names them would hand them over.
+ */
+export function kopruBetigi(anahtar: string, adresler?: SahteAdresler): string {
+  const nesne = {
+    kanal: '/ipc/',
+    ...(anahtar ? { basliklar: { [ANAHTAR_BASLIGI]: anahtar } } : {}),
+    ...(adresler ?? {}),
+  };
   return `Object.defineProperty(window, '__VELMARQUIN_KOPRU__', { value: Object.freeze(${JSON.stringify(
     nesne,
   )}), configurable: false, enumerable: false, writable: false });`;
@@ -50,11 +57,18 @@ export interface SayfaSecenekleri {
   anahtar?: string;
   /** Path to open (default "/"). */
   yol?: string;
+  /** Hand the page the test host's stand-ins of the maker's web addresses (default false: none, as the default build). */
+  servisler?: boolean;
+  /** Runs in the page before its own scripts (for example to preset local storage). */
+  onceki?: string;
 }
 
 export async function sayfaAc(tarayici: Browser, sunucu: SinamaSunucusu, secenekler: SayfaSecenekleri = {}): Promise<AcikSayfa> {
   const baglam = await tarayici.newContext({ viewport: { width: 1440, height: 900 } });
-  if (secenekler.kopru !== false) await baglam.addInitScript(kopruBetigi(secenekler.anahtar ?? sunucu.anahtar));
+  if (secenekler.kopru !== false) {
+    await baglam.addInitScript(kopruBetigi(secenekler.anahtar ?? sunucu.anahtar, secenekler.servisler ? sunucu.adresler : undefined));
+  }
+  if (secenekler.onceki) await baglam.addInitScript(secenekler.onceki);
   const sayfa = await baglam.newPage();
   const konsol: ConsoleMessage[] = [];
   const hatalar: Error[] = [];

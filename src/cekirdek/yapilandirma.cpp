@@ -65,6 +65,8 @@ const Tesis kTesisler[] = {
       "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point", "outer_position",
       "outer_size", "primary_monitor", "request_user_attention", "scale_factor", "scene_identifier",
       "set_progress_bar", "set_title", "theme", "title"}},
+    // The update notice opens the download page the build names, and nothing else.
+    {"opener", {"open_url"}},
 };
 
 }  // namespace
@@ -115,16 +117,36 @@ const AnaPencereAyarlari* UygulamaBaglami::pencere(std::string_view label) const
   return nullptr;
 }
 
-std::string icerik_politikasi() {
+std::string_view adres_kokeni(std::string_view adres) {
+  constexpr std::string_view HTTPS = "https://";
+  if (adres.substr(0, HTTPS.size()) != HTTPS || adres.size() == HTTPS.size()) return {};
+  std::size_t son = adres.find_first_of("/?#", HTTPS.size());
+  return adres.substr(0, son);
+}
+
+std::string icerik_politikasi(std::string_view servis, std::string_view surum) {
   std::string p =
       "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
       "img-src 'self' data: blob:; font-src 'self' data: blob:; worker-src 'self' blob:; connect-src ipc: ";
   p += SAYFA_KOKENI;
-  p += " 'self' blob: data: ";
-  p += SERVIS_ADRESI;
-  p += ' ';
-  p += SURUM_ADRESI;
+  p += " 'self' blob: data:";
+  std::string_view a = adres_kokeni(servis), b = adres_kokeni(surum);
+  if (!a.empty()) {
+    p += ' ';
+    p += a;
+  }
+  if (!b.empty() && b != a) {
+    p += ' ';
+    p += b;
+  }
   return p;
+}
+
+std::string icerik_politikasi() { return icerik_politikasi(SERVIS_ADRESI, SURUM_ADRESI); }
+
+bool indirme_adresi_gecerli(std::string_view adres, std::string_view yapilandirilan) {
+  if (adres_kokeni(yapilandirilan).empty()) return false;
+  return adres == yapilandirilan;
 }
 
 std::string politikaya_ozet_ekle(std::string_view politika, const std::vector<std::string>& ozetler) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cekirdek/derleme_adresleri.hpp"
 #include "cekirdek/gomulu_dosyalar.hpp"
 
 namespace velmarquin {
@@ -22,12 +23,26 @@ inline constexpr std::string_view URUN_ADI = "VelmarQuin";
 inline constexpr std::string_view PROGRAM_SURUMU = "1.0.32";
 inline constexpr std::string_view UYGULAMA_TANIMLAYICISI = "com.velmarquin.prepress";
 
-// The page's own origin in the desktop program (the custom scheme), and the maker's two web
-// services the page talks to (feedback and problem reports; the version feed).
+// The page's own origin in the desktop program (the custom scheme), and the maker's web addresses:
+// the service of feedback and problem reports, the base of the version feed and the download page.
+// They are build settings, empty unless the build names them; empty means no request at all.
 inline constexpr std::string_view SAYFA_SEMASI = "velmarquin";
 inline constexpr std::string_view SAYFA_KOKENI = "velmarquin://localhost";
-inline constexpr std::string_view SERVIS_ADRESI = "https://servis.velmarquin.com";
-inline constexpr std::string_view SURUM_ADRESI = "https://surum.velmarquin.com";
+inline constexpr std::string_view SERVIS_ADRESI = VELMARQUIN_SERVIS_ADRESI_METNI;
+inline constexpr std::string_view SURUM_ADRESI = VELMARQUIN_SURUM_ADRESI_METNI;
+inline constexpr std::string_view INDIRME_SAYFASI = VELMARQUIN_INDIRME_SAYFASI_METNI;
+
+// The origin ("https://host[:port]") of an address, or the empty text when it has none.
+std::string_view adres_kokeni(std::string_view adres);
+
+// The policy text for the given web addresses (empty ones add nothing to connect-src).
+std::string icerik_politikasi(std::string_view servis, std::string_view surum);
+
+// Whether the page may have `adres` opened by the desktop's default handler: only when the build
+// names a download page, that page is an https address, and `adres` is exactly it.
+bool indirme_adresi_gecerli(std::string_view adres, std::string_view yapilandirilan = INDIRME_SAYFASI);
+inline constexpr std::string_view INDIRME_ADRESI_REDDI = "Bu adres açılamaz; yalnız programın indirme sayfası açılır.";
+inline constexpr std::string_view INDIRME_SAYFASI_ACILAMADI = "İndirme sayfası açılamadı. Tarayıcında elle açabilirsin.";
 
 struct Kimlik {
   std::string urun_adi;
@@ -138,7 +153,8 @@ struct UygulamaBaglami {
   const AnaPencereAyarlari* pencere(std::string_view label) const;
 };
 
-// The policy text with its seven directives (without the digests a document adds).
+// The policy text with its seven directives (without the digests a document adds), built from the
+// compiled-in web addresses.
 std::string icerik_politikasi();
 // The policy with `ozetler` appended to script-src, one source each, in order.
 std::string politikaya_ozet_ekle(std::string_view politika, const std::vector<std::string>& ozetler);

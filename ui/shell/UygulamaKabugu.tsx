@@ -11,6 +11,7 @@ import { kaynakBellekte } from '../sources/kaynakBilgisi';
 import { KapanisOnayi, PdfEklemeSecimi } from './Diyaloglar';
 import type { EklemeDosyasi } from './dosyaEkleme';
 import { IsListesi } from './IsListesi';
+import { KabukEkleri } from './KabukEkleri';
 import type { KabukYoneticisi } from './kabukYoneticisi';
 import { useBarkodlaIsAcma, useIcerdenSurukleme, useKabukKisayollari } from './kabukDinleyicileri';
 import { EV, KISAYOLLAR, kisayolluBaslik } from './klavye';
@@ -116,6 +117,7 @@ export function UygulamaKabugu({
             Velmar<span className="brand-name-quin">Quin</span>
           </span>
         </div>
+        <KabukEkleri yonetici={yonetici} />
       </header>
       <nav className="tabbar" aria-label="İş sekmeleri">
         <button

@@ -48,13 +48,20 @@ for (let i = 0; yukleme > 1 && i < 100 && !cokmeBildirimi; i++) {
   cokmeBildirimi = document.querySelector(".error-banner")?.textContent ?? null;
   if (!cokmeBildirimi) await new Promise((r) => setTimeout(r, 50));
 }
+// With the maker's addresses left empty nothing leaves the page's own origin, also after the
+// problem-report and update timers had their time.
+if (yukleme === 1) await new Promise((r) => setTimeout(r, 2500));
+const disIstekler = performance.getEntriesByType("resource").map((e) => e.name).filter((a) => !a.startsWith("velmarquin://"));
 let depolama = false;
 try { localStorage.setItem("velmarquin-duman", "1"); depolama = localStorage.getItem("velmarquin-duman") === "1"; } catch (e) {}
 return {
   adres: location.href,
   durum: document.readyState,
   kok: document.getElementById("root") !== null,
-  evalEngelli, wasm, depolama, koruma, ekran, yukleme, cokmeBildirimi,
+  evalEngelli, wasm, depolama, koruma, ekran, yukleme, cokmeBildirimi, disIstekler,
+  guvenliBaglam: window.isSecureContext === true,
+  rastgeleKimlik: typeof crypto.randomUUID === "function",
+  pano: typeof navigator.clipboard === "object" && navigator.clipboard !== null,
   baslikMetni: document.querySelector("h1")?.textContent ?? null,
   kopru: typeof window.__VELMARQUIN_KOPRU__ === "object" && window.__VELMARQUIN_KOPRU__.kanal === "/ipc/",
   bellek: await cagir("sistem_bellegi", {}),

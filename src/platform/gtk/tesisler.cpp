@@ -1,5 +1,7 @@
 #include "platform/gtk/tesisler.hpp"
 
+#include <gio/gio.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cekirdek/kanal_http.hpp"
@@ -61,6 +63,18 @@ Yanit tesis_cagrisi(AnaPencere& p, const Cagri& c) {
     auto no = govde.find("eventId");
     if (no == govde.end() || !no->is_number_unsigned()) return gecersiz(c);
     p.kapanis_korumasini_kaldir(no->get<std::uint64_t>());
+    return Yanit::json("null");
+  }
+  if (c.ad == "plugin:opener|open_url") {
+    // Only the download page the build names, never an address from the page or a feed.
+    auto adres = govde.find("url");
+    if (adres == govde.end() || !adres->is_string()) return gecersiz(c);
+    if (!indirme_adresi_gecerli(adres->get<std::string>())) return Yanit::hata(std::string(INDIRME_ADRESI_REDDI));
+    GError* hata = nullptr;
+    if (!g_app_info_launch_default_for_uri(std::string(INDIRME_SAYFASI).c_str(), nullptr, &hata)) {
+      if (hata) g_error_free(hata);
+      return Yanit::hata(std::string(INDIRME_SAYFASI_ACILAMADI));
+    }
     return Yanit::json("null");
   }
   return Yanit::hata(acl_izin_vermiyor(c.ad));

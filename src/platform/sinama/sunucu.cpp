@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "cekirdek/komut_dagiticisi.hpp"
 #include "cekirdek/sayfa_sunumu.hpp"
 #include "cekirdek/uygulama.hpp"
+#include "cekirdek/yapilandirma.hpp"
 #include "platform/sinama/diyaloglar.hpp"
 
 namespace velmarquin::platform::sinama {
@@ -56,6 +58,11 @@ struct SinamaSunucusu::Ic {
   SoupServer* sunucu = nullptr;
   unsigned port = 0;
   std::string koken;  // http://127.0.0.1:<port>
+  // The stand-in of the maker's web service and version feed: scripted answers per path (status,
+  // body), every request recorded; and the addresses the page asked the host to open.
+  std::map<std::string, std::pair<unsigned, std::string>, std::less<>> servis_yanitlari;
+  nlohmann::json servis_kayitlari = nlohmann::json::array();
+  nlohmann::json acilanlar = nlohmann::json::array();
 
   bool host_gecerli(SoupServerMessage* msg) const {
     const char* h = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Host");
@@ -87,6 +94,20 @@ using Ic = SinamaSunucusu::Ic;
 
 bool ipc_yolu(std::string_view yol) { return yol.rfind("/ipc/", 0) == 0; }
 bool sinama_yolu(std::string_view yol) { return yol.rfind("/sinama/", 0) == 0; }
+bool sahte_servis_yolu(std::string_view yol) {
+  return yol.rfind(SAHTE_SERVIS_YOLU, 0) == 0 || yol.rfind(SAHTE_SURUM_YOLU, 0) == 0;
+}
+
+std::string govde_metni(SoupServerMessage* msg) {
+  SoupMessageBody* govde = soup_server_message_get_request_body(msg);
+  if (!govde) return {};
+  GBytes* b = soup_message_body_flatten(govde);
+  gsize n = 0;
+  auto* p = static_cast<const char*>(g_bytes_get_data(b, &n));
+  std::string s(p ? p : "", n);
+  g_bytes_unref(b);
+  return s;
+}
 
 // After the headers, before the body: refuse what must not be read at all.
 void erken_isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable*, gpointer veri) {
@@ -187,6 +208,20 @@ void kanal_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
     basliklar.emplace_back(anahtar, deger);
   }
   const char* tur = soup_message_headers_get_one(h, "Content-Type");
+  if (*ad == "plugin:opener|open_url") {
+    // As the desktop does, but recorded instead of handed to the desktop's default handler.
+    auto j = nlohmann::json::parse(bayt.begin(), bayt.end(), nullptr, false);
+    auto url = j.is_object() ? j.find("url") : j.end();
+    if (!j.is_object() || url == j.end() || !url->is_string()) {
+      ic.yanitla(msg, http_yaniti(Yanit::hata("invalid args for command " + *ad)));
+    } else if (!indirme_adresi_gecerli(url->get<std::string>(), SAHTE_INDIRME_SAYFASI)) {
+      ic.yanitla(msg, http_yaniti(Yanit::hata(std::string(INDIRME_ADRESI_REDDI))));
+    } else {
+      ic.acilanlar.push_back(url->get<std::string>());
+      ic.yanitla(msg, http_yaniti(Yanit::json("null")));
+    }
+    return;
+  }
   Cagri cagri = cagri_olustur(std::move(*ad), tur ? tur : "", std::move(bayt), std::move(basliklar));
 
   auto bekleyen = bekleyen_olustur(ic, msg);
@@ -216,6 +251,24 @@ void sinama_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
     ic.yanitla(msg, http_yaniti(yanit_json(ic.diyaloglar.gosterilenler())));
     return;
   }
+  if (yol == "/sinama/servis-yaniti" && yontem == "POST") {
+    auto j = nlohmann::json::parse(govde_metni(msg), nullptr, false);
+    if (!j.is_object() || !j["yol"].is_string() || !j["durum"].is_number_unsigned() || !j["govde"].is_string()) {
+      ic.yanitla(msg, http_hatasi(400, "expected {yol, durum, govde}"));
+      return;
+    }
+    ic.servis_yanitlari[j["yol"].get<std::string>()] = {j["durum"].get<unsigned>(), j["govde"].get<std::string>()};
+    ic.yanitla(msg, http_yaniti(Yanit::bos()));
+    return;
+  }
+  if (yol == "/sinama/servis-kayitlari" && yontem == "GET") {
+    ic.yanitla(msg, http_yaniti(Yanit::json(ic.servis_kayitlari.dump())));
+    return;
+  }
+  if (yol == "/sinama/acilanlar" && yontem == "GET") {
+    ic.yanitla(msg, http_yaniti(Yanit::json(ic.acilanlar.dump())));
+    return;
+  }
   ic.yanitla(msg, http_hatasi(404, "no such test endpoint"));
 }
 
@@ -228,6 +281,25 @@ void isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable
   }
   if (sinama_yolu(yol)) {
     sinama_istegi(ic, msg, yol);
+    return;
+  }
+  if (sahte_servis_yolu(yol)) {
+    SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
+    auto baslik = [&](const char* ad) -> nlohmann::json {
+      const char* d = soup_message_headers_get_one(h, ad);
+      return d ? nlohmann::json(d) : nlohmann::json(nullptr);
+    };
+    ic.servis_kayitlari.push_back({{"yontem", soup_server_message_get_method(msg)},
+                                   {"yol", std::string(yol)},
+                                   {"govde", govde_metni(msg)},
+                                   {"icerikTuru", baslik("Content-Type")},
+                                   {"referer", baslik("Referer")},
+                                   {"cookie", baslik("Cookie")},
+                                   {"ms", g_get_monotonic_time() / 1000}});
+    auto y = ic.servis_yanitlari.find(yol);
+    unsigned durum = y != ic.servis_yanitlari.end() ? y->second.first : (yol.rfind(SAHTE_SURUM_YOLU, 0) == 0 ? 404 : 200);
+    std::string metin = y != ic.servis_yanitlari.end() ? y->second.second : "{}";
+    ic.yanitla(msg, HttpYaniti{static_cast<int>(durum), "application/json", std::vector<std::uint8_t>(metin.begin(), metin.end())});
     return;
   }
   std::string_view yontem = soup_server_message_get_method(msg);

@@ -7,6 +7,11 @@
 //   POST /ipc/<name>           the channel; header "x-sinama-anahtari" must carry the run's token
 //   POST /sinama/diyalog       queue scripted dialog answers (token required)
 //   GET  /sinama/diyaloglar    the dialogs shown so far (token required)
+//   *    /sahte-servis/…, /sahte-surum/…   stand-ins of the maker's service and version feed: every
+//                              request recorded, answered by script (default 200 "{}"; the feed 404)
+//   POST /sinama/servis-yaniti {yol, durum, govde}: the standing answer of one stand-in path
+//   GET  /sinama/servis-kayitlari  the stand-in requests so far; GET /sinama/acilanlar: the
+//                              addresses the page had the host open (plugin:opener|open_url)
 //
 // Every request must name the server by its own address in "Host" (127.0.0.1:<port> or
 // localhost:<port>), so a page of another origin that rebinds a name to 127.0.0.1 is refused.
@@ -28,6 +33,10 @@ namespace velmarquin::platform::sinama {
 class SenaryoDiyaloglari;
 
 inline constexpr std::string_view ANAHTAR_BASLIGI = "x-sinama-anahtari";
+inline constexpr std::string_view SAHTE_SERVIS_YOLU = "/sahte-servis";
+inline constexpr std::string_view SAHTE_SURUM_YOLU = "/sahte-surum";
+// The download page this host pretends the build names; it is recorded, never opened.
+inline constexpr std::string_view SAHTE_INDIRME_SAYFASI = "https://indirme.sinama.invalid/velmarquin";
 
 struct SunucuAyarlari {
   std::uint64_t en_buyuk_govde = 1ULL << 30;  // bytes of one channel body

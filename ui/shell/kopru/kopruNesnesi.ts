@@ -10,6 +10,10 @@ export interface KopruNesnesi {
   readonly kanal: string;
   /** Headers added to every call (the test host's token); absent in the desktop program. */
   readonly basliklar?: Readonly<Record<string, string>>;
+  /** The maker's web addresses, present only when the host's build names them. */
+  readonly servis?: string;
+  readonly surum?: string;
+  readonly indirme?: string;
 }
 
 /** The bridge object when the page runs inside the host, read anew at every call. */

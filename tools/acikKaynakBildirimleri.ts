@@ -1,0 +1,93 @@
+// Produces the open-source notices module of the page at build time from what is actually used:
+// the page's runtime npm dependencies (exact installed versions, licence names and texts) and the
+// Debian packages of the host's shared libraries (dpkg-query versions, /usr/share/doc copyright
+// files). The page loads it only when the about dialog shows the list.
+
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import type { Plugin } from 'vite';
+
+const MODUL = 'virtual:acik-kaynak-bildirimleri';
+const COZULMUS = '\0' + MODUL;
+
+/** The Debian packages of the libraries the desktop host links. */
+export const HOST_PAKETLERI = [
+  'libwebkit2gtk-4.1-0',
+  'libjavascriptcoregtk-4.1-0',
+  'libgtk-3-0',
+  'libglib2.0-0',
+  'libsoup-3.0-0',
+  'libbrotli1',
+  'zlib1g',
+  'libjpeg62-turbo',
+  'libstdc++6',
+  'libgcc-s1',
+  'libc6',
+];
+
+/**
+ * Resources the page embeds beside its npm packages, each with the licence file shipped next to
+ * it; an entry whose licence file is not installed is left out.
+ */
+const GOMULU_KAYNAKLAR = [
+  { ad: 'Liberation Sans (yazı tipi)', lisans: 'OFL-1.1', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_LIBERATION' },
+  { ad: 'Foxit standart yazı tipleri', lisans: 'BSD-3-Clause', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_FOXIT' },
+];
+
+/** The licence of a machine-readable copyright file: that of its "Files: *" paragraph, else its first. */
+export function copyrightLisansi(metin: string): string {
+  const paragraflar = metin.split(/\n\s*\n/);
+  const genel = paragraflar.find((p) => /^Files:\s*\*\s*$/m.test(p));
+  const satir = /^License:\s*(.+)$/m.exec(genel ?? '') ?? /^License:\s*(.+)$/m.exec(metin);
+  return satir ? satir[1].trim() : 'Debian telif dosyasına bakınız';
+}
+
+function lisansMetni(klasor: string): string {
+  if (!existsSync(klasor)) return '';
+  const ad = readdirSync(klasor).find((d) => /^(licen[cs]e|copying)(\.|$)/i.test(d));
+  return ad ? readFileSync(join(klasor, ad), 'utf8') : '';
+}
+
+export function acikKaynakVerisi(kok: string): string {
+  const paket = JSON.parse(readFileSync(join(kok, 'package.json'), 'utf8')) as { dependencies?: Record<string, string> };
+  const metinler: Record<string, string> = {};
+  const sayfa = Object.keys(paket.dependencies ?? {}).map((ad) => {
+    const klasor = join(kok, 'node_modules', ad);
+    const bilgi = JSON.parse(readFileSync(join(klasor, 'package.json'), 'utf8')) as { version?: string; license?: string };
+    metinler[ad] = lisansMetni(klasor);
+    return { ad, surum: bilgi.version ?? '', lisans: bilgi.license ?? '' };
+  });
+  for (const k of GOMULU_KAYNAKLAR) {
+    const yol = join(kok, k.dosya);
+    if (!existsSync(yol)) continue;
+    metinler[k.ad] = readFileSync(yol, 'utf8');
+    sayfa.push({ ad: k.ad, surum: '', lisans: k.lisans });
+  }
+  const gruplar = new Map<string, string[]>();
+  for (const ad of HOST_PAKETLERI) {
+    let surum: string;
+    try {
+      surum = execFileSync('dpkg-query', ['-W', '-f', '${Version}', ad], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+    } catch {
+      continue; // not installed on the building machine: not part of this build
+    }
+    const yol = `/usr/share/doc/${ad}/copyright`;
+    const telif = existsSync(yol) ? readFileSync(yol, 'utf8') : '';
+    const lisans = copyrightLisansi(telif);
+    gruplar.set(lisans, [...(gruplar.get(lisans) ?? []), `${ad} ${surum}`]);
+    const anahtar = `${lisans} (masaüstü kabuğu)`;
+    if (telif && !(anahtar in metinler)) metinler[anahtar] = telif;
+  }
+  const host = [...gruplar].map(([lisans, paketler]) => ({ lisans, paketler }));
+  return JSON.stringify({ sayfa, host, metinler });
+}
+
+export function acikKaynakBildirimleri(kok: string): Plugin {
+  return {
+    name: 'acik-kaynak-bildirimleri',
+    resolveId: (id) => (id === MODUL ? COZULMUS : null),
+    load: (id) => (id === COZULMUS ? `export default ${JSON.stringify(acikKaynakVerisi(kok))};` : null),
+  };
+}
