@@ -4,16 +4,12 @@
 import { Combine, FilePlus2, FolderOpen, Tags, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 
+import { boyutMetni } from '../kit/sayilar';
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import type { IsKaydi } from '../editor/isKaydi';
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
 import { SilmeOnayi } from './Diyaloglar';
 import { KISAYOLLAR, kisayolluBaslik } from './klavye';
-
-export function boyutMetni(bayt: number): string {
-  if (bayt < 1024 * 1024) return `${Math.max(1, Math.round(bayt / 1024))} KB`;
-  return `${(bayt / (1024 * 1024)).toFixed(1).replace('.', ',')} MB`;
-}
 
 function ilerlemeMetni(e: EklemeIlerlemesi): string {
   const yuzde = e.toplamBayt > 0 ? Math.round((e.bitenBayt / e.toplamBayt) * 100) : 0;
