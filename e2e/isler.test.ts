@@ -43,7 +43,7 @@ describe('adding a PDF', () => {
       await isEkle(s.sayfa, 'kartvizit.pdf', icerik);
       const satir = s.sayfa.locator('.is-satiri', { hasText: 'kartvizit.pdf' });
       expect(await satir.locator('.is-sayfa').textContent()).toBe('3 sayfa');
-      expect(await satir.locator('img').count()).toBe(0);
+      expect(await satir.locator('.job-thumb img').count()).toBe(1);
       expect(await satir.locator('.is-no').textContent()).toMatch(/^20\d\d-\d{4}$/);
       const id = await satir.getAttribute('data-is');
       expect(id).toMatch(/^[0-9a-f-]{36}$/);

@@ -80,6 +80,9 @@ export function IsListesi(p: IsListesiOzellikleri) {
               onDoubleClick={() => p.onOpen(j.id)}
             >
               <input type="checkbox" aria-label={`${j.name} seç`} checked={p.selected.includes(j.id)} onChange={() => secimDegistir(j.id)} />
+              <span className="job-thumb">
+                {j.source.thumbnails?.[0] ? <img src={j.source.thumbnails[0]} alt="" draggable={false} /> : null}
+              </span>
               <span className="is-adi">{j.name}</span>
               <span className="is-sayfa">{j.source.pageCount} sayfa</span>
               <span className="is-no">{j.no ?? ''}</span>

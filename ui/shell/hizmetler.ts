@@ -87,6 +87,8 @@ export function kaynakKaydi(): KaynakKaydi {
     kaynakIskeleti,
     iskeletliDepoya,
     depodaOlarakIsaretle: (b) => isDeposu().depodaOlarakIsaretle(b),
+    // The renderer loads only when the first file is added.
+    kucukResim: async (bytes, kutu) => (await import('../onizleme/onizlemeModulu')).eklemeKucukResmi(bytes, kutu),
     yeniKimlik: () => crypto.randomUUID().toLowerCase(),
   });
   return kayit;
