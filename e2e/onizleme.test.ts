@@ -123,22 +123,22 @@ async function koyuOrani(sayfa: Page, src: string): Promise<number> {
 }
 
 const kucukResim = (sayfa: Page, ad: string) =>
-  sayfa.locator('.is-satiri', { hasText: ad }).locator('.job-thumb img').getAttribute('src');
+  sayfa.locator('.isler-satir', { hasText: ad }).locator('.job-thumb img').getAttribute('src');
 
 describe('thumbnails', () => {
   test('three dropped PDFs get three thumbnails that match poppler; a CCITT scan is not blank', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
       const dosyalar = [
-        { ad: 'afis.pdf', tur: PDF, icerik: await renkliPdf('AFİŞ', 595, 842) },
+        { ad: 'afis.pdf', tur: PDF, icerik: await renkliPdf('AFIS', 595, 842) },
         { ad: 'kart.pdf', tur: PDF, icerik: await renkliPdf('KART', 255, 142) },
         { ad: 'tarama.pdf', tur: PDF, icerik: ccittPdf() },
       ];
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await dosyaBirak(s.sayfa, '.workspace', dosyalar);
       await s.sayfa.getByRole('button', { name: 'Ayrı işler ekle' }).click();
-      for (const d of dosyalar) await s.sayfa.locator('.is-satiri', { hasText: d.ad }).locator('.job-thumb img').waitFor();
-      expect(await s.sayfa.locator('.is-satiri .job-thumb img').count()).toBe(3);
+      for (const d of dosyalar) await s.sayfa.locator('.isler-satir', { hasText: d.ad }).locator('.job-thumb img').waitFor();
+      expect(await s.sayfa.locator('.isler-satir .job-thumb img').count()).toBe(3);
       await s.sayfa.screenshot({ path: join(klasor, '..', 'vq-onizleme-liste.png') });
 
       for (const d of dosyalar.slice(0, 2)) {
@@ -160,7 +160,7 @@ describe('thumbnails', () => {
 
       // The thumbnails survive a reload (they are part of the stored record).
       await s.sayfa.reload();
-      await s.sayfa.locator('.is-satiri .job-thumb img').nth(2).waitFor();
+      await s.sayfa.locator('.isler-satir .job-thumb img').nth(2).waitFor();
 
       expect(politikaIhlalleri(s.konsol)).toEqual([]);
       expect(s.hatalar).toEqual([]);
