@@ -115,6 +115,8 @@ describe('a barcode scanner', () => {
       await isEkle(s.sayfa, 'barkodlu.pdf', await kartPdf(1));
       const no = (await s.sayfa.locator('.isler-satir', { hasText: 'barkodlu.pdf' }).locator('.job-no > span').first().textContent())!;
       await s.sayfa.locator('body').click({ position: { x: 5, y: 880 } });
+      // The new job arrives selected and Enter would open it: clear the selection first.
+      await s.sayfa.keyboard.press('Escape');
       await s.sayfa.keyboard.type(no, { delay: 60 });
       await s.sayfa.keyboard.press('Enter');
       await s.sayfa.waitForTimeout(300);
