@@ -114,8 +114,36 @@ export function teslimDurumu(is: TeslimliIs, bugun: Date): TeslimDurumu {
   return { tur: 'tarih', metin: kisaTarihMetni(tarih, bugun), tarih };
 }
 
+// Folded texts and parsed dates of the list are asked for again at every keystroke; both are pure,
+// so a bounded memo keeps a list of thousands of jobs within one frame.
+const BELLEK_SINIRI = 50_000;
+function hatirla<T>(bellek: Map<string, T>, anahtar: string, hesapla: () => T): T {
+  const var_ = bellek.get(anahtar);
+  if (var_ !== undefined || bellek.has(anahtar)) return var_ as T;
+  if (bellek.size >= BELLEK_SINIRI) bellek.clear();
+  const deger = hesapla();
+  bellek.set(anahtar, deger);
+  return deger;
+}
+const sadeBellek = new Map<string, string>();
+const tarihBellek = new Map<string, number | null>();
+
+/** Days from today to the delivery date a text names (null: no date), memoised by text and day. */
+function teslimGunu(metin: string | undefined, bugun: Date): number | null {
+  if (!metin) return null;
+  const anahtar = `${bugun.getFullYear()}-${bugun.getMonth()}-${bugun.getDate()}|${metin}`;
+  return hatirla(tarihBellek, anahtar, () => {
+    const t = teslimTarihiniCoz(metin, bugun);
+    return t ? gunFarki(t, bugun) : null;
+  });
+}
+
 /** Turkish lower case, accents removed and "ı" read as "i": how search compares texts. */
 export function aramaIcinSadelestir(metin: string): string {
+  return hatirla(sadeBellek, metin, () => sadelestir(metin));
+}
+
+function sadelestir(metin: string): string {
   return metin
     .toLocaleLowerCase('tr')
     .normalize('NFD')
@@ -125,13 +153,15 @@ export function aramaIcinSadelestir(metin: string): string {
 
 type AranabilirIs = Pick<IsKaydi, 'name' | 'no' | 'info'>;
 
+let sonSorgu: { metin: string; no: string | null; sade: string } | null = null;
+
 /** Whether a job passes the search text. A text holding a job number finds only that job. */
 export function aramayaUyar(is: AranabilirIs, sorgu: string): boolean {
   const q = sorgu.trim();
   if (!q) return true;
-  const no = metindenIsNo(q);
+  if (sonSorgu?.metin !== q) sonSorgu = { metin: q, no: metindenIsNo(q), sade: aramaIcinSadelestir(q) };
+  const { no, sade: s } = sonSorgu;
   if (no) return is.no === no;
-  const s = aramaIcinSadelestir(q);
   const alanlar = [is.name, is.info?.customer, is.info?.reference];
   if (alanlar.some((a) => typeof a === 'string' && aramaIcinSadelestir(a).includes(s))) return true;
   if (typeof is.no === 'string' && is.no) {
@@ -156,9 +186,8 @@ export function suzgectenGecer(is: TeslimliIs & Pick<IsKaydi, 'pinned'>, suzgec:
   if (suzgec === 'tum') return true;
   if (suzgec === 'sabit') return is.pinned === true;
   if (typeof is.teslimEdildi === 'number') return false;
-  const tarih = teslimTarihiniCoz(is.info?.teslim, bugun);
-  if (!tarih) return false;
-  const fark = gunFarki(tarih, bugun);
+  const fark = teslimGunu(is.info?.teslim?.trim(), bugun);
+  if (fark === null) return false;
   if (suzgec === 'bugun') return fark === 0;
   if (suzgec === 'gec') return fark < 0;
   // Through the coming Sunday; on a Sunday that is today.
@@ -190,9 +219,9 @@ export function isleriSirala<T extends SiralanabilirIs>(isler: readonly T[], sir
   const teslimAnahtari = new Map<T, { grup: number; gun: number }>();
   if (sira === 'teslim') {
     for (const is of isler) {
-      const tarih = teslimTarihiniCoz(is.info?.teslim, bugun);
-      const gun = tarih ? gunFarki(tarih, bugun) : 0;
-      const grup = !tarih ? 2 : typeof is.teslimEdildi === 'number' ? 1 : 0;
+      const fark = teslimGunu(is.info?.teslim?.trim(), bugun);
+      const gun = fark ?? 0;
+      const grup = fark === null ? 2 : typeof is.teslimEdildi === 'number' ? 1 : 0;
       teslimAnahtari.set(is, { grup, gun: grup === 1 ? -gun : gun });
     }
   }
