@@ -1,7 +1,7 @@
 // The jobs home: the navigation column with the add button and the adding progress, and the job
 // list beside it.
 
-import { LayoutGrid, Upload } from 'lucide-react';
+import { LayoutGrid, Tags, Upload } from 'lucide-react';
 
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
 import { IsListesi, type IsListesiOzellikleri } from './IsListesi';
@@ -61,6 +61,11 @@ export function IslerEkrani(p: IslerEkraniOzellikleri) {
           <button type="button" className="primary home-add" disabled={kapali} onClick={p.onAdd}>
             <Upload size={16} /> İş ekle
           </button>
+          {p.onYeniEtiketIsi ? (
+            <button type="button" className="home-add-etiket" disabled={kapali} onClick={p.onYeniEtiketIsi}>
+              <Tags size={16} /> Yeni etiket işi
+            </button>
+          ) : null}
           {p.ekleme ? (
             <EklemeIlerlemesiGostergesi e={p.ekleme} />
           ) : (
