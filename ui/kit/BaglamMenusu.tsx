@@ -93,8 +93,7 @@ export function BaglamMenusu({ x, y, etiket, baslik, ogeler, onKapat }: BaglamMe
 
   // Taking the focus on opening; giving it back on closing when it is now nowhere or in the menu.
   useEffect(() => {
-    const ilk = odaklanabilir(menu.current)[0];
-    (ilk ? menu.current : menu.current)?.focus({ preventScroll: true });
+    menu.current?.focus({ preventScroll: true });
     const once = oncekiOdak.current;
     const kat = katman.current;
     return () => {
