@@ -13,6 +13,7 @@ import {
 import PDF_ISCISI_KAYNAGI from 'pdfjs-dist/build/pdf.worker.min.mjs?raw';
 import { PDFDocument } from 'pdf-lib';
 
+import { YAZI_TIPI_KLASORU } from '../fonts-vdp/standartYaziTipleri';
 import { iskeletKomutu } from '../shell/kopru/komutlar';
 import { iskeletBilgisi } from '../sources/iskeletBilgisi';
 import { LruOnbellek } from '../sources/lruOnbellek';
@@ -43,7 +44,7 @@ export function ortakPdfIscisi(): PDFWorker {
 
 /** The absolute address of the page's font folder (the renderer's standard fonts are there). */
 export function yaziTipiKlasoruAdresi(): string {
-  return new URL('yazi-tipleri/', document.baseURI).href;
+  return new URL(YAZI_TIPI_KLASORU, document.baseURI).href;
 }
 
 /** Options every document opened for rendering gets. */
