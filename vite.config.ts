@@ -1,4 +1,4 @@
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
 import { fileURLToPath } from 'node:url';
@@ -46,13 +46,32 @@ function yaziTipleri(): Plugin {
   };
 }
 
+const PDFJS_WASM = join(import.meta.dirname, 'node_modules', 'pdfjs-dist', 'wasm');
+
+// The renderer fetches its decoders by address at run time, so they go into "pdfjs-wasm/" under
+// their own names: the JPEG 2000, JBIG2/CCITT and colour-profile decoders with their licences (no
+// JS fallbacks, no scripting engine).
+function rendererDecoders(): Plugin {
+  const wasm = ['openjpeg.wasm', 'jbig2.wasm', 'qcms_bg.wasm'];
+  const licences = readdirSync(PDFJS_WASM).filter((f) => /^LICENSE_(PDFJS_)?(OPENJPEG|JBIG2|QCMS)$/.test(f));
+  return {
+    name: 'velmarquin-renderer-decoders',
+    apply: 'build',
+    generateBundle() {
+      for (const f of [...wasm, ...licences]) {
+        this.emitFile({ type: 'asset', fileName: `pdfjs-wasm/${f}`, source: readFileSync(join(PDFJS_WASM, f)) });
+      }
+    },
+  };
+}
+
 // The host embeds dist/ at build time, so every name the page asks for must be
 // stable in shape: "/assets/<name>-<tag>.<ext>" with an eight-character tag.
 export default defineConfig({
   root: 'ui',
   base: '/',
   publicDir: 'public',
-  plugins: [react(), yaziTipleri(), acikKaynakBildirimleri(fileURLToPath(new URL('.', import.meta.url)))],
+  plugins: [react(), yaziTipleri(), rendererDecoders(), acikKaynakBildirimleri(fileURLToPath(new URL('.', import.meta.url)))],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

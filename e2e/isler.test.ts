@@ -30,9 +30,9 @@ async function kartPdf(sayfa: number): Promise<Uint8Array> {
 const PDF = 'application/pdf';
 
 async function isEkle(sayfa: Page, ad: string, icerik: Uint8Array): Promise<void> {
-  await sayfa.locator('.is-listesi').waitFor();
+  await sayfa.locator('.isler').waitFor();
   await dosyaBirak(sayfa, '.workspace', [{ ad, tur: PDF, icerik }]);
-  await sayfa.locator('.is-satiri', { hasText: ad }).waitFor();
+  await sayfa.locator('.isler-satir', { hasText: ad }).waitFor();
 }
 
 describe('adding a PDF', () => {
@@ -41,10 +41,10 @@ describe('adding a PDF', () => {
     try {
       const icerik = await kartPdf(3);
       await isEkle(s.sayfa, 'kartvizit.pdf', icerik);
-      const satir = s.sayfa.locator('.is-satiri', { hasText: 'kartvizit.pdf' });
-      expect(await satir.locator('.is-sayfa').textContent()).toBe('3 sayfa');
-      expect(await satir.locator('img').count()).toBe(0);
-      expect(await satir.locator('.is-no').textContent()).toMatch(/^20\d\d-\d{4}$/);
+      const satir = s.sayfa.locator('.isler-satir', { hasText: 'kartvizit.pdf' });
+      expect(await satir.locator('.job-montaj').textContent()).toBe('3 sayfa');
+      expect(await satir.locator('.job-thumb img').count()).toBe(1);
+      expect(await satir.locator('.job-no > span').first().textContent()).toMatch(/^20\d\d-\d{4}$/);
       const id = await satir.getAttribute('data-is');
       expect(id).toMatch(/^[0-9a-f-]{36}$/);
 
@@ -55,8 +55,8 @@ describe('adding a PDF', () => {
       expect(Buffer.from(okunan.deger as Uint8Array).equals(Buffer.from(icerik))).toBe(true);
 
       await s.sayfa.reload();
-      await s.sayfa.locator('.is-satiri', { hasText: 'kartvizit.pdf' }).waitFor();
-      expect(await s.sayfa.locator('.is-satiri').count()).toBe(1);
+      await s.sayfa.locator('.isler-satir', { hasText: 'kartvizit.pdf' }).waitFor();
+      expect(await s.sayfa.locator('.isler-satir').count()).toBe(1);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
@@ -66,11 +66,11 @@ describe('adding a PDF', () => {
   test('a file that is not a PDF gives its line and adds nothing', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
-      const once = await s.sayfa.locator('.is-satiri').count();
+      await s.sayfa.locator('.isler').waitFor();
+      const once = await s.sayfa.locator('.isler-satir').count();
       await dosyaBirak(s.sayfa, '.workspace', [{ ad: 'notlar.txt', tur: 'text/plain', icerik: new TextEncoder().encode('merhaba') }]);
       await expect.poll(() => s.sayfa.locator('.global-error').textContent()).toBe('notlar.txt: PDF, PNG, JPEG ya da TIFF seç.');
-      expect(await s.sayfa.locator('.is-satiri').count()).toBe(once);
+      expect(await s.sayfa.locator('.isler-satir').count()).toBe(once);
     } finally {
       await s.kapat();
     }
@@ -83,12 +83,12 @@ describe('tabs', () => {
     try {
       await isEkle(s.sayfa, 'birinci.pdf', await kartPdf(1));
       await isEkle(s.sayfa, 'ikinci.pdf', await kartPdf(2));
-      const ikinciId = await s.sayfa.locator('.is-satiri', { hasText: 'ikinci.pdf' }).getAttribute('data-is');
-      await s.sayfa.locator('.is-satiri', { hasText: 'birinci.pdf' }).locator('.is-ac').click();
+      const ikinciId = await s.sayfa.locator('.isler-satir', { hasText: 'ikinci.pdf' }).getAttribute('data-is');
+      await s.sayfa.locator('.isler-satir', { hasText: 'birinci.pdf' }).locator('.job-ac').click();
       await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'birinci.pdf' }).waitFor();
       expect(await s.sayfa.title()).toBe('birinci.pdf — VelmarQuin');
       await s.sayfa.locator('.tab', { hasText: 'İşler' }).click();
-      await s.sayfa.locator('.is-satiri', { hasText: 'ikinci.pdf' }).locator('.is-ac').click();
+      await s.sayfa.locator('.isler-satir', { hasText: 'ikinci.pdf' }).locator('.job-ac').click();
       await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'ikinci.pdf' }).waitFor();
       expect(await s.sayfa.locator('.job-tab').count()).toBe(2);
       expect(await s.sayfa.locator('.job-tab.active').getAttribute('data-is')).toBe(ikinciId);
@@ -99,7 +99,7 @@ describe('tabs', () => {
       await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'birinci.pdf' }).waitFor();
       // Ctrl+W closes the active tab and shows the jobs home.
       await s.sayfa.keyboard.press('Control+w');
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       expect(await s.sayfa.locator('.job-tab').count()).toBe(1);
       expect(s.hatalar).toEqual([]);
     } finally {
@@ -113,8 +113,10 @@ describe('a barcode scanner', () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
       await isEkle(s.sayfa, 'barkodlu.pdf', await kartPdf(1));
-      const no = (await s.sayfa.locator('.is-satiri', { hasText: 'barkodlu.pdf' }).locator('.is-no').textContent())!;
+      const no = (await s.sayfa.locator('.isler-satir', { hasText: 'barkodlu.pdf' }).locator('.job-no > span').first().textContent())!;
       await s.sayfa.locator('body').click({ position: { x: 5, y: 880 } });
+      // The new job arrives selected and Enter would open it: clear the selection first.
+      await s.sayfa.keyboard.press('Escape');
       await s.sayfa.keyboard.type(no, { delay: 60 });
       await s.sayfa.keyboard.press('Enter');
       await s.sayfa.waitForTimeout(300);
@@ -135,11 +137,11 @@ describe('two windows', () => {
       await isEkle(a.sayfa, 'ortak.pdf', await kartPdf(1));
       const b = await a.baglam.newPage();
       await b.goto(`${sunucu.koken}/`);
-      await b.locator('.is-satiri', { hasText: 'ortak.pdf' }).waitFor();
-      await a.sayfa.locator('.is-satiri', { hasText: 'ortak.pdf' }).locator('.is-ac').click();
+      await b.locator('.isler-satir', { hasText: 'ortak.pdf' }).waitFor();
+      await a.sayfa.locator('.isler-satir', { hasText: 'ortak.pdf' }).locator('.job-ac').click();
       await a.sayfa.locator('.job-tab.active').waitFor();
       expect(await b.locator('.global-error').count()).toBe(0);
-      await b.locator('.is-satiri', { hasText: 'ortak.pdf' }).locator('.is-ac').click();
+      await b.locator('.isler-satir', { hasText: 'ortak.pdf' }).locator('.job-ac').click();
       const uyari = 'ortak.pdf başka bir VelmarQuin penceresinde de açık. İki pencerede birden değiştirirsen sonra kaydeden öbürünün değişikliğini siler; işi yalnız bir pencerede düzenle.';
       await expect.poll(() => b.locator('.global-error span').textContent()).toBe(uyari);
       await expect.poll(() => a.sayfa.locator('.global-error span').textContent()).toBe(uyari);
@@ -154,24 +156,23 @@ describe('dialogs and the keyboard', () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
       await isEkle(s.sayfa, 'silinecek.pdf', await kartPdf(1));
-      await s.sayfa.locator('.is-satiri', { hasText: 'silinecek.pdf' }).locator('input[type="checkbox"]').check();
-      const sil = s.sayfa.locator('.is-listesi-ust button', { hasText: 'Sil' });
-      await sil.focus();
-      await sil.press('Enter');
+      const kutu = s.sayfa.locator('.isler-satir', { hasText: 'silinecek.pdf' }).locator('input[type="checkbox"]');
+      await kutu.check();
+      await kutu.press('Delete');
       const dialog = s.sayfa.locator('[role="dialog"][aria-modal="true"]');
       await dialog.waitFor();
-      // The focus moved into the dialog; Tab and Shift+Tab cycle inside it.
-      await expect.poll(() => s.sayfa.evaluate(() => document.activeElement?.textContent)).toBe('Vazgeç');
+      // The focus moved into the dialog, on "Sil"; Tab and Shift+Tab cycle inside it.
+      await expect.poll(() => s.sayfa.evaluate(() => document.activeElement?.textContent)).toBe('Sil');
       const gezinti: string[] = [];
       for (const tus of ['Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
         await s.sayfa.keyboard.press(tus);
         gezinti.push(await s.sayfa.evaluate(() => (document.activeElement?.closest('[aria-modal="true"]') ? document.activeElement.textContent : 'dışarıda') ?? ''));
       }
-      expect(gezinti).toEqual(['Sil', 'Vazgeç', 'Sil', 'Vazgeç']);
+      expect(gezinti).toEqual(['Vazgeç', 'Sil', 'Vazgeç', 'Sil']);
       await s.sayfa.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
-      await expect.poll(() => s.sayfa.evaluate(() => document.activeElement?.textContent?.trim())).toBe('Sil');
-      expect(await s.sayfa.locator('.is-satiri', { hasText: 'silinecek.pdf' }).count()).toBe(1);
+      await expect.poll(() => s.sayfa.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('silinecek.pdf seç');
+      expect(await s.sayfa.locator('.isler-satir', { hasText: 'silinecek.pdf' }).count()).toBe(1);
     } finally {
       await s.kapat();
     }
@@ -180,7 +181,7 @@ describe('dialogs and the keyboard', () => {
   test('browser keys do nothing; F5 does not reload the page', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.evaluate(() => ((window as unknown as { __isaret: number }).__isaret = 1));
       await s.sayfa.keyboard.press('F5');
       await s.sayfa.keyboard.press('Control+r');

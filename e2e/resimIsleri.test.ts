@@ -36,7 +36,7 @@ async function goruntu(sayfa: Page, ad: string): Promise<void> {
 
 /** The stored PDF of the job in the row named `ad`. */
 async function depodakiPdf(sayfa: Page, ad: string): Promise<Uint8Array> {
-  const id = await sayfa.locator('.is-satiri', { hasText: ad }).getAttribute('data-is');
+  const id = await sayfa.locator('.isler-satir', { hasText: ad }).getAttribute('data-is');
   return new Uint8Array(await sunucu.yerelOku(`kaynaklar/kaynak-${id}.pdf`));
 }
 
@@ -80,7 +80,7 @@ describe('images as jobs', () => {
   test('a JPEG with orientation 6, a PNG and a two-image TIFF kept as separate jobs: listed with their page counts, stored upright', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await dosyaBirak(s.sayfa, '.workspace', [
         { ad: 'yon-6.jpg', tur: 'image/jpeg', icerik: oku('yon-6.jpg') },
         { ad: 'etiket.png', tur: 'image/png', icerik: oku('etiket.png') },
@@ -90,9 +90,9 @@ describe('images as jobs', () => {
       await dialog.waitFor();
       await goruntu(s.sayfa, 'resim-secim');
       await dialog.locator('button', { hasText: 'Ayrı işler ekle' }).click();
-      for (const ad of ['yon-6.pdf', 'etiket.pdf', 'iki-resim.pdf']) await s.sayfa.locator('.is-satiri', { hasText: ad }).waitFor();
+      for (const ad of ['yon-6.pdf', 'etiket.pdf', 'iki-resim.pdf']) await s.sayfa.locator('.isler-satir', { hasText: ad }).waitFor();
       await goruntu(s.sayfa, 'resim-isleri');
-      const sayfaSayisi = (ad: string) => s.sayfa.locator('.is-satiri', { hasText: ad }).locator('.is-sayfa').textContent();
+      const sayfaSayisi = (ad: string) => s.sayfa.locator('.isler-satir', { hasText: ad }).locator('.job-montaj').textContent();
       expect([await sayfaSayisi('yon-6.pdf'), await sayfaSayisi('etiket.pdf'), await sayfaSayisi('iki-resim.pdf')]).toEqual(['1 sayfa', '1 sayfa', '2 sayfa']);
       expect(await s.sayfa.locator('.global-error').count()).toBe(0);
 
@@ -121,8 +121,8 @@ describe('images as jobs', () => {
   test('an empty label job shows its screen; five images added through its button become five pages in file order, converted by the workers', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
-      await s.sayfa.locator('.is-listesi-ust button', { hasText: 'Yeni etiket işi' }).click();
+      await s.sayfa.locator('.isler').waitFor();
+      await s.sayfa.locator('.home-add-etiket').click();
       const ekran = s.sayfa.locator('.editor-host:not([hidden]) .bos-etiket');
       await ekran.waitFor();
       const orta = ekran.getByRole('region', { name: 'Boş etiket işi' });
@@ -155,8 +155,8 @@ describe('images as jobs', () => {
       await goruntu(s.sayfa, 'etiket-dolu');
       expect(await s.sayfa.locator('.job-tab.active').textContent()).toContain(ad);
       await s.sayfa.locator('.tab', { hasText: 'İşler' }).click();
-      const satir = s.sayfa.locator('.is-satiri', { hasText: ad });
-      await expect.poll(() => satir.locator('.is-sayfa').textContent()).toBe('5 sayfa');
+      const satir = s.sayfa.locator('.isler-satir', { hasText: ad });
+      await expect.poll(() => satir.locator('.job-montaj').textContent()).toBe('5 sayfa');
       await expect.poll(async () => (await mediaBoxlar(await depodakiPdf(s.sayfa, ad))).length).toBe(5);
       expect(await mediaBoxlar(await depodakiPdf(s.sayfa, ad))).toEqual([
         [0, 0, 720, 480],

@@ -1,5 +1,6 @@
 import './shell/kabuk.css';
 import './shell/isler.css';
+import './kit/stiller.css';
 
 import { baslat } from './shell/baslangic';
 

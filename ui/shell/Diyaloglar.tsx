@@ -92,23 +92,3 @@ export function PdfEklemeSecimi({
     </div>
   );
 }
-
-export function SilmeOnayi({ adlar, onSil, onVazgec }: { adlar: readonly string[]; onSil: () => void; onVazgec: () => void }) {
-  const baslik = adlar.length === 1 ? `"${adlar[0]}" silinsin mi?` : `${adlar.length} iş silinsin mi?`;
-  return (
-    <div className="onay-perde" role="dialog" aria-modal="true" aria-label="İş silinsin mi">
-      <div className="onay-kutu">
-        <strong>{baslik}</strong>
-        <p>İşin kaydı, PDF’i ve geçmişi bu bilgisayardan silinir; geri alınamaz.</p>
-        <div className="onay-dugmeler">
-          <button type="button" data-kapat onClick={onVazgec}>
-            Vazgeç
-          </button>
-          <button type="button" className="danger" onClick={onSil}>
-            Sil
-          </button>
-        </div>
-      </div>
-    </div>
-  );
-}

@@ -10,7 +10,7 @@ import { BosEtiketIsi } from '../sources/BosEtiketIsi';
 import { kaynakBellekte } from '../sources/kaynakBilgisi';
 import { KapanisOnayi, PdfEklemeSecimi } from './Diyaloglar';
 import type { EklemeDosyasi } from './dosyaEkleme';
-import { IsListesi } from './IsListesi';
+import { IslerEkrani } from '../home/IslerEkrani';
 import { KabukEkleri } from './KabukEkleri';
 import type { KabukYoneticisi } from './kabukYoneticisi';
 import { useBarkodlaIsAcma, useIcerdenSurukleme, useKabukKisayollari } from './kabukDinleyicileri';
@@ -185,11 +185,13 @@ export function UygulamaKabugu({
         }}
       />
       {etkin === EV && (
-        <IsListesi
+        <IslerEkrani
           jobs={d.isler}
           ready={d.hazir}
           busy={d.mesgul}
           ekleme={d.ekleme}
+          search={d.arama}
+          onSearch={(metin) => yonetici.aramaYaz(metin)}
           selected={d.secili}
           onSelect={(ids) => yonetici.seciliYaz(ids)}
           onOpen={yonetici.isiAc}
@@ -197,6 +199,9 @@ export function UygulamaKabugu({
           onDeleteIds={yonetici.isleriSil}
           onMerge={(isler) => void yonetici.secilenleriBirlestir(isler)}
           onYeniEtiketIsi={() => void yonetici.yeniEtiketIsi()}
+          onUpdate={(isler) => void yonetici.isleriGuncelle(isler)}
+          onDuplicate={yonetici.isleriCogalt}
+          onSaveOriginal={yonetici.orijinalleriKaydet}
           openTabs={d.sekmeler.acik}
         />
       )}

@@ -31,7 +31,7 @@ import { bosEtiketKaynagi, dosyalariTekPdfeCevir, resimleriPdfDosyasinaCevir } f
 import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
 import { KabukYoneticisi } from './kabukYoneticisi';
 import { komutCagir } from './kopru/komutCagir';
-import { iskeletKomutu } from './kopru/komutlar';
+import { diskKomutu, iskeletKomutu, saveExport } from './kopru/komutlar';
 import { masaustuPencereArayuzu, PencereEntegrasyonu } from './pencereEntegrasyonu';
 
 // --- the skeleton session that stores a filled PDF under a job ------------------------------------
@@ -88,6 +88,8 @@ export function kaynakKaydi(): KaynakKaydi {
     kaynakIskeleti,
     iskeletliDepoya,
     depodaOlarakIsaretle: (b) => isDeposu().depodaOlarakIsaretle(b),
+    // The renderer loads only when the first file is added.
+    kucukResim: async (bytes, kutu) => (await import('../onizleme/onizlemeModulu')).eklemeKucukResmi(bytes, kutu),
     yeniKimlik: () => crypto.randomUUID().toLowerCase(),
   });
   return kayit;
@@ -118,6 +120,24 @@ export function gorevCubuguIlerlemesi(oran?: number | null): void {
 
 export function dikkatIste(): void {
   pencereEntegrasyonu().dikkatIste();
+}
+
+/**
+ * Saves bytes as a file: through the host's save dialog in the desktop program (false when the
+ * user cancelled), as a download in a browser.
+ */
+export async function pencereyleKaydet(bytes: Uint8Array, ad: string, tur: string): Promise<boolean> {
+  if (masaustuMu()) return (await saveExport(bytes, ad, tur === 'application/json' ? 'json' : 'pdf')).saved;
+  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: tur }));
+  try {
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = ad;
+    a.click();
+  } finally {
+    setTimeout(() => URL.revokeObjectURL(url), 60_000);
+  }
+  return true;
 }
 
 /** The shell's manager over the page's services. */
@@ -157,6 +177,8 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       yeniKimlik: () => crypto.randomUUID().toLowerCase(),
     },
     tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
+    kaynakDisaKaydet: async (kimlik, ad) => (await diskKomutu<{ saved: boolean }>('kaynak_disa_kaydet', { kimlik, ad })).saved,
+    pencereyleKaydet,
     yayinKanali: (): YayinKanali | null =>
       typeof BroadcastChannel === 'undefined' ? null : (new BroadcastChannel(ACIK_ISLER_KANALI) as unknown as YayinKanali),
     pencere: pencereEntegrasyonu(),

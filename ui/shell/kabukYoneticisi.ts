@@ -22,6 +22,7 @@ import {
   type EklemeDosyasi,
   type EklemeSecimi,
 } from './dosyaEkleme';
+import { kopyaAdi } from '../home/islerMantigi';
 import { EV, sekmeKaydir, type EtkinSekme } from './klavye';
 import {
   BOS_SEKMELER,
@@ -73,7 +74,15 @@ export interface KabukBaglantilari {
   masaustu: boolean;
   isDeposu: Pick<
     IsDeposu,
-    'isleriListele' | 'isiKaydet' | 'isMetasiniKaydet' | 'isiPdfiyleYukle' | 'isiSil' | 'depodakiIsiKaydet' | 'isPdfiNerede'
+    | 'isleriListele'
+    | 'isiKaydet'
+    | 'isMetasiniKaydet'
+    | 'isiPdfiyleYukle'
+    | 'isiSil'
+    | 'depodakiIsiKaydet'
+    | 'isPdfiNerede'
+    | 'isKaydiniGetir'
+    | 'cogaltilanIsiKaydet'
   >;
   gecmisiSil(id: string): Promise<void>;
   /** Numbers for jobs without a valid, unique one (the counters are raised and stored). */
@@ -100,6 +109,12 @@ export interface KabukBaglantilari {
     basligiAyarla(ad?: string | null): void;
     kapanisKorumasiKur(istenen: boolean, sor: () => Promise<boolean>): void;
   };
+  /** Saves a stored source file through the host's save dialog; false when the user cancelled. */
+  kaynakDisaKaydet?(kimlik: string, ad: string): Promise<boolean>;
+  /** Saves bytes through the save dialog; false when the user cancelled. */
+  pencereyleKaydet?(bytes: Uint8Array, ad: string, tur: string): Promise<boolean>;
+  yeniKimlik?(): string;
+  simdi?(): number;
   /** The crash notice of the host, when there is one to tell. */
   cokmeBildirimi?(): Promise<string | null>;
 }
@@ -364,6 +379,98 @@ export class KabukYoneticisi {
       this.uyariGoster(IS_SILINEMEDI);
       throw hata.reason;
     }
+  };
+
+  /** Changed records from the jobs home, each put into the list at once and saved. */
+  isleriGuncelle = async (isler: readonly IsKaydi[]): Promise<void> => {
+    await Promise.all(isler.map((j) => this.isiGuncelle(j)));
+  };
+
+  /**
+   * Duplicates the jobs: a new id, a free copy name, the next job number, the stored PDF copied.
+   * Each copy goes directly before its original and the copies become the selection. Answers the
+   * number made; the failures are shown line by line.
+   */
+  isleriCogalt = async (ids: readonly string[]): Promise<number> => {
+    const simdi = this.b.simdi ?? (() => Date.now());
+    const yeniKimlik = this.b.yeniKimlik ?? (() => crypto.randomUUID().toLowerCase());
+    const yapilan: { asil: string; kopya: IsKaydi }[] = [];
+    const hatalar: string[] = [];
+    for (const id of ids) {
+      const asil = this.d.isler.find((j) => j.id === id);
+      if (!asil) continue;
+      let kopya: IsKaydi | null = null;
+      try {
+        const tam = await this.b.isDeposu.isKaydiniGetir(asil);
+        const adlar = [...this.d.isler, ...yapilan.map((y) => y.kopya)].map((j) => j.name);
+        const created = simdi();
+        const kimlik = yeniKimlik();
+        const numarali = [...this.d.isler, ...yapilan.map((y) => y.kopya)].filter((j) => isNoGecerliMi(j.no));
+        const no = this.b.isNolariAta([...numarali, { id: kimlik, created }]).get(kimlik);
+        const { teslimEdildi: _t, duzenleme: _d, ...geri } = tam;
+        const updated = (typeof tam.updated === 'number' ? tam.updated : tam.created) + 1;
+        kopya = {
+          ...geri,
+          id: kimlik,
+          name: kopyaAdi(tam.name, adlar),
+          created,
+          updated,
+          source: { ...tam.source },
+          config: structuredClone(tam.config),
+        };
+        if (tam.info) kopya.info = { ...tam.info };
+        if (no) kopya.no = no;
+        else delete kopya.no;
+      } catch (hata) {
+        hatalar.push(`${asil.name} çoğaltılamadı: ${hataIletisi(hata) || 'PDF depodan okunamadı.'}`);
+        continue;
+      }
+      try {
+        await this.b.isDeposu.cogaltilanIsiKaydet(asil.id, kopya, kopya.updated);
+        yapilan.push({ asil: asil.id, kopya: isKaynaginiBosalt(kopya) });
+      } catch (hata) {
+        hatalar.push(`${asil.name} çoğaltılamadı: kaydedilemedi: ${kayitHatasiMetni(hata, 'cogalt')}`);
+      }
+    }
+    if (yapilan.length > 0) {
+      let isler = [...this.d.isler];
+      for (const { asil, kopya } of yapilan) {
+        const yer = isler.findIndex((j) => j.id === asil);
+        isler.splice(yer < 0 ? 0 : yer, 0, kopya);
+      }
+      this.yaz({ isler, secili: yapilan.map((y) => y.kopya.id) });
+    }
+    if (hatalar.length > 0) this.uyariGoster(hatalar.join('\n'));
+    return yapilan.length;
+  };
+
+  /**
+   * Saves the jobs' source PDFs as files, one save dialog each; a cancelled dialog stops the run.
+   * A PDF in the host's disk store is saved by the host itself and never passes the page.
+   */
+  orijinalleriKaydet = async (ids: readonly string[]): Promise<number> => {
+    let sayi = 0;
+    for (const id of ids) {
+      const job = this.d.isler.find((j) => j.id === id);
+      if (!job) continue;
+      const ad = /\.pdf$/i.test(job.name) ? job.name : `${job.name}.pdf`;
+      try {
+        let kaydedildi: boolean;
+        if (this.b.masaustu && this.b.kaynakDisaKaydet && (await this.b.isDeposu.isPdfiNerede(id)) === 'disk') {
+          kaydedildi = await this.b.kaynakDisaKaydet(id, ad);
+        } else {
+          if (!this.b.pencereyleKaydet) throw new Error('Bu ortamda dosya kaydedilemez.');
+          const yuklu = await this.b.isDeposu.isiPdfiyleYukle(job, false);
+          kaydedildi = await this.b.pencereyleKaydet(yuklu.source.bytes, ad, 'application/pdf');
+        }
+        if (!kaydedildi) break;
+        sayi++;
+      } catch (hata) {
+        this.uyariGoster(`${job.name}: orijinal PDF kaydedilemedi. ${hataIletisi(hata)}`.trim());
+        break;
+      }
+    }
+    return sayi;
   };
 
   // --- adding ---------------------------------------------------------------------------------

@@ -95,13 +95,13 @@ describe('loading added PDFs', () => {
         /^bozuk\.pdf okunamadı: dosya bozuk ya da yarım inmiş olabilir\./,
       );
     }
-    // A failing thumbnail keeps its own failure.
+    // A failing thumbnail leaves the record without one; the file is still measured and added.
     const iyi = await PDFDocument.create();
     iyi.addPage([200, 100]);
     const bellek = new RangeError('Array buffer allocation failed');
-    await expect(
-      kaynakBilgisiOlustur(iyi, 'iyi.pdf', 100, { kucukResim: () => Promise.reject(bellek) }),
-    ).rejects.toBe(bellek);
+    const k = await kaynakBilgisiOlustur(iyi, 'iyi.pdf', 100, { kucukResim: () => Promise.reject(bellek) });
+    expect(k.thumbnails).toEqual([]);
+    expect(k.pageCount).toBe(1);
   });
 
   it('refuses a file above 1.9 GiB before reading it', async () => {

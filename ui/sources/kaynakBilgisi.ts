@@ -139,7 +139,8 @@ export interface OlcumSecenekleri {
 /**
  * Measures a loaded document into a source record (without bytes). A document the library loads
  * but cannot measure (a page without a MediaBox, a box or rotation that is not numbers) is an
- * unreadable PDF and fails with that sentence; a failing thumbnail fails with its own error.
+ * unreadable PDF and fails with that sentence. A thumbnail the renderer cannot draw leaves the
+ * record without one: a renderer quirk never stops a printable PDF from being added.
  */
 export async function kaynakBilgisiOlustur(
   document: PDFDocument,
@@ -182,7 +183,13 @@ export async function kaynakBilgisiOlustur(
 
   let thumbnails: string[] = [];
   const vekil = secenekler.onizlemeVekiliGerekir?.(boyut, olcum.pageCount) ?? false;
-  if (!vekil && secenekler.kucukResim) thumbnails = [await secenekler.kucukResim(kucukResimKutusu)];
+  if (!vekil && secenekler.kucukResim) {
+    try {
+      thumbnails = [await secenekler.kucukResim(kucukResimKutusu)];
+    } catch {
+      thumbnails = [];
+    }
+  }
 
   return { ...olcum, thumbnails };
 }

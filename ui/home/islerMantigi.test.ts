@@ -1,0 +1,182 @@
+import { describe, expect, it } from 'vitest';
+
+import type { IsKaydi } from '../editor/isKaydi';
+import {
+  aramayaUyar,
+  gorunumOku,
+  hizliTeslimTarihleri,
+  isleriSirala,
+  kisaTarihMetni,
+  kopyaAdi,
+  siraOku,
+  sonDuzenlemeMetni,
+  suzgectenGecer,
+  teslimDurumu,
+  teslimTarihiniCoz,
+  type SiraAnahtari,
+} from './islerMantigi';
+
+const gun = (y: number, m: number, d: number) => new Date(y, m - 1, d);
+const ymd = (t: Date | null) => (t ? [t.getFullYear(), t.getMonth() + 1, t.getDate()] : null);
+
+describe('teslimTarihiniCoz', () => {
+  it.each([
+    ['5.3.2026', gun(2026, 1, 10), [2026, 3, 5]],
+    ['5.3.26', gun(2026, 1, 10), [2026, 3, 5]],
+    ['5/3/2026', gun(2026, 1, 10), [2026, 3, 5]],
+    ['5/3/26', gun(2026, 1, 10), [2026, 3, 5]],
+    ['2026-03-05', gun(2026, 1, 10), [2026, 3, 5]],
+    ['2026-03-05T10:00', gun(2026, 1, 10), [2026, 3, 5]],
+    [' 05.03.2026 ', gun(2026, 1, 10), [2026, 3, 5]],
+    // Without a year: this year's date ahead …
+    ['15.09', gun(2026, 3, 1), [2026, 9, 15]],
+    // … or next year's when this year's lies more than 182 days back (190 here).
+    ['1.2', gun(2026, 8, 10), [2027, 2, 1]],
+    // 182 days back still means this year.
+    ['1.2', gun(2026, 8, 2), [2026, 2, 1]],
+    ['31.02', gun(2026, 1, 10), null],
+    ['31.02.2026', gun(2026, 1, 10), null],
+    ['2026-02-30', gun(2026, 1, 10), null],
+    ['pazartesi', gun(2026, 1, 10), null],
+    ['5.3/2026', gun(2026, 1, 10), null],
+    ['', gun(2026, 1, 10), null],
+  ])('%j on %s', (metin, bugun, beklenen) => {
+    expect(ymd(teslimTarihiniCoz(metin, bugun))).toEqual(beklenen);
+  });
+});
+
+describe('teslimDurumu', () => {
+  const bugun = gun(2026, 3, 5); // a Thursday
+  const is = (teslim?: string, teslimEdildi?: number) => ({ info: teslim === undefined ? undefined : { teslim }, teslimEdildi });
+  it.each([
+    [is(), 'yok', 'Tarih yok', undefined],
+    [is('31.02'), 'metin', '31.02', undefined],
+    [is('acil'), 'metin', 'acil', undefined],
+    [is('02.03.2026'), 'gec', '3 gün gecikti', 'Pzt 2 Mar'],
+    [is('5.3.26'), 'bugun', 'Bugün', undefined],
+    [is('2026-03-06T09:00'), 'yarin', 'Yarın', undefined],
+    [is('10.03.2026'), 'tarih', 'Sal 10 Mar', undefined],
+    [is('10.01.2027'), 'tarih', 'Paz 10 Oca 2027', undefined],
+    [is('02.03.2026', 1), 'edildi', 'Teslim edildi', 'Pzt 2 Mar'],
+    [is('acil', 1), 'edildi', 'Teslim edildi', 'acil'],
+    [is(undefined, 1), 'edildi', 'Teslim edildi', undefined],
+  ])('%j', (girdi, tur, metin, ikincil) => {
+    const d = teslimDurumu(girdi, bugun);
+    expect([d.tur, d.metin, d.ikincil]).toEqual([tur, metin, ikincil]);
+  });
+
+  it('a delivered late job is not late and passes no date filter', () => {
+    const teslimli = { info: { teslim: '02.03.2026' }, teslimEdildi: 5 };
+    expect(suzgectenGecer(teslimli, 'gec', bugun)).toBe(false);
+    expect(suzgectenGecer({ info: { teslim: '02.03.2026' } }, 'gec', bugun)).toBe(true);
+    expect(suzgectenGecer({ info: { teslim: '31.02' } }, 'bugun', bugun)).toBe(false);
+  });
+
+  it('"Bu hafta" runs through the coming Sunday, on a Sunday today only', () => {
+    const t = (teslim: string, g: Date) => suzgectenGecer({ info: { teslim } }, 'hafta', g);
+    expect(t('08.03.2026', bugun)).toBe(true);
+    expect(t('09.03.2026', bugun)).toBe(false);
+    expect(t('08.03.2026', gun(2026, 3, 8))).toBe(true);
+    expect(t('09.03.2026', gun(2026, 3, 8))).toBe(false);
+    expect(suzgectenGecer({ pinned: true, teslimEdildi: 1 }, 'sabit', bugun)).toBe(true);
+  });
+});
+
+describe('date texts', () => {
+  it('short date and last edit', () => {
+    const simdi = new Date(2026, 2, 5, 16, 0);
+    expect(kisaTarihMetni(gun(2026, 8, 31), simdi)).toBe('Pzt 31 Ağu');
+    expect(sonDuzenlemeMetni(new Date(2026, 2, 5, 9, 7).getTime(), simdi)).toBe('Bugün 09:07');
+    expect(sonDuzenlemeMetni(new Date(2026, 2, 4, 23, 59).getTime(), simdi)).toBe('Dün 23:59');
+    expect(sonDuzenlemeMetni(new Date(2026, 0, 2, 8, 0).getTime(), simdi)).toBe('2 Oca 08:00');
+    expect(sonDuzenlemeMetni(new Date(2025, 11, 31, 8, 0).getTime(), simdi)).toBe('31 Ara 2025');
+  });
+
+  it('quick dates from a Friday go to the next Friday and Monday', () => {
+    expect(hizliTeslimTarihleri(gun(2026, 3, 6))).toEqual([
+      { ad: 'Bugün', metin: '06.03.2026' },
+      { ad: 'Yarın', metin: '07.03.2026' },
+      { ad: 'Cuma · 13 Mar', metin: '13.03.2026' },
+      { ad: 'Gelecek pazartesi · 9 Mar', metin: '09.03.2026' },
+    ]);
+  });
+});
+
+describe('aramayaUyar', () => {
+  const isler = [
+    { name: 'Broşür', no: '2026-0042', info: { customer: 'Kuse Ltd' } },
+    { name: 'Afiş', no: '2026-0420', info: { customer: 'İstanbul Matbaa', reference: 'PO-77' } },
+    { name: 'Kartvizit 2', no: undefined, info: undefined },
+  ];
+  const bulunan = (q: string) => isler.filter((j) => aramayaUyar(j, q)).map((j) => j.name);
+  it.each([
+    ['', ['Broşür', 'Afiş', 'Kartvizit 2']],
+    ['2026-0042', ['Broşür']],
+    ['kuşe', ['Broşür']],
+    ['ISTANBUL', ['Afiş']],
+    ['brosur', ['Broşür']],
+    ['po-77', ['Afiş']],
+    ['0420', ['Afiş']],
+    ['kartvizit', ['Kartvizit 2']],
+    ['yok', []],
+  ])('%j finds %j', (q, beklenen) => {
+    expect(bulunan(q)).toEqual(beklenen);
+  });
+});
+
+describe('isleriSirala', () => {
+  const bugun = gun(2026, 3, 5);
+  const j = (name: string, created: number, extra: Partial<IsKaydi> = {}) =>
+    ({ name, created, updated: created, ...extra }) as Pick<IsKaydi, 'name' | 'created' | 'updated' | 'pinned' | 'teslimEdildi' | 'info'>;
+  const isler = [
+    j('İş 10', 1, { info: { teslim: '10.03.2026' } }),
+    j('İş 2', 2, { info: { teslim: '01.03.2026' }, teslimEdildi: 9 }),
+    j('Pinli B', 3, { pinned: true, info: { teslim: '20.03.2026' } }),
+    j('Afiş', 4, { info: { teslim: 'acil' } }),
+    j('Pinli A', 5, { pinned: true, info: { teslim: '06.03.2026' } }),
+    j('Broşür', 6, { info: { teslim: '06.03.2026' } }),
+    j('Eski teslim', 7, { info: { teslim: '20.02.2026' }, teslimEdildi: 9 }),
+  ];
+  it.each<[SiraAnahtari, string[]]>([
+    ['duzenleme', ['Pinli A', 'Pinli B', 'Eski teslim', 'Broşür', 'Afiş', 'İş 2', 'İş 10']],
+    ['eklenme', ['Pinli A', 'Pinli B', 'Eski teslim', 'Broşür', 'Afiş', 'İş 2', 'İş 10']],
+    ['ad', ['Pinli A', 'Pinli B', 'Afiş', 'Broşür', 'Eski teslim', 'İş 2', 'İş 10']],
+    ['teslim', ['Pinli A', 'Pinli B', 'Broşür', 'İş 10', 'İş 2', 'Eski teslim', 'Afiş']],
+  ])('%s keeps pinned jobs first', (sira, beklenen) => {
+    expect(isleriSirala(isler, sira, bugun).map((x) => x.name)).toEqual(beklenen);
+  });
+});
+
+describe('kopyaAdi', () => {
+  it('takes the first free copy name', () => {
+    const adlar = ['Kartvizit.pdf'];
+    const bir = kopyaAdi('Kartvizit.pdf', adlar);
+    expect(bir).toBe('Kartvizit (kopya).pdf');
+    adlar.push(bir);
+    const iki = kopyaAdi('Kartvizit.pdf', adlar);
+    expect(iki).toBe('Kartvizit (kopya 2).pdf');
+    adlar.push(iki);
+    expect(kopyaAdi(iki, adlar)).toBe('Kartvizit (kopya 3).pdf');
+    expect(kopyaAdi('Afiş (KOPYA).PDF', ['afiş (kopya).pdf'])).toBe('Afiş (kopya 2).PDF');
+    expect(kopyaAdi('(kopya)', ['(kopya)'])).toBe('(kopya 2)');
+    expect(kopyaAdi('Etiket', [])).toBe('Etiket (kopya)');
+  });
+});
+
+describe('stored choices', () => {
+  const depo = (deger: string | null, hata = false) => ({
+    getItem: () => {
+      if (hata) throw new Error('kapalı');
+      return deger;
+    },
+    setItem: () => undefined,
+    removeItem: () => undefined,
+  });
+  it('an unknown value or a storage error gives the default', () => {
+    expect(siraOku(depo('abc'))).toBe('duzenleme');
+    expect(siraOku(depo('ad'))).toBe('ad');
+    expect(siraOku(depo(null, true))).toBe('duzenleme');
+    expect(gorunumOku(depo('kart'))).toBe('kart');
+    expect(gorunumOku(depo('tablo'))).toBe('liste');
+  });
+});
