@@ -92,9 +92,11 @@ function hp2xxIleCiz(metin: string): { yok: number; beklenmedik: number; aralik:
 // The drawing as the writers should put it: the writers' own order, heights flipped.
 function beklenenCizgiler(c: KesimCizimiVerisi) {
   const baslangic = c.giren === 'alt' ? { x: c.genislik, y: 0 } : { x: 0, y: c.yukseklik };
-  return kesimSirasi(c.cizgiler, baslangic).map((k) => ({
+  const cizgiler = c.cizgiler.map((k) => ({ ...k, noktalar: k.noktalar.filter(sonlu) }));
+  return kesimSirasi(cizgiler, baslangic).map((k) => ({
     kapali: k.kapali,
-    noktalar: k.noktalar.map((n) => [Math.round(n.x * 1e4) / 1e4, Math.round((c.yukseklik - n.y) * 1e4) / 1e4]),
+    // + 0: ezdxf reads the written 0.0 of a rounded -0 as 0
+    noktalar: k.noktalar.map((n) => [Math.round(n.x * 1e4) / 1e4 + 0, Math.round((c.yukseklik - n.y) * 1e4) / 1e4 + 0]),
   }));
 }
 
@@ -230,25 +232,24 @@ describe('cutting order', () => {
   });
 });
 
+const bozukNoktali: KesimCizimiVerisi = {
+  genislik: 100,
+  yukseklik: 100,
+  cizgiler: [
+    cizgi('CutContour', [{ x: 10, y: 10 }, { x: NaN, y: 5 }, { x: 20, y: -Infinity }, { x: 30, y: 10 }, { x: -0.00001, y: 1e-9 }]),
+  ],
+  isaretler: [[{ x: 1, y: 1 }, { x: Infinity, y: 1 }, { x: 2, y: 2 }]],
+};
+const sonlu = (n: Nokta) => Number.isFinite(n.x) && Number.isFinite(n.y);
+
 describe('bad points never reach a file', () => {
   it('drops non-finite points and writes no exponent and no -0', () => {
-    const c: KesimCizimiVerisi = {
-      genislik: 100,
-      yukseklik: 100,
-      cizgiler: [
-        cizgi('CutContour', [{ x: 10, y: 10 }, { x: NaN, y: 5 }, { x: 20, y: -Infinity }, { x: 30, y: 10 }, { x: -0.00001, y: 1e-9 }]),
-      ],
-      isaretler: [[{ x: 1, y: 1 }, { x: Infinity, y: 1 }, { x: 2, y: 2 }]],
-    };
-    const dxf = dxfYaz(c);
-    const plt = hpglYaz(c);
+    const dxf = dxfYaz(bozukNoktali);
+    const plt = hpglYaz(bozukNoktali);
     for (const metin of [dxf, plt]) {
       expect(metin).not.toMatch(/NaN|Infinity|\de[+-]?\d|(^|[^\d])-0(?![.\d])|-0\.0\r/);
     }
     expect(plt).toContain('PD1200,3600,0,4000,400,3600;');
-    const [okunan] = ezdxfIleOku([dxf]);
-    expect(okunan.hatalar).toBe(0);
-    expect(okunan.cizgiler.map((k) => k.noktalar.length)).toEqual([2, 3]);
   });
 });
 
@@ -265,6 +266,7 @@ describe('DXF and PLT read by outside tools', () => {
         Array.from({ length: 48 }, (_, i) => dikdortgen(10 + (i % 6) * 50, 10 + Math.floor(i / 6) * 54, 45.5, 50.25)),
       ),
     ],
+    ['non-finite points dropped', bozukNoktali],
   ];
 
   let okumalar: EzdxfOkumasi[] = [];
@@ -289,8 +291,8 @@ describe('DXF and PLT read by outside tools', () => {
     beklenenKatmanlar.push(...turler.map((t) => adlar[t]));
     expect(okunan.katmanlar).toEqual(beklenenKatmanlar);
     const isaretler = (c.isaretler ?? []).map((i) => ({
-      kapali: true,
-      noktalar: i.map((n) => [n.x, c.yukseklik - n.y]),
+      kapali: i.filter(sonlu).length >= 3,
+      noktalar: i.filter(sonlu).map((n) => [n.x, c.yukseklik - n.y]),
     }));
     expect(okunan.cizgiler.map((k) => ({ kapali: k.kapali, noktalar: k.noktalar }))).toEqual([
       ...isaretler,
@@ -307,7 +309,7 @@ describe('DXF and PLT read by outside tools', () => {
     const xler: number[] = [];
     const yler: number[] = [];
     for (const k of c.cizgiler) {
-      for (const n of k.noktalar) {
+      for (const n of k.noktalar.filter(sonlu)) {
         xler.push(Math.round(n.x * 40));
         yler.push(Math.round((c.yukseklik - n.y) * 40));
       }
