@@ -5,6 +5,7 @@
 #include "iskelet_komut/iskelet_komutlari.hpp"
 #include "iskelet_komut/kayit_komutlari.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
+#include "kesim_klasoru/kesim_klasoru.hpp"
 
 namespace velmarquin {
 
@@ -16,6 +17,7 @@ void tum_komutlari_kaydet(Uygulama& uygulama) {
   kaynak_depo_komutlarini_kaydet(tablo);
   kayit_komutlarini_kaydet(tablo);
   iskelet_komutlarini_kaydet(tablo);
+  kesim_klasoru_komutlarini_kaydet(tablo);
 }
 
 }  // namespace velmarquin
