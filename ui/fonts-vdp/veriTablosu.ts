@@ -1,0 +1,327 @@
+// The data table of a variable-data job: how delimited text and pasted cells become a table, the
+// editing operations on it, the running number and how record i is obtained. Pure functions;
+// they run unchanged on the page and inside the export workers.
+
+import { vdpKayitSayisi } from '../imposition/miktar';
+
+export { vdpKayitSayisi };
+
+/** The running number that can stand in for or add to the table. */
+export interface Numaralama {
+  column: string;
+  start: number;
+  step: number;
+  /** Total digits with leading zeros, 0..15 (0: none). */
+  pad: number;
+  prefix: string;
+  suffix: string;
+  /** How many consecutive records share one number. */
+  perCopies: number;
+}
+
+export type Kayit = Record<string, string>;
+
+export interface VeriTablosu {
+  /** Column names in file order, unique by exact text. */
+  columns: string[];
+  rows: Kayit[];
+  numbering: Numaralama | null;
+}
+
+export function emptyVdpData(): VeriTablosu {
+  return { columns: [], rows: [], numbering: null };
+}
+
+export type Ayrac = ';' | ',' | '\t' | '|';
+export type Kodlama = 'utf-16le' | 'utf-16be' | 'utf-8' | 'windows-1254';
+
+/** Text files above this size are refused before they are decoded. */
+export const METIN_DOSYASI_SINIRI = 100 * 1024 * 1024;
+export const METIN_DOSYASI_COK_BUYUK =
+  'Veri dosyası çok büyük: en fazla 100 MB büyüklüğünde metin dosyaları okunabilir. Dosyayı bölün ya da gereksiz sütunları silin.';
+
+/** The sentence refusing a data text file of `boyut` bytes, or null when it may be read. */
+export function metinDosyasiBoyutHatasi(boyut: number): string | null {
+  return boyut > METIN_DOSYASI_SINIRI ? METIN_DOSYASI_COK_BUYUK : null;
+}
+
+const trKucuk = (s: string) => s.toLocaleLowerCase('tr-TR');
+
+// ---------------------------------------------------------------------------------------------
+// Delimited text
+
+const LF = 10;
+
+/**
+ * Splits normalised text (LF line ends) into rows of raw cells in one pass. A quote character
+ * enters quotes wherever it stands; inside quotes a doubled one stands for itself. Stops after
+ * `enFazlaSatir` rows when given.
+ */
+function hucrelereBol(metin: string, ayrac: string, tirnak: string, enFazlaSatir = Infinity): string[][] {
+  const d = ayrac.length ? ayrac.charCodeAt(0) : -1;
+  const q = tirnak.length ? tirnak.charCodeAt(0) : -1;
+  const satirlar: string[][] = [];
+  let satir: string[] = [];
+  let tampon = '';
+  let parca = 0;
+  let tirnakta = false;
+  const n = metin.length;
+  for (let i = 0; i < n; i++) {
+    const c = metin.charCodeAt(i);
+    if (tirnakta) {
+      if (c !== q) continue;
+      tampon += metin.slice(parca, i);
+      if (metin.charCodeAt(i + 1) === q) {
+        tampon += tirnak[0];
+        i++;
+      } else {
+        tirnakta = false;
+      }
+      parca = i + 1;
+    } else if (c === q) {
+      tampon += metin.slice(parca, i);
+      tirnakta = true;
+      parca = i + 1;
+    } else if (c === d) {
+      satir.push(tampon + metin.slice(parca, i));
+      tampon = '';
+      parca = i + 1;
+    } else if (c === LF) {
+      satir.push(tampon + metin.slice(parca, i));
+      satirlar.push(satir);
+      if (satirlar.length >= enFazlaSatir) return satirlar;
+      satir = [];
+      tampon = '';
+      parca = i + 1;
+    }
+  }
+  tampon += metin.slice(parca, n);
+  if (tampon !== '' || satir.length) {
+    satir.push(tampon);
+    satirlar.push(satir);
+  }
+  return satirlar;
+}
+
+function normallestir(metin: string): string {
+  const t = metin.charCodeAt(0) === 0xfeff ? metin.slice(1) : metin;
+  return t.includes('\r') ? t.replace(/\r\n?/g, '\n') : t;
+}
+
+const bosSatirMi = (hucreler: readonly string[]) => hucreler.every((h) => h.trim() === '');
+
+/** The n-th occurrence of a name (n >= 2) becomes "name n"; a name taken elsewhere is skipped. */
+export function sutunAdlariniTeklestir(adlar: readonly string[]): string[] {
+  const ilkler = new Set(adlar);
+  const kullanilan = new Set<string>();
+  const kacinci = new Map<string, number>();
+  return adlar.map((ad) => {
+    const k = (kacinci.get(ad) ?? 0) + 1;
+    kacinci.set(ad, k);
+    if (k === 1) {
+      kullanilan.add(ad);
+      return ad;
+    }
+    // A later "Ad 2" in the file must not collide with the second "Ad": rows are maps by name.
+    let n = k;
+    while (ilkler.has(`${ad} ${n}`) || kullanilan.has(`${ad} ${n}`)) n++;
+    kacinci.set(ad, n);
+    const yeni = `${ad} ${n}`;
+    kullanilan.add(yeni);
+    return yeni;
+  });
+}
+
+export function ayraciTahminEt(metin: string): Ayrac {
+  const t = normallestir(metin);
+  let bas = 0;
+  let satir = '';
+  while (bas <= t.length) {
+    let son = t.indexOf('\n', bas);
+    if (son < 0) son = t.length;
+    satir = t.slice(bas, son);
+    if (satir.trim() !== '') break;
+    bas = son + 1;
+  }
+  const adaylar: Ayrac[] = [';', ',', '\t', '|'];
+  const sayilar = [0, 0, 0, 0];
+  for (let i = 0; i < satir.length; i++) {
+    const j = adaylar.indexOf(satir[i] as Ayrac);
+    if (j >= 0) sayilar[j]++;
+  }
+  let enIyi = -1;
+  for (let j = 0; j < 4; j++) if (sayilar[j] > 0 && (enIyi < 0 || sayilar[j] > sayilar[enIyi])) enIyi = j;
+  return enIyi < 0 ? ',' : adaylar[enIyi];
+}
+
+const SAYI = /^[+-]?\d[\d.,\s]*$/;
+const KOD = /^\p{L}{1,6}[-_/.]?\d{3,}$/u;
+
+/** True when the first row looks like column names rather than data. */
+export function ilkSatirBaslikMi(metin: string, ayrac?: string, tirnak = '"'): boolean {
+  const t = normallestir(metin);
+  const d = ayrac || ayraciTahminEt(t);
+  // Only the first non-blank row matters; read no further than needed.
+  let ilk: string[] | undefined;
+  for (let kac = 1; ; kac *= 4) {
+    const satirlar = hucrelereBol(t, d, tirnak, kac);
+    ilk = satirlar.find((s) => !bosSatirMi(s));
+    if (ilk || satirlar.length < kac) break;
+  }
+  if (!ilk) return true;
+  return !ilk.some((h) => {
+    const v = h.trim();
+    return SAYI.test(v) || KOD.test(v);
+  });
+}
+
+/** Parses delimited text into a table (numbering null). */
+export function ayracliMetniOku(metin: string, ayrac?: string, tirnak = '"', baslik = true): VeriTablosu {
+  const t = normallestir(metin);
+  if (t.trim() === '') return emptyVdpData();
+  const d = ayrac || ayraciTahminEt(t);
+  const satirlar = hucrelereBol(t, d, tirnak);
+  let adlar: string[];
+  if (baslik) {
+    const ilk = satirlar.shift() ?? [];
+    adlar = ilk.map((h, j) => h.trim() || `Sütun ${j + 1}`);
+  } else {
+    let k = 0;
+    for (const s of satirlar) if (s.length > k) k = s.length;
+    adlar = Array.from({ length: k }, (_, j) => `Sütun ${j + 1}`);
+  }
+  const columns = sutunAdlariniTeklestir(adlar);
+  const rows: Kayit[] = [];
+  for (const s of satirlar) {
+    if (bosSatirMi(s)) continue;
+    const kayit: Kayit = {};
+    for (let j = 0; j < columns.length; j++) kayit[columns[j]] = j < s.length ? s[j].trim() : '';
+    rows.push(kayit);
+  }
+  return { columns, rows, numbering: null };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encodings
+
+export function kodlamaTahminEt(baytlar: Uint8Array): Kodlama {
+  if (baytlar[0] === 0xff && baytlar[1] === 0xfe) return 'utf-16le';
+  if (baytlar[0] === 0xfe && baytlar[1] === 0xff) return 'utf-16be';
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(baytlar);
+    return 'utf-8';
+  } catch {
+    return 'windows-1254';
+  }
+}
+
+export function baytlariMetneCevir(baytlar: Uint8Array, kodlama: string): string {
+  const metin = new TextDecoder(kodlama).decode(baytlar);
+  return metin.charCodeAt(0) === 0xfeff ? metin.slice(1) : metin;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing: every operation returns a new table and leaves its input as it was.
+
+export function sutunEkle(tablo: VeriTablosu, ad: string): VeriTablosu {
+  const istenen = ad.trim() || 'Sütun';
+  const yeni = sutunAdlariniTeklestir([...tablo.columns, istenen]).at(-1)!;
+  return {
+    ...tablo,
+    columns: [...tablo.columns, yeni],
+    rows: tablo.rows.map((r) => ({ ...r, [yeni]: '' })),
+  };
+}
+
+export function sutunSil(tablo: VeriTablosu, ad: string): VeriTablosu {
+  return {
+    columns: tablo.columns.filter((c) => c !== ad),
+    rows: tablo.rows.map((r) => {
+      const { [ad]: _silinen, ...kalan } = r;
+      return kalan;
+    }),
+    numbering: tablo.numbering && tablo.numbering.column === ad ? null : tablo.numbering,
+  };
+}
+
+export function satirEkle(tablo: VeriTablosu, sira = tablo.rows.length): VeriTablosu {
+  const bos: Kayit = Object.fromEntries(tablo.columns.map((c) => [c, '']));
+  const i = Math.max(0, Math.min(tablo.rows.length, Math.floor(sira)));
+  return { ...tablo, rows: [...tablo.rows.slice(0, i), bos, ...tablo.rows.slice(i)] };
+}
+
+export function satirSil(tablo: VeriTablosu, sira: number): VeriTablosu {
+  if (!(sira >= 0 && sira < tablo.rows.length)) return tablo;
+  return { ...tablo, rows: tablo.rows.filter((_, i) => i !== sira) };
+}
+
+export function hucreyiYaz(tablo: VeriTablosu, sira: number, sutun: string, deger: string): VeriTablosu {
+  if (!(sira >= 0 && sira < tablo.rows.length)) return tablo;
+  return { ...tablo, rows: tablo.rows.map((r, i) => (i === sira ? { ...r, [sutun]: deger } : r)) };
+}
+
+/** Indices of the rows with the query in any column, compared in Turkish lower case. */
+export function kayitAra(tablo: VeriTablosu, sorgu: string): number[] {
+  const q = trKucuk(sorgu.trim());
+  const sonuc: number[] = [];
+  tablo.rows.forEach((r, i) => {
+    if (!q || tablo.columns.some((c) => trKucuk(r[c] ?? '').includes(q))) sonuc.push(i);
+  });
+  return sonuc;
+}
+
+/**
+ * Case-insensitive replace in every cell. A value whose Turkish lower case has another length is
+ * left alone, since positions found in the lower case would not line up with the value. Returns
+ * the same table object when nothing changed.
+ */
+export function tumunuDegistir(tablo: VeriTablosu, bul: string, yerine: string): { data: VeriTablosu; hucre: number } {
+  const aranan = trKucuk(bul.trim());
+  if (!aranan) return { data: tablo, hucre: 0 };
+  let hucre = 0;
+  const rows = tablo.rows.map((r) => {
+    let yeniSatir: Kayit | null = null;
+    for (const c of tablo.columns) {
+      const deger = r[c];
+      if (typeof deger !== 'string') continue;
+      const kucuk = trKucuk(deger);
+      if (kucuk.length !== deger.length || !kucuk.includes(aranan)) continue;
+      let sonuc = '';
+      let bas = 0;
+      for (let k = kucuk.indexOf(aranan); k >= 0; k = kucuk.indexOf(aranan, bas)) {
+        sonuc += deger.slice(bas, k) + yerine;
+        bas = k + aranan.length;
+      }
+      sonuc += deger.slice(bas);
+      yeniSatir ??= { ...r };
+      yeniSatir[c] = sonuc;
+      hucre++;
+    }
+    return yeniSatir ?? r;
+  });
+  return hucre ? { data: { ...tablo, rows }, hucre } : { data: tablo, hucre: 0 };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records and numbering
+
+export function numaraDegeri(n: Numaralama, i: number): string {
+  const grup = Math.max(1, Math.floor(n.perCopies));
+  const hesap = n.start + Math.floor(i / grup) * n.step;
+  const deger = Number.isFinite(hesap) ? hesap : 0;
+  const hane = Math.max(0, Math.min(15, n.pad));
+  const rakamlar = BigInt(Math.abs(Math.trunc(deger))).toString().padStart(hane, '0');
+  return n.prefix + (deger < 0 ? '-' : '') + rakamlar + n.suffix;
+}
+
+/** Record i: the rows repeat cyclically, the number replaces a data column of its name. */
+export function veriKaydi(tablo: VeriTablosu, i: number): Kayit {
+  const kayit: Kayit = tablo.rows.length ? { ...tablo.rows[i % tablo.rows.length] } : {};
+  if (tablo.numbering) kayit[tablo.numbering.column] = numaraDegeri(tablo.numbering, i);
+  return kayit;
+}
+
+export function veriSutunlari(tablo: VeriTablosu): string[] {
+  const n = tablo.numbering;
+  return n && !tablo.columns.includes(n.column) ? [...tablo.columns, n.column] : [...tablo.columns];
+}
