@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { veriTablosunuDuzelt } from '../imposition/duzenAyarlari';
 import {
   ayracliMetniOku,
   ayraciTahminEt,
@@ -202,4 +203,17 @@ describe('records and numbering', () => {
   it.each([[7, 7], [7.9, 7], [0, 0], [-3, 0], [NaN, 0]])('copies %d print %d records', (copies, kayit) => {
     expect(vdpKayitSayisi(ayracliMetniOku('A\n1'), copies)).toBe(kayit);
   });
+});
+
+describe('a stored table', () => {
+  it('comes back as the same object when sound', () => {
+    const t: VeriTablosu = { columns: ['Ad'], rows: [{ Ad: 'Ali' }], numbering: numara() };
+    expect(veriTablosunuDuzelt(t)).toBe(t);
+  });
+
+  it.each<[unknown, VeriTablosu]>([
+    [undefined, { columns: [], rows: [], numbering: null }],
+    [{ columns: ['Ad', 'Ad', 3], rows: [{ Ad: 'A', No: 7, x: null }, 'satır'], numbering: { column: 'No' } }, { columns: ['Ad'], rows: [{ Ad: 'A', No: '7' }], numbering: null }],
+    [{ columns: 'Ad', rows: null, numbering: numara({ pad: 16 }) }, { columns: [], rows: [], numbering: null }],
+  ])('%j is repaired', (ham, beklenen) => expect(veriTablosunuDuzelt(ham)).toEqual(beklenen));
 });

@@ -2,35 +2,11 @@
 // editing operations on it, the running number and how record i is obtained. Pure functions;
 // they run unchanged on the page and inside the export workers.
 
+import { emptyVdpData, type Kayit, type Numaralama, type VeriTablosu } from '../imposition/duzenAyarlari';
 import { vdpKayitSayisi } from '../imposition/miktar';
 
-export { vdpKayitSayisi };
-
-/** The running number that can stand in for or add to the table. */
-export interface Numaralama {
-  column: string;
-  start: number;
-  step: number;
-  /** Total digits with leading zeros, 0..15 (0: none). */
-  pad: number;
-  prefix: string;
-  suffix: string;
-  /** How many consecutive records share one number. */
-  perCopies: number;
-}
-
-export type Kayit = Record<string, string>;
-
-export interface VeriTablosu {
-  /** Column names in file order, unique by exact text. */
-  columns: string[];
-  rows: Kayit[];
-  numbering: Numaralama | null;
-}
-
-export function emptyVdpData(): VeriTablosu {
-  return { columns: [], rows: [], numbering: null };
-}
+export { emptyVdpData, vdpKayitSayisi };
+export type { Kayit, Numaralama, VeriTablosu };
 
 export type Ayrac = ';' | ',' | '\t' | '|';
 export type Kodlama = 'utf-16le' | 'utf-16be' | 'utf-8' | 'windows-1254';

@@ -178,10 +178,28 @@ export interface IsBarkodu {
   y: number;
 }
 
+/** The running number of variable data, which can stand in for or add to the table. */
+export interface Numaralama {
+  column: string;
+  start: number;
+  step: number;
+  /** Total digits with leading zeros, 0..15 (0: none). */
+  pad: number;
+  prefix: string;
+  suffix: string;
+  /** How many consecutive records share one number. */
+  perCopies: number;
+}
+
+/** One record: column name to text. */
+export type Kayit = Record<string, string>;
+
+/** The data table of a variable-data job. */
 export interface VeriTablosu {
-  columns: unknown[];
-  rows: unknown[];
-  numbering: unknown;
+  /** Column names in file order, unique by exact text. */
+  columns: string[];
+  rows: Kayit[];
+  numbering: Numaralama | null;
 }
 
 export interface DegiskenVeriAyarlari {
@@ -335,6 +353,42 @@ export interface DuzenAyarlari {
 /** The empty variable-data table. */
 export function emptyVdpData(): VeriTablosu {
   return { columns: [], rows: [], numbering: null };
+}
+
+const metinMi = (v: unknown): v is string => typeof v === 'string';
+
+function numaralamaGecerliMi(n: unknown): n is Numaralama {
+  if (!nesneMi(n)) return false;
+  const tam = (v: unknown) => Number.isInteger(v);
+  return metinMi(n.column) && n.column !== '' && sonluMu(n.start) && sonluMu(n.step) && tam(n.pad) &&
+    (n.pad as number) >= 0 && (n.pad as number) <= 15 && metinMi(n.prefix) && metinMi(n.suffix) &&
+    tam(n.perCopies) && (n.perCopies as number) >= 1;
+}
+
+/**
+ * A stored data table made sound: names are unique texts, rows hold texts only, a numbering
+ * that is not whole is dropped. A sound table comes back as the same object (a read of a job
+ * with 100,000 rows copies nothing).
+ */
+export function veriTablosunuDuzelt(v: unknown): VeriTablosu {
+  if (!nesneMi(v)) return emptyVdpData();
+  const ham = Array.isArray(v.columns) ? v.columns : [];
+  const columns = [...new Set(ham.filter(metinMi))];
+  const satirlar = Array.isArray(v.rows) ? v.rows : [];
+  const satirSaglam = (r: unknown) => nesneMi(r) && Object.values(r).every(metinMi);
+  const numbering = numaralamaGecerliMi(v.numbering) ? v.numbering : null;
+  if (columns.length === ham.length && Array.isArray(v.rows) && satirlar.every(satirSaglam) && numbering === v.numbering) {
+    return v as unknown as VeriTablosu;
+  }
+  const rows = satirlar.filter(nesneMi).map((r) => {
+    const kayit: Kayit = {};
+    for (const [ad, deger] of Object.entries(r)) {
+      if (metinMi(deger)) kayit[ad] = deger;
+      else if (typeof deger === 'number' || typeof deger === 'boolean') kayit[ad] = String(deger);
+    }
+    return kayit;
+  });
+  return { columns, rows, numbering };
 }
 
 function varsayilanVdp(): DegiskenVeriAyarlari {
@@ -672,6 +726,10 @@ export function duzenAyarlariniTamamla(
   if (!nesneMi(k.quantities)) k.quantities = {};
   if (!tamSayiAralikta(k.copies, 1, MAX_QUANTITY)) k.copies = v.copies;
   if (!nesneMi(k.vdp)) k.vdp = v.vdp;
+  else {
+    const data = veriTablosunuDuzelt(k.vdp.data);
+    if (data !== k.vdp.data) k.vdp = { ...k.vdp, data };
+  }
   k.slug = kunyeAyariniDuzelt(k.slug);
   return k;
 }
