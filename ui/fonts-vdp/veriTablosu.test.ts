@@ -217,3 +217,22 @@ describe('a stored table', () => {
     [{ columns: 'Ad', rows: null, numbering: numara({ pad: 16 }) }, { columns: [], rows: [], numbering: null }],
   ])('%j is repaired', (ham, beklenen) => expect(veriTablosunuDuzelt(ham)).toEqual(beklenen));
 });
+
+describe('strict UTF-8 check', () => {
+  // Agrees with a fatal TextDecoder on every edge of the encoding.
+  it.each([
+    [[0x41]], [[0xc3, 0xa7]], [[0xc0, 0x80]], [[0xc1, 0xbf]], [[0xc2]], [[0xe0, 0x9f, 0x80]], [[0xe0, 0xa0, 0x80]],
+    [[0xed, 0x9f, 0xbf]], [[0xed, 0xa0, 0x80]], [[0xef, 0xbf, 0xbf]], [[0xf0, 0x8f, 0x80, 0x80]], [[0xf0, 0x90, 0x80, 0x80]],
+    [[0xf4, 0x8f, 0xbf, 0xbf]], [[0xf4, 0x90, 0x80, 0x80]], [[0xf5, 0x80, 0x80, 0x80]], [[0xe2, 0x82]], [[0x80]], [[0xe2, 0x28, 0xa1]],
+    [[0xf0, 0x9f, 0x98, 0x80, 0x41]], [[0xfe]], [[]],
+  ])('%j', (dizi) => {
+    const b = new Uint8Array(dizi);
+    let beklenen = true;
+    try {
+      new TextDecoder('utf-8', { fatal: true }).decode(b);
+    } catch {
+      beklenen = false;
+    }
+    expect(kodlamaTahminEt(b) === 'utf-8').toBe(beklenen);
+  });
+});

@@ -29,15 +29,14 @@ const trKucuk = (s: string) => s.toLocaleLowerCase('tr-TR');
 const LF = 10;
 
 /**
- * Splits normalised text (LF line ends) into rows of raw cells in one pass. A quote character
- * enters quotes wherever it stands; inside quotes a doubled one stands for itself. Stops after
- * `enFazlaSatir` rows when given.
+ * Splits normalised text (LF line ends) into rows of raw cells in one pass and hands each row to
+ * `satirVer` (the array is reused: copy what you keep). A quote character enters quotes wherever
+ * it stands; inside quotes a doubled one stands for itself. `satirVer` answers false to stop.
  */
-function hucrelereBol(metin: string, ayrac: string, tirnak: string, enFazlaSatir = Infinity): string[][] {
+function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (hucreler: string[]) => boolean | void): void {
   const d = ayrac.length ? ayrac.charCodeAt(0) : -1;
   const q = tirnak.length ? tirnak.charCodeAt(0) : -1;
-  const satirlar: string[][] = [];
-  let satir: string[] = [];
+  const satir: string[] = [];
   let tampon = '';
   let parca = 0;
   let tirnakta = false;
@@ -64,9 +63,8 @@ function hucrelereBol(metin: string, ayrac: string, tirnak: string, enFazlaSatir
       parca = i + 1;
     } else if (c === LF) {
       satir.push(tampon + metin.slice(parca, i));
-      satirlar.push(satir);
-      if (satirlar.length >= enFazlaSatir) return satirlar;
-      satir = [];
+      if (satirVer(satir) === false) return;
+      satir.length = 0;
       tampon = '';
       parca = i + 1;
     }
@@ -74,9 +72,8 @@ function hucrelereBol(metin: string, ayrac: string, tirnak: string, enFazlaSatir
   tampon += metin.slice(parca, n);
   if (tampon !== '' || satir.length) {
     satir.push(tampon);
-    satirlar.push(satir);
+    satirVer(satir);
   }
-  return satirlar;
 }
 
 function normallestir(metin: string): string {
@@ -139,11 +136,11 @@ export function ilkSatirBaslikMi(metin: string, ayrac?: string, tirnak = '"'): b
   const d = ayrac || ayraciTahminEt(t);
   // Only the first non-blank row matters; read no further than needed.
   let ilk: string[] | undefined;
-  for (let kac = 1; ; kac *= 4) {
-    const satirlar = hucrelereBol(t, d, tirnak, kac);
-    ilk = satirlar.find((s) => !bosSatirMi(s));
-    if (ilk || satirlar.length < kac) break;
-  }
+  hucreleriTara(t, d, tirnak, (s) => {
+    if (bosSatirMi(s)) return true;
+    ilk = [...s];
+    return false;
+  });
   if (!ilk) return true;
   return !ilk.some((h) => {
     const v = h.trim();
@@ -156,39 +153,76 @@ export function ayracliMetniOku(metin: string, ayrac?: string, tirnak = '"', bas
   const t = normallestir(metin);
   if (t.trim() === '') return emptyVdpData();
   const d = ayrac || ayraciTahminEt(t);
-  const satirlar = hucrelereBol(t, d, tirnak);
-  let adlar: string[];
+  const rows: Kayit[] = [];
+  let columns: string[] | null = null;
+  const ekle = (s: readonly string[]) => {
+    if (bosSatirMi(s)) return;
+    const kayit: Kayit = {};
+    for (let j = 0; j < columns!.length; j++) kayit[columns![j]] = j < s.length ? s[j].trim() : '';
+    rows.push(kayit);
+  };
   if (baslik) {
-    const ilk = satirlar.shift() ?? [];
-    adlar = ilk.map((h, j) => h.trim() || `Sütun ${j + 1}`);
+    // Rows become records as they are scanned: no second copy of the cells is kept.
+    hucreleriTara(t, d, tirnak, (s) => {
+      if (columns) ekle(s);
+      else columns = sutunAdlariniTeklestir(s.map((h, j) => h.trim() || `Sütun ${j + 1}`));
+    });
   } else {
+    // Names come from the longest row, so the rows are kept until it is known.
+    const satirlar: string[][] = [];
+    hucreleriTara(t, d, tirnak, (s) => void satirlar.push([...s]));
     let k = 0;
     for (const s of satirlar) if (s.length > k) k = s.length;
-    adlar = Array.from({ length: k }, (_, j) => `Sütun ${j + 1}`);
+    columns = sutunAdlariniTeklestir(Array.from({ length: k }, (_, j) => `Sütun ${j + 1}`));
+    for (const s of satirlar) ekle(s);
   }
-  const columns = sutunAdlariniTeklestir(adlar);
-  const rows: Kayit[] = [];
-  for (const s of satirlar) {
-    if (bosSatirMi(s)) continue;
-    const kayit: Kayit = {};
-    for (let j = 0; j < columns.length; j++) kayit[columns[j]] = j < s.length ? s[j].trim() : '';
-    rows.push(kayit);
-  }
+  columns ??= [];
   return { columns, rows, numbering: null };
 }
 
 // ---------------------------------------------------------------------------------------------
 // Encodings
 
+/**
+ * Whether the bytes are strict UTF-8 (no overlong forms, surrogates or code points past
+ * U+10FFFF): what a fatal TextDecoder accepts, checked without building the text.
+ */
+export function gecerliUtf8Mi(b: Uint8Array): boolean {
+  const n = b.length;
+  let i = 0;
+  while (i < n) {
+    const c = b[i];
+    if (c < 0x80) {
+      i++;
+      continue;
+    }
+    let ek: number, alt = 0x80, ust = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) ek = 1;
+    else if (c >= 0xe0 && c <= 0xef) {
+      ek = 2;
+      if (c === 0xe0) alt = 0xa0;
+      else if (c === 0xed) ust = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      ek = 3;
+      if (c === 0xf0) alt = 0x90;
+      else if (c === 0xf4) ust = 0x8f;
+    } else return false;
+    if (i + ek >= n) return false;
+    const ikinci = b[i + 1];
+    if (ikinci === undefined || ikinci < alt || ikinci > ust) return false;
+    for (let k = 2; k <= ek; k++) {
+      const d = b[i + k];
+      if (d === undefined || d < 0x80 || d > 0xbf) return false;
+    }
+    i += ek + 1;
+  }
+  return true;
+}
+
 export function kodlamaTahminEt(baytlar: Uint8Array): Kodlama {
   if (baytlar[0] === 0xff && baytlar[1] === 0xfe) return 'utf-16le';
   if (baytlar[0] === 0xfe && baytlar[1] === 0xff) return 'utf-16be';
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(baytlar);
-    return 'utf-8';
-  } catch {
-    return 'windows-1254';
-  }
+  return gecerliUtf8Mi(baytlar) ? 'utf-8' : 'windows-1254';
 }
 
 export function baytlariMetneCevir(baytlar: Uint8Array, kodlama: string): string {
