@@ -40,6 +40,7 @@ describe('reading delimited text', () => {
     ['a line without any delimiter', 'Ad\nAli Kaya', undefined, '"', true, ['Ad'], [{ Ad: 'Ali Kaya' }]],
     ['blank rows dropped, a half-filled row kept', 'A;B\n;\n \n;x\n\n', undefined, '"', true, ['A', 'B'], [{ A: '', B: 'x' }]],
     ['BOM, CR LF and lone CR, cells trimmed and extra cells dropped', '\uFEFFA;B\r\n 1 ; 2 ;3\r4', undefined, '"', true, ['A', 'B'], [{ A: '1', B: '2' }, { A: '4', B: '' }]],
+    ['CR LF and lone CR inside quotes become LF', 'A\r\n"x\r\ny\rz"\r\n', undefined, '"', true, ['A'], [{ A: 'x\ny\nz' }]],
     ['tab-separated pasted cells', 'Ad\tSoyad\nAli\tKaya\n', undefined, '"', true, ['Ad', 'Soyad'], [{ Ad: 'Ali', Soyad: 'Kaya' }]],
   ])('%s', (_ad, metin, ayrac, tirnak, baslik, columns, rows) => {
     expect(ayracliMetniOku(metin, ayrac, tirnak, baslik)).toEqual({ columns, rows, numbering: null });
@@ -56,6 +57,8 @@ describe('reading delimited text', () => {
     ['a|b;c|d,e', '|'],
     ['a;b,c', ';'],
     ['tek sütun', ','],
+    ['\r\n \r,\r\na;b', ','],
+    ['\r\n\r\na;b,c', ';'],
   ])('delimiter of %j is %j', (metin, ayrac) => expect(ayraciTahminEt(metin)).toBe(ayrac));
 
   it.each<[string, boolean]>([

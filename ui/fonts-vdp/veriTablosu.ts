@@ -27,9 +27,10 @@ const trKucuk = (s: string) => s.toLocaleLowerCase('tr-TR');
 // Delimited text
 
 const LF = 10;
+const CR = 13;
 
 /**
- * Splits normalised text (LF line ends) into rows of raw cells in one pass and hands each row to
+ * Splits text into rows of raw cells in one pass and hands each row to
  * `satirVer` (the array is reused: copy what you keep). A quote character enters quotes wherever
  * it stands; inside quotes a doubled one stands for itself. `satirVer` answers false to stop.
  */
@@ -44,6 +45,13 @@ function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (
   for (let i = 0; i < n; i++) {
     const c = metin.charCodeAt(i);
     if (tirnakta) {
+      if (c === CR) {
+        // CR LF and a lone CR inside a quoted cell are one LF.
+        tampon += metin.slice(parca, i) + '\n';
+        if (metin.charCodeAt(i + 1) === LF) i++;
+        parca = i + 1;
+        continue;
+      }
       if (c !== q) continue;
       tampon += metin.slice(parca, i);
       if (metin.charCodeAt(i + 1) === q) {
@@ -61,8 +69,9 @@ function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (
       satir.push(tampon + metin.slice(parca, i));
       tampon = '';
       parca = i + 1;
-    } else if (c === LF) {
+    } else if (c === LF || c === CR) {
       satir.push(tampon + metin.slice(parca, i));
+      if (c === CR && metin.charCodeAt(i + 1) === LF) i++;
       if (satirVer(satir) === false) return;
       satir.length = 0;
       tampon = '';
@@ -76,9 +85,9 @@ function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (
   }
 }
 
+/** Without a leading byte-order mark; line ends (LF, CR LF, CR) are left to the scanner. */
 function normallestir(metin: string): string {
-  const t = metin.charCodeAt(0) === 0xfeff ? metin.slice(1) : metin;
-  return t.includes('\r') ? t.replace(/\r\n?/g, '\n') : t;
+  return metin.charCodeAt(0) === 0xfeff ? metin.slice(1) : metin;
 }
 
 const bosSatirMi = (hucreler: readonly string[]) => hucreler.every((h) => h.trim() === '');
@@ -110,8 +119,8 @@ export function ayraciTahminEt(metin: string): Ayrac {
   let bas = 0;
   let satir = '';
   while (bas <= t.length) {
-    let son = t.indexOf('\n', bas);
-    if (son < 0) son = t.length;
+    let son = bas;
+    while (son < t.length && t[son] !== '\n' && t[son] !== '\r') son++;
     satir = t.slice(bas, son);
     if (satir.trim() !== '') break;
     bas = son + 1;
