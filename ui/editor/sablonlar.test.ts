@@ -31,14 +31,14 @@ describe('stripping a layout for a template', () => {
       otoTasma: 'kapali',
       kesim: { secim: ['a'] },
       backFlip: 'bogus' as never,
-      vdp: { enabled: true, data: { columns: ['ad'], rows: [['x']], numbering: { start: 5 } }, fields: [], copies: 1, order: 'sheet' },
+      vdp: { enabled: true, data: { columns: ['ad'], rows: [{ ad: 'x' }], numbering: { column: 'No', start: 5, step: 1, pad: 0, prefix: '', suffix: '', perCopies: 1 } }, fields: [], copies: 1, order: 'sheet' },
     });
     const t = sablonIcinAyikla(c);
     for (const k of ['order', 'quantities', 'rotations', 'sablonAdi', 'mixedLimit', 'otoTasma', 'kesim', 'frontPage']) {
       expect(t).not.toHaveProperty(k);
     }
     expect(t.backFlip).toBe('horizontal');
-    expect(t.vdp?.data).toEqual({ columns: [], rows: [], numbering: { start: 5 } });
+    expect(t.vdp?.data).toEqual({ columns: [], rows: [], numbering: { column: 'No', start: 5, step: 1, pad: 0, prefix: '', suffix: '', perCopies: 1 } });
     expect(sablonIcinAyikla({ ...c, mixedLimit: true }).mixedLimit).toBe(true);
     expect(sablonIcinAyikla({ ...c, kesim: { secim: [], makine: 'm1' } }).kesim).toEqual({ makine: 'm1' });
   });

@@ -6,6 +6,7 @@
 import {
   defaultLayoutConfig,
   emptyVdpData,
+  veriTablosunuDuzelt,
   normalizeBackFlip,
   type DuzenAyarlari,
   type VeriTablosu,
@@ -151,9 +152,8 @@ export function sablonIcinAyikla(config: Sablon | DuzenAyarlari): Sablon {
   }
   if (t.otoTasma === 'kapali') delete t.otoTasma;
   if (nesneMi(t.vdp)) {
-    const veri = nesneMi(t.vdp.data) ? (t.vdp.data as Kayit) : {};
     const bos: VeriTablosu = emptyVdpData();
-    bos.numbering = veri.numbering ?? null;
+    bos.numbering = veriTablosunuDuzelt(t.vdp.data).numbering;
     t.vdp = { ...t.vdp, data: bos };
   }
   return t as Sablon;
