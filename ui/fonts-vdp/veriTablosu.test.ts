@@ -10,6 +10,9 @@ import {
   kodlamaTahminEt,
   metinDosyasiBoyutHatasi,
   numaraDegeri,
+  okumaHatasiMetni,
+  tabloyuIceAktar,
+  yapistirilanVeriDosyasi,
   type Numaralama,
   satirEkle,
   satirSil,
@@ -238,4 +241,23 @@ describe('strict UTF-8 check', () => {
     }
     expect(kodlamaTahminEt(b) === 'utf-8').toBe(beklenen);
   });
+});
+
+describe('import', () => {
+  it('pasted cells become "Yapıştırılan veri.txt" unless blank', async () => {
+    expect(yapistirilanVeriDosyasi(' \n\t')).toBeNull();
+    const dosya = yapistirilanVeriDosyasi('Ad\tSoyad\nAli\tKaya')!;
+    expect([dosya.name, dosya.type]).toEqual(['Yapıştırılan veri.txt', 'text/plain']);
+    expect(ayracliMetniOku(await dosya.text()).columns).toEqual(['Ad', 'Soyad']);
+  });
+
+  it('replaces the table, keeps the numbering and the copies, and turns variable data on', () => {
+    const vdp = { enabled: false, copies: 7, data: { columns: ['Eski'], rows: [{ Eski: '1' }], numbering: numara() } };
+    expect(tabloyuIceAktar(vdp, ayracliMetniOku('Ad\nAli'))).toEqual({
+      enabled: true, copies: 7, data: { columns: ['Ad'], rows: [{ Ad: 'Ali' }], numbering: numara() },
+    });
+  });
+
+  it.each([[new Error('Excel dosyası okunamadı. Dosya bozuk ya da şifreli olabilir.'), 'Excel dosyası okunamadı. Dosya bozuk ya da şifreli olabilir.'], [new Error(''), 'Dosya okunamadı.'], ['x', 'Dosya okunamadı.']])(
+    'a failure %s reads %j', (hata, metin) => expect(okumaHatasiMetni(hata)).toBe(metin));
 });

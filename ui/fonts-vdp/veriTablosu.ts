@@ -344,3 +344,24 @@ export function veriSutunlari(tablo: VeriTablosu): string[] {
   const n = tablo.numbering;
   return n && !tablo.columns.includes(n.column) ? [...tablo.columns, n.column] : [...tablo.columns];
 }
+
+// ---------------------------------------------------------------------------------------------
+// Import
+
+export const BU_AYARLARLA_KAYIT_YOK = 'Bu ayarlarla hiç kayıt okunamadı.';
+export const DOSYA_OKUNAMADI = 'Dosya okunamadı.';
+
+/** Pasted cells as the text file that goes through the same import, or null when blank. */
+export function yapistirilanVeriDosyasi(metin: string): File | null {
+  return metin.trim() ? new File([metin], 'Yapıştırılan veri.txt', { type: 'text/plain' }) : null;
+}
+
+/** The import replaces the whole table, keeps the running number and turns variable data on. */
+export function tabloyuIceAktar<V extends { enabled: boolean; data: VeriTablosu }>(vdp: V, tablo: VeriTablosu): V {
+  return { ...vdp, enabled: true, data: { columns: tablo.columns, rows: tablo.rows, numbering: vdp.data.numbering } };
+}
+
+/** The sentence shown for a failure while reading a chosen file. */
+export function okumaHatasiMetni(hata: unknown): string {
+  return hata instanceof Error && hata.message ? hata.message : DOSYA_OKUNAMADI;
+}
