@@ -7,7 +7,6 @@
 // copy of the object would drop what the other window saved since. IndexedDB tells other windows
 // nothing, so after each change a broadcast message asks them to read the object again.
 
-import { useEffect, useState } from 'react';
 
 import { normalizePattern } from '../imposition/duzenAyarlari';
 import { pencereOlayi, tarayiciDeposu, type AnahtarDeposu, type OlayYayici } from '../imposition/depolama';
@@ -266,22 +265,4 @@ export const sablonlariYaz = (hepsi: Sablonlar): Promise<void> => sayfaninDeposu
 export const sablonuSil = (ad: string): Promise<string> => sayfaninDeposu().sablonuSil(ad);
 export const sablonuDuzenle = (eski: string, yeni: string, yama: Partial<Sablon>): Promise<string> =>
   sayfaninDeposu().sablonuDuzenle(eski, yeni, yama);
-
-/** The current templates, renewed when they change here, in another window or in local storage. */
-export function useSablonlar(): Sablonlar {
-  const [hepsi, setHepsi] = useState<Sablonlar>(() => kayitliSablonlar());
-  useEffect(() => {
-    const yenile = () => setHepsi(kayitliSablonlar());
-    const depoDegisti = (olay: StorageEvent) => {
-      if (olay.key === null || olay.key === SABLON_YEREL_ANAHTARI) void sayfaninDeposu().yenidenOku();
-    };
-    window.addEventListener(SABLONLAR_DEGISTI, yenile);
-    window.addEventListener('storage', depoDegisti);
-    yenile();
-    return () => {
-      window.removeEventListener(SABLONLAR_DEGISTI, yenile);
-      window.removeEventListener('storage', depoDegisti);
-    };
-  }, []);
-  return hepsi;
-}
+export const sablonlariYenidenOku = (): Promise<void> => sayfaninDeposu().yenidenOku();
