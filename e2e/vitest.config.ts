@@ -11,5 +11,8 @@ export default defineConfig({
     maxWorkers: 2,
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // expect.poll waits for a state; its limit only ends a wait that would never end (the default
+    // second is a race with a loaded machine).
+    expect: { poll: { timeout: 30_000 } },
   },
 });
