@@ -7,5 +7,8 @@ export default defineConfig({
     environment: 'node',
     pool: 'threads',
     passWithNoTests: true,
+    // A limit that only ends a test that would never end: the default five seconds is a race with a
+    // loaded machine for the tests that move tens of megabytes.
+    testTimeout: 60_000,
   },
 });

@@ -6,7 +6,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { SinamaSunucusu } from './destek/sinama';
-import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
+import { dosyaBirak, sayfaAc, tarayiciBaslat, tuslariBas, yazim } from './destek/tarayici';
 
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
@@ -112,18 +112,24 @@ describe('a barcode scanner', () => {
   test('a job number typed as fast as a scanner opens its job; typed slowly it does nothing', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
+      await isEkle(s.sayfa, 'elle.pdf', await kartPdf(1));
       await isEkle(s.sayfa, 'barkodlu.pdf', await kartPdf(1));
-      const no = (await s.sayfa.locator('.isler-satir', { hasText: 'barkodlu.pdf' }).locator('.job-no > span').first().textContent())!;
+      const numara = async (ad: string) => (await s.sayfa.locator('.isler-satir', { hasText: ad }).locator('.job-no > span').first().textContent())!;
+      const elle = await numara('elle.pdf');
+      const barkodlu = await numara('barkodlu.pdf');
       await s.sayfa.locator('body').click({ position: { x: 5, y: 880 } });
       // The new job arrives selected and Enter would open it: clear the selection first.
       await s.sayfa.keyboard.press('Escape');
-      await s.sayfa.keyboard.type(no, { delay: 60 });
-      await s.sayfa.keyboard.press('Enter');
-      await s.sayfa.waitForTimeout(300);
-      expect(await s.sayfa.locator('.job-tab').count()).toBe(0);
-      await s.sayfa.keyboard.type(no, { delay: 5 });
-      await s.sayfa.keyboard.press('Enter');
+      // One job's number typed by hand (60 ms apart), then the other's from a scanner (5 ms
+      // apart), the keys carrying those times: the page must tell them apart by the times alone.
+      const yavas = yazim(elle, 60);
+      const hizli = yazim(barkodlu, 5, yavas[yavas.length - 1].ms + 1000);
+      const alinan = await tuslariBas(s.sayfa, [...yavas, ...hizli]);
+      expect(alinan.slice(0, yavas.length)).toEqual(yavas.map(() => false));
+      expect(alinan[alinan.length - 1]).toBe(true);
+      // The keys were handled in order within one task: the hand-typed number opened nothing.
       await s.sayfa.locator('.job-tab.active', { hasText: 'barkodlu.pdf' }).waitFor();
+      expect(await s.sayfa.locator('.job-tab').count()).toBe(1);
     } finally {
       await s.kapat();
     }
@@ -182,11 +188,24 @@ describe('dialogs and the keyboard', () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
       await s.sayfa.locator('.isler').waitFor();
-      await s.sayfa.evaluate(() => ((window as unknown as { __isaret: number }).__isaret = 1));
+      await s.sayfa.evaluate(() => {
+        const w = window as unknown as { __isaret: number; __iptaller: string[] };
+        w.__isaret = 1;
+        w.__iptaller = [];
+        // Last in the event's path: what the page decided. A cancelled key never reaches the
+        // browser's own shortcut, so there is no reload to wait for.
+        window.addEventListener('keydown', (e) => {
+          if (e.key !== 'Control') w.__iptaller.push(`${e.ctrlKey ? 'Control+' : ''}${e.key}:${e.defaultPrevented}`);
+        });
+      });
       await s.sayfa.keyboard.press('F5');
       await s.sayfa.keyboard.press('Control+r');
-      await s.sayfa.waitForTimeout(300);
-      expect(await s.sayfa.evaluate(() => (window as unknown as { __isaret?: number }).__isaret)).toBe(1);
+      const { isaret, iptaller } = await s.sayfa.evaluate(() => {
+        const w = window as unknown as { __isaret?: number; __iptaller?: string[] };
+        return { isaret: w.__isaret, iptaller: w.__iptaller };
+      });
+      expect(iptaller).toEqual(['F5:true', 'Control+r:true']);
+      expect(isaret).toBe(1);
     } finally {
       await s.kapat();
     }

@@ -77,13 +77,14 @@ describe('the page document', () => {
       // A script element with inline text is refused; the page's own modules load.
       const sonuc = await invokeIle(
         s.sayfa,
-        `const e = document.createElement('script');
+        `const ihlal = new Promise((r) => document.addEventListener('securitypolicyviolation', (o) => r(o.violatedDirective), { once: true }));
+         const e = document.createElement('script');
          e.textContent = 'window.__icerden = 1;';
          document.head.appendChild(e);
-         await new Promise((r) => setTimeout(r, 50));
-         return { icerden: window.__icerden ?? null, modul: typeof invoke };`,
+         const yonerge = await ihlal;
+         return { icerden: window.__icerden ?? null, modul: typeof invoke, yonerge };`,
       );
-      expect(sonuc).toEqual({ icerden: null, modul: 'function' });
+      expect(sonuc).toEqual({ icerden: null, modul: 'function', yonerge: expect.stringMatching(/^script-src/) });
       expect(politikaIhlalleri(s.konsol).length).toBeGreaterThan(0);
     } finally {
       await s.kapat();
@@ -145,18 +146,19 @@ describe('invoke', () => {
   });
 
   test('a synchronous command answers while a slow asynchronous one runs', async () => {
-    const sonuc = await invokeIle<{ hizli: number; bitti: number; bellek: unknown }>(
+    // The slow command waits at a gate until the test opens it, however long the quick one takes.
+    const sonuc = await invokeIle<{ oncedenBitti: boolean; bitti: boolean; bellek: unknown }>(
       sayfa.sayfa,
-      `const bas = performance.now();
-       let bitti = 0;
-       const yavas = invoke('sinama_bekle', { ms: 1500 }).then(() => (bitti = performance.now() - bas));
+      `let bitti = false;
+       const yavas = invoke('sinama_kapida_bekle', { kapi: 'kanal-esz' }).then(() => (bitti = true));
        const bellek = await invoke('sistem_bellegi');
-       const hizli = performance.now() - bas;
+       const oncedenBitti = bitti;
+       await invoke('sinama_kapiyi_ac', { kapi: 'kanal-esz' });
        await yavas;
-       return { hizli, bitti, bellek };`,
+       return { oncedenBitti, bitti, bellek };`,
     );
-    expect(sonuc.hizli).toBeLessThan(1000);
-    expect(sonuc.bitti).toBeGreaterThanOrEqual(1400);
+    expect(sonuc.oncedenBitti).toBe(false);
+    expect(sonuc.bitti).toBe(true);
     expect(sonuc.bellek).toMatchObject({ toplamMb: expect.any(Number), bosMb: expect.any(Number), yuzde: expect.any(Number) });
   });
 });

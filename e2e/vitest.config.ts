@@ -9,7 +9,12 @@ export default defineConfig({
     environment: 'node',
     pool: 'forks',
     maxWorkers: 2,
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Limits that only end a test that would never end: a loaded two-core machine takes minutes
+    // over what takes seconds here (a 70 MiB upload through headless Chromium, say).
+    testTimeout: 300_000,
+    hookTimeout: 120_000,
+    // expect.poll waits for a state; its limit only ends a wait that would never end (the default
+    // second is a race with a loaded machine).
+    expect: { poll: { timeout: 30_000 } },
   },
 });

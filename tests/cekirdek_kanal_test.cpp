@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -216,15 +218,21 @@ TEST(KomutDagiticisi, SyncCommandAnswersWhileASlowAsyncOneRuns) {
 TEST(KomutDagiticisi, AsyncCommandsRunOffTheMainThreadAndAtTheSameTime) {
   test::GeciciKlasor klasor;
   SahteUygulama u{klasor.yol(), false};
-  std::atomic<int> icerde{0}, en_cok{0};
+  std::atomic<int> en_cok{0};
   std::atomic<bool> ana{false};
+  // Each call waits inside until all six are inside together: only commands that run at the same
+  // time get there (the minute is a limit for a runtime that would run them one by one).
+  std::mutex m;
+  std::condition_variable cv;
+  int icerde = 0;
   u.uygulama().komutlar().kaydet("kaynak_boyut", [&](KomutIstegi&) -> Yanit {
     if (u.dongu.ana_iplikte_mi()) ana = true;
+    std::unique_lock k(m);
     int n = ++icerde;
     for (int e = en_cok; n > e && !en_cok.compare_exchange_weak(e, n);) {
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    --icerde;
+    cv.notify_all();
+    cv.wait_for(k, std::chrono::minutes(1), [&] { return en_cok >= 6; });
     return Yanit::bos();
   });
   std::vector<std::future<Yanit>> f;
@@ -299,10 +307,16 @@ TEST(GorevCalistirici, ShutdownDropsQueuedWorkAndWakesItsWaiters) {
     });
   });
   basladi.get_future().wait();
-  g.gorev([&] { ikinci.set_value(g.engelleyen([] { return 2; })); });  // queued behind the first
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::promise<void> ikinci_basladi;
+  g.gorev([&] {
+    ikinci_basladi.set_value();
+    ikinci.set_value(g.engelleyen([] { return 2; }));  // queued behind the first
+  });
+  // Waits for states, not times: the second task runs (its blocking job queued, or refused once
+  // the pools stop: either way dropped), and the runtime has begun to shut down.
+  ikinci_basladi.get_future().wait();
   std::thread kapatan([&] { g.kapat(std::chrono::seconds(5)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (g.gorev([] {})) std::this_thread::yield();
   birak.set_value();
   kapatan.join();
   auto f = ikinci.get_future();

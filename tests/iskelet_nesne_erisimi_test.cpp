@@ -435,20 +435,27 @@ namespace velmarquin::iskelet {
 namespace {
 
 // Many table entries pointing at values that never end: each failed read would run to the end
-// of the source. Fetching every object must stay bounded.
+// of the source. Fetching every object must stay bounded: twice the objects, at most 2.5 times the
+// bytes read (running to the end each time would take four times as many). Counted, not timed.
 TEST(ErisimBedeli, ManyUnfinishedObjectsStayBounded) {
-  test::PdfUretici u;
-  u.nesne(1, "<< /Type /Catalog >>");
-  for (uint32_t no = 2; no < 60000; ++no) u.ham("").nesne(no, "(");
-  u.klasik_xref("/Size 60000 /Root 1 0 R", true);
-  auto bas = std::chrono::steady_clock::now();
-  auto o = test::pdf_ac(u.metin(), KaynakTuru::bellek);
-  ASSERT_TRUE(o) << o.hata().metin;
-  size_t hata = 0;
-  for (uint32_t no : o->xref().numaralar())
-    if (!nesne_al(*o, no)) ++hata;
-  EXPECT_EQ(hata, 59998u);
-  EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(30));
+  auto okunan = [](uint32_t adet) {
+    test::PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog >>");
+    for (uint32_t no = 2; no < adet; ++no) u.ham("").nesne(no, "(");
+    u.klasik_xref("/Size " + std::to_string(adet) + " /Root 1 0 R", true);
+    auto sayac = std::make_shared<std::atomic<uint64_t>>(0);
+    auto o = test::pdf_ac_sayarak(u.metin(), sayac);
+    EXPECT_TRUE(o) << o.hata().metin;
+    if (!o) return uint64_t{0};
+    size_t hata = 0;
+    for (uint32_t no : o->xref().numaralar())
+      if (!nesne_al(*o, no)) ++hata;
+    EXPECT_EQ(hata, adet - 2);
+    return sayac->load();
+  };
+  const uint64_t yarim = okunan(30000), tam = okunan(60000);
+  EXPECT_GT(yarim, 0u);
+  EXPECT_LE(tam * 2, yarim * 5) << yarim << " then " << tam << " bytes read";
 }
 
 }  // namespace

@@ -300,15 +300,16 @@ TEST_P(Acma, CrossReferenceStreamWidths) {
   EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R");
 }
 
+// Two billion entries of no bytes each: refused, and the scan finds only what the file holds (a
+// loop over the promised entries would never end; CTest's limit would stop it).
 TEST_P(Acma, ZeroWidthEntriesTerminate) {
-  auto bas = std::chrono::steady_clock::now();
   AcmaAyarlari kati;
   kati.kati = true;
   std::string metin = xref_akisli_pdf("[0 0 0]", "/Size 2000000000 /Root 1 0 R", "");
   EXPECT_EQ(hata(metin, kati), "xref akışında W geçersiz");
   PdfOkuyucu o = ac(metin);
   EXPECT_TRUE(o.tarandi());
-  EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(5));
+  EXPECT_LT(o.xref().numaralar().size(), 10u);
 }
 
 TEST_P(Acma, IndexPromisingMoreThanTheDataIsCut) {
@@ -386,7 +387,10 @@ namespace velmarquin::iskelet {
 namespace {
 
 // Hostile files for the repair scan: thousands of object headers whose values never end, or
-// whose streams have no "endstream". Each read is bounded and the scan stays near linear.
+// whose streams have no "endstream". Each read is bounded and the scan stays near linear: the bytes
+// the reader takes in grow with the file (twice the file, at most 2.5 times the bytes), where the
+// quadratic behaviour this guards against would take four times as many. Counted, not timed, so
+// the bound holds on any machine and under the sanitizers.
 TEST(OnarimTaramasi, HostileInputStaysNearLinear) {
   struct Durum {
     const char* ad;
@@ -399,14 +403,16 @@ TEST(OnarimTaramasi, HostileInputStaysNearLinear) {
       {"açık onaltılık dizgiler", "4 0 obj <\n"},
   };
   for (const auto& d : durumlar) {
-    std::string metin = "%PDF-1.7\n";
-    while (metin.size() < (3u << 20)) metin += d.parca;
-    auto bas = std::chrono::steady_clock::now();
-    std::string h = test::acma_hatasi(metin, KaynakTuru::bellek);
-    auto sure = std::chrono::steady_clock::now() - bas;
-    EXPECT_NE(h, "") << d.ad;
-    // Generous for sanitizer builds; the quadratic behaviour this guards against takes hours.
-    EXPECT_LT(sure, std::chrono::seconds(20)) << d.ad;
+    auto okunan = [&](size_t boyut) {
+      std::string metin = "%PDF-1.7\n";
+      while (metin.size() < boyut) metin += d.parca;
+      auto sayac = std::make_shared<std::atomic<uint64_t>>(0);
+      auto r = test::pdf_ac_sayarak(metin, sayac);
+      EXPECT_FALSE(r) << d.ad;
+      return sayac->load();
+    };
+    const uint64_t yarim = okunan(3u << 19), tam = okunan(3u << 20);
+    EXPECT_LE(tam * 2, yarim * 5) << d.ad << ": " << yarim << " then " << tam << " bytes read";
   }
 }
 

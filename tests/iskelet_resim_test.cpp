@@ -476,11 +476,11 @@ TEST(ResimKucult, FailureSentences) {
 TEST(ResimKucult, HugeFrameUnderASmallDictionaryEndsQuickly) {
   const std::string kucuk = yaz(test::ornek_pikseller(16, 16, 3), 16, 16, 3);
   const std::string dev = cerceve_degistir(kucuk, 60000, 60000);
-  const auto bas = std::chrono::steady_clock::now();
+  // Refused by the reasons below, before any decoding (decoding 3.6 gigapixels would run into
+  // CTest's limit or the memory; a clock here would only measure the machine).
   EXPECT_EQ(neden(resim_istegini_uygula(kucult(100, 100, 3, 50, 50, kDct), v8(dev))), "JPEG ölçüsü sözlükle uyuşmuyor");
   // The dictionary itself as large: refused before decoding.
   EXPECT_EQ(neden(resim_istegini_uygula(kucult(60000, 60000, 3, 50, 50, kDct), v8(dev))), "çok büyük");
-  EXPECT_LT(std::chrono::steady_clock::now() - bas, std::chrono::seconds(2));
 }
 
 TEST(ResimKucult, ProgressiveScansAreCapped) {

@@ -1,6 +1,10 @@
 #include "sinama_komutlari.hpp"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -12,14 +16,29 @@
 
 namespace velmarquin {
 
+namespace {
+
+// The named gates of sinama_kapida_bekle; once open, a gate stays open.
+struct Kapilar {
+  std::mutex m;
+  std::condition_variable acildi;
+  std::set<std::string, std::less<>> acik;
+};
+
+Kapilar& kapilar() {
+  static Kapilar k;
+  return k;
+}
+
+}  // namespace
+
 void sinama_komutlarini_kaydet(KomutTablosu& t) {
   t.sinama_komutu_ekle("sinama_yankisi", Calisma::Gorev, [](KomutIstegi& i) -> Yanit {
     if (const auto* g = i.govde()) {
       if (auto h = i.baslik("x-hata")) return Yanit::hata(yuzde_coz(*h));
       return Yanit::baytlar(*g);
     }
-    const auto& b = i.cagri().govde;
-    auto j = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+    auto j = json_yukunu_coz(i.cagri().govde);
     if (j.is_discarded()) return Yanit::hata("Geçersiz JSON.");
     if (j.is_object() && j.contains("hata") && j["hata"].is_string()) return Yanit::hata(j["hata"].get<std::string>());
     return yanit_json(j);
@@ -56,6 +75,29 @@ void sinama_komutlarini_kaydet(KomutTablosu& t) {
     auto ms = i.u64("ms");
     if (!ms) return Yanit::hata(ms.hata());
     std::this_thread::sleep_for(std::chrono::milliseconds(*ms > 10000 ? 10000 : *ms));
+    return Yanit::bos();
+  });
+
+  t.sinama_komutu_ekle("sinama_kapida_bekle", Calisma::Gorev, [](KomutIstegi& i) -> Yanit {
+    auto ad = i.metin("kapi");
+    if (!ad) return Yanit::hata(ad.hata());
+    auto& k = kapilar();
+    std::unique_lock kilit(k.m);
+    if (!k.acildi.wait_for(kilit, std::chrono::seconds(60), [&] { return k.acik.count(*ad) != 0; })) {
+      return Yanit::hata("Kapı 60 saniyede açılmadı.");
+    }
+    return Yanit::bos();
+  });
+
+  t.sinama_komutu_ekle("sinama_kapiyi_ac", Calisma::Gorev, [](KomutIstegi& i) -> Yanit {
+    auto ad = i.metin("kapi");
+    if (!ad) return Yanit::hata(ad.hata());
+    auto& k = kapilar();
+    {
+      std::lock_guard kilit(k.m);
+      k.acik.insert(*ad);
+    }
+    k.acildi.notify_all();
     return Yanit::bos();
   });
 }

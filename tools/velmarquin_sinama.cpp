@@ -1,7 +1,7 @@
 // velmarquin-sinama: the host core behind the loopback test transport, for the browser tests.
 // Never installed, never started by the program.
 //
-//   velmarquin-sinama [--en-buyuk-govde BYTES]
+//   velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS]
 //
 // Folders come from the XDG variables as in the program (tests point them at temp folders).
 // Prints one JSON line on stdout once it listens:
@@ -48,8 +48,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmarquin-sinama: --en-buyuk-govde takes a byte count\n");
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--durgun-istek") == 0 && i + 1 < argc) {
+      const char* s = argv[++i];
+      auto [p, h] = std::from_chars(s, s + std::strlen(s), ayarlar.durgun_istek_sn);
+      if (h != std::errc() || *p != '\0' || ayarlar.durgun_istek_sn == 0) {
+        std::fprintf(stderr, "velmarquin-sinama: --durgun-istek takes a number of seconds\n");
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: velmarquin-sinama [--en-buyuk-govde BYTES]\n");
+      std::fprintf(stderr, "usage: velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS]\n");
       return 2;
     }
   }
@@ -95,29 +102,31 @@ int main(int argc, char** argv) {
   GMainLoop* dongu = g_main_loop_new(nullptr, FALSE);
   auto bitir = [](gpointer d) -> gboolean {
     g_main_loop_quit(static_cast<GMainLoop*>(d));
-    return G_SOURCE_REMOVE;
+    return G_SOURCE_CONTINUE;  // removed below, with the others
   };
-  g_unix_signal_add(SIGTERM, bitir, dongu);
-  g_unix_signal_add(SIGINT, bitir, dongu);
+  guint sinyaller[] = {g_unix_signal_add(SIGTERM, bitir, dongu), g_unix_signal_add(SIGINT, bitir, dongu)};
   // Standard input from a pipe (the test that started it): its end ends the host.
   struct stat st {};
   bool boru = ::fstat(0, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
   GIOChannel* girdi = g_io_channel_unix_new(0);
   g_io_channel_set_encoding(girdi, nullptr, nullptr);
-  if (boru) g_io_add_watch(
+  guint girdi_izi = 0;
+  if (boru) girdi_izi = g_io_add_watch(
       girdi, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
       [](GIOChannel* k, GIOCondition, gpointer d) -> gboolean {
         char tampon[256];
         gsize n = 0;
         GIOStatus s = g_io_channel_read_chars(k, tampon, sizeof tampon, &n, nullptr);
-        if (s == G_IO_STATUS_EOF || s == G_IO_STATUS_ERROR) {
-          g_main_loop_quit(static_cast<GMainLoop*>(d));
-          return G_SOURCE_REMOVE;
-        }
-        return G_SOURCE_CONTINUE;
+        if (s == G_IO_STATUS_EOF || s == G_IO_STATUS_ERROR) g_main_loop_quit(static_cast<GMainLoop*>(d));
+        return G_SOURCE_CONTINUE;  // removed below, with the others
       },
       dongu);
   g_main_loop_run(dongu);
+  // Everything the loop watched goes with it, so that the sanitizer's leak check at exit is clean.
+  for (guint k : sinyaller) g_source_remove(k);
+  if (girdi_izi != 0) g_source_remove(girdi_izi);
+  g_io_channel_unref(girdi);
+  g_main_loop_unref(dongu);
 
   sunucu->reset();
   if (!gorevler.kapat(std::chrono::seconds(2))) {

@@ -2,7 +2,7 @@
 // stopped when the file ends. Nothing here builds anything: the host build makes the binary.
 
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -27,6 +27,8 @@ export function sinamaYolu(): string {
 export interface SinamaSecenekleri {
   /** Cap of one channel body in bytes (the host's --en-buyuk-govde). */
   enBuyukGovde?: number;
+  /** Seconds a request may go without progress before it is cut off (the host's --durgun-istek). */
+  durgunIstek?: number;
 }
 
 export interface DiyalogYaniti {
@@ -114,7 +116,10 @@ export class SinamaSunucusu {
       HOME: join(ev, 'home'),
     };
     for (const k of Object.values(xdg)) mkdirSync(k, { recursive: true, mode: 0o700 });
-    const argumanlar = secenekler.enBuyukGovde !== undefined ? ['--en-buyuk-govde', String(secenekler.enBuyukGovde)] : [];
+    const argumanlar = [
+      ...(secenekler.enBuyukGovde !== undefined ? ['--en-buyuk-govde', String(secenekler.enBuyukGovde)] : []),
+      ...(secenekler.durgunIstek !== undefined ? ['--durgun-istek', String(secenekler.durgunIstek)] : []),
+    ];
     const surec = spawn(sinamaYolu(), argumanlar, { env: { ...process.env, ...xdg }, stdio: ['pipe', 'pipe', 'pipe'] });
     let stderr = '';
     surec.stderr.on('data', (d: Buffer) => {
@@ -138,6 +143,11 @@ export class SinamaSunucusu {
       surum: b.surum,
       indirme: b.indirme,
     });
+  }
+
+  /** The open file descriptors of the host process (sockets included). */
+  tanimlayiciSayisi(): number {
+    return readdirSync(`/proc/${this.surec.pid}/fd`).length;
   }
 
   /** What the host wrote on its standard error stream so far. */

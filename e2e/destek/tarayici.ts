@@ -132,3 +132,31 @@ export async function dosyaBirak(
     await sayfa.dispatchEvent(secici, olay, { dataTransfer: aktarim });
   }
 }
+
+/** One key press and its time, in milliseconds after the first press. */
+export interface ZamanliTus {
+  tus: string;
+  ms: number;
+}
+
+/** The presses of `metin` and an Enter, `aralikMs` apart, the first at `basMs`. */
+export function yazim(metin: string, aralikMs: number, basMs = 0): ZamanliTus[] {
+  return [...metin, 'Enter'].map((tus, i) => ({ tus, ms: basMs + i * aralikMs }));
+}
+
+/**
+ * Presses keys on the focused element with the time stamps a keyboard would give them, all within
+ * one task of the page: what the page's listeners see does not depend on how fast this machine
+ * delivers the keys. Answers, per key, whether the page cancelled it (took it for itself).
+ */
+export async function tuslariBas(sayfa: Page, tuslar: readonly ZamanliTus[]): Promise<boolean[]> {
+  return sayfa.evaluate((liste) => {
+    const hedef = document.activeElement ?? document.body;
+    const bas = performance.now();
+    return liste.map(({ tus, ms }) => {
+      const olay = new KeyboardEvent('keydown', { key: tus, bubbles: true, cancelable: true, composed: true });
+      Object.defineProperty(olay, 'timeStamp', { value: bas + ms });
+      return !hedef.dispatchEvent(olay);
+    });
+  }, tuslar);
+}

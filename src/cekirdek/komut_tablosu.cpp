@@ -119,7 +119,7 @@ Sonuc<std::uint64_t> isaretsiz(const nlohmann::json& d, std::uint64_t en_cok, st
 
 // Payloads are parsed without recursion, but nesting this deep is never a command's argument and
 // would make later walks over the value deep: refuse it before parsing.
-bool cok_derin(const std::vector<std::uint8_t>& b) {
+bool cok_derin(std::span<const std::uint8_t> b) {
   constexpr int EN_DERIN = 256;
   int derinlik = 0;
   bool metinde = false, kacis = false;
@@ -173,10 +173,8 @@ Sonuc<const nlohmann::json*> KomutIstegi::bul(std::string_view anahtar, bool zor
     const auto& g = cagri_.govde;
     if (g.empty()) {
       cozulmus_->kok = nlohmann::json::object();  // a command called with its name alone
-    } else if (cok_derin(g)) {
-      cozulmus_->gecersiz = true;
     } else {
-      cozulmus_->kok = nlohmann::json::parse(g.begin(), g.end(), nullptr, false);
+      cozulmus_->kok = json_yukunu_coz(g);
       cozulmus_->gecersiz = cozulmus_->kok.is_discarded();
     }
   }
@@ -292,5 +290,10 @@ const KomutKaydi* KomutTablosu::bul(std::string_view ad) const {
 }
 
 Yanit yanit_json(const nlohmann::json& deger) { return Yanit::json(json_metni(deger)); }
+
+nlohmann::json json_yukunu_coz(std::span<const std::uint8_t> govde) {
+  if (cok_derin(govde)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(govde.begin(), govde.end(), nullptr, false);
+}
 
 }  // namespace velmarquin

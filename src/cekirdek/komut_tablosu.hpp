@@ -127,4 +127,9 @@ class KomutTablosu {
 // JSON answers. Texts that are not valid UTF-8 are written with replacement characters.
 Yanit yanit_json(const nlohmann::json& deger);
 
+// A JSON payload parsed as the command arguments are: nesting deeper than any argument needs is
+// refused before parsing (later walks over the value, printing it among them, recurse). A discarded
+// value when the text is not JSON or too deep.
+nlohmann::json json_yukunu_coz(std::span<const std::uint8_t> govde);
+
 }  // namespace velmarquin

@@ -1,5 +1,5 @@
 import { IDBFactory } from 'fake-indexeddb';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { defaultLayoutConfig } from '../imposition/duzenAyarlari';
 import { isMetasi, metayiBirlestir, type IsKaydi } from './isKaydi';
 import { ESKI_IS_VERITABANI, ISKELET_KAYDEDILEMEZ, isDeposuOlustur } from './isDeposu';
@@ -154,11 +154,10 @@ describe('job store', () => {
     const [liste] = await is.isleriListele();
     const yuklenen = await is.isiPdfiyleYukle(liste);
     expect(yuklenen.source.bytes.length).toBe(7);
-    await is.isSirasiniBekle('eski');
-    await new Promise((r) => setTimeout(r, 20));
+    // The move runs in the background: wait for the record to say so, however long that takes.
+    await vi.waitFor(async () => expect(await is.isPdfiNerede('eski')).toBe('disk'), { timeout: 30_000 });
     await is.isSirasiniBekle('eski');
     expect(depo.dosyalar.has('eski')).toBe(true);
-    expect(await is.isPdfiNerede('eski')).toBe('disk');
   });
 
   it('duplicates a stored job by copying its PDF inside the store', async () => {

@@ -44,7 +44,10 @@ export function useBarkodlaIsAcma(yonetici: KabukYoneticisi): void {
       ) {
         return;
       }
-      const simdi = performance.now();
+      // The key's own time stamp (when it was pressed), not the time this listener runs: a busy
+      // page handles a scanner's burst late and all at once, and the gaps between the presses are
+      // what tells a scanner from typing.
+      const simdi = e.timeStamp > 0 ? e.timeStamp : performance.now();
       const no = okuyucu.tus(e.key, simdi, e.repeat);
       if (no !== null || okuyucu.okuyucuMu(simdi)) {
         e.preventDefault();

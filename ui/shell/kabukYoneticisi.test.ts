@@ -30,7 +30,9 @@ function dosya(name: string, bytes: Uint8Array, type = 'application/pdf'): Eklem
   };
 }
 
-const bekle = (ms = 5) => new Promise((r) => setTimeout(r, ms));
+/** vi.waitFor waits for a state; its limit only ends a wait that would never end (the default
+ * second is a race with a loaded machine). */
+const SINIR = { timeout: 30_000 };
 
 function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } = {}) {
   const fabrika = new IDBFactory();
@@ -103,8 +105,8 @@ describe('loading the job list', () => {
     const no = y.durum.isler[0].no;
     expect(no).toMatch(/^2026-\d{4}$/);
     expect(y.durum.isler[0].config.order).toEqual([1, 2, 3]);
-    await bekle();
-    expect((await isDeposu.isleriListele())[0].no).toBe(no);
+    // Saved in the background: wait for the stored record, not for a time.
+    await vi.waitFor(async () => expect((await isDeposu.isleriListele())[0].no).toBe(no), SINIR);
   });
 
   it('shows the banner and stays usable when the store cannot be read', async () => {
@@ -141,7 +143,7 @@ describe('adding files', () => {
     await y.dosyalariEkle([a, b]);
     expect(y.durum.birlestirmeDosyalari).toEqual([a, b]);
     y.birlestirmeSecimi([b, a], false);
-    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['b.pdf', 'a.pdf']));
+    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['b.pdf', 'a.pdf']), SINIR);
     expect(y.durum.birlestirmeDosyalari).toBeNull();
     expect(new Set(y.durum.isler.map((j) => j.no)).size).toBe(2);
   });
@@ -151,7 +153,7 @@ describe('adding files', () => {
     await y.dosyalariEkle([dosya('erken.pdf', await pdf(1))]);
     expect(y.durum.isler).toEqual([]);
     await y.baslat();
-    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['erken.pdf']));
+    await vi.waitFor(() => expect(y.durum.isler.map((j) => j.name)).toEqual(['erken.pdf']), SINIR);
   });
 
   it('gives a broken PDF its line and leaves nothing stored', async () => {
@@ -226,12 +228,12 @@ describe('tabs and PDFs in memory', () => {
   it('loads the shown job\'s PDF and drops the one left behind unless that tab is busy', async () => {
     const { y, atilan, basliklar } = await ikiIs();
     y.isiAc('a');
-    await vi.waitFor(() => expect(bytesOf(y, 'a')).toBeGreaterThan(0));
+    await vi.waitFor(() => expect(bytesOf(y, 'a')).toBeGreaterThan(0), SINIR);
     expect(basliklar.at(-1)).toBe('a.pdf');
     const mesgul = y.sekmeMesgulBildirici('a');
     mesgul(true);
     y.isiAc('b');
-    await vi.waitFor(() => expect(bytesOf(y, 'b')).toBeGreaterThan(0));
+    await vi.waitFor(() => expect(bytesOf(y, 'b')).toBeGreaterThan(0), SINIR);
     expect(bytesOf(y, 'a')).toBeGreaterThan(0);
     mesgul(false);
     expect(bytesOf(y, 'a')).toBe(0);
@@ -246,7 +248,7 @@ describe('tabs and PDFs in memory', () => {
     const { y, depo } = await ikiIs();
     depo.dosyalar.delete('a');
     y.isiAc('a');
-    await vi.waitFor(() => expect(y.durum.uyari).toBe("a.pdf açılamadı: İşin PDF'i diskte bulunamadı."));
+    await vi.waitFor(() => expect(y.durum.uyari).toBe("a.pdf açılamadı: İşin PDF'i diskte bulunamadı."), SINIR);
     expect(y.durum.sekmeler).toEqual({ acik: [], etkin: 'home' });
   });
 

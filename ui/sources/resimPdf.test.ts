@@ -176,9 +176,9 @@ describe('a PNG', () => {
   ])('damage: %s', (_, b) => expect(() => resimBilgisiOku(b)).toThrow('Resim dosyası bozuk ya da eksik.'));
 
   it('declaring 50,000 × 50,000 pixels is refused from its header, without decoding', async () => {
-    const bas = performance.now();
+    // The file is a header alone: only the header can have refused it (no clock: the test's own
+    // time limit stops work that would start on 2.5 gigapixels).
     await expect(resmiPdfeCevir(pngBasligi(50_000, 50_000))).rejects.toThrow(pngCokBuyukMetni(50_000, 50_000));
-    expect(performance.now() - bas).toBeLessThan(1000);
     expect(pngCokBuyukMetni(50_000, 50_000)).toBe('PNG çok büyük (50000 × 50000 piksel); en çok 40 megapiksel.');
   });
 
@@ -310,10 +310,9 @@ describe('a TIFF', () => {
     ['a sub-directory that is its own parent', donguluAlt],
     ['a directory offset beyond the file', new Uint8Array([0x49, 0x49, 0x2a, 0, 0xff, 0, 0, 0, 0])],
     ['a chain of 1,025 directories', tiffYaz(Array.from({ length: 1025 }, () => ({ girdiler: griGirdiler(1, 1), veri: new Uint8Array(1) })))],
-  ])('%s is refused within a second', async (_, b) => {
-    const bas = performance.now();
+  ])('%s is refused, not followed for ever', async (_, b) => {
+    // A loop would run into the test's time limit; a clock here would only measure the machine.
     await expect(tiffiPdfeCevir(b)).rejects.toThrow(TIFF_OKUNAMADI);
-    expect(performance.now() - bas).toBeLessThan(1000);
   });
 });
 

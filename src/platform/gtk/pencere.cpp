@@ -34,20 +34,28 @@ addEventListener("velmarquin-kapanma-istegi", (e) => {
   if (cevapsiz) for (;;) {}  // a page that hangs while asking: the host's timer closes the window
   cagir("plugin:window|destroy", {});
 });
-// The page's first screen: the bridge object is there, so it is not the browser notice.
-let ekran = null;
-for (let i = 0; i < 100 && !ekran; i++) {
-  ekran = document.querySelector(".app-shell") ? "kabuk" : document.querySelector(".login-screen") ? "uyari" : null;
-  if (!ekran) await new Promise((r) => setTimeout(r, 50));
+// Waits for a state of the document, however long the machine takes to get there (the smoke
+// test's own time limit ends a run that never gets there).
+function durumuBekle(f) {
+  return new Promise((coz) => {
+    const ilk = f();
+    if (ilk) return coz(ilk);
+    const g = new MutationObserver(() => {
+      const d = f();
+      if (d) { g.disconnect(); coz(d); }
+    });
+    g.observe(document, {childList: true, subtree: true, characterData: true, attributes: true});
+  });
 }
+// The page's first screen: the bridge object is there, so it is not the browser notice. (The
+// host's own notice after a crash loop has no first screen to wait for.)
+const ekran = location.pathname === "/cokme" ? "cokme-bildirimi" : await durumuBekle(() =>
+  document.querySelector(".app-shell") ? "kabuk" : document.querySelector(".login-screen") ? "uyari" : null);
 // After a reload (a crashed web process) the first screen announces the crash.
 const yukleme = Number(sessionStorage.getItem("velmarquin-duman-yukleme") ?? "0") + 1;
 sessionStorage.setItem("velmarquin-duman-yukleme", String(yukleme));
-let cokmeBildirimi = null;
-for (let i = 0; yukleme > 1 && i < 100 && !cokmeBildirimi; i++) {
-  cokmeBildirimi = document.querySelector(".error-banner")?.textContent ?? null;
-  if (!cokmeBildirimi) await new Promise((r) => setTimeout(r, 50));
-}
+const cokmeBildirimi = yukleme > 1 && ekran === "kabuk"
+  ? await durumuBekle(() => document.querySelector(".error-banner")?.textContent || null) : null;
 // With the maker's addresses left empty nothing leaves the page's own origin, also after the
 // problem-report and update timers had their time.
 if (yukleme === 1) await new Promise((r) => setTimeout(r, 2500));

@@ -6,18 +6,33 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cekirdek/kanal_http.hpp"
 #include "cekirdek/komut_dagiticisi.hpp"
+#include "cekirdek/komut_tablosu.hpp"
 #include "cekirdek/sayfa_sunumu.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yapilandirma.hpp"
 #include "platform/sinama/diyaloglar.hpp"
 
 namespace velmarquin::platform::sinama {
+
+namespace {
+
+// libsoup 3.2 never notices that a client closed a kept-alive connection after a response: each
+// such connection keeps its descriptor (CLOSE-WAIT) until the host ends. Every answer therefore
+// closes its connection; on the loopback a new connection per request costs nothing.
+constexpr const char* BAGLANTI_KAPANSIN = "close";
+// Room for the browser tests' bursts of new connections (one per request, several pages at once).
+constexpr gint DINLEME_KUYRUGU = 1024;
+// The test endpoints take small JSON scripts; the page paths take no body at all.
+constexpr std::uint64_t SINAMA_GOVDESI = 1u << 20;
+
+}  // namespace
 
 std::string rastgele_anahtar() {
   unsigned char b[32];
@@ -80,6 +95,7 @@ struct SinamaSunucusu::Ic {
   void yanitla(SoupServerMessage* msg, const HttpYaniti& h) const {
     SoupMessageHeaders* b = soup_server_message_get_response_headers(msg);
     soup_message_headers_replace(b, "Cache-Control", "no-store");
+    soup_message_headers_replace(b, "Connection", BAGLANTI_KAPANSIN);
     soup_message_headers_replace(b, "Access-Control-Allow-Origin", koken.c_str());
     soup_server_message_set_status(msg, static_cast<guint>(h.durum), nullptr);
     soup_server_message_set_response(msg, h.icerik_turu.c_str(), SOUP_MEMORY_COPY,
@@ -110,33 +126,97 @@ std::string govde_metni(SoupServerMessage* msg) {
 }
 
 // After the headers, before the body: refuse what must not be read at all.
+//
+// libsoup still reads the body of a request answered here before it sends the answer, and would
+// keep it in memory: whatever it reads of a refused body is dropped at once. A channel call gets
+// its answer once the body is through (the page shows the sentence). Where no body belongs at all,
+// the connection is shut for reading at once: nothing of the body is read, and the connection
+// closes without waiting for it.
+void reddet(const Ic& ic, SoupServerMessage* msg, const HttpYaniti& yanit, bool okumadan) {
+  ic.yanitla(msg, yanit);
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  if (okumadan) {
+    if (GSocket* s = soup_server_message_get_socket(msg)) g_socket_shutdown(s, TRUE, FALSE, nullptr);
+  }
+}
+
 void erken_isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable*, gpointer veri) {
   auto& ic = *static_cast<Ic*>(veri);
   std::string_view yol = yol_c ? yol_c : "";
   if (!ic.host_gecerli(msg)) {
-    ic.yanitla(msg, http_hatasi(421, "Host header does not name this server"));
+    reddet(ic, msg, http_hatasi(421, "Host header does not name this server"), false);
     return;
   }
-  if (!ipc_yolu(yol) && !sinama_yolu(yol)) return;
-  if (!ic.anahtar_gecerli(msg)) {
-    ic.yanitla(msg, http_hatasi(403, "missing or wrong x-sinama-anahtari"));
-    return;
+  std::uint64_t en_buyuk = 0;  // the page's own files take no body
+  if (sahte_servis_yolu(yol)) {
+    en_buyuk = ic.ayarlar.en_buyuk_govde;  // reports and feedback as the page sends them
+  } else if (ipc_yolu(yol) || sinama_yolu(yol)) {
+    if (!ic.anahtar_gecerli(msg)) {
+      reddet(ic, msg, http_hatasi(403, "missing or wrong x-sinama-anahtari"), false);
+      return;
+    }
+    en_buyuk = ipc_yolu(yol) ? ic.ayarlar.en_buyuk_govde : SINAMA_GOVDESI;
   }
   SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
   switch (soup_message_headers_get_encoding(h)) {
     case SOUP_ENCODING_NONE:
-      break;
+      return;
     case SOUP_ENCODING_CONTENT_LENGTH:
-      if (static_cast<std::uint64_t>(soup_message_headers_get_content_length(h)) > ic.ayarlar.en_buyuk_govde) {
-        ic.yanitla(msg, http_hatasi(413, "request body too large"));
-      }
+      if (static_cast<std::uint64_t>(soup_message_headers_get_content_length(h)) <= en_buyuk) return;
       break;
     default:
-      // A body of unknown length could grow without bound before the cap could be checked.
-      ic.yanitla(msg, http_hatasi(411, "a request body needs a Content-Length"));
       break;
   }
+  if (ipc_yolu(yol) || sahte_servis_yolu(yol)) {
+    // A body of unknown length could grow without bound before the cap could be checked.
+    const bool uzunluklu = soup_message_headers_get_encoding(h) == SOUP_ENCODING_CONTENT_LENGTH;
+    reddet(ic, msg, uzunluklu ? http_hatasi(413, "request body too large") : http_hatasi(411, "a request body needs a Content-Length"), false);
+  } else {
+    reddet(ic, msg, http_hatasi(413, en_buyuk == 0 ? "this path takes no request body" : "request body too large"), true);
+  }
 }
+
+// The watch over a request while it is read: every step of progress (its headers, a piece of its
+// body) restarts it; when it runs out the connection is shut, and libsoup drops the request and
+// closes the connection. Kept as the message's data, so it goes with the message.
+constexpr const char* NOBET = "velmarquin-nobet";
+
+struct Nobet {
+  SoupServerMessage* msg;  // the owner
+  guint sure_sn;
+  guint kaynak = 0;
+};
+
+gboolean nobet_doldu(gpointer veri) {
+  auto* n = static_cast<Nobet*>(veri);
+  n->kaynak = 0;
+  if (GSocket* s = soup_server_message_get_socket(n->msg)) g_socket_shutdown(s, TRUE, TRUE, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+void nobeti_yenile(SoupServerMessage* msg) {
+  auto* n = static_cast<Nobet*>(g_object_get_data(G_OBJECT(msg), NOBET));
+  if (!n) return;
+  if (n->kaynak != 0) g_source_remove(n->kaynak);
+  n->kaynak = g_timeout_add_seconds(n->sure_sn, nobet_doldu, n);
+}
+
+void nobet_bitti(gpointer veri) {
+  auto* n = static_cast<Nobet*>(veri);
+  if (n->kaynak != 0) g_source_remove(n->kaynak);
+  delete n;
+}
+
+void istek_basladi(SoupServer*, SoupServerMessage* msg, gpointer veri) {
+  const auto& ic = *static_cast<Ic*>(veri);
+  g_object_set_data_full(G_OBJECT(msg), NOBET, new Nobet{msg, ic.ayarlar.durgun_istek_sn}, nobet_bitti);
+  nobeti_yenile(msg);
+  g_signal_connect(msg, "got-headers", G_CALLBACK(+[](SoupServerMessage* m, gpointer) { nobeti_yenile(m); }), nullptr);
+  g_signal_connect(msg, "got-chunk", G_CALLBACK(+[](SoupServerMessage* m, GBytes*, gpointer) { nobeti_yenile(m); }), nullptr);
+}
+
+// Read whole (the command may take as long as it needs) or given up: no more watch.
+void istek_bitti(SoupServer*, SoupServerMessage* msg, gpointer) { g_object_set_data(G_OBJECT(msg), NOBET, nullptr); }
 
 // A channel request waiting for its command's answer. Only the main thread touches the message.
 struct Bekleyen {
@@ -240,8 +320,8 @@ void sinama_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
     SoupMessageBody* govde = soup_server_message_get_request_body(msg);
     GBytes* b = soup_message_body_flatten(govde);
     gsize n = 0;
-    auto* p = static_cast<const char*>(g_bytes_get_data(b, &n));
-    auto j = nlohmann::json::parse(p, p + n, nullptr, false);
+    auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(b, &n));
+    auto j = json_yukunu_coz(std::span<const std::uint8_t>(p, n));
     g_bytes_unref(b);
     auto s = j.is_discarded() ? Sonuc<Bos>(hata("not JSON")) : ic.diyaloglar.yanitlari_ekle(j);
     ic.yanitla(msg, s ? http_yaniti(Yanit::bos()) : http_hatasi(400, s.hata()));
@@ -252,7 +332,8 @@ void sinama_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
     return;
   }
   if (yol == "/sinama/servis-yaniti" && yontem == "POST") {
-    auto j = nlohmann::json::parse(govde_metni(msg), nullptr, false);
+    const std::string metin = govde_metni(msg);
+    auto j = json_yukunu_coz(std::span(reinterpret_cast<const std::uint8_t*>(metin.data()), metin.size()));
     if (!j.is_object() || !j["yol"].is_string() || !j["durum"].is_number_unsigned() || !j["govde"].is_string()) {
       ic.yanitla(msg, http_hatasi(400, "expected {yol, durum, govde}"));
       return;
@@ -330,8 +411,25 @@ Sonuc<std::unique_ptr<SinamaSunucusu>> SinamaSunucusu::baslat(Uygulama& uygulama
   ic.sunucu = soup_server_new("server-header", "velmarquin-sinama", nullptr);
   soup_server_add_early_handler(ic.sunucu, nullptr, erken_isleyici, &ic, nullptr);
   soup_server_add_handler(ic.sunucu, nullptr, isleyici, &ic, nullptr);
+  g_signal_connect(ic.sunucu, "request-started", G_CALLBACK(istek_basladi), &ic);
+  g_signal_connect(ic.sunucu, "request-read", G_CALLBACK(istek_bitti), nullptr);
+  g_signal_connect(ic.sunucu, "request-aborted", G_CALLBACK(istek_bitti), nullptr);
+  // Our own listening socket: libsoup's own listens with a backlog of 10.
   GError* hata_ = nullptr;
-  if (!soup_server_listen_local(ic.sunucu, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &hata_)) {
+  auto dinle = [&]() -> bool {
+    GSocket* soket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &hata_);
+    if (!soket) return false;
+    GInetAddress* ip = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* adres = g_inet_socket_address_new(ip, 0);
+    g_object_unref(ip);
+    g_socket_set_listen_backlog(soket, DINLEME_KUYRUGU);
+    bool tamam = g_socket_bind(soket, adres, FALSE, &hata_) && g_socket_listen(soket, &hata_) &&
+                 soup_server_listen_socket(ic.sunucu, soket, static_cast<SoupServerListenOptions>(0), &hata_);
+    g_object_unref(adres);
+    g_object_unref(soket);  // the server keeps its own reference
+    return tamam;
+  };
+  if (!dinle()) {
     std::string m = hata_ ? hata_->message : "listen failed";
     if (hata_) g_error_free(hata_);
     return hata(m);

@@ -15,7 +15,10 @@
 //
 // Every request must name the server by its own address in "Host" (127.0.0.1:<port> or
 // localhost:<port>), so a page of another origin that rebinds a name to 127.0.0.1 is refused.
-// A channel body larger than the cap is refused from its headers, before it is read.
+// Bodies are refused from their headers, before they are read: a channel body over the cap, a
+// test endpoint's over 1 MiB, any body on another path, any body of unknown length. Every answer
+// closes its connection (libsoup 3.2 would keep each closed kept-alive one); a request that makes
+// no progress for 30 s (`durgun_istek_sn`) is cut off.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +43,7 @@ inline constexpr std::string_view SAHTE_INDIRME_SAYFASI = "https://indirme.sinam
 
 struct SunucuAyarlari {
   std::uint64_t en_buyuk_govde = 1ULL << 30;  // bytes of one channel body
+  unsigned durgun_istek_sn = 30;              // a request without progress this long is cut off
 };
 
 class SinamaSunucusu {
