@@ -108,3 +108,22 @@ export function icerikAkislariniBirlestir(parcalar: readonly Uint8Array[]): Uint
   }
   return sonuc;
 }
+
+/** Skips a dictionary that starts at `bas` ("<<"), nested dictionaries and strings inside it
+ * included: the index after its closing ">>", or the data's end when it never closes. */
+export function sozlukSonu(veri: Uint8Array, bas: number): number {
+  const n = veri.length;
+  let derinlik = 0;
+  let i = bas;
+  while (i < n) {
+    if (veri[i] === 60 && veri[i + 1] === 60) {
+      derinlik++;
+      i += 2;
+    } else if (veri[i] === 62 && veri[i + 1] === 62) {
+      i += 2;
+      if (--derinlik === 0) break;
+    } else if (veri[i] === 40) i = yaziSonu(veri, i).son;
+    else i++;
+  }
+  return i;
+}

@@ -10,6 +10,7 @@ import {
   boslukAtla,
   duzenliSonu,
   latin1,
+  sozlukSonu,
   yaziSonu,
 } from './baytSiniflari';
 
@@ -108,20 +109,7 @@ function satirIciSozlugu(veri: Uint8Array, i: number): { sozluk: SozlukOgesi; ve
       ust.push(YAZI);
     } else if (b === 60) {
       // A nested dictionary or a hexadecimal string: skipped and read as a string.
-      if (veri[i + 1] === 60) {
-        let derinlik = 0;
-        while (i < n) {
-          if (veri[i] === 60 && veri[i + 1] === 60) {
-            derinlik++;
-            i += 2;
-          } else if (veri[i] === 62 && veri[i + 1] === 62) {
-            derinlik--;
-            i += 2;
-            if (derinlik === 0) break;
-          } else if (veri[i] === 40) i = yaziSonu(veri, i).son;
-          else i++;
-        }
-      } else i = onaltilikSonu(veri, i);
+      i = veri[i + 1] === 60 ? sozlukSonu(veri, i) : onaltilikSonu(veri, i);
       ust.push(YAZI);
     } else if (b === 91) {
       yigin.push([]);

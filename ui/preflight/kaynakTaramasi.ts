@@ -3,7 +3,7 @@
 // arrays or dictionaries and parses numbers without building strings, because it runs over every
 // page and form of a document. Callers treat an uncertain result as incomplete.
 
-import { BAYT_SINIFI, BOSLUK, DUZENLI, latin1, yaziSonu } from './baytSiniflari';
+import { BAYT_SINIFI, BOSLUK, DUZENLI, latin1, sozlukSonu, yaziSonu } from './baytSiniflari';
 import { BIRIM_MATRIS, donusumuBirlestir, type Matris } from './matris';
 
 export type KaynakTuru = 'XObject' | 'Font' | 'ExtGState' | 'Shading' | 'Pattern' | 'ColorSpace';
@@ -321,19 +321,8 @@ export function satirIciResimSonu(veri: Uint8Array, i: number): SatirIciResimSon
       i = yaziSonu(veri, i).son;
       ust.push(null);
     } else if (b === 60) {
-      if (veri[i + 1] === 60) {
-        let d = 0;
-        while (i < n) {
-          if (veri[i] === 60 && veri[i + 1] === 60) {
-            d++;
-            i += 2;
-          } else if (veri[i] === 62 && veri[i + 1] === 62) {
-            i += 2;
-            if (--d === 0) break;
-          } else if (veri[i] === 40) i = yaziSonu(veri, i).son;
-          else i++;
-        }
-      } else {
+      if (veri[i + 1] === 60) i = sozlukSonu(veri, i);
+      else {
         const k = veri.indexOf(62, i + 1);
         i = k < 0 ? n : k + 1;
       }
