@@ -42,7 +42,7 @@ async function depoylaYenidenYukle(s: AcikSayfa, degerler: Record<string, string
     }
   }, degerler);
   await s.sayfa.reload();
-  await s.sayfa.locator('.is-listesi').waitFor();
+  await s.sayfa.locator('.isler').waitFor();
 }
 
 const kuyruk = (s: AcikSayfa) =>
@@ -62,7 +62,7 @@ describe('problem reports', () => {
     await sunucu.servisYaniti(RAPOR, 200);
     const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
       await sayfaHatasi(s, 'Error opening file /home/ayse/İşler/kart.pdf: Permission denied');
       await soru.waitFor();
@@ -94,7 +94,7 @@ describe('problem reports', () => {
   test('twenty queued events go as ten, then ten; 500 keeps a batch, 400 removes it', async () => {
     const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       const olaylar = Array.from({ length: 20 }, (_, i) => ({ zaman: Date.UTC(2026, 0, 1) + i, tur: 'kayit-hatasi', ileti: `hata ${i}` }));
       const onceki = (await kayitlar(RAPOR)).length;
       await sunucu.servisYaniti(RAPOR, 500);
@@ -126,7 +126,7 @@ describe('problem reports', () => {
   test('"Hayır" empties the queue; Esc is "Şimdi değil" and changes no preference', async () => {
     const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
       await sayfaHatasi(s, 'birinci');
       await soru.waitFor();
@@ -136,7 +136,7 @@ describe('problem reports', () => {
       expect((await kuyruk(s))?.olaylar).toHaveLength(1);
 
       await s.sayfa.reload();
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await sayfaHatasi(s, 'ikinci');
       await soru.waitFor();
       await s.sayfa.getByRole('button', { name: 'Hayır' }).click();
@@ -174,7 +174,7 @@ describe('feedback', () => {
   test('five letters enable sending; the service gets the body; its error and a lost connection are shown; Esc closes after success', async () => {
     const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.locator('.brandbar button', { hasText: 'Geri bildirim' }).click();
       const dialog = s.sayfa.locator('[role="dialog"][aria-label="Geri bildirim"]');
       await dialog.waitFor();
@@ -218,7 +218,7 @@ describe('feedback', () => {
   test('without the maker\'s address the dialog gives the connection sentence and nothing is requested', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       const onceki = (await sunucu.servisKayitlari()).length;
       await s.sayfa.locator('.brandbar button', { hasText: 'Geri bildirim' }).click();
       const dialog = s.sayfa.locator('[role="dialog"][aria-label="Geri bildirim"]');
@@ -282,7 +282,7 @@ describe('update notice', () => {
     });
     const disarida = await sayfaAc(tarayici, sunucu, { kopru: false });
     try {
-      await kapali.sayfa.locator('.is-listesi').waitFor();
+      await kapali.sayfa.locator('.isler').waitFor();
       await disarida.sayfa.waitForLoadState('networkidle');
       await kapali.sayfa.waitForTimeout(500);
       for (const s of [kapali, disarida]) expect(s.istekler.filter((r) => r.url().includes('/sahte-'))).toEqual([]);
@@ -298,7 +298,7 @@ describe('shortcut list', () => {
   test('F1 opens the list and Esc closes it', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.keyboard.press('F1');
       const dialog = s.sayfa.locator('[role="dialog"][aria-label="Klavye kısayolları"]');
       await dialog.waitFor();
@@ -325,7 +325,7 @@ describe('close confirmation', () => {
         await bekletilen;
         await r.continue();
       });
-      await s.sayfa.locator('.is-listesi').waitFor();
+      await s.sayfa.locator('.isler').waitFor();
       const belge = await PDFDocument.create();
       belge.addPage([255.12, 141.73]);
       await dosyaBirak(s.sayfa, '.workspace', [{ ad: 'uzun.pdf', tur: 'application/pdf', icerik: await belge.save() }]);
