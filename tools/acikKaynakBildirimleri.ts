@@ -5,7 +5,7 @@
 
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { isAbsolute, join } from 'node:path';
 
 import type { Plugin } from 'vite';
 
@@ -28,12 +28,34 @@ export const HOST_PAKETLERI = [
 ];
 
 /**
- * Resources the page embeds beside its npm packages, each with the licence file shipped next to
- * it; an entry whose licence file is not installed is left out.
+ * Resources the page embeds beside its npm packages, each with the licence files shipped next to
+ * it (joined in order); an entry none of whose licence files is present is left out, so the list
+ * names only what this build carries.
  */
-const GOMULU_KAYNAKLAR = [
-  { ad: 'Liberation Sans (yazı tipi)', lisans: 'OFL-1.1', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_LIBERATION' },
-  { ad: 'Foxit standart yazı tipleri', lisans: 'BSD-3-Clause', dosya: 'node_modules/pdfjs-dist/standard_fonts/LICENSE_FOXIT' },
+export const GOMULU_KAYNAKLAR: { ad: string; lisans: string; dosyalar: string[] }[] = [
+  { ad: 'Liberation Sans (yazı tipi)', lisans: 'OFL-1.1', dosyalar: ['node_modules/pdfjs-dist/standard_fonts/LICENSE_LIBERATION'] },
+  { ad: 'Foxit standart yazı tipleri', lisans: 'BSD-3-Clause', dosyalar: ['node_modules/pdfjs-dist/standard_fonts/LICENSE_FOXIT'] },
+  {
+    ad: 'OpenJPEG JPEG 2000 çözücüsü (wasm)',
+    lisans: 'BSD-2-Clause',
+    dosyalar: ['node_modules/pdfjs-dist/wasm/LICENSE_OPENJPEG', 'node_modules/pdfjs-dist/wasm/LICENSE_PDFJS_OPENJPEG'],
+  },
+  {
+    ad: 'PDFium JBIG2/CCITT çözücüsü (wasm)',
+    lisans: 'BSD-3-Clause AND Apache-2.0',
+    dosyalar: ['node_modules/pdfjs-dist/wasm/LICENSE_JBIG2', 'node_modules/pdfjs-dist/wasm/LICENSE_PDFJS_JBIG2'],
+  },
+  {
+    ad: 'qcms renk yönetimi (wasm)',
+    lisans: 'MIT',
+    dosyalar: ['node_modules/pdfjs-dist/wasm/LICENSE_QCMS', 'node_modules/pdfjs-dist/wasm/LICENSE_PDFJS_QCMS'],
+  },
+  { ad: 'FOGRA39L (Argyll colprof) renk profili', lisans: 'Zlib', dosyalar: ['tools/renk-profili/LISANS.md'] },
+  {
+    ad: 'DejaVu Sans (yazı tipi)',
+    lisans: 'Bitstream-Vera',
+    dosyalar: ['ui/public/vdp/KAYNAK.md', '/usr/share/doc/fonts-dejavu-core/copyright'],
+  },
 ];
 
 /** The licence of a machine-readable copyright file: that of its "Files: *" paragraph, else its first. */
@@ -60,9 +82,9 @@ export function acikKaynakVerisi(kok: string): string {
     return { ad, surum: bilgi.version ?? '', lisans: bilgi.license ?? '' };
   });
   for (const k of GOMULU_KAYNAKLAR) {
-    const yol = join(kok, k.dosya);
-    if (!existsSync(yol)) continue;
-    metinler[k.ad] = readFileSync(yol, 'utf8');
+    const yollar = k.dosyalar.map((d) => (isAbsolute(d) ? d : join(kok, d))).filter((y) => existsSync(y));
+    if (yollar.length === 0) continue;
+    metinler[k.ad] = yollar.map((y) => readFileSync(y, 'utf8')).join('\n\n');
     sayfa.push({ ad: k.ad, surum: '', lisans: k.lisans });
   }
   const gruplar = new Map<string, string[]>();

@@ -34,7 +34,7 @@ class BellekDeposu {
 
 describe('raporMetniniTemizle', () => {
   it.each([
-    ['Error opening file /home/ayse/İşler/kart.pdf: Permission denied', 'Error opening file [yol] Permission denied'],
+    ['Error opening file /home/ayse/İşler/kart.pdf: Permission denied', 'Error opening file [yol]: Permission denied'],
     ['C:\\Users\\Ayse\\Desktop\\kart.pdf bulunamadı', '[yol] bulunamadı'],
     ['"Kartvizit Ahmet" işi', '"…" işi'],
     ['«Broşür» ve “Afiş” açılamadı', '"…" ve "…" açılamadı'],
@@ -44,7 +44,10 @@ describe('raporMetniniTemizle', () => {
     ['ayse@ornek.com.tr yazdı', '[e-posta] yazdı'],
     ['sipariş 123456789012 ve 123456', 'sipariş # ve 123456'],
     ['  çok\n\n  satır\tvar  ', 'çok satır var'],
-    ['GLib: [/home/ayse/.local/share/velmarquin/x]', 'GLib: [[yol]'],
+    ['GLib: [/home/ayse/.local/share/velmarquin/x]', 'GLib: [[yol]]'],
+    ['yazılamadı (C:\\Users\\Ayse\\x).', 'yazılamadı ([yol]).'],
+    ['file:///home/ayse/a:b/c, sonra', '[yol], sonra'],
+    ['/home/ayse/a]b/c yok', '[yol] yok'],
     ['klasör ~/Belgeler/a yok', 'klasör [yol] yok'],
     ['açılamadı: file:///home/ayse/a%20b yok', 'açılamadı: [yol] yok'],
     ['sayfa 3/10 ve PDF/X-4 /FlateDecode', 'sayfa 3/10 ve PDF/X-4 /FlateDecode'],

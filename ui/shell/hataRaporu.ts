@@ -81,13 +81,15 @@ export function hataRaporuDurumunuSifirla(): void {
 const ADIMLAR: readonly [RegExp, string][] = [
   [/["\u201C\u201D«»][^"\u201C\u201D«»]{0,200}["\u201C\u201D«»]/g, '"\u2026"'],
   [/'[^'\n]{1,200}'/g, "'\u2026'"],
-  [/[^\s/\\:]+\.(?:pdf|xlsx|xls|csv|txt|json|ttf|otf|png|jpeg|jpg|tiff|tif|svg|heic)(?![\p{L}\p{N}_])/giu, '[dosya]'],
-  [/[A-Za-z]:\\\S*/g, '[yol]'],
+  // A path runs to the next white space, less the closing punctuation that ends it there
+  // ("[/a/b]", "(C:\\x).", "/a/b:"), so the sentence around it keeps its shape.
+  [/[A-Za-z]:\\\S*?(?=[\])}>,;.:]*(?:\s|$))/g, '[yol]'],
   // Linux and file: addresses name the home folder and so the user: a path of at least two
   // segments at a word boundary goes; one-segment names such as "/FlateDecode" and fractions
   // such as "3/10" or "PDF/X-4" stay.
-  [/file:\S+/gi, '[yol]'],
-  [/(?<![\p{L}\p{N}._-])~?\/[^\s/]+\/[^\s/]+\S*/gu, '[yol]'],
+  [/file:\S+?(?=[\])}>,;.:]*(?:\s|$))/gi, '[yol]'],
+  [/(?<![\p{L}\p{N}._-])~?\/[^\s/]+\/[^\s/]+?\S*?(?=[\])}>,;.:]*(?:\s|$))/gu, '[yol]'],
+  [/[^\s/\\:]+\.(?:pdf|xlsx|xls|csv|txt|json|ttf|otf|png|jpeg|jpg|tiff|tif|svg|heic)(?![\p{L}\p{N}_])/giu, '[dosya]'],
   [/[^\s@]+@[^\s@]+\.[^\s@]+/g, '[e-posta]'],
   [/[0-9]{7,}/g, '#'],
   [/\s+/g, ' '],
