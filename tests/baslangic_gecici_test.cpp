@@ -3,7 +3,10 @@
 // the old or the new file; a running window's temp files are left alone; two processes saving one
 // target leave one whole output. The processes here are forks of the test, killed for real.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +211,34 @@ TEST(GeciciKaydi, TheRecordFollowsWhatIsInFlight) {
   // Held by this process: the start-up clean-up of another window leaves it.
   biten_sureclerin_geciclerini_temizle(kok / "kayitlar");
   EXPECT_TRUE(fs::exists(dosya));
+}
+
+TEST(GeciciKaydi, AHalfCreatedRecordGoesOnlyWhenOldAndUnheld) {
+  test::GeciciKlasor kok;
+  const fs::path klasor = kok / "kayitlar";
+  fs::create_directories(klasor);
+  const auto eskit = [](const fs::path& p) {
+    const struct timespec zamanlar[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), zamanlar, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  const fs::path eski = klasor / "11-aa.kayit.yeni", taze = klasor / "12-bb.kayit.yeni",
+                 tutulan = klasor / "13-cc.kayit.yeni", hedef = kok / "kullanici.txt",
+                 bag = klasor / "14-dd.kayit.yeni";
+  yaz(eski, "");
+  yaz(taze, "");
+  yaz(tutulan, "");
+  yaz(hedef, "dokunulmaz");
+  eskit(eski);
+  eskit(tutulan);
+  fs::create_symlink(hedef, bag);
+  const int fd = ::open(tutulan.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // A lock taken through another open file is as good as another process's lock.
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  biten_sureclerin_geciclerini_temizle(klasor);
+  EXPECT_EQ(icerik(klasor), (std::vector<std::string>{"12-bb.kayit.yeni", "13-cc.kayit.yeni", "14-dd.kayit.yeni"}));
+  EXPECT_EQ(oku(hedef), "dokunulmaz");
+  ::close(fd);
 }
 
 TEST(OturumKlasoru, AFileInTheWaySaysSo) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -179,11 +180,25 @@ void biten_sureclerin_geciclerini_temizle(const fs::path& klasor) {
   std::error_code h;
   fs::directory_iterator it(klasor, h);
   if (h) return;
-  std::vector<fs::path> kayitlar;
+  std::vector<fs::path> kayitlar, yarim_kalanlar;
   for (; it != fs::directory_iterator(); it.increment(h)) {
     if (h) break;
     const std::string ad = it->path().filename().native();
     if (ad.ends_with(KAYIT_SONEKI)) kayitlar.push_back(it->path());
+    else if (ad.ends_with(YENI_SONEKI)) yarim_kalanlar.push_back(it->path());
+  }
+  // A process killed between creating its record and renaming it leaves an empty ".kayit.yeni"
+  // (nothing is listed before the rename). One made by a window starting right now is as young
+  // as that window: only those older than a minute and held by nobody go.
+  const auto simdi = std::chrono::system_clock::now();
+  for (const auto& yeni : yarim_kalanlar) {
+    int fd = ::open(yeni.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    const bool eski = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      simdi - std::chrono::system_clock::from_time_t(st.st_mtime) > std::chrono::minutes(1);
+    if (eski && ::flock(fd, LOCK_EX | LOCK_NB) == 0) (void)::unlink(yeni.c_str());
+    ::close(fd);
   }
   for (const auto& kayit : kayitlar) {
     int fd = ::open(kayit.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

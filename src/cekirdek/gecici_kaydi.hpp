@@ -73,8 +73,8 @@ class KayitliGecici {
 // "<hex>.isle".
 bool gecici_adi_mi(std::string_view ad);
 
-// Start-up: removes what the records of ended processes in `klasor` list, then those records.
-// Never fails; whatever cannot be read, locked or deleted stays.
+// Start-up: removes what the records of ended processes in `klasor` list, then those records,
+// and records left half-created over a minute ago. Never fails; whatever cannot be read, locked or deleted stays.
 void biten_sureclerin_geciclerini_temizle(const std::filesystem::path& klasor);
 
 }  // namespace velmarquin
