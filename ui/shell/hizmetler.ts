@@ -19,6 +19,7 @@ import {
   kaynakIskeleti,
 } from '../sources/sayfaDeposu';
 import { tumOnbelleklerdenAt } from '../sources/lruOnbellek';
+import { atlananEkle, type BoyutRaporu } from '../preflight/boyutRaporu';
 import { ISKELET_PARCA_BOYU } from '../sources/sabitler';
 import { ACIK_ISLER_KANALI, type YayinKanali } from './acikIsler';
 import { masaustuMu } from './calismaKipi';
@@ -34,22 +35,101 @@ import { komutCagir } from './kopru/komutCagir';
 import { diskKomutu, iskeletKomutu, saveExport } from './kopru/komutlar';
 import { masaustuPencereArayuzu, PencereEntegrasyonu } from './pencereEntegrasyonu';
 
-// --- the skeleton session that stores a filled PDF under a job ------------------------------------
+// --- skeleton fills and sessions ----------------------------------------------------------------
 
-/** Uploads a skeleton-based PDF to a session that the host fills and stores under `kimlik`; answers the stored size. */
-export async function iskeletliDepoya(pdf: Uint8Array, kaynaklar: string[], kimlik: string): Promise<number> {
-  const oturum = await iskeletKomutu<string>('iskeletli_basla', { kaynaklar, amac: 'depo' });
+/** Where the host saves a filled skeleton output: the save dialog, the export folder, beside the last print PDF. */
+export type KayitHedefi = { tur: 'pencere'; ad: string } | { tur: 'klasor'; ad: string } | { tur: 'yanina'; ek: string };
+
+/** The host's figures of one fill. */
+export interface DoldurmaRaporu {
+  kucultulen: number;
+  kucultKazanc: number;
+  sikistirilan: number;
+  sikistirmaKazanc: number;
+  atlanan: Record<string, number>;
+  saydamAtlanan: number;
+}
+
+/** The answer of a save through a session: `rapor` is null when the host had no figures. */
+export interface IskeletKayitSonucu {
+  saved: boolean;
+  ad: string;
+  bayt: number;
+  rapor: DoldurmaRaporu | null;
+}
+
+/**
+ * Opens a session for the sources `kaynaklar` and uploads the skeleton-based PDF in pieces; answers
+ * the session id. A failed piece drops the session.
+ */
+export async function iskeletliBasla(pdf: Uint8Array, kaynaklar: string[], amac: 'disa' | 'depo'): Promise<string> {
+  const oturum = await iskeletKomutu<string>('iskeletli_basla', { kaynaklar, amac });
   try {
     for (let konum = 0; konum < pdf.length; konum += ISKELET_PARCA_BOYU) {
       await iskeletKomutu('iskeletli_parca', pdf.subarray(konum, konum + ISKELET_PARCA_BOYU), {
         headers: { 'x-oturum': oturum, 'x-konum': String(konum) },
       });
     }
-    return await iskeletKomutu<number>('iskeletli_depoya', { oturum, kimlik });
   } catch (hata) {
-    await iskeletKomutu('iskeletli_iptal', { oturum }).catch(() => undefined);
+    await oturumuBirak(oturum);
     throw hata;
   }
+  return oturum;
+}
+
+async function oturumuBirak(oturum: string): Promise<void> {
+  await iskeletKomutu('iskeletli_iptal', { oturum }).catch(() => undefined);
+}
+
+/** Runs the command that ends a session; when it fails the session is dropped and the failure passes on. */
+async function oturumuBitir<T>(oturum: string, ad: string, argumanlar: Record<string, unknown>): Promise<T> {
+  try {
+    return await iskeletKomutu<T>(ad, { oturum, ...argumanlar });
+  } catch (hata) {
+    await oturumuBirak(oturum);
+    throw hata;
+  }
+}
+
+/** Uploads a skeleton-based PDF to a session that the host fills and saves at `hedef`. */
+export async function iskeletliKaydet(pdf: Uint8Array, kaynaklar: string[], hedef: KayitHedefi): Promise<IskeletKayitSonucu> {
+  const oturum = await iskeletliBasla(pdf, kaynaklar, 'disa');
+  return oturumuBitir<IskeletKayitSonucu>(oturum, 'iskeletli_kaydet', { hedef });
+}
+
+/** Uploads a skeleton-based PDF to a session that the host fills and stores under `kimlik`; answers the stored size. */
+export async function iskeletliDepoya(pdf: Uint8Array, kaynaklar: string[], kimlik: string): Promise<number> {
+  const oturum = await iskeletliBasla(pdf, kaynaklar, 'depo');
+  return oturumuBitir<number>(oturum, 'iskeletli_depoya', { kimlik });
+}
+
+/** The host fills a skeleton-based PDF from the stored sources and answers the whole PDF (previews, small outputs). */
+export function iskeletDoldur(pdf: Uint8Array, kaynaklar: string[]): Promise<Uint8Array> {
+  return iskeletKomutu<Uint8Array>('iskelet_doldur', pdf, { headers: { 'x-kaynaklar': kaynaklar.join(',') } });
+}
+
+/**
+ * The size report of a skeleton output with the host's figures of its fill added: images the host
+ * reduced or recompressed, the bytes it saved, the images it left and why, and the soft masks it
+ * could not read (those were counted as adapted by the page and are moved to the host's count).
+ */
+export function iskeletBoyutRaporunuEkle(rapor: BoyutRaporu, istatistik?: DoldurmaRaporu | null): BoyutRaporu {
+  if (!istatistik) return rapor;
+  const sonuc: BoyutRaporu = {
+    ...rapor,
+    kazanc: rapor.kazanc + istatistik.kucultKazanc + istatistik.sikistirmaKazanc,
+    kucultulen: rapor.kucultulen + istatistik.kucultulen,
+    yenidenSikistirilan: rapor.yenidenSikistirilan + istatistik.sikistirilan,
+    atlanan: { ...rapor.atlanan },
+  };
+  for (const [neden, n] of Object.entries(istatistik.atlanan)) atlananEkle(sonuc, neden, n);
+  if (istatistik.saydamAtlanan > 0) {
+    const saydam = { ...(rapor.saydam ?? { uyarlanan: 0, atlanan: 0 }) };
+    saydam.uyarlanan = Math.max(0, saydam.uyarlanan - istatistik.saydamAtlanan);
+    saydam.masaustuAtlanan = (saydam.masaustuAtlanan ?? 0) + istatistik.saydamAtlanan;
+    sonuc.saydam = saydam;
+  }
+  return sonuc;
 }
 
 // --- page instances -----------------------------------------------------------------------------
