@@ -1,7 +1,21 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import { tumOnbelleklerdenAt } from '../sources/lruOnbellek';
-import { OrtakBelgeler, kaplamaSeviyesi, kucukResimOlcegi, tuvalBoyutu } from './onizlemeKurallari';
+import {
+  OrtakBelgeler,
+  SIFIR_KAPLAMA,
+  agirlikliKaplama,
+  kaplamaCiftleri,
+  kaplamaSeviyesi,
+  kucukResimOlcegi,
+  murekkepKaplamasi,
+  murekkepKutusu,
+  murekkepOlcusu,
+  murekkepPikseliMi,
+  rgbdenCmyk,
+  tuvalBoyutu,
+  yuzOlcegi,
+} from './onizlemeKurallari';
 
 describe('preview rules', () => {
   it.each([
@@ -49,5 +63,62 @@ describe('OrtakBelgeler', () => {
     // A job's tab closing drops its bytes from every cache.
     expect(tumOnbelleklerdenAt(bozuk)).toBeGreaterThan(0);
     expect(kapanan).toContain('belge9');
+  });
+});
+
+const raster = (pikseller: [number, number, number, number][]) => Uint8ClampedArray.from(pikseller.flat());
+
+describe('face scale and ink measures', () => {
+  it.each([
+    [2000, 2000, 4000, 4000 * 4000],
+    [2000, 2000, 5000, 4000 * 4000],
+    [595, 842, 1400, Math.ceil(595 * (1400 / 842)) * 1400],
+  ])('a %d × %d pt face at detail %d has %d pixels', (w, h, detay, piksel) => {
+    const s = yuzOlcegi(w, h, detay);
+    const { width, height } = tuvalBoyutu(w * s, h * s);
+    expect(width * height).toBe(piksel);
+  });
+
+  it.each([
+    [[255, 255, 255, 255], false],
+    [[246, 250, 255, 255], false],
+    [[245, 250, 255, 255], true],
+    [[0, 0, 0, 9], false],
+    [[0, 0, 0, 10], true],
+  ] as const)('pixel %j carries ink: %s', (p, beklenen) => {
+    expect(murekkepPikseliMi(p[0], p[1], p[2], p[3])).toBe(beklenen);
+  });
+
+  it('finds the smallest box of ink pixels, or null on a blank page', () => {
+    const B: [number, number, number, number] = [255, 255, 255, 255];
+    const S: [number, number, number, number] = [0, 0, 0, 255];
+    // 4 × 3 raster, ink at (1,0) and (2,2)
+    expect(murekkepKutusu(raster([B, S, B, B, B, B, B, B, B, B, S, B]), 4, 3)).toEqual({ x: 1, y: 0, width: 2, height: 3 });
+    expect(murekkepKutusu(raster([B, B, [250, 250, 250, 255], B]), 2, 2)).toBeNull();
+    expect(murekkepOlcusu({ x: 0, y: 0, width: 280, height: 140 }, 560, 280, 210, 105)).toEqual({ width: 105, height: 52.5 });
+    expect(murekkepOlcusu(null, 560, 280, 210, 105)).toBeNull();
+  });
+
+  it.each([
+    [[0, 0, 0], [0, 0, 0, 1]],
+    [[1, 1, 1], [0, 0, 0, 0]],
+    [[0, 1, 1], [1, 0, 0, 0]],
+    [[0.5, 0.5, 0.5], [0, 0, 0, 0.5]],
+  ])('rgb %j is cmyk %j', (rgb, cmyk) => {
+    expect(rgbdenCmyk(rgb[0], rgb[1], rgb[2]).map((v) => Math.round(v * 1000) / 1000)).toEqual(cmyk);
+  });
+
+  it('measures coverage over every pixel, transparent ones counted but adding nothing', () => {
+    const k = murekkepKaplamasi(raster([[0, 0, 0, 255], [255, 255, 255, 255], [0, 255, 255, 255], [0, 0, 0, 0]]));
+    expect(k).toEqual({ c: 25, m: 0, y: 0, k: 25, total: 50, pixels: 4 });
+  });
+
+  it('weights page coverages, rounding each channel and the total', () => {
+    const sayfa = (c: number) => ({ c, m: 0, y: 0, k: 0, total: c, pixels: 10 });
+    expect(agirlikliKaplama([{ kaplama: sayfa(30), agirlik: 2 }, { kaplama: sayfa(0), agirlik: 1 }])).toEqual({
+      c: 20, m: 0, y: 0, k: 0, total: 20, pixels: 20,
+    });
+    expect(agirlikliKaplama([])).toEqual(SIFIR_KAPLAMA);
+    expect(kaplamaCiftleri([[1, 0], [0, 2], [2, 1], [3, -1]])).toEqual([[2, 1]]);
   });
 });

@@ -90,3 +90,118 @@ export class OrtakBelgeler<B> {
     this.onbellek.at(bayt);
   }
 }
+
+/** Raster size of ink measurements: the longer side in pixels. */
+export const MUREKKEP_OLCUM_PX = 560;
+/** 1 pt in mm. */
+export const PT_MM = 25.4 / 72;
+
+/** Scale of a face render of w × h points: the detail's longer side, lowered to the pixel cap. */
+export function yuzOlcegi(w: number, h: number, detay: number): number {
+  return Math.min(detay / w, detay / h, Math.sqrt(PREVIEW_MAX_PIXELS / (w * h)));
+}
+
+/** A pixel that carries ink: visible (alpha ≥ 10) and not paper white (some channel below 246). */
+export function murekkepPikseliMi(r: number, g: number, b: number, a: number): boolean {
+  return a >= 10 && (r < 246 || g < 246 || b < 246);
+}
+
+export interface PikselKutusu {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The smallest pixel rectangle holding every ink pixel of an RGBA raster, or null when blank. */
+export function murekkepKutusu(veri: Uint8ClampedArray | Uint8Array, w: number, h: number): PikselKutusu | null {
+  let x0 = w;
+  let y0 = h;
+  let x1 = -1;
+  let y1 = -1;
+  for (let y = 0; y < h; y++) {
+    const satir = y * w * 4;
+    for (let x = 0; x < w; x++) {
+      const i = satir + x * 4;
+      if (!murekkepPikseliMi(veri[i], veri[i + 1], veri[i + 2], veri[i + 3])) continue;
+      if (x < x0) x0 = x;
+      if (x > x1) x1 = x;
+      if (y < y0) y0 = y;
+      if (y > y1) y1 = y;
+    }
+  }
+  return x1 < 0 ? null : { x: x0, y: y0, width: x1 - x0 + 1, height: y1 - y0 + 1 };
+}
+
+/** The ink box's size in mm from a raster of `tuvalW` × `tuvalH` over a page of `sayfaW` × `sayfaH` mm. */
+export function murekkepOlcusu(
+  kutu: PikselKutusu | null,
+  tuvalW: number,
+  tuvalH: number,
+  sayfaW: number,
+  sayfaH: number,
+): { width: number; height: number } | null {
+  if (!kutu) return null;
+  return { width: (kutu.width / tuvalW) * sayfaW, height: (kutu.height / tuvalH) * sayfaH };
+}
+
+/** The device conversion of one pixel (r, g, b in 0..1) to C, M, Y, K in 0..1. */
+export function rgbdenCmyk(r: number, g: number, b: number): [number, number, number, number] {
+  const k = 1 - Math.max(r, g, b);
+  if (k >= 1) return [0, 0, 0, 1];
+  return [(1 - r - k) / (1 - k), (1 - g - k) / (1 - k), (1 - b - k) / (1 - k), k];
+}
+
+export interface MurekkepKaplamasi {
+  c: number;
+  m: number;
+  y: number;
+  k: number;
+  total: number;
+  pixels: number;
+}
+
+const onda = (n: number) => Math.round(n * 10) / 10;
+
+export const SIFIR_KAPLAMA: MurekkepKaplamasi = { c: 0, m: 0, y: 0, k: 0, total: 0, pixels: 0 };
+
+/** Coverage of one RGBA raster: every pixel counts, transparent ones add no ink. */
+export function murekkepKaplamasi(veri: Uint8ClampedArray | Uint8Array): MurekkepKaplamasi {
+  const n = Math.floor(veri.length / 4);
+  if (n === 0) return { ...SIFIR_KAPLAMA };
+  let c = 0;
+  let m = 0;
+  let y = 0;
+  let k = 0;
+  for (let i = 0; i < n * 4; i += 4) {
+    if (veri[i + 3] < 10) continue;
+    const [pc, pm, py, pk] = rgbdenCmyk(veri[i] / 255, veri[i + 1] / 255, veri[i + 2] / 255);
+    c += pc;
+    m += pm;
+    y += py;
+    k += pk;
+  }
+  const kc = onda((c / n) * 100);
+  const km = onda((m / n) * 100);
+  const ky = onda((y / n) * 100);
+  const kk = onda((k / n) * 100);
+  return { c: kc, m: km, y: ky, k: kk, total: onda(kc + km + ky + kk), pixels: n };
+}
+
+/** The weighted mean of page coverages (weights above 0), each channel rounded to 0.1. */
+export function agirlikliKaplama(olcumler: readonly { kaplama: MurekkepKaplamasi; agirlik: number }[]): MurekkepKaplamasi {
+  const toplamAgirlik = olcumler.reduce((t, o) => t + o.agirlik, 0);
+  if (olcumler.length === 0 || !(toplamAgirlik > 0)) return { ...SIFIR_KAPLAMA };
+  const ort = (kanal: 'c' | 'm' | 'y' | 'k') =>
+    onda(olcumler.reduce((t, o) => t + o.kaplama[kanal] * o.agirlik, 0) / toplamAgirlik);
+  const c = ort('c');
+  const m = ort('m');
+  const y = ort('y');
+  const k = ort('k');
+  return { c, m, y, k, total: onda(c + m + y + k), pixels: olcumler.reduce((t, o) => t + o.kaplama.pixels, 0) };
+}
+
+/** Which pairs of [page, weight] an ink-coverage measure renders: page ≥ 1 and weight above 0. */
+export function kaplamaCiftleri(ciftler: readonly (readonly [number, number])[]): [number, number][] {
+  return ciftler.filter(([s, a]) => s >= 1 && a > 0).map(([s, a]) => [s, a]);
+}

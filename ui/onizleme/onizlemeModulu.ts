@@ -18,12 +18,32 @@ import { iskeletKomutu } from '../shell/kopru/komutlar';
 import { iskeletBilgisi } from '../sources/iskeletBilgisi';
 import { LruOnbellek } from '../sources/lruOnbellek';
 import { IskeletBelgesi, SAYFA_PDF_EN_COK, type YuklemeGorevi } from './iskeletBelgesi';
-import { OrtakBelgeler, PROXY_DETAIL, WASM_KLASORU, kucukResimOlcegi, tuvalBoyutu } from './onizlemeKurallari';
+import {
+  MUREKKEP_OLCUM_PX,
+  OrtakBelgeler,
+  PROXY_DETAIL,
+  PT_MM,
+  SIFIR_KAPLAMA,
+  WASM_KLASORU,
+  agirlikliKaplama,
+  kaplamaCiftleri,
+  kucukResimOlcegi,
+  murekkepKaplamasi,
+  murekkepKutusu,
+  murekkepOlcusu,
+  tuvalBoyutu,
+  yuzOlcegi,
+  type MurekkepKaplamasi,
+} from './onizlemeKurallari';
 
 export { kaplamaSeviyesi, PREVIEW_MAX_PIXELS, PROXY_DETAIL, WASM_KLASORU } from './onizlemeKurallari';
+export type { MurekkepKaplamasi } from './onizlemeKurallari';
 
 const EKLEME_EN_COK = 512;
 export const ONIZLEME_ALANI_YOK = 'PDF önizleme alanı oluşturulamadı.';
+export const CIZIM_IPTAL = 'Önizleme çizimi iptal edildi.';
+export const GORUNTU_OLUSTURULAMADI = 'Önizleme görüntüsü oluşturulamadı.';
+export const OLCUM_ALANI_YOK = 'Ölçüm alanı oluşturulamadı.';
 
 let isciAdresi: string | null = null;
 function iscininAdresi(): string {
@@ -200,4 +220,207 @@ export async function eklemeKucukResmi(bayt: Uint8Array, kutu?: Kutu): Promise<s
   } finally {
     kapat();
   }
+}
+
+// --- face renders ---------------------------------------------------------------------------------
+
+export interface YuzGoruntusu {
+  /** PNG data URL, or an object URL of the image blob when asked for one. */
+  image: string;
+  /** Page size in mm. */
+  width: number;
+  height: number;
+  pixels: number;
+}
+
+function iptalEdildiMi(sinyal?: AbortSignal): void {
+  if (sinyal?.aborted) throw new DOMException(CIZIM_IPTAL, 'AbortError');
+}
+
+function tuvalBlobu(tuval: HTMLCanvasElement): Promise<Blob | null> {
+  return new Promise((coz) => tuval.toBlob(coz, 'image/webp', 1));
+}
+
+/**
+ * One page of an output PDF as an image, at most `detay` px on its longer side and never above the
+ * pixel cap. A blob is asked for as WebP; WebKitGTK answers with PNG, and any image blob will do:
+ * only a missing one is a failure.
+ */
+export async function renderPdfFaceWithSize(
+  bayt: Uint8Array,
+  sayfaNo: number,
+  detay = 1400,
+  blobOlarak = false,
+  sinyal?: AbortSignal,
+): Promise<YuzGoruntusu> {
+  iptalEdildiMi(sinyal);
+  const { doc, kapat } = await onizlemeBelgesiAc(bayt);
+  const tuval = document.createElement('canvas');
+  try {
+    iptalEdildiMi(sinyal);
+    const sayfa = await doc.getPage(sayfaNo);
+    try {
+      iptalEdildiMi(sinyal);
+      const bir = sayfa.getViewport({ scale: 1, rotation: sayfa.rotate });
+      const gorunum = sayfa.getViewport({ scale: yuzOlcegi(bir.width, bir.height, detay), rotation: sayfa.rotate });
+      const { width, height } = tuvalBoyutu(gorunum.width, gorunum.height);
+      tuval.width = width;
+      tuval.height = height;
+      const ctx = tuval.getContext('2d');
+      if (!ctx) throw new Error(ONIZLEME_ALANI_YOK);
+      const cizim = sayfa.render({ canvas: tuval, canvasContext: ctx, viewport: gorunum });
+      const iptal = () => cizim.cancel();
+      sinyal?.addEventListener('abort', iptal);
+      try {
+        await cizim.promise;
+      } catch (e) {
+        iptalEdildiMi(sinyal);
+        throw e;
+      } finally {
+        sinyal?.removeEventListener('abort', iptal);
+      }
+      iptalEdildiMi(sinyal);
+      let image: string;
+      if (blobOlarak) {
+        const blob = await tuvalBlobu(tuval);
+        if (!blob || blob.size === 0 || !blob.type.startsWith('image/')) throw new Error(GORUNTU_OLUSTURULAMADI);
+        image = URL.createObjectURL(blob);
+      } else {
+        image = tuval.toDataURL('image/png');
+      }
+      return { image, width: bir.width * PT_MM, height: bir.height * PT_MM, pixels: width * height };
+    } finally {
+      sayfa.cleanup();
+    }
+  } finally {
+    tuval.width = 0;
+    tuval.height = 0;
+    kapat();
+  }
+}
+
+// --- ink measures --------------------------------------------------------------------------------
+
+/**
+ * Renders the given pages on white, one canvas for all, and hands each raster to `olc`. A page the
+ * caller wants skipped (`atla`) is not rendered. The document and canvas are released in every case.
+ */
+async function sayfalariOlc(
+  bayt: Uint8Array,
+  sayfalar: readonly number[],
+  olcek: (w: number, h: number) => number,
+  olc: (sayfa: number, veri: Uint8ClampedArray, tuvalW: number, tuvalH: number, sayfaMm: { w: number; h: number }) => void,
+  atla?: (sayfa: number, sayfaSayisi: number) => boolean,
+): Promise<void> {
+  const { doc, kapat } = await onizlemeBelgesiAc(bayt);
+  const tuval = document.createElement('canvas');
+  try {
+    const ctx = tuval.getContext('2d', { willReadFrequently: true });
+    if (!ctx) throw new Error(OLCUM_ALANI_YOK);
+    for (const n of sayfalar) {
+      if (atla?.(n, doc.numPages)) continue;
+      const sayfa = await doc.getPage(n);
+      try {
+        const bir = sayfa.getViewport({ scale: 1, rotation: sayfa.rotate });
+        const gorunum = sayfa.getViewport({ scale: olcek(bir.width, bir.height), rotation: sayfa.rotate });
+        const { width, height } = tuvalBoyutu(gorunum.width, gorunum.height);
+        tuval.width = width;
+        tuval.height = height;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.fillStyle = '#fff';
+        ctx.fillRect(0, 0, width, height);
+        await sayfa.render({ canvas: tuval, canvasContext: ctx, viewport: gorunum }).promise;
+        olc(n, ctx.getImageData(0, 0, width, height).data, width, height, { w: bir.width * PT_MM, h: bir.height * PT_MM });
+      } finally {
+        sayfa.cleanup();
+      }
+    }
+  } finally {
+    tuval.width = 0;
+    tuval.height = 0;
+    kapat();
+  }
+}
+
+export interface MurekkepKutusuMm {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The printed area of each page in mm from the displayed page's top-left corner (null: blank). */
+export async function pageInkBoxesMm(bayt: Uint8Array, sayfalar: readonly number[]): Promise<Map<number, MurekkepKutusuMm | null>> {
+  const sonuc = new Map<number, MurekkepKutusuMm | null>();
+  const tekil = [...new Set(sayfalar)];
+  if (tekil.length === 0) return sonuc;
+  const onPikselMm = 10 / PT_MM; // 10 px per mm, in px per point
+  await sayfalariOlc(
+    bayt,
+    tekil,
+    (w, h) => Math.min(4000 / w, 4000 / h, onPikselMm),
+    (n, veri, tw, th, mm) => {
+      const k = murekkepKutusu(veri, tw, th);
+      const fx = mm.w / tw;
+      const fy = mm.h / th;
+      sonuc.set(n, k && { x: k.x * fx, y: k.y * fy, width: k.width * fx, height: k.height * fy });
+    },
+  );
+  return sonuc;
+}
+
+/** The size of each page's printed area in mm, measured on small rasters (null: blank or no such page). */
+export async function pageInkSizesMm(
+  bayt: Uint8Array,
+  sayfalar: readonly number[],
+  ilerleme?: (biten: number, toplam: number) => void,
+): Promise<Map<number, { width: number; height: number } | null>> {
+  const sonuc = new Map<number, { width: number; height: number } | null>();
+  const tekil = [...new Set(sayfalar)].sort((a, b) => a - b);
+  if (tekil.length === 0) return sonuc;
+  let biten = 0;
+  await sayfalariOlc(
+    bayt,
+    tekil,
+    (w, h) => Math.min(MUREKKEP_OLCUM_PX / w, MUREKKEP_OLCUM_PX / h),
+    (n, veri, tw, th, mm) => {
+      sonuc.set(n, murekkepOlcusu(murekkepKutusu(veri, tw, th), tw, th, mm.w, mm.h));
+      ilerleme?.(++biten, tekil.length);
+    },
+    (n, sayi) => {
+      if (Number.isInteger(n) && n >= 1 && n <= sayi) return false;
+      sonuc.set(n, null);
+      return true;
+    },
+  );
+  return sonuc;
+}
+
+/** The weighted ink coverage of pages, as the device conversion of their rendered colours. */
+export async function inkCoverageOf(
+  bayt: Uint8Array,
+  ciftler: readonly (readonly [number, number])[],
+  ilerleme?: (biten: number, toplam: number) => void,
+): Promise<MurekkepKaplamasi> {
+  const gecerli = kaplamaCiftleri(ciftler);
+  if (gecerli.length === 0) return { ...SIFIR_KAPLAMA };
+  const olcumler: { kaplama: MurekkepKaplamasi; agirlik: number }[] = [];
+  let biten = 0;
+  const sayfalar = gecerli.map(([s]) => s);
+  const agirliklar = gecerli.map(([, a]) => a);
+  let sira = 0;
+  await sayfalariOlc(
+    bayt,
+    sayfalar,
+    (w, h) => Math.min(MUREKKEP_OLCUM_PX / w, MUREKKEP_OLCUM_PX / h),
+    (_n, veri) => {
+      olcumler.push({ kaplama: murekkepKaplamasi(veri), agirlik: agirliklar[sira - 1] });
+      ilerleme?.(++biten, gecerli.length);
+    },
+    (n, sayi) => {
+      sira++;
+      return n > sayi;
+    },
+  );
+  return olcumler.length === 0 ? { ...SIFIR_KAPLAMA } : agirlikliKaplama(olcumler);
 }
