@@ -42,7 +42,8 @@ describe('adding a PDF', () => {
       const icerik = await kartPdf(3);
       await isEkle(s.sayfa, 'kartvizit.pdf', icerik);
       const satir = s.sayfa.locator('.isler-satir', { hasText: 'kartvizit.pdf' });
-      expect(await satir.locator('.job-montaj').textContent()).toBe('3 sayfa');
+      // A new job has no layout yet: the montage column names its pages and sheet.
+      expect(await satir.locator('.job-montaj').textContent()).toMatch(/^3 sayfa · /);
       expect(await satir.locator('.job-thumb img').count()).toBe(1);
       expect(await satir.locator('.job-no > span').first().textContent()).toMatch(/^20\d\d-\d{4}$/);
       const id = await satir.getAttribute('data-is');

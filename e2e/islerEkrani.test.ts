@@ -191,7 +191,7 @@ describe('jobs home', () => {
       await birlestir.getByRole('button', { name: 'Tek iş olarak birleştir' }).click();
       await expect.poll(() => p.locator('.isler-satir').count(), { timeout: 20_000 }).toBe(4);
       const yeni = p.locator('.isler-satir').filter({ hasNotText: /Kartvizit|Katalog|Afis/ });
-      await expect.poll(() => yeni.locator('.job-montaj').textContent()).toBe('5 sayfa');
+      await expect.poll(async () => (await yeni.locator('.job-montaj').textContent())?.split(' · ')[0]).toBe('5 sayfa');
 
       expect(politikaIhlalleri(s.konsol)).toEqual([]);
       expect(s.hatalar).toEqual([]);

@@ -92,7 +92,7 @@ describe('images as jobs', () => {
       await dialog.locator('button', { hasText: 'Ayrı işler ekle' }).click();
       for (const ad of ['yon-6.pdf', 'etiket.pdf', 'iki-resim.pdf']) await s.sayfa.locator('.isler-satir', { hasText: ad }).waitFor();
       await goruntu(s.sayfa, 'resim-isleri');
-      const sayfaSayisi = (ad: string) => s.sayfa.locator('.isler-satir', { hasText: ad }).locator('.job-montaj').textContent();
+      const sayfaSayisi = (ad: string) => s.sayfa.locator('.isler-satir', { hasText: ad }).locator('.job-montaj').textContent().then((t) => t?.split(' · ')[0]);
       expect([await sayfaSayisi('yon-6.pdf'), await sayfaSayisi('etiket.pdf'), await sayfaSayisi('iki-resim.pdf')]).toEqual(['1 sayfa', '1 sayfa', '2 sayfa']);
       expect(await s.sayfa.locator('.global-error').count()).toBe(0);
 
@@ -156,7 +156,7 @@ describe('images as jobs', () => {
       expect(await s.sayfa.locator('.job-tab.active').textContent()).toContain(ad);
       await s.sayfa.locator('.tab', { hasText: 'İşler' }).click();
       const satir = s.sayfa.locator('.isler-satir', { hasText: ad });
-      await expect.poll(() => satir.locator('.job-montaj').textContent()).toBe('5 sayfa');
+      await expect.poll(async () => (await satir.locator('.job-montaj').textContent())?.split(' · ')[0]).toBe('5 sayfa');
       await expect.poll(async () => (await mediaBoxlar(await depodakiPdf(s.sayfa, ad))).length).toBe(5);
       expect(await mediaBoxlar(await depodakiPdf(s.sayfa, ad))).toEqual([
         [0, 0, 720, 480],

@@ -33,6 +33,8 @@ import {
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
 
 import type { IsBilgileri, IsKaydi } from '../editor/isKaydi';
+import { useBirim } from '../editor/useBirim';
+import { PAPER_SIZES_EVENT, savedPaperSizes } from '../imposition/kagitEbatlari';
 import { BaglamMenusu, type MenuOgesi } from '../kit/BaglamMenusu';
 import { boyutMetni } from '../kit/sayilar';
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
@@ -57,7 +59,37 @@ import {
   type SiraAnahtari,
   type SuzgecAnahtari,
   type TeslimDurumu,
+  montajOzeti,
+  type MontajOzeti,
 } from './islerMantigi';
+
+function MontajHucresi({ ozet }: { ozet: MontajOzeti }) {
+  return (
+    <>
+      <div className={ozet.secilmedi ? 'muted' : undefined}>{ozet.tur}</div>
+      <div className="job-montaj muted">{ozet.ozet}</div>
+    </>
+  );
+}
+
+function MontajCipi({ ozet }: { ozet: MontajOzeti }) {
+  return (
+    <span className="isler-cip-montaj" title={ozet.ipucu}>
+      {ozet.cip}
+    </span>
+  );
+}
+
+/** The saved paper sizes, following every change of the library. */
+function useKayitliKagitlar() {
+  const [liste, setListe] = useState(() => savedPaperSizes());
+  useEffect(() => {
+    const yenile = () => setListe(savedPaperSizes());
+    window.addEventListener(PAPER_SIZES_EVENT, yenile);
+    return () => window.removeEventListener(PAPER_SIZES_EVENT, yenile);
+  }, []);
+  return liste;
+}
 
 export interface IsListesiOzellikleri {
   jobs: readonly IsKaydi[];
@@ -123,6 +155,8 @@ async function panoyaYaz(metin: string): Promise<void> {
 export function IsListesi(p: IsListesiOzellikleri) {
   const simdi = p.simdi ?? Date.now;
   const bugun = new Date(simdi());
+  const birim = useBirim();
+  const kayitliKagitlar = useKayitliKagitlar();
   const [suzgec, setSuzgec] = useState<SuzgecAnahtari>('tum');
   const [sira, setSiraDurumu] = useState<SiraAnahtari>(() => siraOku());
   const [gorunum, setGorunumDurumu] = useState<GorunumAnahtari>(() => gorunumOku());
@@ -575,7 +609,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
                 <TeslimRozeti durum={durum} ikincil />
               </td>
               <td className="k-montaj">
-                <span className="job-montaj muted">{job.source.pageCount} sayfa</span>
+                <MontajHucresi ozet={montajOzeti(job.config ?? {}, birim, kayitliKagitlar)} />
               </td>
               <td className="k-zaman">{sonDuzenlemeMetni(typeof job.updated === 'number' ? job.updated : job.created, bugun)}</td>
               <td className="k-eylem">
@@ -612,7 +646,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
               {job.info?.customer ? <span className="job-musteri">{job.info.customer}</span> : null}
             </div>
             <div className="isler-kart-alt">
-              <span className="isler-cip-montaj">{job.source.pageCount} sayfa</span>
+              <MontajCipi ozet={montajOzeti(job.config ?? {}, birim, kayitliKagitlar)} />
               <TeslimRozeti durum={teslimDurumu(job, bugun)} ikincil={false} />
             </div>
           </div>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import type { IsKaydi } from '../editor/isKaydi';
+import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
 import {
   aramayaUyar,
   gorunumOku,
@@ -8,6 +9,7 @@ import {
   isleriSirala,
   kisaTarihMetni,
   kopyaAdi,
+  montajOzeti,
   siraOku,
   sonDuzenlemeMetni,
   suzgectenGecer,
@@ -178,5 +180,29 @@ describe('stored choices', () => {
     expect(siraOku(depo(null, true))).toBe('duzenleme');
     expect(gorunumOku(depo('kart'))).toBe('kart');
     expect(gorunumOku(depo('tablo'))).toBe('liste');
+  });
+});
+
+describe('montajOzeti', () => {
+  const temel = defaultLayoutConfig(4, 85, 55);
+  const c = (ek: Partial<DuzenAyarlari>): Partial<DuzenAyarlari> => ({ ...temel, ...ek });
+  const kayitli = [{ name: 'Dükkân 330', width: 330, height: 480 }];
+  it.each([
+    ['no layout yet', c({ mode: 'none', sw: 320, sh: 450 }), 'mm', ['Düzen seçilmedi', '4 sayfa · SRA3', 'Düzen seçilmedi']],
+    ['several-up duplex on a turned sheet', c({ mode: 'multi', cols: 2, rows: 5, sw: 450, sh: 320, duplex: true }), 'mm', ['Sayfada çok', '2×5 · SRA3 · ön/arka', 'Çok · 2×5 · SRA3 · ön/arka']],
+    ['booklet with spine marks', c({ mode: 'booklet', sw: 297, sh: 420, spine: { enabled: true } }), 'mm', ['Kitapçık', '4 sayfa · A3 · sırtlı', 'Kitapçık · 4 sayfa · A3 · sırtlı']],
+    ['a saved size', c({ mode: 'single', sw: 480, sh: 330 }), 'mm', ['Sayfada tek', 'Dükkân 330', 'Tek · Dükkân 330']],
+    ['an unnamed size in cm with variable data', c({ mode: 'multi', cols: 3, rows: 3, sw: 305.5, sh: 457, vdp: { ...temel.vdp, enabled: true } }), 'cm', ['Sayfada çok', '3×3 · 30,55 × 45,7 cm · değişken veri', 'Çok · 3×3 · 30,55 × 45,7 cm · değişken veri']],
+    ['a sticker job', c({ isTipi: 'sticker', mode: 'multi', order: [0, 1, 2], sw: 320, sh: 450 }), 'mm', ['Sticker dizimi', '3 resim · SRA3', 'Sticker · 3 resim · SRA3']],
+    ['a crossfold', c({ mode: 'crossfold', sw: 500, sh: 700 }), 'mm', ['Fransız katlaması', '4 sayfa · 500 × 700 mm', 'Fransız · 4 sayfa · 500 × 700 mm']],
+  ] as const)('%s', (_ad, ayar, birim, [tur, ozet, cip]) => {
+    const m = montajOzeti(ayar, birim, kayitli);
+    expect([m.tur, m.ozet, m.cip]).toEqual([tur, ozet, cip]);
+    expect(m.ipucu).toBe(`${tur} · ${ozet}`);
+    expect(m.secilmedi).toBe(tur === 'Düzen seçilmedi');
+  });
+
+  it('reads a damaged record without failing', () => {
+    expect(montajOzeti({}, 'mm', []).ozet).toBe('0 sayfa · 0 × 0 mm');
   });
 });

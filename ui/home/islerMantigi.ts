@@ -3,7 +3,10 @@
 // touches the page; "today" is always passed in so that the rules can be tested on any day.
 
 import type { IsKaydi } from '../editor/isKaydi';
+import { UNIT_LABELS, formatInUnit, type Birim } from '../imposition/birimler';
 import { tarayiciDeposu, type AnahtarDeposu } from '../imposition/depolama';
+import { MODE_LABELS, type DuzenAyarlari, type DuzenTuru } from '../imposition/duzenAyarlari';
+import { STANDARD_PAPERS, samePaperSize, type KagitEbadi } from '../imposition/kagitEbatlari';
 import { metindenIsNo, isNoRakamlari } from '../imposition/isNo';
 
 const GUN_MS = 86_400_000;
@@ -315,3 +318,61 @@ export const gorunumYaz = (g: GorunumAnahtari, depo: AnahtarDeposu = tarayiciDep
 export const ipucuKapaliMi = (depo: AnahtarDeposu = tarayiciDeposu): boolean =>
   secimOku(IPUCU_ANAHTARI, ['1'], '', depo) === '1';
 export const ipucunuKapat = (depo: AnahtarDeposu = tarayiciDeposu) => secimYaz(IPUCU_ANAHTARI, '1', depo);
+
+// --- montage summary -----------------------------------------------------------------------------
+
+/** Short names of the layout kinds on a card's chip. */
+export const MONTAJ_KISA_ADLARI: Readonly<Record<string, string>> = {
+  [MODE_LABELS.multi]: 'Çok',
+  [MODE_LABELS.single]: 'Tek',
+  [MODE_LABELS.booklet]: 'Kitapçık',
+  [MODE_LABELS.crossfold]: 'Fransız',
+  'Sticker dizimi': 'Sticker',
+};
+
+export interface MontajOzeti {
+  /** The layout kind's label, "Sticker dizimi" or "Düzen seçilmedi". */
+  tur: string;
+  ozet: string;
+  /** No layout chosen yet: shown muted. */
+  secilmedi: boolean;
+  /** The chip of a card and its tooltip. */
+  cip: string;
+  ipucu: string;
+}
+
+/** The sheet's name (first standard, then saved size, either way round) or its size in the unit. */
+export function tabakaAdi(sw: number, sh: number, birim: Birim, kayitli: readonly KagitEbadi[]): string {
+  const ad = [...STANDARD_PAPERS, ...kayitli].find((k) => samePaperSize(k, sw, sh))?.name;
+  if (ad) return ad.replace(/ yatay$/, '');
+  return `${formatInUnit(sw, birim)} × ${formatInUnit(sh, birim)} ${UNIT_LABELS[birim]}`;
+}
+
+/** The montage column and card chip of a job, from its layout. */
+export function montajOzeti(c: Partial<DuzenAyarlari>, birim: Birim, kayitli: readonly KagitEbadi[]): MontajOzeti {
+  const n = Array.isArray(c.order) ? c.order.length : 0;
+  const tabaka = tabakaAdi(Number(c.sw) || 0, Number(c.sh) || 0, birim, kayitli);
+  let tur: string;
+  let parcalar: string[];
+  const secilmedi = c.isTipi !== 'sticker' && (c.mode === 'none' || !c.mode || !(c.mode in MODE_LABELS));
+  if (c.isTipi === 'sticker') {
+    tur = 'Sticker dizimi';
+    parcalar = [`${n} resim`, tabaka];
+  } else if (secilmedi) {
+    tur = 'Düzen seçilmedi';
+    parcalar = [`${n} sayfa`, tabaka];
+  } else {
+    const mode = c.mode as DuzenTuru;
+    tur = MODE_LABELS[mode];
+    parcalar = [];
+    if (mode === 'multi') parcalar.push(`${c.cols ?? 0}×${c.rows ?? 0}`);
+    if (mode === 'booklet' || mode === 'crossfold') parcalar.push(`${n} sayfa`);
+    parcalar.push(tabaka);
+    if (mode === 'booklet' && c.spine?.enabled) parcalar.push('sırtlı');
+    if ((mode === 'multi' || mode === 'single') && c.duplex) parcalar.push('ön/arka');
+    if (c.vdp?.enabled) parcalar.push('değişken veri');
+  }
+  const ozet = parcalar.join(' · ');
+  const kisa = MONTAJ_KISA_ADLARI[tur] ?? tur;
+  return { tur, ozet, secilmedi, cip: secilmedi ? tur : `${kisa} · ${ozet}`, ipucu: `${tur} · ${ozet}` };
+}
