@@ -40,7 +40,19 @@ describe('adding a PDF', () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {
       const icerik = await kartPdf(3);
+      // An empty list shows the first job's steps beside the drop button.
+      await s.sayfa.locator('.isler').waitFor();
+      expect(await s.sayfa.getByRole('complementary', { name: 'İlk iş' }).locator('li').allTextContents()).toEqual([
+        'PDF’ini ekle (sürükle bırak ya da Ctrl+O)',
+        'Tabakayı ve düzeni seç',
+        'İşaretleri koy, Ctrl+E ile PDF al',
+      ]);
       await isEkle(s.sayfa, 'kartvizit.pdf', icerik);
+      // Over the first jobs a tip says how to go on, until it is hidden for good.
+      const ipucu = s.sayfa.locator('.ilk-is-ipucu');
+      expect(await ipucu.textContent()).toContain('“Bu iş ne?” kartından türünü seç');
+      await ipucu.getByRole('button', { name: 'Yol tarifini gizle' }).click();
+      expect(await ipucu.count()).toBe(0);
       const satir = s.sayfa.locator('.isler-satir', { hasText: 'kartvizit.pdf' });
       // A new job has no layout yet: the montage column names its pages and sheet.
       expect(await satir.locator('.job-montaj').textContent()).toMatch(/^3 sayfa · /);
@@ -58,6 +70,7 @@ describe('adding a PDF', () => {
       await s.sayfa.reload();
       await s.sayfa.locator('.isler-satir', { hasText: 'kartvizit.pdf' }).waitFor();
       expect(await s.sayfa.locator('.isler-satir').count()).toBe(1);
+      expect(await s.sayfa.locator('.ilk-is-ipucu').count()).toBe(0);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

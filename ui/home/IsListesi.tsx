@@ -55,6 +55,8 @@ import {
   teslimDurumu,
   teslimTarihiniCoz,
   gunFarki,
+  ipucuKapaliMi,
+  ipucunuKapat,
   type GorunumAnahtari,
   type SiraAnahtari,
   type SuzgecAnahtari,
@@ -62,6 +64,37 @@ import {
   montajOzeti,
   type MontajOzeti,
 } from './islerMantigi';
+
+/** Beside the empty list: the three steps of a first job. */
+function IlkIsPaneli() {
+  return (
+    <aside className="first-run" aria-label="İlk iş">
+      <h3>İlk iş</h3>
+      <ol>
+        <li>PDF’ini ekle (sürükle bırak ya da Ctrl+O)</li>
+        <li>Tabakayı ve düzeni seç</li>
+        <li>İşaretleri koy, Ctrl+E ile PDF al</li>
+      </ol>
+      <p className="first-run-not muted">Bütün kısayollar: F1</p>
+    </aside>
+  );
+}
+
+/** Over the first few jobs until hidden for good: how a job goes from the list to a PDF. */
+function IlkIsIpucu({ onGizle }: { onGizle: () => void }) {
+  return (
+    <div className="ilk-is-ipucu" role="note">
+      <Info size={16} aria-hidden="true" />
+      <p>
+        Listeden işi aç, “Bu iş ne?” kartından türünü seç (kartvizit, etiket, kitapçık), adet ve kâğıdı gir; PDF için Ctrl+E.{' '}
+        <span className="ilk-is-not muted">Bütün kısayollar: F1</span>
+      </p>
+      <button type="button" className="icon-button" aria-label="Yol tarifini gizle" title="Gizle; bir daha gösterilmez" onClick={onGizle}>
+        <X size={16} />
+      </button>
+    </div>
+  );
+}
 
 function MontajHucresi({ ozet }: { ozet: MontajOzeti }) {
   return (
@@ -156,6 +189,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
   const simdi = p.simdi ?? Date.now;
   const bugun = new Date(simdi());
   const birim = useBirim();
+  const [ipucuKapali, setIpucuKapali] = useState(() => ipucuKapaliMi());
   const kayitliKagitlar = useKayitliKagitlar();
   const [suzgec, setSuzgec] = useState<SuzgecAnahtari>('tum');
   const [sira, setSiraDurumu] = useState<SiraAnahtari>(() => siraOku());
@@ -751,8 +785,19 @@ export function IsListesi(p: IsListesiOzellikleri) {
             <strong>{p.busy || 'PDF ya da resimleri buraya sürükle'}</strong>
             <span className="muted">Pencerenin herhangi bir yerine bırakabilirsin. PNG, JPEG ve TIFF resimler de eklenir.</span>
           </button>
+          <IlkIsPaneli />
         </div>
-      ) : gorunen.length === 0 ? (
+      ) : (
+        <>
+          {p.jobs.length <= 3 && !ipucuKapali ? (
+            <IlkIsIpucu
+              onGizle={() => {
+                ipucunuKapat();
+                setIpucuKapali(true);
+              }}
+            />
+          ) : null}
+          {gorunen.length === 0 ? (
         <div className="isler-suzgec-bos">
           <Search size={22} aria-hidden="true" />
           <p>{sorgu ? `“${sorgu}” ile eşleşen iş yok.` : SUZGECLER.find((s) => s.anahtar === suzgec)!.bos}</p>
@@ -780,6 +825,8 @@ export function IsListesi(p: IsListesiOzellikleri) {
             ) : null}
             Tıkla: seç · Ctrl+tık: ekle/çıkar · Shift+tık: aralık · Çift tık: aç · Sağ tık: menü
           </p>
+        </>
+          )}
         </>
       )}
 
