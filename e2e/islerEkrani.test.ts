@@ -187,10 +187,19 @@ describe('jobs home', () => {
       await satir(p, 'Katalog.pdf').locator('.job-ad-yazi').click({ modifiers: ['Control'] });
       await menuAc(p, 'Katalog.pdf');
       await p.getByRole('menuitem', { name: 'Tek iş olarak birleştir' }).click();
-      const birlestir = p.getByRole('dialog', { name: 'PDF ekleme' });
+      const birlestir = p.getByRole('dialog', { name: 'PDF ekleme seçimi' });
+      expect(await birlestir.getByRole('heading').textContent()).toBe('PDF’ler nasıl eklensin?');
+      const dosyaAdlari = () => birlestir.locator('.pdf-ekleme-ad').allTextContents();
+      const once = await dosyaAdlari();
+      expect(await birlestir.getByRole('button', { name: '1. dosyayı yukarı taşı' }).isDisabled()).toBe(true);
+      await birlestir.getByRole('button', { name: '2. dosyayı yukarı taşı' }).click();
+      expect(await dosyaAdlari()).toEqual([once[1], once[0]]);
+      const adKutusu = birlestir.getByRole('textbox', { name: 'Birleştirilen işin adı' });
+      expect(await adKutusu.inputValue()).toBe('Birleştirilmiş iş.pdf');
+      await adKutusu.fill('  Kart ve katalog  ');
       await birlestir.getByRole('button', { name: 'Tek iş olarak birleştir' }).click();
       await expect.poll(() => p.locator('.isler-satir').count(), { timeout: 20_000 }).toBe(4);
-      const yeni = p.locator('.isler-satir').filter({ hasNotText: /Kartvizit|Katalog|Afis/ });
+      const yeni = p.locator('.isler-satir', { hasText: 'Kart ve katalog.pdf' });
       await expect.poll(async () => (await yeni.locator('.job-montaj').textContent())?.split(' · ')[0]).toBe('5 sayfa');
 
       expect(politikaIhlalleri(s.konsol)).toEqual([]);

@@ -26,7 +26,10 @@ export function KapanisOnayi({ neden, onKapat, onKal }: { neden: string; onKapat
   );
 }
 
-/** Several PDFs at once: add them as separate jobs in the chosen order, or merge them into one. */
+/**
+ * Several PDFs at once (and the jobs home's merge action): add them as separate jobs in the shown
+ * order, or merge them into one job under the typed name.
+ */
 export function PdfEklemeSecimi({
   files,
   onCancel,
@@ -37,7 +40,7 @@ export function PdfEklemeSecimi({
   onChoose: (dosyalar: EklemeDosyasi[], birlestir: boolean, ad: string) => void;
 }) {
   const [sira, setSira] = useState<EklemeDosyasi[]>(() => [...files]);
-  const [ad, setAd] = useState('');
+  const [ad, setAd] = useState(BIRLESTIRILMIS_AD);
   const tasi = (i: number, adim: -1 | 1) => {
     const j = i + adim;
     if (j < 0 || j >= sira.length) return;
@@ -52,19 +55,21 @@ export function PdfEklemeSecimi({
         if (e.target === e.currentTarget) onCancel();
       }}
     >
-      <section className="import-dialog pdf-ekleme" role="dialog" aria-modal="true" aria-label="PDF ekleme">
-        <h2>{sira.length} PDF eklenecek</h2>
+      <section className="import-dialog pdf-ekleme" role="dialog" aria-modal="true" aria-label="PDF ekleme seçimi">
+        <h2>PDF’ler nasıl eklensin?</h2>
+        <p>Ayrı işler oluşturabilir veya aşağıdaki sırayla tek PDF olarak birleştirebilirsin.</p>
         <ol className="pdf-ekleme-liste">
           {sira.map((d, i) => (
             <li key={i}>
               <span className="pdf-ekleme-ad">{d.name}</span>
-              <button type="button" className="icon-button" aria-label={`${d.name} yukarı`} disabled={i === 0} onClick={() => tasi(i, -1)}>
+              <button type="button" className="icon-button" aria-label={`${i + 1}. dosyayı yukarı taşı`} title="Yukarı taşı" disabled={i === 0} onClick={() => tasi(i, -1)}>
                 <ArrowUp size={14} />
               </button>
               <button
                 type="button"
                 className="icon-button"
-                aria-label={`${d.name} aşağı`}
+                aria-label={`${i + 1}. dosyayı aşağı taşı`}
+                title="Aşağı taşı"
                 disabled={i === sira.length - 1}
                 onClick={() => tasi(i, 1)}
               >
@@ -74,14 +79,14 @@ export function PdfEklemeSecimi({
           ))}
         </ol>
         <label className="control">
-          Birleştirilmiş işin adı
-          <input type="text" value={ad} placeholder={BIRLESTIRILMIS_AD} onChange={(e) => setAd(e.target.value)} />
+          Birleştirilen işin adı
+          <input type="text" value={ad} onChange={(e) => setAd(e.target.value)} />
         </label>
         <div className="onay-dugmeler">
           <button type="button" onClick={onCancel}>
             Vazgeç
           </button>
-          <button type="button" onClick={() => onChoose(sira, false, '')}>
+          <button type="button" onClick={() => onChoose(sira, false, ad)}>
             Ayrı işler ekle
           </button>
           <button type="button" className="primary" onClick={() => onChoose(sira, true, ad.trim() || BIRLESTIRILMIS_AD)}>
