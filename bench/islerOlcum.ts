@@ -40,6 +40,31 @@ for (const sira of ['duzenleme', 'teslim', 'ad', 'eklenme'] as SiraAnahtari[]) {
   };
 }
 
+// The parts alone, to see where a frame goes.
+DURUMLAR['yalniz-arama'] = {
+  aciklama: '10,000 jobs: the search "istanbul" alone',
+  hazirla: () => {
+    const liste = isler(10_000);
+    return () => liste.filter((j) => aramayaUyar(j, 'istanbul')).length;
+  },
+};
+DURUMLAR['yalniz-gecikme'] = {
+  aciklama: "10,000 jobs: the late filter's count alone",
+  hazirla: () => {
+    const liste = isler(10_000);
+    return () => liste.filter((j) => suzgectenGecer(j, 'gec', bugun)).length;
+  },
+};
+for (const sira of ['duzenleme', 'teslim', 'ad'] as SiraAnahtari[]) {
+  DURUMLAR[`yalniz-sirala-${sira}`] = {
+    aciklama: `10,000 jobs: the sort "${sira}" alone`,
+    hazirla: () => {
+      const liste = isler(10_000);
+      return () => isleriSirala(liste, sira, bugun).length;
+    },
+  };
+}
+
 const gc = (globalThis as { gc?: () => void }).gc;
 
 function calistir(ad: string): void {

@@ -219,10 +219,17 @@ export function IsListesi(p: IsListesiOzellikleri) {
   };
   useEffect(() => () => void (bildirimZamani.current && clearTimeout(bildirimZamani.current)), []);
 
-  const gorunen = useMemo(
-    () => isleriSirala(p.jobs.filter((j) => aramayaUyar(j, p.search) && suzgectenGecer(j, suzgec, bugun)), sira, bugun),
+  // The order does not depend on the search: a keystroke filters the sorted list (order kept)
+  // instead of sorting again.
+  const sirali = useMemo(
+    () => isleriSirala(p.jobs, sira, bugun),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [p.jobs, p.search, suzgec, sira, bugun.toDateString()],
+    [p.jobs, sira, bugun.toDateString()],
+  );
+  const gorunen = useMemo(
+    () => sirali.filter((j) => aramayaUyar(j, p.search) && suzgectenGecer(j, suzgec, bugun)),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [sirali, p.search, suzgec, bugun.toDateString()],
   );
   const sayilar = useMemo(() => {
     const m = new Map<SuzgecAnahtari, number>();
@@ -231,8 +238,11 @@ export function IsListesi(p: IsListesiOzellikleri) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [p.jobs, bugun.toDateString()]);
   const gorunenIdler = gorunen.map((j) => j.id);
-  const secili = p.selected.filter((id) => gorunenIdler.includes(id));
-  const seciliIsler = gorunen.filter((j) => secili.includes(j.id));
+  // Sets, not list searches: Ctrl+A over ten thousand jobs must not cost a hundred million steps.
+  const gorunenKume = new Set(gorunenIdler);
+  const secili = p.selected.filter((id) => gorunenKume.has(id));
+  const seciliKume = new Set(secili);
+  const seciliIsler = gorunen.filter((j) => seciliKume.has(j.id));
 
   // Selected ids that are no longer visible leave the selection.
   useEffect(() => {
@@ -530,7 +540,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
   const satirOzellikleri = (job: IsKaydi) => ({
     'data-is': job.id,
     tabIndex: job.id === sekmeSirasi ? 0 : -1,
-    'aria-selected': secili.includes(job.id),
+    'aria-selected': seciliKume.has(job.id),
     onClick: (e: MouseEvent) => satirTikla(e, job.id),
     onDoubleClick: (e: MouseEvent) => {
       if ((e.target as Element).closest('button, input')) return;
@@ -611,9 +621,9 @@ export function IsListesi(p: IsListesiOzellikleri) {
           const durum = teslimDurumu(job, bugun);
           const boyut = kaynakBoyutu(job.source);
           return (
-            <tr key={job.id} className={`isler-satir${secili.includes(job.id) ? ' secili' : ''}`} {...satirOzellikleri(job)}>
+            <tr key={job.id} className={`isler-satir${seciliKume.has(job.id) ? ' secili' : ''}`} {...satirOzellikleri(job)}>
               <td className="k-sec">
-                <input type="checkbox" aria-label={`${job.name} seç`} checked={secili.includes(job.id)} onChange={() => degistir(job.id)} />
+                <input type="checkbox" aria-label={`${job.name} seç`} checked={seciliKume.has(job.id)} onChange={() => degistir(job.id)} />
               </td>
               <td className="job-ad">
                 <div className="job-ad-satir">
@@ -662,10 +672,10 @@ export function IsListesi(p: IsListesiOzellikleri) {
   const kartlar = (
     <div className="isler-kartlar" role="grid" aria-label="İşler" aria-multiselectable="true">
       {gorunen.map((job) => (
-        <div key={job.id} role="row" className={`isler-kart${secili.includes(job.id) ? ' secili' : ''}`} {...satirOzellikleri(job)}>
+        <div key={job.id} role="row" className={`isler-kart${seciliKume.has(job.id) ? ' secili' : ''}`} {...satirOzellikleri(job)}>
           <div className="isler-kart-resim">
             {kucukResim(job)}
-            <input className="isler-kart-sec" type="checkbox" aria-label={`${job.name} seç`} checked={secili.includes(job.id)} onChange={() => degistir(job.id)} />
+            <input className="isler-kart-sec" type="checkbox" aria-label={`${job.name} seç`} checked={seciliKume.has(job.id)} onChange={() => degistir(job.id)} />
             <button type="button" className="isler-kart-ac" onClick={() => p.onOpen(job.id)}>
               İşi aç
             </button>

@@ -129,13 +129,20 @@ function hatirla<T>(bellek: Map<string, T>, anahtar: string, hesapla: () => T): 
   return deger;
 }
 const sadeBellek = new Map<string, string>();
+// Parsed delivery texts of one day: the day changes rarely, so the memo is keyed by the text
+// alone and emptied when the day it was made for passes.
+let tarihBellekGunu = -1;
 const tarihBellek = new Map<string, number | null>();
 
 /** Days from today to the delivery date a text names (null: no date), memoised by text and day. */
 function teslimGunu(metin: string | undefined, bugun: Date): number | null {
   if (!metin) return null;
-  const anahtar = `${bugun.getFullYear()}-${bugun.getMonth()}-${bugun.getDate()}|${metin}`;
-  return hatirla(tarihBellek, anahtar, () => {
+  const gunAnahtari = bugun.getFullYear() * 10_000 + bugun.getMonth() * 100 + bugun.getDate();
+  if (gunAnahtari !== tarihBellekGunu) {
+    tarihBellek.clear();
+    tarihBellekGunu = gunAnahtari;
+  }
+  return hatirla(tarihBellek, metin, () => {
     const t = teslimTarihiniCoz(metin, bugun);
     return t ? gunFarki(t, bugun) : null;
   });
@@ -158,6 +165,25 @@ type AranabilirIs = Pick<IsKaydi, 'name' | 'no' | 'info'>;
 
 let sonSorgu: { metin: string; no: string | null; sade: string } | null = null;
 
+// The folded text a search looks in, one per job record: name, customer, reference, job number
+// and its digits, apart by a character no query holds. Records are replaced, never changed in
+// place, when a job is edited, so a record's text stays true for as long as the record lives.
+const aramaMetinleri = new WeakMap<object, string>();
+const AYIRICI = '\u0000';
+function aramaMetni(is: AranabilirIs): string {
+  let metin = aramaMetinleri.get(is);
+  if (metin === undefined) {
+    const parcalar: string[] = [];
+    for (const a of [is.name, is.info?.customer, is.info?.reference, is.no]) {
+      if (typeof a === 'string' && a) parcalar.push(sadelestir(a));
+    }
+    if (typeof is.no === 'string' && is.no) parcalar.push(isNoRakamlari(is.no));
+    metin = parcalar.join(AYIRICI);
+    aramaMetinleri.set(is, metin);
+  }
+  return metin;
+}
+
 /** Whether a job passes the search text. A text holding a job number finds only that job. */
 export function aramayaUyar(is: AranabilirIs, sorgu: string): boolean {
   const q = sorgu.trim();
@@ -165,13 +191,7 @@ export function aramayaUyar(is: AranabilirIs, sorgu: string): boolean {
   if (sonSorgu?.metin !== q) sonSorgu = { metin: q, no: metindenIsNo(q), sade: aramaIcinSadelestir(q) };
   const { no, sade: s } = sonSorgu;
   if (no) return is.no === no;
-  const alanlar = [is.name, is.info?.customer, is.info?.reference];
-  if (alanlar.some((a) => typeof a === 'string' && aramaIcinSadelestir(a).includes(s))) return true;
-  if (typeof is.no === 'string' && is.no) {
-    if (aramaIcinSadelestir(is.no).includes(s)) return true;
-    if (isNoRakamlari(is.no).includes(s)) return true;
-  }
-  return false;
+  return aramaMetni(is).includes(s);
 }
 
 export type SuzgecAnahtari = 'tum' | 'bugun' | 'gec' | 'hafta' | 'sabit';
@@ -217,35 +237,75 @@ function adSirasi(a: string, b: string): number {
   return adKarsilastirici.compare(a, b);
 }
 
-/** The jobs in the order of a sort; pinned jobs always first, sorted among themselves alike. */
-export function isleriSirala<T extends SiralanabilirIs>(isler: readonly T[], sira: SiraAnahtari, bugun: Date): T[] {
-  const teslimAnahtari = new Map<T, { grup: number; gun: number }>();
-  if (sira === 'teslim') {
-    for (const is of isler) {
-      const fark = teslimGunu(is.info?.teslim?.trim(), bugun);
-      const gun = fark ?? 0;
-      const grup = fark === null ? 2 : typeof is.teslimEdildi === 'number' ? 1 : 0;
-      teslimAnahtari.set(is, { grup, gun: grup === 1 ? -gun : gun });
+// The rank of every job name seen in Turkish collation order. Comparing two names through the
+// collator costs far more than comparing two numbers, and the list is sorted again at every
+// keystroke with the same names: the ranks are made once and made again only when a new name
+// turns up. Names equal to the collator share a rank.
+let adSiralari = new Map<string, number>();
+function adSiralariniHazirla(adlar: Iterable<string>): Map<string, number> {
+  let eksik = false;
+  for (const ad of adlar) {
+    if (!adSiralari.has(ad)) {
+      eksik = true;
+      break;
     }
   }
-  const karsilastir = (a: T, b: T): number => {
-    const pin = Number(b.pinned === true) - Number(a.pinned === true);
-    if (pin) return pin;
+  if (!eksik) return adSiralari;
+  const hepsi = new Set<string>(adlar);
+  if (adSiralari.size + hepsi.size <= BELLEK_SINIRI) for (const ad of adSiralari.keys()) hepsi.add(ad);
+  const sirali = [...hepsi].sort(adSirasi);
+  const yeni = new Map<string, number>();
+  let sira = 0;
+  for (let i = 0; i < sirali.length; i++) {
+    if (i > 0 && adSirasi(sirali[i - 1], sirali[i]) !== 0) sira = i;
+    yeni.set(sirali[i], sira);
+  }
+  adSiralari = yeni;
+  return yeni;
+}
+
+// Wider than any span of millisecond times a job can carry (until the year 2255), so that a
+// pinned mark added to a time stays an exact integer apart from every unpinned one.
+const SAAT_ARALIGI = 2 ** 43;
+
+/** The jobs in the order of a sort; pinned jobs always first, sorted among themselves alike. */
+export function isleriSirala<T extends SiralanabilirIs>(isler: readonly T[], sira: SiraAnahtari, bugun: Date): T[] {
+  // Each job's keys are computed once into two number arrays and an index array is sorted on
+  // them: the pinned mark and the sort's first key share one exact integer (pinned jobs below
+  // every other), the last edit breaks ties. The sort is stable, so fully equal jobs keep their order.
+  const n = isler.length;
+  const ana = new Float64Array(n);
+  const ikinci = new Float64Array(n);
+  const siralar = sira === 'ad' ? adSiralariniHazirla(isler.map((j) => j.name)) : null;
+  for (let i = 0; i < n; i++) {
+    const is = isler[i];
+    const pinsiz = is.pinned === true ? 0 : 1;
+    const duzenleme = -sonDuzenleme(is);
     switch (sira) {
       case 'ad':
-        return adSirasi(a.name, b.name) || sonDuzenleme(b) - sonDuzenleme(a);
+        ana[i] = pinsiz * 1e6 + siralar!.get(is.name)!;
+        ikinci[i] = duzenleme;
+        break;
       case 'eklenme':
-        return b.created - a.created;
+        ana[i] = pinsiz * SAAT_ARALIGI - is.created;
+        break;
       case 'teslim': {
-        const x = teslimAnahtari.get(a)!;
-        const y = teslimAnahtari.get(b)!;
-        return x.grup - y.grup || x.gun - y.gun || sonDuzenleme(b) - sonDuzenleme(a);
+        const fark = teslimGunu(is.info?.teslim?.trim(), bugun);
+        const gun = Math.max(-1e6, Math.min(1e6, fark ?? 0));
+        const grup = fark === null ? 2 : typeof is.teslimEdildi === 'number' ? 1 : 0;
+        // Within a group: open jobs soonest first, delivered ones latest first.
+        ana[i] = pinsiz * 1e11 + grup * 1e9 + (grup === 1 ? -gun : gun);
+        ikinci[i] = duzenleme;
+        break;
       }
       default:
-        return sonDuzenleme(b) - sonDuzenleme(a);
+        ana[i] = pinsiz * SAAT_ARALIGI + duzenleme;
     }
-  };
-  return [...isler].sort(karsilastir);
+  }
+  const dizin = new Array<number>(n);
+  for (let i = 0; i < n; i++) dizin[i] = i;
+  dizin.sort((a, b) => ana[a] - ana[b] || ikinci[a] - ikinci[b]);
+  return dizin.map((i) => isler[i]);
 }
 
 const PDF_SONU = /\.pdf$/i;
