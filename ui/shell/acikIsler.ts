@@ -1,6 +1,7 @@
 // Several windows of the program warn each other when the same job is open in both: each window
 // announces the jobs that enter its tabs on the broadcast channel "velmarquin-acik-isler", and a
-// window that has the job open answers and shows the warning.
+// window that has the job open answers and shows the warning. The clean-up of old jobs asks the
+// other windows on the same channel which jobs they hold open, so that it leaves those alone.
 
 export const ACIK_ISLER_KANALI = 'velmarquin-acik-isler';
 
@@ -14,9 +15,14 @@ export function ikiPencereUyarisi(ad: string | undefined): string {
   return `${ad ?? 'Bu iş'} başka bir VelmarQuin penceresinde de açık. İki pencerede birden değiştirirsen sonra kaydeden öbürünün değişikliğini siler; işi yalnız bir pencerede düzenle.`;
 }
 
+/** How long the clean-up waits for the other windows to name their open jobs. */
+export const ACIK_IS_SORGU_MS = 400;
+
 export class AcikIsIzleyici {
   private acik: readonly string[] = [];
   private readonly duyurulan = new Set<string>();
+  private readonly sorgular = new Map<string, Set<string>>();
+  private sorguSayaci = 0;
 
   /** Without a channel (the environment has none) the warning is never shown. */
   constructor(
@@ -37,6 +43,24 @@ export class AcikIsIzleyici {
     }
   }
 
+  /**
+   * The jobs the other windows hold open: asked on the channel, answered by every window that
+   * hears it; what came before `bekle` ends is the answer (nothing without a channel).
+   */
+  async digerPencerelerinAcikIsleri(bekle: () => Promise<void> = () => new Promise((r) => setTimeout(r, ACIK_IS_SORGU_MS))): Promise<Set<string>> {
+    if (!this.kanal) return new Set();
+    const sorgu = `${Date.now().toString(36)}-${++this.sorguSayaci}-${Math.random().toString(36).slice(2)}`;
+    const toplanan = new Set<string>();
+    this.sorgular.set(sorgu, toplanan);
+    try {
+      this.gonder({ tur: 'hangileri', sorgu });
+      await bekle();
+      return toplanan;
+    } finally {
+      this.sorgular.delete(sorgu);
+    }
+  }
+
   kapat(): void {
     if (!this.kanal) return;
     this.kanal.onmessage = null;
@@ -47,7 +71,7 @@ export class AcikIsIzleyici {
     }
   }
 
-  private gonder(ileti: { tur: string; id: string }): void {
+  private gonder(ileti: { tur: string; [alan: string]: unknown }): void {
     try {
       this.kanal?.postMessage(ileti);
     } catch {
@@ -57,7 +81,16 @@ export class AcikIsIzleyici {
 
   private geldi(veri: unknown): void {
     if (!veri || typeof veri !== 'object') return;
-    const { tur, id } = veri as { tur?: unknown; id?: unknown };
+    const { tur, id, sorgu, ids } = veri as { tur?: unknown; id?: unknown; sorgu?: unknown; ids?: unknown };
+    if (tur === 'hangileri' && typeof sorgu === 'string') {
+      this.gonder({ tur: 'bunlar', sorgu, ids: [...this.acik] });
+      return;
+    }
+    if (tur === 'bunlar' && typeof sorgu === 'string') {
+      const toplanan = this.sorgular.get(sorgu);
+      if (toplanan && Array.isArray(ids)) for (const x of ids) if (typeof x === 'string') toplanan.add(x);
+      return;
+    }
     if (typeof id !== 'string' || id === '' || !this.acik.includes(id)) return;
     if (tur === 'acik') {
       this.gonder({ tur: 'bende-de', id });

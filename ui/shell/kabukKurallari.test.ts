@@ -125,7 +125,7 @@ describe('the same job in two windows', () => {
     const b: YayinKanali = { onmessage: null, postMessage: (m) => queueMicrotask(() => a.onmessage?.({ data: m })), close: () => undefined };
     return [a, b];
   }
-  const bekle = () => new Promise((r) => setTimeout(r, 0));
+  const bekle = () => new Promise<void>((r) => setTimeout(r, 0));
 
   it('warns both windows that have the job open, and only them', async () => {
     const [ka, kb] = ciftKanal();
@@ -159,5 +159,22 @@ describe('the same job in two windows', () => {
     expect(u).not.toHaveBeenCalled();
     new AcikIsIzleyici(null, u).guncelle(['x']);
     expect(ikiPencereUyarisi(undefined)).toMatch(/^Bu iş başka bir VelmarQuin penceresinde de açık\./);
+  });
+
+  it('tells the clean-up which jobs the other window holds open, without warning anyone', async () => {
+    const [ka, kb] = ciftKanal();
+    const u = vi.fn();
+    const a = new AcikIsIzleyici(ka, u);
+    const b = new AcikIsIzleyici(kb, u);
+    b.guncelle(['is-3', 'is-4']);
+    a.guncelle(['is-9']);
+    await bekle();
+    // The answer arrives before the wait ends: the wait is the other window's turn, no clock.
+    expect([...(await a.digerPencerelerinAcikIsleri(bekle))].sort()).toEqual(['is-3', 'is-4']);
+    expect([...(await new AcikIsIzleyici(null, u).digerPencerelerinAcikIsleri(bekle))]).toEqual([]);
+    // A late answer to a finished question is dropped.
+    kb.onmessage?.({ data: { tur: 'bunlar', sorgu: 'eski', ids: ['x'] } });
+    ka.onmessage?.({ data: { tur: 'bunlar', sorgu: 'eski', ids: ['x'] } });
+    expect(u).not.toHaveBeenCalled();
   });
 });

@@ -23,6 +23,11 @@ import {
   type EklemeSecimi,
 } from './dosyaEkleme';
 import { kopyaAdi } from '../home/islerMantigi';
+import { kayitliSablonlar, sablonDeposuHazir, sablonKaydet } from '../editor/sablonDeposu';
+import { yedekAl, yedektenGeriYukle, yeniOnce } from '../editor/yedekIslemleri';
+import { savePaperSizes, savedPaperSizes } from '../imposition/kagitEbatlari';
+import { tercihleriOku, tercihleriYaz } from '../imposition/tercihler';
+import { PROGRAM_SURUMU } from './servisAdresleri';
 import { EV, sekmeKaydir, type EtkinSekme } from './klavye';
 import {
   BOS_SEKMELER,
@@ -380,6 +385,38 @@ export class KabukYoneticisi {
       throw hata.reason;
     }
   };
+
+  /** The jobs open in the other program windows (the clean-up of old jobs leaves them). */
+  digerPencerelerdeAcik = (): Promise<Set<string>> => this.izleyici.digerPencerelerinAcikIsleri();
+
+  /** Templates, paper sizes and preferences into one file through the save dialog. */
+  ayarlariYedekle = (): Promise<string> =>
+    yedekAl({
+      sablonlar: { sablonDeposuHazir, kayitliSablonlar },
+      savedPaperSizes: () => savedPaperSizes(),
+      tercihleriOku,
+      uygulama: PROGRAM_SURUMU,
+      kaydet: async (bytes, ad, tur) => {
+        if (!this.b.pencereyleKaydet) throw new Error('Yedek yalnız masaüstü programında dosyaya kaydedilir.');
+        return { saved: await this.b.pencereyleKaydet(bytes, ad, tur) };
+      },
+    });
+
+  /** Adds what a backup file holds and this computer lacks; answers the report sentence. */
+  yedektenGeriYukle = (dosya: Blob): Promise<string> =>
+    yedektenGeriYukle(dosya, {
+      isler: () => this.d.isler,
+      isiKaydet: (job, updated) => this.b.isDeposu.isiKaydet(job, updated),
+      // The variable-data image store is not there yet: a job's stored images are not restored.
+      isGorselleriniYaz: async () => undefined,
+      isNolariAta: (isler) => this.b.isNolariAta(isler),
+      listeyeEkle: (isler) => this.yaz({ isler: yeniOnce([...this.d.isler, ...isler]) }),
+      sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonKaydet },
+      savedPaperSizes: () => savedPaperSizes(),
+      savePaperSizes: (liste) => savePaperSizes(liste),
+      tercihleriOku,
+      tercihleriYaz,
+    });
 
   /** Changed records from the jobs home, each put into the list at once and saved. */
   isleriGuncelle = async (isler: readonly IsKaydi[]): Promise<void> => {
