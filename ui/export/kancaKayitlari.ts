@@ -1,6 +1,8 @@
 // The one place where the areas that work inside the output assembly register their hooks
 // (`ciktiKancalariniAyarla`). The assembly imports this module, so the main thread and every
-// export worker, each with its own module instances, get the same hooks. Empty until those
-// areas are built.
+// export worker, each with its own module instances, get the same hooks.
 
-export {};
+import { bicakKancasi } from '../cutting/bicakKancasi';
+import { ciktiKancalariniAyarla } from './kancalar';
+
+ciktiKancalariniAyarla({ kesimCizgileri: bicakKancasi });

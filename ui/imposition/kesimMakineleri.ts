@@ -2,6 +2,8 @@
 // normaliser that every read of the preferences applies, so the rest of the program sees only
 // clean lists. The cutting panels build on these.
 
+import type { IsBarkodu } from './duzenAyarlari';
+import { isNoGecerliMi } from './isNo';
 import { metniTemizle, nesneMi, sayiKurali } from './metinKurallari';
 
 export type KesimDosyasiBicimi = 'pdf' | 'dxf' | 'plt';
@@ -106,4 +108,74 @@ export function kesimMakineleriniNormallestir(deger: unknown): KesimMakinesi[] {
     sonuc.push(profil);
   }
   return sonuc;
+}
+
+/** The first of short name, "short name 2", "short name 3", … that no profile has as its name. */
+function ilkBosAd(tur: string, profiller: readonly KesimMakinesi[]): string {
+  const kisa = makineTuruKisaAdi(tur);
+  const adlar = new Set(profiller.map((p) => p.ad));
+  if (!adlar.has(kisa)) return kisa;
+  for (let n = 2; ; n++) if (!adlar.has(`${kisa} ${n}`)) return `${kisa} ${n}`;
+}
+
+/**
+ * A new profile of the type: a fresh id "km-" + six base-36 characters, the type's first free
+ * name and format, no barcode.
+ */
+export function yeniKesimMakinesi(
+  tur: MakineTuruKimligi,
+  profiller: readonly KesimMakinesi[],
+  rastgele: () => number = Math.random,
+): KesimMakinesi {
+  const kimlikler = new Set(profiller.map((p) => p.id));
+  const ALAN = 36 ** 6;
+  const kimlik = (n: number) => 'km-' + n.toString(36).padStart(6, '0');
+  const cek = () => {
+    const r = rastgele();
+    return Math.min(ALAN - 1, Math.max(0, Math.floor((Number.isFinite(r) ? r : 0) * ALAN)));
+  };
+  let sayi = cek();
+  for (let deneme = 0; kimlikler.has(kimlik(sayi)) && deneme < 1000; deneme++) sayi = cek();
+  // A source that keeps giving taken ids (a fixed one in a test) steps on to the next free id.
+  while (kimlikler.has(kimlik(sayi))) sayi = (sayi + 1) % ALAN;
+  const id = kimlik(sayi);
+  const turu = makineTuruBul(tur) ?? makineTuruBul('diger')!;
+  return { id, ad: ilkBosAd(turu.id, profiller), tur: turu.id, bicim: turu.bicim, barkod: false, barkodX: 10, barkodY: 5 };
+}
+
+/**
+ * The profile with another type and that type's format; a name that looks generated from the
+ * old type's short name follows the new type, a name of the user's own stays.
+ */
+export function makineTurunuDegistir(
+  profil: KesimMakinesi,
+  yeniTur: MakineTuruKimligi,
+  profiller: readonly KesimMakinesi[],
+): KesimMakinesi {
+  const turu = makineTuruBul(yeniTur) ?? makineTuruBul('diger')!;
+  const eskiKisa = makineTuruKisaAdi(profil.tur);
+  const uretilmis = profil.ad === eskiKisa || (profil.ad.startsWith(eskiKisa + ' ') && /^ \d+$/.test(profil.ad.slice(eskiKisa.length)));
+  const ad =
+    uretilmis && turu.id !== profil.tur ? ilkBosAd(turu.id, profiller.filter((p) => p.id !== profil.id)) : profil.ad;
+  return { ...profil, tur: turu.id, bicim: turu.bicim, ad };
+}
+
+/** The short edge the machine takes the sheet in with. */
+export function makineGirenKenari(profil: Pick<KesimMakinesi, 'girenKenar'> | null | undefined): 'alt' | 'ust' {
+  return profil?.girenKenar === 'alt' ? 'alt' : 'ust';
+}
+
+/**
+ * The job barcode for the machine: only when its profile exists, prints the barcode, is not a
+ * Duplo (which reads its own program barcode) and the job number is valid.
+ */
+export function isBarkoduAyari(
+  makine: string | null | undefined,
+  profiller: readonly KesimMakinesi[],
+  isNo: unknown,
+): IsBarkodu | undefined {
+  if (!makine) return undefined;
+  const p = profiller.find((k) => k.id === makine);
+  if (!p || p.barkod !== true || p.tur === 'duplo' || !isNoGecerliMi(isNo)) return undefined;
+  return { isNo, x: p.barkodX, y: p.barkodY };
 }
