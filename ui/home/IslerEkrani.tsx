@@ -1,10 +1,13 @@
 // The jobs home: the navigation column with the add button and the adding progress, and the job
 // list beside it.
 
-import { LayoutGrid, Tags, Upload } from 'lucide-react';
+import { BookMarked, LayoutGrid, Ruler, Settings2, Tags, Upload, type LucideIcon } from 'lucide-react';
+import { useState } from 'react';
 
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
+import { AyarlarSayfasi, type AyarlarSayfasiOzellikleri } from './AyarlarSayfasi';
 import { IsListesi, type IsListesiOzellikleri } from './IsListesi';
+import { KagitKutuphanesi, SablonKutuphanesi } from './Kutuphaneler';
 
 const ASAMALAR: Record<string, string> = {
   kaydediliyor: 'kaydediliyor',
@@ -48,12 +51,32 @@ export function EklemeIlerlemesiGostergesi({ e, buyuk = false }: { e: EklemeIler
   );
 }
 
+export type AnaEkranBolumu = 'jobs' | 'templates' | 'papers' | 'settings';
+
+/** The sections of the home's navigation, each with its icon and the line under its title. */
+export const ANA_EKRAN_BOLUMLERI: readonly { id: AnaEkranBolumu; ad: string; simge: LucideIcon; aciklama?: string }[] = [
+  { id: 'jobs', ad: 'İşler', simge: LayoutGrid },
+  {
+    id: 'templates',
+    ad: 'Düzen şablonları',
+    simge: BookMarked,
+    aciklama: 'Kayıtlı düzenleri aç, ölçülerini düzenle, yeniden adlandır ya da sil; açık işler değişmez.',
+  },
+  { id: 'papers', ad: 'Kâğıt ebatları', simge: Ruler, aciklama: 'Kendi tabaka ebatlarını ekle; A · B · SRA ebatları listede hazır.' },
+  { id: 'settings', ad: 'Ayarlar', simge: Settings2, aciklama: 'Yeni düzen varsayılanları, yedek, temizlik ve uygulama bilgisi.' },
+];
+
 export interface IslerEkraniOzellikleri extends IsListesiOzellikleri {
   ekleme: EklemeIlerlemesi | null;
+  /** What the settings pane needs of the shell besides the jobs. */
+  ayarlar: Omit<AyarlarSayfasiOzellikleri, 'jobs' | 'openTabs'>;
 }
 
 export function IslerEkrani(p: IslerEkraniOzellikleri) {
   const kapali = !p.ready || !!p.busy;
+  // Not stored: the home opens on the jobs.
+  const [bolum, setBolum] = useState<AnaEkranBolumu>('jobs');
+  const secilen = ANA_EKRAN_BOLUMLERI.find((b) => b.id === bolum)!;
   return (
     <div className="home">
       <nav className="home-nav" aria-label="Ana ekran">
@@ -74,12 +97,32 @@ export function IslerEkrani(p: IslerEkraniOzellikleri) {
             </p>
           )}
         </div>
-        <button type="button" className="on" aria-current="page">
-          <LayoutGrid size={16} /> İşler
-        </button>
+        {ANA_EKRAN_BOLUMLERI.map((b) => (
+          <button key={b.id} type="button" className={b.id === bolum ? 'on' : undefined} aria-current={b.id === bolum ? 'page' : undefined} onClick={() => setBolum(b.id)}>
+            <b.simge size={16} /> {b.ad}
+          </button>
+        ))}
       </nav>
       <main className="home-pane">
-        <IsListesi {...p} />
+        {bolum === 'jobs' ? (
+          <IsListesi {...p} />
+        ) : (
+          <>
+            <header className="pane-head">
+              <h1>{secilen.ad}</h1>
+              {secilen.aciklama ? <p className="muted">{secilen.aciklama}</p> : null}
+            </header>
+            <div className="pane-body">
+              {bolum === 'templates' ? (
+                <SablonKutuphanesi islereGit={() => setBolum('jobs')} />
+              ) : bolum === 'papers' ? (
+                <KagitKutuphanesi />
+              ) : (
+                <AyarlarSayfasi jobs={p.jobs} openTabs={p.openTabs} {...p.ayarlar} />
+              )}
+            </div>
+          </>
+        )}
       </main>
     </div>
   );

@@ -5,10 +5,11 @@
 // reads the host's crash records, so that they are recorded as events), and runs the update check
 // once per start.
 
-import { MessageSquare } from 'lucide-react';
+import { BookMarked, MessageSquare } from 'lucide-react';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { createPortal } from 'react-dom';
 
+import { SablonlarVeKagitlarPenceresi } from '../home/Kutuphaneler';
 import { kapatilanSurum, kapatilanSurumuYaz } from '../imposition/calismaAlani';
 import { PREFERENCES_CHANGED_EVENT, tercihleriOku, tercihleriYaz } from '../imposition/tercihler';
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
@@ -16,10 +17,10 @@ import { masaustuMu } from './calismaKipi';
 import { GERI_BILDIRIM_OLAYI } from './geriBildirim';
 import { donmaIzleyicisiniKur, HATA_IZNI_OLAYI, hataIzniUygula, hataRaporunuKur } from './hataRaporu';
 import type { KabukYoneticisi } from './kabukYoneticisi';
-import { GeriBildirimPenceresi, GuncellemeDuyurusu, HataIzniSorusu, KisayollarPenceresi } from './KabukPencereleri';
+import { GeriBildirimPenceresi, GuncellemeDuyurusu, HakkindaPenceresi, HataIzniSorusu, KisayollarPenceresi } from './KabukPencereleri';
 import { EV } from './klavye';
 import { komutCagir } from './kopru/komutCagir';
-import { KISAYOLLAR_OLAYI } from './korumalar';
+import { HAKKINDA_OLAYI, KISAYOLLAR_OLAYI } from './korumalar';
 import { indirmeSayfasi, PROGRAM_SURUMU } from './servisAdresleri';
 import { yeniSurumVarMi } from './surumKontrolu';
 
@@ -44,6 +45,8 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
   const [geriBildirim, setGeriBildirim] = useState(false);
   const [kisayollar, setKisayollar] = useState(false);
   const [izinSorusu, setIzinSorusu] = useState(false);
+  const [hakkinda, setHakkinda] = useState(false);
+  const [kutuphaneler, setKutuphaneler] = useState(false);
   const [yeniSurum, setYeniSurum] = useState<string | null>(null);
 
   useEffect(() => {
@@ -52,12 +55,14 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
     const izinAc = () => setIzinSorusu(true);
     const kisayolAc = () => setKisayollar(true);
     const geriBildirimAc = () => setGeriBildirim(true);
+    const hakkindaAc = () => setHakkinda(true);
     const tercih = () => {
       if (!tercihleriOku().surumDuyurusu) setYeniSurum(null);
     };
     window.addEventListener(HATA_IZNI_OLAYI, izinAc);
     window.addEventListener(KISAYOLLAR_OLAYI, kisayolAc);
     window.addEventListener(GERI_BILDIRIM_OLAYI, geriBildirimAc);
+    window.addEventListener(HAKKINDA_OLAYI, hakkindaAc);
     window.addEventListener(PREFERENCES_CHANGED_EVENT, tercih);
     let gosteriliyor = true;
     if (!surumSoruldu && masaustuMu() && tercihleriOku().surumDuyurusu) {
@@ -71,6 +76,7 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
       window.removeEventListener(HATA_IZNI_OLAYI, izinAc);
       window.removeEventListener(KISAYOLLAR_OLAYI, kisayolAc);
       window.removeEventListener(GERI_BILDIRIM_OLAYI, geriBildirimAc);
+      window.removeEventListener(HAKKINDA_OLAYI, hakkindaAc);
       window.removeEventListener(PREFERENCES_CHANGED_EVENT, tercih);
     };
   }, [yonetici]);
@@ -100,6 +106,11 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
       >
         <MessageSquare size={15} /> Geri bildirim
       </button>
+      {d.sekmeler.etkin !== EV && (
+        <button type="button" className="library-button" title="Kayıtlı şablonları ve kâğıt ebatlarını düzenle ya da sil" onClick={() => setKutuphaneler(true)}>
+          <BookMarked size={15} /> Şablonlar
+        </button>
+      )}
       {yeniSurum && (
         <GuncellemeDuyurusu
           surum={yeniSurum}
@@ -120,6 +131,8 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
             />
           )}
           {kisayollar && <KisayollarPenceresi onClose={() => setKisayollar(false)} />}
+          {hakkinda && <HakkindaPenceresi onClose={() => setHakkinda(false)} />}
+          {kutuphaneler && <SablonlarVeKagitlarPenceresi onClose={() => setKutuphaneler(false)} />}
           {izinSorusu && <HataIzniSorusu onCevap={izinCevabi} />}
         </>,
         document.body,

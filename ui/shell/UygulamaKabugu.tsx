@@ -15,7 +15,7 @@ import { KabukEkleri } from './KabukEkleri';
 import type { KabukYoneticisi } from './kabukYoneticisi';
 import { useBarkodlaIsAcma, useIcerdenSurukleme, useKabukKisayollari } from './kabukDinleyicileri';
 import { EV, KISAYOLLAR, kisayolluBaslik } from './klavye';
-import { kabukKorumalariniKur } from './korumalar';
+import { hakkindaPenceresiniAc, kabukKorumalariniKur } from './korumalar';
 import { MarkaIsareti } from './UrunIsareti';
 
 export const DOSYA_TURLERI = '.pdf,application/pdf,.png,.jpg,.jpeg,.tif,.tiff,image/png,image/jpeg,image/tiff';
@@ -203,6 +203,13 @@ export function UygulamaKabugu({
           onDuplicate={yonetici.isleriCogalt}
           onSaveOriginal={yonetici.orijinalleriKaydet}
           openTabs={d.sekmeler.acik}
+          ayarlar={{
+            yedekAl: yonetici.ayarlariYedekle,
+            yedektenGeriYukle: yonetici.yedektenGeriYukle,
+            sil: yonetici.isleriSil,
+            digerPencerelerdeAcik: yonetici.digerPencerelerdeAcik,
+            hakkindaAc: hakkindaPenceresiniAc,
+          }}
         />
       )}
       {d.sekmeler.acik.map((id) => {

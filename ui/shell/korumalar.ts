@@ -39,6 +39,12 @@ export function kapatmaDugmesi(dialog: Element): HTMLElement | undefined {
 }
 
 export const KISAYOLLAR_OLAYI = 'velmarquin-kisayollar';
+export const HAKKINDA_OLAYI = 'velmarquin-hakkinda';
+
+/** Opens the about dialog (the shell's additions draw it). */
+export function hakkindaPenceresiniAc(): void {
+  window.dispatchEvent(new Event(HAKKINDA_OLAYI));
+}
 
 export function kisayolListesiniAc(): void {
   window.dispatchEvent(new Event(KISAYOLLAR_OLAYI));
