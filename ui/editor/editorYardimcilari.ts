@@ -2,7 +2,7 @@
 // short labels of the job steps, the common-back suggestion for business cards, and the hint under
 // an eye mark's sheet list.
 
-import type { DuzenAyarlari, EyeMark } from '../imposition/duzenAyarlari';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { tabakaListesiniCoz } from '../cutting/eyeMarkKurallari';
 
 /** Room the stage keeps free around the paper, px. */
@@ -74,7 +74,7 @@ export function ortakArkaOnerisi(
 const NOTTA_EN_COK = 12;
 
 /** The hint under an eye mark's sheet list: which sheets it prints on, in this job of `tabakaSayisi` sheets. */
-export function tabakaListesiNotu(mark: Pick<EyeMark, 'sheets'>, tabakaSayisi: number): string {
+export function tabakaListesiNotu(mark: { readonly [alan: string]: unknown }, tabakaSayisi: number): string {
   const liste = tabakaListesiniCoz(mark.sheets);
   if (!liste) return 'Numara okunamadı; işaret BÜTÜN tabakalara basılacak. Örnek: 1,3,5 ya da 2-6.';
   const sirali = [...liste].sort((a, b) => a - b);
