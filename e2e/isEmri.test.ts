@@ -103,6 +103,7 @@ describe('job ticket', () => {
       const metin = execFileSync('pdftotext', ['-layout', ilk, '-'], { encoding: 'utf8' });
       for (const parca of ['İŞ EMRİ', 'Kartvizit.pdf', 'Ayşe Yılmaz', '24.12.2026']) expect(metin).toContain(parca);
       expect(montajAlanindakiKoyuPiksel(ilk)).toBeGreaterThan(2000);
+      execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', ilk, join(tmpdir(), 'vq-isemri-bilet')]);
 
       // With the option off the same area stays blank.
       await isEmriniAc(p);
