@@ -12,6 +12,7 @@ import { PDFDocument, rgb } from 'pdf-lib';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
+import { rgbaPng } from '../ui/cutting/eyeMarkDosyasi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -35,6 +36,25 @@ async function kartvizit(): Promise<Uint8Array> {
   const belge = await PDFDocument.create();
   const sayfa = belge.addPage([255.12, 141.73]);
   sayfa.drawRectangle({ x: 10, y: 10, width: 235, height: 121, color: rgb(0.1, 0.1, 0.1) });
+  return belge.save();
+}
+
+/** A card with a photo of noise: its image stream is far above what a skeleton keeps in the page. */
+async function fotografliKart(): Promise<Uint8Array> {
+  const w = 240;
+  const h = 160;
+  const rgba = new Uint8Array(w * h * 4);
+  let x = 12345;
+  for (let i = 0; i < rgba.length; i++) {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    rgba[i] = i % 4 === 3 ? 255 : x & 0xff;
+  }
+  const belge = await PDFDocument.create();
+  const sayfa = belge.addPage([255.12, 141.73]);
+  const resim = await belge.embedPng(rgbaPng(rgba, w, h));
+  sayfa.drawImage(resim, { x: 10, y: 10, width: 235, height: 121 });
   return belge.save();
 }
 
@@ -116,6 +136,34 @@ describe('job ticket', () => {
       execFileSync('qpdf', ['--check', ikinci]);
       expect(execFileSync('pdftotext', [ikinci, '-'], { encoding: 'utf8' })).toContain('Ayşe Yılmaz');
       expect(montajAlanindakiKoyuPiksel(ikinci)).toBe(0);
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('a job above the skeleton threshold saves its ticket through a host session that fills the montage’s image', async () => {
+    const kaynak = await fotografliKart();
+    expect(kaynak.length).toBeGreaterThan(100_000);
+    const s = await sayfaAc(tarayici, sunucu, { onceki: 'globalThis.__iskeletEsigi = 10000;' });
+    const p = s.sayfa;
+    const pencere = p.getByRole('dialog', { name: 'İş emri' });
+    try {
+      await p.locator('.isler').waitFor();
+      await dosyaBirak(p, '.workspace', [{ ad: 'Foto.pdf', tur: 'application/pdf', icerik: kaynak }]);
+      await p.locator('.isler-satir', { hasText: 'Foto.pdf' }).waitFor({ timeout: 30_000 });
+      await p.locator('.isler-satir', { hasText: 'Foto.pdf' }).locator('.job-ad-yazi').click({ button: 'right' });
+      await p.getByRole('menuitem', { name: 'İş emri…' }).click();
+      await expect.poll(() => pencere.getByRole('status').textContent(), { timeout: 30_000 }).toBe('Sayfa düzenlemesi yok · sayfa ebadında · 1 tabaka');
+      const hedef = join(klasor, 'iskeletli.pdf');
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
+      await pencere.getByRole('button', { name: 'İş emri PDF’i kaydet' }).click();
+      await pencere.waitFor({ state: 'detached', timeout: 60_000 });
+      expect(s.istekler.some((r) => r.url().includes('iskeletli_kaydet'))).toBe(true);
+      execFileSync('qpdf', ['--check', hedef]);
+      const liste = execFileSync('pdfimages', ['-list', hedef], { encoding: 'utf8' });
+      expect(liste).toMatch(/\n\s*1\s+\d+\s+image\s+240\s+160\s+rgb\b/);
+      expect(montajAlanindakiKoyuPiksel(hedef)).toBeGreaterThan(2000);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
