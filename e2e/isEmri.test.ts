@@ -1,5 +1,5 @@
 // The job ticket as a user makes it from the jobs home, against the loopback test host: the info
-// typed in the ticket dialog is kept even after "Vazgeç", a cancelled save dialog keeps the dialog
+// typed in the ticket dialog is kept even after "Vazgeç", a cancelled or failed save keeps the dialog
 // open, and the saved ticket is checked by outside tools (qpdf, pdftotext, pdftoppm), with and
 // without the montage picture of sheet 1.
 
@@ -79,7 +79,7 @@ async function isEmriniAc(p: Page): Promise<void> {
 }
 
 describe('job ticket', () => {
-  test('from the jobs home: info kept after "Vazgeç", a cancelled save, the ticket with and without its montage', async () => {
+  test('from the jobs home: info kept after "Vazgeç", a cancelled and a failed save, the ticket with and without its montage', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
     const pencere = p.getByRole('dialog', { name: 'İş emri' });
@@ -111,6 +111,14 @@ describe('job ticket', () => {
       expect(await kaydet.isEnabled()).toBe(true);
       expect(await pencere.isVisible()).toBe(true);
 
+      // A save the host cannot write says so in the dialog, which stays open.
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: join(klasor, 'yok', 'klasor', 'x.pdf') });
+      await kaydet.click();
+      const uyari = pencere.getByRole('alert');
+      await uyari.waitFor({ timeout: 30_000 });
+      expect(await uyari.textContent()).toMatch(/^İş emri hazırlanamadı: \S/);
+      await kaydet.waitFor();
+
       // Saved with the montage picture.
       const ilk = join(klasor, 'montajli.pdf');
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: ilk });
@@ -118,7 +126,7 @@ describe('job ticket', () => {
       await pencere.waitFor({ state: 'detached', timeout: 30_000 });
       await expect.poll(() => p.locator('.isler-bildirim').textContent()).toBe('İş emri kaydedildi.');
       const diyaloglar = (await sunucu.gosterilenDiyaloglar()).filter((d) => d.tur === 'kaydet');
-      expect(diyaloglar.map((d) => d.onerilenAd)).toEqual(['Kartvizit_is-emri.pdf', 'Kartvizit_is-emri.pdf']);
+      expect(diyaloglar.map((d) => d.onerilenAd)).toEqual(Array(3).fill('Kartvizit_is-emri.pdf'));
       execFileSync('qpdf', ['--check', ilk]);
       const metin = execFileSync('pdftotext', ['-layout', ilk, '-'], { encoding: 'utf8' });
       for (const parca of ['İŞ EMRİ', 'Kartvizit.pdf', 'Ayşe Yılmaz', '24.12.2026']) expect(metin).toContain(parca);
