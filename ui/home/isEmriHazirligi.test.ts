@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { isEmriSatirlari } from '../export/isEmri';
 import { defaultLayoutConfig, type DuzenAyarlari, type MontajTuru } from '../imposition/duzenAyarlari';
+import type { KesimMakinesi } from '../imposition/kesimMakineleri';
 import type { SayfaGeometrisi } from '../imposition/sayfaGeometrisi';
 import type { IsKaydi } from '../editor/isKaydi';
 import {
@@ -51,14 +52,15 @@ describe('guvenliYuzler', () => {
 describe('isEmriGirdisi', () => {
   it('carries the geometries with the per-page overrides, the job barcode and the trim of the first placed page', () => {
     const job = is({ order: [null, 2, 1], pageOverrides: { '2': { width: 85, height: 55 } }, kesim: { makine: 'km-1' } });
-    const g = isEmriGirdisi(job, [geo(90, 50), geo(92, 52)], [], (makine, _m, no) => (makine === 'km-1' && no ? { isNo: no, x: 10, y: 5 } : undefined));
+    const makine: KesimMakinesi = { id: 'km-1', ad: 'Summa', tur: 'summa', bicim: 'pdf', barkod: true, barkodX: 10, barkodY: 5 };
+    const g = isEmriGirdisi(job, [geo(90, 50), geo(92, 52)], [makine]);
     expect(g.c.pageGeometries).toEqual([geo(90, 50), { width: 85, height: 55, bleed: 0 }]);
     expect(g.c.isBarkodu).toEqual({ isNo: '2026-0007', x: 10, y: 5 });
     expect(g.kaynak).toEqual({ sayfa: 2, kesimW: 85, kesimH: 55 });
     expect(job.config.pageGeometries).toBeUndefined();
   });
   it('takes the source’s first-page size without geometries and drops a stale barcode', () => {
-    const g = isEmriGirdisi(is({ isBarkodu: { isNo: 'x', x: 0, y: 0 } }), undefined, []);
+    const g = isEmriGirdisi(is({ isBarkodu: { isNo: 'x', x: 0, y: 0 }, kesim: { makine: 'km-1' } }), undefined, []);
     expect(g.kaynak).toEqual({ sayfa: 2, kesimW: 90, kesimH: 50 });
     expect(g.c.isBarkodu).toBeUndefined();
     expect(g.c.pageGeometries).toBeUndefined();

@@ -3,8 +3,8 @@
 // picture of sheet 1 when one can be made. Also the ticket's input record and its file name.
 
 import type { IsEmriBilgileri } from '../export/isEmri';
-import type { DuzenAyarlari, IsBarkodu } from '../imposition/duzenAyarlari';
-import type { KesimMakinesi } from '../imposition/kesimMakineleri';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { isBarkoduAyari, type KesimMakinesi } from '../imposition/kesimMakineleri';
 import { buildSheetFaces } from '../imposition/miktar';
 import { applyPageOverrides, GEOMETRI_SURUMU, hasMixedPageSizes, type SayfaGeometrisi } from '../imposition/sayfaGeometrisi';
 import type { TabakaYuzu } from '../imposition/tabaka';
@@ -29,9 +29,6 @@ export interface IsEmriHazirligi extends IsEmriGirdisi {
   /** The stored source id when the job's PDF was loaded as a skeleton. */
   kaynaklar?: string[];
 }
-
-/** The job barcode a cutting machine asks for (machine id, machines, job number). */
-export type IsBarkoduAyari = (makine: string | undefined, makineler: readonly KesimMakinesi[], isNo: string | undefined) => IsBarkodu | undefined;
 
 /**
  * The sheet faces of the configuration, never failing: when the builder refuses, one empty face of
@@ -59,12 +56,11 @@ export function isEmriGirdisi(
   job: IsKaydi,
   geometriler: readonly SayfaGeometrisi[] | undefined,
   makineler: readonly KesimMakinesi[],
-  isBarkoduAyari?: IsBarkoduAyari,
 ): IsEmriGirdisi {
   const c: DuzenAyarlari = { ...job.config };
   if (geometriler && geometriler.length > 0) c.pageGeometries = applyPageOverrides(geometriler, c.pageOverrides);
   else delete c.pageGeometries;
-  const barkod = isBarkoduAyari?.(c.kesim?.makine, makineler, job.no);
+  const barkod = isBarkoduAyari(c.kesim?.makine, makineler, job.no);
   if (barkod) c.isBarkodu = barkod;
   else delete c.isBarkodu;
   const ilk = (Array.isArray(c.order) ? c.order : []).find((p): p is number => typeof p === 'number');
@@ -86,7 +82,6 @@ export interface IsEmriHazirlikBaglantilari {
   iskeletKaynagi(bytes: Uint8Array): string | undefined;
   /** Assembles the given face of the configuration into a PDF. */
   tabakaPdfi(bytes: Uint8Array, c: DuzenAyarlari, yuz: number, kitaplik: VarlikKitapligi): Promise<Uint8Array>;
-  isBarkoduAyari?: IsBarkoduAyari;
 }
 
 /** Prepares the ticket of a job of the jobs home: loads its PDF, measures it and readies the montage. */
@@ -95,7 +90,7 @@ export async function isEmriHazirla(job: IsKaydi, makineler: readonly KesimMakin
   try {
     yuklu = await b.isiPdfiyleYukle(job);
   } catch {
-    return { ...isEmriGirdisi(job, job.source.pageGeometries, makineler, b.isBarkoduAyari), montaj: null, sebep: PDF_DEPODAN_OKUNAMADI };
+    return { ...isEmriGirdisi(job, job.source.pageGeometries, makineler), montaj: null, sebep: PDF_DEPODAN_OKUNAMADI };
   }
   const bytes = yuklu.source.bytes;
   let geometriler = yuklu.source.pageGeometries;
@@ -112,7 +107,7 @@ export async function isEmriHazirla(job: IsKaydi, makineler: readonly KesimMakin
   } catch {
     // the montage prints without the variable-data images
   }
-  const girdi = isEmriGirdisi(yuklu, geometriler, makineler, b.isBarkoduAyari);
+  const girdi = isEmriGirdisi(yuklu, geometriler, makineler);
   const kimlik = b.iskeletKaynagi(bytes);
   if (girdi.faces.length === 0) return { ...girdi, montaj: null, ...(kimlik ? { kaynaklar: [kimlik] } : {}) };
   const montaj = async (): Promise<Uint8Array | null> => {
