@@ -3,6 +3,10 @@
 // export worker, each with its own module instances, get the same hooks.
 
 import { bicakKancasi } from '../cutting/bicakKancasi';
+import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari';
 import { ciktiKancalariniAyarla } from './kancalar';
 
-ciktiKancalariniAyarla({ kesimCizgileri: bicakKancasi });
+ciktiKancalariniAyarla({
+  kesimCizgileri: bicakKancasi,
+  eyeMark: { tabakaListesiniCoz, katman: eyeMarkKatmani },
+});

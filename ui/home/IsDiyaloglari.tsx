@@ -1,10 +1,11 @@
-// The job-info and delivery-date dialogs of the jobs home, and the delete confirmation.
+// The job-info and delivery-date dialogs of the jobs home, the pieces the job-ticket dialog shares
+// with them (header, frame, the info form), and the delete confirmation.
 
 import { ClipboardList, X } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 
 import type { IsBilgileri, IsKaydi } from '../editor/isKaydi';
-import { teslimMetni, teslimTarihiniCoz } from './islerMantigi';
+import { isBilgisiBirlestir, teslimMetni, teslimTarihiniCoz } from './islerMantigi';
 
 const iki = (n: number) => String(n).padStart(2, '0');
 
@@ -20,7 +21,7 @@ export function girdidenTeslimMetni(deger: string): string {
   return m ? teslimMetni(new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))) : '';
 }
 
-function PencereBasligi({ baslik, job, onKapat }: { baslik: string; job?: IsKaydi; onKapat: () => void }) {
+export function PencereBasligi({ baslik, job, onKapat }: { baslik: string; job?: IsKaydi; onKapat: () => void }) {
   return (
     <header className="ie-bas">
       <ClipboardList size={18} className="ie-simge" aria-hidden="true" />
@@ -40,7 +41,7 @@ function PencereBasligi({ baslik, job, onKapat }: { baslik: string; job?: IsKayd
   );
 }
 
-function Pencere({ etiket, children, onKapat }: { etiket: string; children: ReactNode; onKapat: () => void }) {
+export function Pencere({ etiket, children, onKapat }: { etiket: string; children: ReactNode; onKapat: () => void }) {
   return (
     <div
       className="modal-shade"
@@ -81,6 +82,48 @@ function TeslimAlani({ deger, onDegis, bugun }: { deger: string; onDegis: (metin
   );
 }
 
+/** The info form: every change is reported as a patch; `yan` fills the cell beside the delivery date. */
+export function IsBilgisiAlanlari({
+  bilgi,
+  bugun,
+  onDegis,
+  yan,
+}: {
+  bilgi: IsBilgileri;
+  bugun: Date;
+  onDegis: (degisiklik: Partial<IsBilgileri>) => void;
+  yan?: ReactNode;
+}) {
+  const ilk = useRef<HTMLInputElement>(null);
+  useEffect(() => ilk.current?.focus(), []);
+  const alan = (ad: 'customer' | 'reference' | 'kagit' | 'makine', etiket: string, yerTutucu?: string) => (
+    <label className="ie-alan">
+      {etiket}
+      <input
+        ref={ad === 'customer' ? ilk : undefined}
+        type="text"
+        value={bilgi[ad] ?? ''}
+        placeholder={yerTutucu}
+        onChange={(e) => onDegis({ [ad]: e.target.value })}
+      />
+    </label>
+  );
+  return (
+    <div className="ie-alanlar">
+      {alan('customer', 'Müşteri')}
+      {alan('reference', 'İş / sipariş referansı')}
+      {alan('kagit', 'Kâğıt', 'Örn. 150 g kuşe mat')}
+      {alan('makine', 'Makine', 'Örn. Heidelberg SM74')}
+      <TeslimAlani deger={bilgi.teslim ?? ''} bugun={bugun} onDegis={(teslim) => onDegis({ teslim })} />
+      {yan ?? <span className="ie-alan bos" aria-hidden="true" />}
+      <label className="ie-alan ie-not">
+        Notlar
+        <textarea rows={5} value={bilgi.notes ?? ''} placeholder="İşe ait açıklamalar…" onChange={(e) => onDegis({ notes: e.target.value })} />
+      </label>
+    </div>
+  );
+}
+
 export function IsBilgileriPenceresi({
   job,
   bugun,
@@ -92,21 +135,7 @@ export function IsBilgileriPenceresi({
   onKapat: () => void;
   onKaydet: (bilgi: IsBilgileri) => void;
 }) {
-  const [bilgi, setBilgi] = useState<IsBilgileri>(() => ({ customer: '', reference: '', notes: '', ...job.info }));
-  const ilk = useRef<HTMLInputElement>(null);
-  useEffect(() => ilk.current?.focus(), []);
-  const alan = (ad: keyof IsBilgileri, etiket: string, yerTutucu?: string) => (
-    <label className="ie-alan">
-      {etiket}
-      <input
-        ref={ad === 'customer' ? ilk : undefined}
-        type="text"
-        value={bilgi[ad] ?? ''}
-        placeholder={yerTutucu}
-        onChange={(e) => setBilgi({ ...bilgi, [ad]: e.target.value })}
-      />
-    </label>
-  );
+  const [bilgi, setBilgi] = useState<IsBilgileri>(() => isBilgisiBirlestir(job.info, {}));
   return (
     <Pencere etiket="İş bilgileri" onKapat={onKapat}>
       <form
@@ -116,17 +145,7 @@ export function IsBilgileriPenceresi({
         }}
       >
         <PencereBasligi baslik="İş bilgileri" job={job} onKapat={onKapat} />
-        <div className="ie-alanlar">
-          {alan('customer', 'Müşteri')}
-          {alan('reference', 'İş / sipariş referansı')}
-          {alan('kagit', 'Kâğıt', 'Örn. 150 g kuşe mat')}
-          {alan('makine', 'Makine', 'Örn. Heidelberg SM74')}
-          <TeslimAlani deger={bilgi.teslim ?? ''} bugun={bugun} onDegis={(teslim) => setBilgi({ ...bilgi, teslim })} />
-          <label className="ie-alan ie-not">
-            Notlar
-            <textarea rows={5} value={bilgi.notes ?? ''} placeholder="İşe ait açıklamalar…" onChange={(e) => setBilgi({ ...bilgi, notes: e.target.value })} />
-          </label>
-        </div>
+        <IsBilgisiAlanlari bilgi={bilgi} bugun={bugun} onDegis={(d) => setBilgi((b) => ({ ...b, ...d }))} />
         <footer className="ie-alt onay-dugmeler">
           <span className="ie-alt-not">İş emrine ve künyeye bunlar basılır</span>
           <button type="button" onClick={onKapat}>

@@ -8,6 +8,7 @@ import {
   Calendar,
   CalendarClock,
   ChevronDown,
+  ClipboardList,
   CircleAlert,
   CircleCheck,
   Clock,
@@ -39,6 +40,9 @@ import { BaglamMenusu, type MenuOgesi } from '../kit/BaglamMenusu';
 import { boyutMetni } from '../kit/sayilar';
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import { IsBilgileriPenceresi, SilmeOnayi, TeslimTarihiPenceresi } from './IsDiyaloglari';
+import { IsEmriPenceresi } from './IsEmriPenceresi';
+import { sayfaIcinIsEmriHazirla } from './isEmriBaglantilari';
+import type { IsEmriHazirligi } from './isEmriHazirligi';
 import {
   SIRALAMALAR,
   SUZGECLER,
@@ -46,6 +50,7 @@ import {
   gorunumOku,
   gorunumYaz,
   hizliTeslimTarihleri,
+  isBilgisiBirlestir,
   isleriSirala,
   kisaTarihMetni,
   siraOku,
@@ -140,6 +145,10 @@ export interface IsListesiOzellikleri {
   onDuplicate: (ids: readonly string[]) => Promise<number>;
   onSaveOriginal: (ids: readonly string[]) => Promise<number>;
   onDeleteIds: (ids: readonly string[]) => Promise<void>;
+  /** Saves a finished PDF (the job ticket) through the save dialog; `saved` is false when cancelled. */
+  onPdfKaydet?: (bytes: Uint8Array, ad: string, kaynaklar?: string[]) => Promise<{ saved: boolean }>;
+  /** Prepares a job's ticket; the page's own preparation by default. */
+  isEmriHazirla?: (job: IsKaydi) => Promise<IsEmriHazirligi>;
   openTabs: readonly string[];
   /** The current moment; injected so that a test can fix "today". */
   simdi?: () => number;
@@ -199,10 +208,13 @@ export function IsListesi(p: IsListesiOzellikleri) {
   const [adlandirilan, setAdlandirilan] = useState<string | null>(null);
   const [silinecek, setSilinecek] = useState<{ baslik: string; ids: string[] } | null>(null);
   const [bilgiIcin, setBilgiIcin] = useState<string | null>(null);
+  const [isEmriIcin, setIsEmriIcin] = useState<{ id: string; hazirlik: Promise<IsEmriHazirligi> } | null>(null);
   const [tarihIcin, setTarihIcin] = useState<string[] | null>(null);
   const [bildirim, setBildirim] = useState('');
   const bildirimZamani = useRef<ReturnType<typeof setTimeout> | null>(null);
   const liste = useRef<HTMLDivElement>(null);
+  const jobsRef = useRef(p.jobs);
+  jobsRef.current = p.jobs;
 
   const setSira = (s: SiraAnahtari) => {
     setSiraDurumu(s);
@@ -279,8 +291,14 @@ export function IsListesi(p: IsListesiOzellikleri) {
     guncelle(isler.map((j) => ({ ...j, pinned: !hepsi })));
     bildir(hepsi ? 'Sabitleme kaldırıldı.' : 'Sabitlendi; listenin en üstünde durur.');
   };
+  const isEmriAc = (job: IsKaydi) => {
+    const hazirlik = (p.isEmriHazirla ?? sayfaIcinIsEmriHazirla)(job);
+    // A preparation nobody waits for yet must not be reported as unhandled; the dialog shows its failure.
+    hazirlik.catch(() => undefined);
+    setIsEmriIcin({ id: job.id, hazirlik });
+  };
   const teslimYaz = (isler: readonly IsKaydi[], metin: string) => {
-    guncelle(isler.map((j) => ({ ...j, info: { customer: '', reference: '', notes: '', ...j.info, teslim: metin } })));
+    guncelle(isler.map((j) => ({ ...j, info: isBilgisiBirlestir(j.info, { teslim: metin }) })));
     if (!metin) bildir('Teslim tarihi kaldırıldı.');
     else {
       const t = teslimTarihiniCoz(metin, bugun);
@@ -457,6 +475,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
       { tur: 'alt', ad: 'Teslim tarihi', simge: CalendarClock, ogeler: teslimOgeleri },
       { ad: hepsiTeslim ? 'Teslim edilmedi' : 'Teslim edildi olarak işaretle', simge: CircleCheck, yap: () => teslimEdildi(isler) },
       { ad: 'İş bilgileri…', simge: Info, kapali: tekKapali, yap: () => setBilgiIcin(ids[0]) },
+      { ad: 'İş emri…', simge: ClipboardList, kapali: tekKapali, yap: () => isEmriAc(isler[0]) },
       { ad: cok ? 'İş numaralarını kopyala' : 'İş no’yu kopyala', simge: Hash, yap: () => noKopyala(isler) },
       { ad: cok ? 'Orijinal PDF’leri kaydet' : 'Orijinal PDF’i kaydet', simge: FileDown, yap: () => void orijinalKaydet(ids) },
       { ad: 'Tek iş olarak birleştir', simge: Combine, kapali: cok ? undefined : 'En az iki iş seç', yap: () => p.onMerge(isler) },
@@ -704,6 +723,7 @@ export function IsListesi(p: IsListesiOzellikleri) {
   const sorgu = p.search.trim();
   const suzulmus = suzgec !== 'tum' || sorgu !== '';
   const bilgiIsi = bilgiIcin ? p.jobs.find((j) => j.id === bilgiIcin) : undefined;
+  const isEmriIsi = isEmriIcin ? p.jobs.find((j) => j.id === isEmriIcin.id) : undefined;
 
   return (
     <section
@@ -911,6 +931,21 @@ export function IsListesi(p: IsListesiOzellikleri) {
             guncelle([{ ...bilgiIsi, info }]);
             bildir('İş bilgileri kaydedildi.');
           }}
+        />
+      ) : null}
+      {isEmriIcin && isEmriIsi ? (
+        <IsEmriPenceresi
+          job={isEmriIsi}
+          hazirlik={isEmriIcin.hazirlik}
+          bugun={bugun}
+          onBilgiDegis={(degisiklik) => {
+            // The newest record of the list: typing fast must not lay one change over an older record.
+            const guncel = jobsRef.current.find((j) => j.id === isEmriIsi.id) ?? isEmriIsi;
+            guncelle([{ ...guncel, info: isBilgisiBirlestir(guncel.info, degisiklik) }]);
+          }}
+          onKapat={() => setIsEmriIcin(null)}
+          onPdfKaydet={p.onPdfKaydet ?? (() => Promise.reject(new Error('Bu ortamda dosya kaydedilemez.')))}
+          onKaydedildi={bildir}
         />
       ) : null}
       {tarihIcin ? (

@@ -2,7 +2,7 @@
 // filters, sorting with pinned jobs first, copy names and the stored list choices. Nothing here
 // touches the page; "today" is always passed in so that the rules can be tested on any day.
 
-import type { IsKaydi } from '../editor/isKaydi';
+import type { IsBilgileri, IsKaydi } from '../editor/isKaydi';
 import { UNIT_LABELS, formatInUnit, type Birim } from '../imposition/birimler';
 import { tarayiciDeposu, type AnahtarDeposu } from '../imposition/depolama';
 import { MODE_LABELS, type DuzenAyarlari, type DuzenTuru } from '../imposition/duzenAyarlari';
@@ -435,4 +435,9 @@ export function montajOzeti(c: Partial<DuzenAyarlari>, birim: Birim, kayitli: re
   const ozet = parcalar.join(' · ');
   const kisa = MONTAJ_KISA_ADLARI[tur] ?? tur;
   return { tur, ozet, secilmedi, cip: secilmedi ? tur : `${kisa} · ${ozet}`, ipucu: `${tur} · ${ozet}` };
+}
+
+/** A change of the job info laid over the old info, over empty customer, reference and notes. */
+export function isBilgisiBirlestir(eski: IsBilgileri | undefined, degisiklik: Partial<IsBilgileri>): IsBilgileri {
+  return { customer: '', reference: '', notes: '', ...eski, ...degisiklik };
 }

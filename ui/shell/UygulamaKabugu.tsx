@@ -202,6 +202,7 @@ export function UygulamaKabugu({
           onUpdate={(isler) => void yonetici.isleriGuncelle(isler)}
           onDuplicate={yonetici.isleriCogalt}
           onSaveOriginal={yonetici.orijinalleriKaydet}
+          onPdfKaydet={yonetici.pdfKaydet}
           openTabs={d.sekmeler.acik}
           ayarlar={{
             yedekAl: yonetici.ayarlariYedekle,

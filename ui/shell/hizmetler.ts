@@ -259,6 +259,7 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
     tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
     kaynakDisaKaydet: async (kimlik, ad) => (await diskKomutu<{ saved: boolean }>('kaynak_disa_kaydet', { kimlik, ad })).saved,
     pencereyleKaydet,
+    iskeletliKaydet,
     yayinKanali: (): YayinKanali | null =>
       typeof BroadcastChannel === 'undefined' ? null : (new BroadcastChannel(ACIK_ISLER_KANALI) as unknown as YayinKanali),
     pencere: pencereEntegrasyonu(),

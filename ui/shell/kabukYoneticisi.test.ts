@@ -12,7 +12,8 @@ import type { IsKaydi } from '../editor/isKaydi';
 import { kaynakKaydiOlustur } from '../editor/kaynakKaydi';
 import { ornekIs, SahteKaynakDeposu, sahteBaglantilar } from '../editor/sinama/sahteDepo';
 import type { EklemeDosyasi } from './dosyaEkleme';
-import { IS_SILINEMEDI, KabukYoneticisi, LISTE_OKUNAMADI_MASAUSTU } from './kabukYoneticisi';
+import { ISKELETLI_KAYIT_YOK, IS_SILINEMEDI, KabukYoneticisi, LISTE_OKUNAMADI_MASAUSTU, type KabukBaglantilari } from './kabukYoneticisi';
+import { ISKELET_ISARETI } from '../sources/iskeletBilgisi';
 
 async function pdf(sayfa: number): Promise<Uint8Array> {
   const belge = await PDFDocument.create();
@@ -34,7 +35,7 @@ function dosya(name: string, bytes: Uint8Array, type = 'application/pdf'): Eklem
  * second is a race with a loaded machine). */
 const SINIR = { timeout: 30_000 };
 
-function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } = {}) {
+function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean; ek?: Partial<KabukBaglantilari> } = {}) {
   const fabrika = new IDBFactory();
   const depo = new SahteKaynakDeposu('disk');
   const gercek = isDeposuOlustur(sahteBaglantilar(fabrika, depo));
@@ -87,6 +88,7 @@ function kur(ayar: { isDeposu?: (d: IsDeposu) => IsDeposu; masaustu?: boolean } 
       basligiAyarla: (ad) => basliklar.push(ad),
       kapanisKorumasiKur: (istenen) => korumalar.push(istenen),
     },
+    ...ayar.ek,
   });
   return { y, depo, isDeposu: gercek, basliklar, korumalar, atilan, yerel };
 }
@@ -309,5 +311,38 @@ describe('deleting jobs', () => {
     expect(k.y.durum.sekmeler.acik).toEqual([]);
     expect(k.y.durum.uyari).toBe(IS_SILINEMEDI);
     expect((await k.isDeposu.isleriListele()).map((j) => j.id)).toEqual(['b']);
+  });
+});
+
+describe('saving a finished PDF of the jobs home', () => {
+  const iskelet = new Uint8Array([...new TextEncoder().encode('%PDF-1.7\n'), ...ISKELET_ISARETI, 0x0a]);
+  const duz = new TextEncoder().encode('%PDF-1.7\n');
+
+  it('saves a whole PDF through the save dialog, and a skeleton with stored sources through a host session', async () => {
+    const pencere: [number, string, string][] = [];
+    const oturum: [number, string[], unknown][] = [];
+    const { y } = kur({
+      ek: {
+        pencereyleKaydet: async (b, ad, tur) => (pencere.push([b.length, ad, tur]), ad !== 'vazgec.pdf'),
+        iskeletliKaydet: async (b, kaynaklar, hedef) => (oturum.push([b.length, kaynaklar, hedef]), { saved: true }),
+      },
+    });
+    expect(await y.pdfKaydet(duz, 'a_is-emri.pdf', ['is-1'])).toEqual({ saved: true });
+    expect(await y.pdfKaydet(iskelet, 'b_is-emri.pdf')).toEqual({ saved: true });
+    expect(await y.pdfKaydet(duz, 'vazgec.pdf')).toEqual({ saved: false });
+    expect(await y.pdfKaydet(iskelet, 'c_is-emri.pdf', ['is-1'])).toEqual({ saved: true });
+    expect(pencere).toEqual([
+      [duz.length, 'a_is-emri.pdf', 'application/pdf'],
+      [iskelet.length, 'b_is-emri.pdf', 'application/pdf'],
+      [duz.length, 'vazgec.pdf', 'application/pdf'],
+    ]);
+    expect(oturum).toEqual([[iskelet.length, ['is-1'], { tur: 'pencere', ad: 'c_is-emri.pdf' }]]);
+  });
+
+  it('never saves a skeleton unfilled', async () => {
+    const kaydedilen: string[] = [];
+    const { y } = kur({ ek: { pencereyleKaydet: async (_b, ad) => (kaydedilen.push(ad), true) } });
+    await expect(y.pdfKaydet(iskelet, 'a.pdf', ['is-1'])).rejects.toThrow(ISKELETLI_KAYIT_YOK);
+    expect(kaydedilen).toEqual([]);
   });
 });

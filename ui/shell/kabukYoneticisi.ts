@@ -8,6 +8,7 @@ import { defaultLayoutConfig, duzenAyarlariniTamamla } from '../imposition/duzen
 import { isNoGecerliMi } from '../imposition/isNo';
 import { stickerIsAdi } from '../cutting/dosyaTurleri';
 import { YENI_ETIKET_ISI_ADI, type EklemeSonucu, type Ilerleme } from '../sources/cokluEkleme';
+import { iskeletMi } from '../sources/iskeletBilgisi';
 import { isKaynaginiBosalt, kaynakBellekte, type EklenenDosya, type KaynakBilgisi } from '../sources/kaynakBilgisi';
 import type { IsDeposu } from '../editor/isDeposu';
 import type { IsKaydi } from '../editor/isKaydi';
@@ -43,6 +44,8 @@ import {
 export const LISTE_OKUNAMADI_MASAUSTU =
   'Kayıtlı işler okunamadı. Programı kapatıp yeniden aç; düzelmezse Geri bildirim ile bize yaz.';
 export const LISTE_OKUNAMADI_TARAYICI = 'Yerel kayıtlar okunamadı. Tarayıcının depolama iznini kontrol et.';
+/** A PDF made over a large stored source needs the host to fill it; without that path it is not saved half-made. */
+export const ISKELETLI_KAYIT_YOK = 'Bu PDF büyük bir işin deposundan doldurulmalı; bu ortamda kaydedilemiyor.';
 export const IS_SILINEMEDI =
   'İş silinemedi. Programı kapatıp yeniden açtıktan sonra tekrar dene; iş açık bir sekmedeyse önce sekmeyi kapat.';
 const KAYIT_EKI =
@@ -118,6 +121,11 @@ export interface KabukBaglantilari {
   kaynakDisaKaydet?(kimlik: string, ad: string): Promise<boolean>;
   /** Saves bytes through the save dialog; false when the user cancelled. */
   pencereyleKaydet?(bytes: Uint8Array, ad: string, tur: string): Promise<boolean>;
+  /**
+   * Saves a skeleton-based PDF through a host session that fills it from the stored sources and
+   * writes it where the user picks in the save dialog.
+   */
+  iskeletliKaydet?(pdf: Uint8Array, kaynaklar: string[], hedef: { tur: 'pencere'; ad: string }): Promise<{ saved: boolean }>;
   yeniKimlik?(): string;
   simdi?(): number;
   /** The crash notice of the host, when there is one to tell. */
@@ -508,6 +516,19 @@ export class KabukYoneticisi {
       }
     }
     return sayi;
+  };
+
+  /**
+   * Saves a finished PDF of the jobs home (the job ticket) through the save dialog; one that still
+   * carries skeleton placeholders is filled from the stored sources by the host on the way.
+   */
+  pdfKaydet = async (bytes: Uint8Array, ad: string, kaynaklar?: readonly string[]): Promise<{ saved: boolean }> => {
+    if (kaynaklar && kaynaklar.length > 0 && iskeletMi(bytes)) {
+      if (!this.b.iskeletliKaydet) throw new Error(ISKELETLI_KAYIT_YOK);
+      return this.b.iskeletliKaydet(bytes, [...kaynaklar], { tur: 'pencere', ad });
+    }
+    if (!this.b.pencereyleKaydet) throw new Error('Bu ortamda dosya kaydedilemez.');
+    return { saved: await this.b.pencereyleKaydet(bytes, ad, 'application/pdf') };
   };
 
   // --- adding ---------------------------------------------------------------------------------
