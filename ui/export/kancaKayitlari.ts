@@ -3,6 +3,13 @@
 // export worker, each with its own module instances, get the same hooks.
 
 import { bicakKancasi } from '../cutting/bicakKancasi';
+import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
+import type { KesimSecimAyari } from '../cutting/kesimSecimi';
+import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
-ciktiKancalariniAyarla({ kesimCizgileri: bicakKancasi });
+ciktiKancalariniAyarla({
+  kesimCizgileri: bicakKancasi,
+  kesimCizgisizBelge: async (bytes, c) =>
+    kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
+});
