@@ -311,3 +311,28 @@ describe('cut files of a job', () => {
     ).toBe('Tabakaların kesim düzeni farklı, 2 kesim dosyası (DXF) kaydedildi: Is_kesim-1.dxf (tabaka 1–3), Is_kesim-2.dxf (tabaka 4)');
   });
 });
+
+describe('cutting order of many polylines', () => {
+  it('finds through the grid exactly the order of the plain search, ties included', () => {
+    let tohum = 7;
+    const r = () => ((tohum = (Math.imul(tohum, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    for (const [adet, izgaraAdimi] of [
+      [300, 1],
+      [500, 10],
+      [200, 0.001],
+    ] as const) {
+      const cizgiler: KesimCizgisi[] = [];
+      for (let i = 0; i < adet; i++) {
+        // Coordinates on a coarse lattice, so many distances tie.
+        const x = Math.round((r() * 400) / izgaraAdimi) * izgaraAdimi;
+        const y = Math.round((r() * 300) / izgaraAdimi) * izgaraAdimi;
+        const tur = (['KissCut', 'CutContour', 'ThruCut'] as const)[i % 3];
+        if (i % 4 === 0) cizgiler.push(cizgi(tur, [{ x, y }, { x: x + 10, y: y + 5 }], false));
+        else cizgiler.push(cizgi(tur, dikdortgen(x, y, 1 + (i % 7), 1 + (i % 5))));
+      }
+      for (const bas of [{ x: 0, y: 300 }, { x: 400, y: 0 }, { x: -1000, y: 5000 }, { x: 200, y: 150 }]) {
+        expect(kesimSirasi(cizgiler, bas)).toEqual(kesimSirasi(cizgiler, bas, true));
+      }
+    }
+  });
+});
