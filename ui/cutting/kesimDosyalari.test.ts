@@ -1,3 +1,4 @@
+import DxfParser from 'dxf-parser';
 import { beforeAll, describe, expect, it } from 'vitest';
 
 import { type KesimCizgisi, type KesimCizimiVerisi, type Nokta, kesimCizimi, kesimSirasi } from './kesimCizimi';
@@ -235,6 +236,18 @@ describe('DXF and PLT read by outside tools', () => {
       ...isaretler,
       ...beklenenCizgiler(c),
     ]);
+  });
+
+  it.each(cizimler.map((d, i) => [...d, i] as const))('dxf-parser reads %s as ezdxf does', (_ad, c, i) => {
+    const okunan = new DxfParser().parseSync(dxfYaz(c));
+    expect(okunan?.header.$ACADVER).toBe('AC1009');
+    const katmanlar = Object.values(okunan?.tables.layer.layers ?? {}).map((k) => [k.name, k.colorIndex]);
+    expect(katmanlar).toEqual(okumalar[i].katmanlar);
+    const cizgiler = (okunan?.entities ?? []).map((e) => {
+      const p = e as unknown as { layer: string; shape?: boolean; vertices: { x: number; y: number }[] };
+      return { katman: p.layer, kapali: p.shape === true, noktalar: p.vertices.map((v) => [v.x, v.y]) };
+    });
+    expect(cizgiler).toEqual(okumalar[i].cizgiler);
   });
 
   it.each(cizimler)('hp2xx renders %s with no ignored command and the expected range', (_ad, c) => {
