@@ -134,7 +134,8 @@ describe('taking cut lines out and keeping them alone', () => {
 
   it('finds a hidden cut layer as a candidate and prints it in the cut file', async () => {
     const pdf = await belge((doc) => {
-      const katman = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Kesim') }));
+      // Hidden both by the file and by the mark intake puts on hidden layers.
+      const katman = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Kesim'), VelmarQuinKapali: true }));
       const baska = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Metin') }));
       doc.catalog.set(PDFName.of('OCProperties'), doc.context.obj({ OCGs: [katman, baska], D: { ON: [baska], OFF: [katman] } }));
       sayfaEkle(doc, '/OC /K1 BDC 0 0 0 1 K 5 5 m 50 50 l S EMC /OC /K2 BDC 0 0 0 1 k 1 1 5 5 re f EMC', {
@@ -155,6 +156,9 @@ describe('taking cut lines out and keeping them alone', () => {
     const kesimDoc = await PDFDocument.load(yalniz.bytes);
     const d = kesimDoc.catalog.lookup(PDFName.of('OCProperties'), PDFDict).lookup(PDFName.of('D'), PDFDict);
     expect(d.has(PDFName.of('OFF'))).toBe(false);
+    for (const [, n] of kesimDoc.context.enumerateIndirectObjects()) {
+      if (n instanceof PDFDict && n.get(PDFName.of('Type')) === PDFName.of('OCG')) expect(n.has(PDFName.of('VelmarQuinKapali'))).toBe(false);
+    }
   });
 
   it('lists spot colours per page and of the whole file, Pantone first', async () => {

@@ -23,6 +23,7 @@ import { type IcerikKomutu, type IcerikOgesi, adOgesiMi, icerikKomutlari, sozluk
 import { BIRIM_MATRIS, donusumuBirlestir, noktaDonustur, type Matris } from '../preflight/matris';
 import { taramaDurdurulduHatasi } from '../preflight/saydamlikTaramasi';
 import { akisiCoz } from '../skeleton/pdfNesneleri';
+import { GIZLI_KATMAN_ANAHTARI } from '../sources/katmanlar';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { sikistirilmisAkis } from './bicakCizimi';
 import { katmanAdi, katmanGruplari } from './kesimAdaylari';
@@ -858,8 +859,14 @@ function sayfaIcerigi(doc: PDFDocument, sayfa: PDFDict, sinir: number): SayfaIce
   return { veri: icerikAkislariniBirlestir(parcalar) };
 }
 
-/** Clears what would hide a layer of the cut file: the OFF list, base state, AS, every group's Usage. */
+/**
+ * Clears what would hide a layer of the cut file: the OFF list, base state, AS, every group's
+ * Usage, and the program's own hidden mark (the output assembly would turn a marked layer off).
+ */
 function gizlemeleriKaldir(doc: PDFDocument): void {
+  for (const [, nesne] of doc.context.enumerateIndirectObjects()) {
+    if (nesne instanceof PDFDict && nesne.get(ad('Type')) === ad('OCG')) nesne.delete(GIZLI_KATMAN_ANAHTARI);
+  }
   const oc = doc.catalog.lookup(ad('OCProperties'));
   if (!(oc instanceof PDFDict)) return;
   const d = oc.lookup(ad('D'));
