@@ -298,3 +298,33 @@ describe('measuring cut paths', () => {
   });
 });
 
+
+describe('damaged customer content', () => {
+  it('never throws on broken operators, missing resources and odd objects', async () => {
+    let tohum = 99;
+    const r = () => ((tohum = (Math.imul(tohum, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    const parcalar = ['q', 'Q', 'cm', '/CS0', 'CS', 'cs', '1', '-2.5', 'm', 'l', 'c', 're', 'h', 'S', 'B*', 'n', 'W', 'BT', 'ET', 'Tj', "'",
+      '"', '(a)', '<41>', '[', ']', '<<', '>>', 'BDC', '/OC', '/K', 'EMC', 'Do', '/F', '/Yok', 'BI', 'ID', 'EI', 'sh', '/S', 'Tr', 'TJ', '%x\n'];
+    const pdf = await belge((doc, cs) => {
+      const bozukForm = formEkle(doc, '/CS0 CS 0 0 m 5 5 l S /F Do', { kaynaklar: { ColorSpace: { CS0: cs } } });
+      const golge = doc.context.obj({ ShadingType: 2, ColorSpace: cs, Coords: [0, 0, 1, 1], Function: doc.context.obj({}) });
+      for (let s = 0; s < 20; s++) {
+        const icerik = Array.from({ length: 300 }, () => parcalar[Math.floor(r() * parcalar.length)]).join(' ');
+        sayfaEkle(doc, icerik, { ColorSpace: { CS0: cs }, XObject: { F: bozukForm }, Shading: { S: golge } }).node.Resources()!
+          .set(PDFName.of('Properties'), doc.context.obj({ K: doc.context.obj({ Type: 'OCMD', OCGs: 5 }) }));
+      }
+      const garip = doc.addPage([50, 50]);
+      garip.node.set(PDFName.of('Contents'), doc.context.obj([PDFName.of('Yok'), 3]));
+    });
+    for (const kip of ['cikar', 'yalniz'] as const) {
+      const s = await kesimCizgileriniAyikla(pdf, { spot: ['CutContour'], katman: ['K'] }, kip);
+      expect(s.okunamayan).toBeGreaterThanOrEqual(1);
+      const q = araclarVar ? qpdfDenetimi(s.bytes) : { durum: 0, metin: '' };
+      // Garbage operators are copied as they came, so qpdf may warn about them; the file itself is sound.
+      expect([0, 3], kip + q.metin).toContain(q.durum);
+    }
+    const doc = await PDFDocument.load(pdf);
+    expect(() => kesimYollariniOlc(doc, SECIM)).not.toThrow();
+    expect(() => kesimAdaylari(doc)).not.toThrow();
+  });
+});
