@@ -84,6 +84,21 @@ describe('taking cut lines out and keeping them alone', () => {
     expect(k.has(PDFName.of('ColorSpace'))).toBe(true);
   });
 
+  it('turns soft masks off in the cut file, one copy of a graphics state for every page', async () => {
+    const pdf = await belge((doc, cs) => {
+      const maske = doc.context.register(doc.context.obj({ Type: 'Mask', S: 'Luminosity' }));
+      const gs = doc.context.register(doc.context.obj({ Type: 'ExtGState', SMask: maske, ca: 0.5 }));
+      for (let i = 0; i < 3; i++) sayfaEkle(doc, '/G0 gs /CS0 CS 1 SCN 0 0 m 9 9 l S', { ColorSpace: { CS0: cs }, ExtGState: { G0: gs } });
+    });
+    const yalniz = await kesimCizgileriniAyikla(pdf, SECIM, 'yalniz');
+    const doc = await PDFDocument.load(yalniz.bytes);
+    const gsler = doc.getPages().map((s) => s.node.Resources()!.lookup(PDFName.of('ExtGState'), PDFDict).get(PDFName.of('G0')));
+    expect(new Set(gsler).size).toBe(1);
+    const g = doc.context.lookup(gsler[0] as PDFRef, PDFDict);
+    expect(g.get(PDFName.of('SMask'))).toBe(PDFName.of('None'));
+    expect(g.get(PDFName.of('ca'))?.toString()).toBe('0.5');
+  });
+
   it('leaves the position of dropped quote texts and a page without cut lines as it was', async () => {
     const pdf = await belge((doc, cs) => {
       const f = doc.context.obj({ Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica' });

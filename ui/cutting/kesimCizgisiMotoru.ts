@@ -129,6 +129,7 @@ export class KesimCizgisiMotoru {
   private readonly formOnbellek = new Map<string, FormSonucu>();
   private readonly kimlikler = new WeakMap<object, number>();
   private readonly yolda = new Set<PDFStream>();
+  private readonly maskesizGs = new Map<PDFDict, PDFRef>();
   private readonly sinir: number;
   private readonly butce: number;
   private harcanan = 0;
@@ -747,9 +748,15 @@ export class KesimCizgisiMotoru {
           const g = this.sozluk(v);
           const maske = g?.get(ad('SMask'));
           if (g && maske !== undefined && this.coz(maske) !== ad('None')) {
-            const c = g.clone(ctx);
-            c.set(ad('SMask'), ad('None'));
-            kopya.set(n, ctx.register(c));
+            // One masked-off copy per graphics state, however many pages use it.
+            let r = this.maskesizGs.get(g);
+            if (!r) {
+              const c = g.clone(ctx);
+              c.set(ad('SMask'), ad('None'));
+              r = ctx.register(c);
+              this.maskesizGs.set(g, r);
+            }
+            kopya.set(n, r);
           } else kopya.set(n, v);
         }
         yeni.set(ad('ExtGState'), kopya);
