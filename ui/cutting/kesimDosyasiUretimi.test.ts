@@ -6,7 +6,10 @@ import { describe, expect, it } from 'vitest';
 import { formEkle, sayfaEkle } from '../preflight/sinama/pdfKurucu';
 import { kesimCizgileriniAyikla } from './kesimCizgisiMotoru';
 import { icerikAnahtari, icerikOzeti, kesimDosyalariniUret, kesimKatmaniTuru, sayfaKesimCizgileri } from './kesimDosyasiUretimi';
-import { aracVarMi, ezdxfIleOku, hp2xxIleCiz, qpdfDenetimi } from './sinama/araclar';
+import { aracVarMi, ezdxfIleOku, hp2xxIleCiz, plakalar, qpdfDenetimi } from './sinama/araclar';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { duzen } from '../imposition/tabakaSinama';
+import { tabakaPdfiOlustur } from '../export/tabakaPdfi';
 
 const MM = 72 / 25.4;
 const SECIM = { spot: ['CutContour', 'KissCut', 'Thru-Cut'], katman: [] as string[] };
@@ -136,4 +139,61 @@ describe('cut files from the cut PDF', () => {
     expect([r.durum, r.yok, r.beklenmedik]).toEqual([0, 0, 0]);
     expect(r.aralik).toBe('(0, 0) ... (4200, 1800)');
   });
+});
+
+describe('a label job from a customer PDF with CutContour lines', () => {
+  it.skipIf(!ezdxfVar || !aracVarMi('qpdf') || !aracVarMi('gs'))(
+    'gives a print without the cut lines and a cut PDF and DXF with them, at every label of the sheet',
+    async () => {
+      const kaynakDoc = await PDFDocument.create();
+      const cs = ayirma(kaynakDoc, 'CutContour');
+      for (let i = 0; i < 6; i++) {
+        // A 50 × 30 mm label: its artwork in 100 % K and its die line 2 mm inside, in CutContour.
+        sayfaEkle(kaynakDoc, `0 0 0 1 k ${dikdortgen(5, 5, 40, 20, 30)} f /CS0 CS 1 SCN 0.5 w ${dikdortgen(2, 2, 46, 26, 30)} S`, { ColorSpace: { CS0: cs } }, [50 * MM, 30 * MM]);
+      }
+      const kaynak = await kaynakDoc.save();
+      const c = {
+        ...duzen(6, 50, 30, { mode: 'multi', cols: 3, rows: 2, sw: 200, sh: 120, gx: 0, gy: 0, bleed: 0, crop: 'trim', margin: 10, sourceSize: false }),
+        etiketIsi: true,
+        kesim: { ayriDosya: true, bicim: 'dxf' },
+      } as DuzenAyarlari;
+      const secim = { spot: ['CutContour'], katman: [] as string[] };
+      const baskiIcerigi = await kesimCizgileriniAyikla(kaynak, secim, 'cikar');
+      const kesimIcerigi = await kesimCizgileriniAyikla(kaynak, secim, 'yalniz');
+      const an = Date.UTC(2026, 0, 2);
+      const baski = await tabakaPdfiOlustur(kaynak, c, 0, null, null, [], null, { an, icerik: baskiIcerigi.bytes, icerikKesimli: false });
+      const kesimPdf = await tabakaPdfiOlustur(kaynak, c, 0, null, null, [], null, { an, kesimDosyasi: true, icerik: kesimIcerigi.bytes });
+      // The assembly's trailer counts numbers of objects it dropped (a warning qpdf gives for any
+      // print of it); nothing else may be wrong.
+      for (const b of [baski, kesimPdf]) {
+        const q = qpdfDenetimi(b);
+        const uyarilar = q.metin.split('\n').filter((l) => /WARNING|ERROR/.test(l) && !/reported number of objects/.test(l));
+        expect([0, 3]).toContain(q.durum);
+        expect(uyarilar).toEqual([]);
+      }
+      const bp = plakalar(baski);
+      expect(bp.get('Black')).toBeGreaterThan(0);
+      expect(bp.get('CutContour') ?? 0).toBe(0);
+      const kp = plakalar(kesimPdf);
+      expect(kp.get('CutContour')).toBeGreaterThan(0);
+      expect(kp.get('Black')).toBe(0);
+
+      const [dxf] = await kesimDosyalariniUret(kesimPdf, 'dxf', secim);
+      expect([dxf.ek, dxf.uzanti, dxf.cizgi]).toEqual(['kesim', 'dxf', 6]);
+      const [okunan] = ezdxfIleOku([new TextDecoder().decode(dxf.bytes)]);
+      expect(okunan.hatalar).toBe(0);
+      expect(okunan.katmanlar).toEqual([['0', 7], ['CUTCONTOUR', 6]]);
+      // Each label's die line: 46 × 26 mm, 2 mm inside its cell of the 3 × 2 block centred on the sheet.
+      const kutular = okunan.cizgiler.map((k) => {
+        const xs = k.noktalar.map((p) => p[0]);
+        const ys = k.noktalar.map((p) => p[1]);
+        return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)].map((v) => Math.round(v * 100) / 100);
+      });
+      expect(kutular.map(([x0, y0, x1, y1]) => [x1 - x0, y1 - y0].map((v) => Math.round(v * 100) / 100))).toEqual(Array(6).fill([46, 26]));
+      expect(new Set(kutular.map((k) => k.join(','))).size).toBe(6);
+      const [plt] = await kesimDosyalariniUret(kesimPdf, 'plt', secim);
+      const r = hp2xxIleCiz(new TextDecoder().decode(plt.bytes));
+      expect([r.durum, r.yok, r.beklenmedik]).toEqual([0, 0, 0]);
+    },
+  );
 });
