@@ -6,6 +6,7 @@ import { duzen } from '../imposition/tabakaSinama';
 import { sinamaKaynagi } from '../export/sinama/kaynakPdf';
 import { tabakaPdfiOlustur } from '../export/tabakaPdfi';
 import { kesimIcinBosKopya } from './bicakCizimi';
+import { bicakKancasi } from './bicakKancasi';
 import { aracVarMi, plakalar, qpdfDenetimi } from './sinama/araclar';
 
 const AN = Date.UTC(2026, 0, 2, 3, 4, 5);
@@ -66,5 +67,21 @@ describe('die lines in the output assembly', () => {
     const b = plakalar(baski);
     expect([...b.keys()].filter((ad) => ad === 'KissCut' || ad === 'ThruCut')).toEqual([]);
     expect((b.get('Cyan') ?? 0) + (b.get('Magenta') ?? 0) + (b.get('Yellow') ?? 0) + (b.get('Black') ?? 0)).toBeGreaterThan(0);
+  });
+
+  it('says when die lines are drawn and gives the oval clip centred on the origin', () => {
+    const c = (kesim: DuzenAyarlari['kesim']) => etiketler(kesim);
+    expect(bicakKancasi.acikMi(c({ otomatik: {} }), false, false)).toBe(true);
+    expect(bicakKancasi.acikMi(c({ otomatik: {}, ayriDosya: true }), false, false)).toBe(false);
+    expect(bicakKancasi.acikMi(c({ otomatik: {}, ayriDosya: true }), true, false)).toBe(true);
+    expect(bicakKancasi.acikMi(c({ otomatik: {}, ayriDosya: true }), false, true)).toBe(true);
+    expect(bicakKancasi.ovalMi!(c({ otomatik: { sekil: 'oval' } }))).toBe(true);
+    expect(bicakKancasi.ovalMi!(c({ otomatik: {} }))).toBe(false);
+    const yol = bicakKancasi.ovalYol!(c({ otomatik: { sekil: 'oval' } }), 100, 60).map((o) => o.toString().trim());
+    // 10 mm … 35 mm semi-axes: the count of the larger one, then the close.
+    expect(yol[0]).toBe('-50 0 m');
+    expect(yol.at(-1)).toBe('h');
+    expect(yol.filter((o) => o.endsWith(' l'))).toHaveLength(yol.length - 2);
+    expect((yol.length - 1) % 4).toBe(0);
   });
 });

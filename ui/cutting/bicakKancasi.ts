@@ -22,7 +22,8 @@ export const bicakKancasi: NonNullable<CiktiKancalari['kesimCizgileri']> = {
   },
   ovalYol(_c: DuzenAyarlari, w: number, h: number): PDFOperator[] {
     const yol = elipsYolu({ x: -w / MM / 2, y: -h / MM / 2, w: w / MM, h: h / MM });
-    return [...yol.map((p, i) => (i === 0 ? moveTo : lineTo)(p.x * MM, -p.y * MM)), closePath()];
+    const pt = (v: number) => Math.round(v * MM * 10000) / 10000 + 0;
+    return [...yol.map((p, i) => (i === 0 ? moveTo : lineTo)(pt(p.x), pt(-p.y))), closePath()];
   },
   ciz(b, sayfa, yuz): void {
     const otomatik = b.c.kesim?.otomatik;

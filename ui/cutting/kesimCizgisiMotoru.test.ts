@@ -84,6 +84,21 @@ describe('taking cut lines out and keeping them alone', () => {
     expect(k.has(PDFName.of('ColorSpace'))).toBe(true);
   });
 
+  it('turns soft masks off in the cut file, one copy of a graphics state for every page', async () => {
+    const pdf = await belge((doc, cs) => {
+      const maske = doc.context.register(doc.context.obj({ Type: 'Mask', S: 'Luminosity' }));
+      const gs = doc.context.register(doc.context.obj({ Type: 'ExtGState', SMask: maske, ca: 0.5 }));
+      for (let i = 0; i < 3; i++) sayfaEkle(doc, '/G0 gs /CS0 CS 1 SCN 0 0 m 9 9 l S', { ColorSpace: { CS0: cs }, ExtGState: { G0: gs } });
+    });
+    const yalniz = await kesimCizgileriniAyikla(pdf, SECIM, 'yalniz');
+    const doc = await PDFDocument.load(yalniz.bytes);
+    const gsler = doc.getPages().map((s) => s.node.Resources()!.lookup(PDFName.of('ExtGState'), PDFDict).get(PDFName.of('G0')));
+    expect(new Set(gsler).size).toBe(1);
+    const g = doc.context.lookup(gsler[0] as PDFRef, PDFDict);
+    expect(g.get(PDFName.of('SMask'))).toBe(PDFName.of('None'));
+    expect(g.get(PDFName.of('ca'))?.toString()).toBe('0.5');
+  });
+
   it('leaves the position of dropped quote texts and a page without cut lines as it was', async () => {
     const pdf = await belge((doc, cs) => {
       const f = doc.context.obj({ Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica' });
@@ -134,7 +149,8 @@ describe('taking cut lines out and keeping them alone', () => {
 
   it('finds a hidden cut layer as a candidate and prints it in the cut file', async () => {
     const pdf = await belge((doc) => {
-      const katman = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Kesim') }));
+      // Hidden both by the file and by the mark intake puts on hidden layers.
+      const katman = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Kesim'), VelmarQuinKapali: true }));
       const baska = doc.context.register(doc.context.obj({ Type: 'OCG', Name: PDFString.of('Metin') }));
       doc.catalog.set(PDFName.of('OCProperties'), doc.context.obj({ OCGs: [katman, baska], D: { ON: [baska], OFF: [katman] } }));
       sayfaEkle(doc, '/OC /K1 BDC 0 0 0 1 K 5 5 m 50 50 l S EMC /OC /K2 BDC 0 0 0 1 k 1 1 5 5 re f EMC', {
@@ -155,6 +171,9 @@ describe('taking cut lines out and keeping them alone', () => {
     const kesimDoc = await PDFDocument.load(yalniz.bytes);
     const d = kesimDoc.catalog.lookup(PDFName.of('OCProperties'), PDFDict).lookup(PDFName.of('D'), PDFDict);
     expect(d.has(PDFName.of('OFF'))).toBe(false);
+    for (const [, n] of kesimDoc.context.enumerateIndirectObjects()) {
+      if (n instanceof PDFDict && n.get(PDFName.of('Type')) === PDFName.of('OCG')) expect(n.has(PDFName.of('VelmarQuinKapali'))).toBe(false);
+    }
   });
 
   it('lists spot colours per page and of the whole file, Pantone first', async () => {
@@ -294,3 +313,33 @@ describe('measuring cut paths', () => {
   });
 });
 
+
+describe('damaged customer content', () => {
+  it('never throws on broken operators, missing resources and odd objects', async () => {
+    let tohum = 99;
+    const r = () => ((tohum = (Math.imul(tohum, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    const parcalar = ['q', 'Q', 'cm', '/CS0', 'CS', 'cs', '1', '-2.5', 'm', 'l', 'c', 're', 'h', 'S', 'B*', 'n', 'W', 'BT', 'ET', 'Tj', "'",
+      '"', '(a)', '<41>', '[', ']', '<<', '>>', 'BDC', '/OC', '/K', 'EMC', 'Do', '/F', '/Yok', 'BI', 'ID', 'EI', 'sh', '/S', 'Tr', 'TJ', '%x\n'];
+    const pdf = await belge((doc, cs) => {
+      const bozukForm = formEkle(doc, '/CS0 CS 0 0 m 5 5 l S /F Do', { kaynaklar: { ColorSpace: { CS0: cs } } });
+      const golge = doc.context.obj({ ShadingType: 2, ColorSpace: cs, Coords: [0, 0, 1, 1], Function: doc.context.obj({}) });
+      for (let s = 0; s < 20; s++) {
+        const icerik = Array.from({ length: 300 }, () => parcalar[Math.floor(r() * parcalar.length)]).join(' ');
+        sayfaEkle(doc, icerik, { ColorSpace: { CS0: cs }, XObject: { F: bozukForm }, Shading: { S: golge } }).node.Resources()!
+          .set(PDFName.of('Properties'), doc.context.obj({ K: doc.context.obj({ Type: 'OCMD', OCGs: 5 }) }));
+      }
+      const garip = doc.addPage([50, 50]);
+      garip.node.set(PDFName.of('Contents'), doc.context.obj([PDFName.of('Yok'), 3]));
+    });
+    for (const kip of ['cikar', 'yalniz'] as const) {
+      const s = await kesimCizgileriniAyikla(pdf, { spot: ['CutContour'], katman: ['K'] }, kip);
+      expect(s.okunamayan).toBeGreaterThanOrEqual(1);
+      const q = araclarVar ? qpdfDenetimi(s.bytes) : { durum: 0, metin: '' };
+      // Garbage operators are copied as they came, so qpdf may warn about them; the file itself is sound.
+      expect([0, 3], kip + q.metin).toContain(q.durum);
+    }
+    const doc = await PDFDocument.load(pdf);
+    expect(() => kesimYollariniOlc(doc, SECIM)).not.toThrow();
+    expect(() => kesimAdaylari(doc)).not.toThrow();
+  });
+});

@@ -23,6 +23,7 @@ import { type IcerikKomutu, type IcerikOgesi, adOgesiMi, icerikKomutlari, sozluk
 import { BIRIM_MATRIS, donusumuBirlestir, noktaDonustur, type Matris } from '../preflight/matris';
 import { taramaDurdurulduHatasi } from '../preflight/saydamlikTaramasi';
 import { akisiCoz } from '../skeleton/pdfNesneleri';
+import { GIZLI_KATMAN_ANAHTARI } from '../sources/katmanlar';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { sikistirilmisAkis } from './bicakCizimi';
 import { katmanAdi, katmanGruplari } from './kesimAdaylari';
@@ -128,6 +129,7 @@ export class KesimCizgisiMotoru {
   private readonly formOnbellek = new Map<string, FormSonucu>();
   private readonly kimlikler = new WeakMap<object, number>();
   private readonly yolda = new Set<PDFStream>();
+  private readonly maskesizGs = new Map<PDFDict, PDFRef>();
   private readonly sinir: number;
   private readonly butce: number;
   private harcanan = 0;
@@ -746,9 +748,15 @@ export class KesimCizgisiMotoru {
           const g = this.sozluk(v);
           const maske = g?.get(ad('SMask'));
           if (g && maske !== undefined && this.coz(maske) !== ad('None')) {
-            const c = g.clone(ctx);
-            c.set(ad('SMask'), ad('None'));
-            kopya.set(n, ctx.register(c));
+            // One masked-off copy per graphics state, however many pages use it.
+            let r = this.maskesizGs.get(g);
+            if (!r) {
+              const c = g.clone(ctx);
+              c.set(ad('SMask'), ad('None'));
+              r = ctx.register(c);
+              this.maskesizGs.set(g, r);
+            }
+            kopya.set(n, r);
           } else kopya.set(n, v);
         }
         yeni.set(ad('ExtGState'), kopya);
@@ -858,8 +866,14 @@ function sayfaIcerigi(doc: PDFDocument, sayfa: PDFDict, sinir: number): SayfaIce
   return { veri: icerikAkislariniBirlestir(parcalar) };
 }
 
-/** Clears what would hide a layer of the cut file: the OFF list, base state, AS, every group's Usage. */
+/**
+ * Clears what would hide a layer of the cut file: the OFF list, base state, AS, every group's
+ * Usage, and the program's own hidden mark (the output assembly would turn a marked layer off).
+ */
 function gizlemeleriKaldir(doc: PDFDocument): void {
+  for (const [, nesne] of doc.context.enumerateIndirectObjects()) {
+    if (nesne instanceof PDFDict && nesne.get(ad('Type')) === ad('OCG')) nesne.delete(GIZLI_KATMAN_ANAHTARI);
+  }
   const oc = doc.catalog.lookup(ad('OCProperties'));
   if (!(oc instanceof PDFDict)) return;
   const d = oc.lookup(ad('D'));

@@ -1,9 +1,5 @@
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import DxfParser from 'dxf-parser';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 import { type KesimCizgisi, type KesimCizimiVerisi, type Nokta, kesimCizimi, kesimSirasi } from './kesimCizimi';
 import {
@@ -15,9 +11,8 @@ import {
   kesimPdfCiktisi,
   tabakaAraliklari,
 } from './kesimDosyalari';
+import { type EzdxfOkumasi, ezdxfIleOku, hp2xxIleCiz } from './sinama/araclar';
 
-const klasor = mkdtempSync(join(tmpdir(), 'kesim-'));
-afterAll(() => rmSync(klasor, { recursive: true, force: true }));
 
 const dikdortgen = (x: number, y: number, w: number, h: number): Nokta[] => [
   { x, y },
@@ -31,63 +26,6 @@ const cizgi = (tur: KesimCizgisi['tur'], noktalar: Nokta[], kapali = noktalar.le
   noktalar,
   kapali,
 });
-
-// What ezdxf (Debian's python3-ezdxf) reads back from a DXF text.
-interface EzdxfOkumasi {
-  surum: string;
-  hatalar: number;
-  katmanlar: [string, number][];
-  cizgiler: { katman: string; kapali: boolean; noktalar: [number, number][] }[];
-}
-
-// ezdxf adds its own "Defpoints" layer while reading; it is not part of the file.
-const EZDXF = `
-import ezdxf, json, sys
-sonuclar = []
-for yol in sys.argv[1:]:
-    belge = ezdxf.readfile(yol)
-    denetim = belge.audit()
-    sonuclar.append({
-        "surum": belge.dxfversion,
-        "hatalar": len(denetim.errors) + len(denetim.fixes),
-        "katmanlar": [[k.dxf.name, k.dxf.color] for k in belge.layers if k.dxf.name != "Defpoints"],
-        "cizgiler": [{"katman": p.dxf.layer, "kapali": p.is_closed,
-                      "noktalar": [[v.dxf.location.x, v.dxf.location.y] for v in p.vertices]}
-                     for p in belge.modelspace().query("POLYLINE")],
-    })
-print(json.dumps(sonuclar))
-`;
-
-let sayac = 0;
-// One interpreter for all texts: starting Python and ezdxf takes a good second.
-function ezdxfIleOku(metinler: readonly string[]): EzdxfOkumasi[] {
-  const yollar = metinler.map((metin) => {
-    const yol = join(klasor, `c${++sayac}.dxf`);
-    writeFileSync(yol, metin, 'latin1');
-    return yol;
-  });
-  return JSON.parse(execFileSync('/usr/bin/python3', ['-c', EZDXF, ...yollar], { encoding: 'utf8' })) as EzdxfOkumasi[];
-}
-
-// hp2xx renders the plot; its report says how many commands it ignored and what range was drawn.
-function hp2xxIleCiz(metin: string): { yok: number; beklenmedik: number; aralik: string; siyah: number } {
-  const yol = join(klasor, `c${++sayac}.plt`);
-  const cikti = `${yol}.pbm`;
-  writeFileSync(yol, metin, 'latin1');
-  const r = spawnSync('hp2xx', ['-m', 'pbm', '-f', cikti, yol], { encoding: 'utf8' });
-  expect(r.status).toBe(0);
-  const rapor = r.stderr + r.stdout;
-  const pbm = readFileSync(cikti);
-  const basOnu = pbm.indexOf('\n', pbm.indexOf('\n') + 1) + 1;
-  let siyah = 0;
-  for (let i = basOnu; i < pbm.length; i++) if (pbm[i] !== 0) siyah++;
-  return {
-    yok: Number(/HPGL command\(s\) ignored: (\d+)/.exec(rapor)?.[1]),
-    beklenmedik: Number(/Unexpected event\(s\):\s+(\d+)/.exec(rapor)?.[1]),
-    aralik: /Coordinate range: (.*)/.exec(rapor)?.[1] ?? '',
-    siyah,
-  };
-}
 
 // The drawing as the writers should put it: the writers' own order, heights flipped.
 function beklenenCizgiler(c: KesimCizimiVerisi) {
@@ -300,9 +238,22 @@ describe('DXF and PLT read by outside tools', () => {
     ]);
   });
 
+  it.each(cizimler.map((d, i) => [...d, i] as const))('dxf-parser reads %s as ezdxf does', (_ad, c, i) => {
+    const okunan = new DxfParser().parseSync(dxfYaz(c));
+    expect(okunan?.header.$ACADVER).toBe('AC1009');
+    const katmanlar = Object.values(okunan?.tables.layer.layers ?? {}).map((k) => [k.name, k.colorIndex]);
+    expect(katmanlar).toEqual(okumalar[i].katmanlar);
+    const cizgiler = (okunan?.entities ?? []).map((e) => {
+      const p = e as unknown as { layer: string; shape?: boolean; vertices: { x: number; y: number }[] };
+      return { katman: p.layer, kapali: p.shape === true, noktalar: p.vertices.map((v) => [v.x, v.y]) };
+    });
+    expect(cizgiler).toEqual(okumalar[i].cizgiler);
+  });
+
   it.each(cizimler)('hp2xx renders %s with no ignored command and the expected range', (_ad, c) => {
     const plt = hpglYaz(c);
     const r = hp2xxIleCiz(plt);
+    expect(r.durum).toBe(0);
     expect(r.yok).toBe(0);
     expect(r.beklenmedik).toBe(0);
     expect(r.siyah).toBeGreaterThan(0);
@@ -371,5 +322,30 @@ describe('cut files of a job', () => {
         { ad: 'Is_kesim-2.dxf', tabakalar: [4] },
       ]),
     ).toBe('Tabakaların kesim düzeni farklı, 2 kesim dosyası (DXF) kaydedildi: Is_kesim-1.dxf (tabaka 1–3), Is_kesim-2.dxf (tabaka 4)');
+  });
+});
+
+describe('cutting order of many polylines', () => {
+  it('finds through the grid exactly the order of the plain search, ties included', () => {
+    let tohum = 7;
+    const r = () => ((tohum = (Math.imul(tohum, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    for (const [adet, izgaraAdimi] of [
+      [300, 1],
+      [500, 10],
+      [200, 0.001],
+    ] as const) {
+      const cizgiler: KesimCizgisi[] = [];
+      for (let i = 0; i < adet; i++) {
+        // Coordinates on a coarse lattice, so many distances tie.
+        const x = Math.round((r() * 400) / izgaraAdimi) * izgaraAdimi;
+        const y = Math.round((r() * 300) / izgaraAdimi) * izgaraAdimi;
+        const tur = (['KissCut', 'CutContour', 'ThruCut'] as const)[i % 3];
+        if (i % 4 === 0) cizgiler.push(cizgi(tur, [{ x, y }, { x: x + 10, y: y + 5 }], false));
+        else cizgiler.push(cizgi(tur, dikdortgen(x, y, 1 + (i % 7), 1 + (i % 5))));
+      }
+      for (const bas of [{ x: 0, y: 300 }, { x: 400, y: 0 }, { x: -1000, y: 5000 }, { x: 200, y: 150 }]) {
+        expect(kesimSirasi(cizgiler, bas)).toEqual(kesimSirasi(cizgiler, bas, true));
+      }
+    }
   });
 });

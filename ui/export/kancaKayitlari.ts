@@ -4,9 +4,14 @@
 
 import { bicakKancasi } from '../cutting/bicakKancasi';
 import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari';
+import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
+import type { KesimSecimAyari } from '../cutting/kesimSecimi';
+import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
 ciktiKancalariniAyarla({
   kesimCizgileri: bicakKancasi,
   eyeMark: { tabakaListesiniCoz, katman: eyeMarkKatmani },
+  kesimCizgisizBelge: async (bytes, c) =>
+    kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
 });

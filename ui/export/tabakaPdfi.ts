@@ -54,13 +54,9 @@ import {
 import type { Birim } from '../imposition/birimler';
 import { mod360 } from '../imposition/tabakaTurleri';
 import { katmanOzellikleriniKur } from '../sources/katmanlar';
-import {
-  hazirlanmisBelgeOnbellegi,
-  hazirlayiciOlustur,
-  kaynakNotlari,
-  type Hazirlayici,
-} from '../sources/kaynakHazirligi';
+import { kaynakNotlari } from '../sources/kaynakHazirligi';
 import { dejavuGom, type DejavuCifti } from './dejavu';
+import { simdikiHazirlayici } from './hazirlayici';
 import './kancaKayitlari';
 import { gomulmemisYaziTipleri } from './gomulmemisYazilar';
 import {
@@ -98,17 +94,7 @@ export const KUNYE_ISE_GELIYOR =
   'Künye işin üzerine geliyor; kesimden sonra kartın üstünde kalır. Künyeyi boş bir kenara taşı ya da kapat.';
 
 /** The preparer of sources (shared cache of prepared documents); replaceable for tests. */
-let hazirlayici: Hazirlayici | undefined;
-
-export function hazirlayiciyiAyarla(h: Hazirlayici | undefined): void {
-  hazirlayici = h;
-}
-
-function simdikiHazirlayici(): Hazirlayici {
-  // Form fields whose text the standard font cannot show get their appearance in DejaVu Sans.
-  hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi, async (belge) => (await dejavuGom(belge)).regular);
-  return hazirlayici;
-}
+export { hazirlayiciyiAyarla } from './hazirlayici';
 
 // ---------------------------------------------------------------------------------------------
 // The assembly
