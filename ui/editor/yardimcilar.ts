@@ -4,7 +4,7 @@
 // the measuring tool's snapping. Everything here but the font loading runs in node.
 
 import { DEJAVU_YOLLARI } from '../export/dejavu';
-import { formatInUnit, roundTo, UNIT_LABELS, type Birim } from '../imposition/birimler';
+import { formatInUnit, roundTo, UNIT_FACTORS, UNIT_LABELS, type Birim } from '../imposition/birimler';
 import { backFlipInPlace, type DuzenAyarlari, type KaynakKutusu } from '../imposition/duzenAyarlari';
 import { cropMarks } from '../imposition/kesimIsaretleri';
 import { hasMixedPageSizes } from '../imposition/sayfaGeometrisi';
@@ -206,7 +206,7 @@ export function aralikUyarisi(c: DuzenAyarlari, bicim: (mm: number) => string): 
 // ---------------------------------------------------------------------------------------------
 // Trim-size note and settings summary
 
-const ikiHane = (mm: number, birim: Birim) => formatInUnit(mm, birim, (v) => roundTo(v, 2).toFixed(2).replace('.', ','));
+const ikiHane = (mm: number, birim: Birim) => (mm / UNIT_FACTORS[birim]).toFixed(2).replace('.', ',');
 
 export interface PdfEbadiMetinleri {
   baslik: string;
