@@ -4,6 +4,7 @@
 
 import { PREFERENCES_CHANGED_EVENT, tercihleriOku } from '../imposition/tercihler';
 import { isNolariAta } from '../imposition/isNo';
+import { sekmeDurumunuUnut } from '../editor/duzenCekirdegi';
 import { gecmisDeposuOlustur, type GecmisDeposu } from '../editor/gecmisDeposu';
 import { isDeposuOlustur, type IsDeposu } from '../editor/isDeposu';
 import { kaynakKaydiOlustur, type KaynakKaydi } from '../editor/kaynakKaydi';
@@ -257,6 +258,7 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       yeniKimlik: () => crypto.randomUUID().toLowerCase(),
     },
     tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
+    sekmeDurumunuUnut,
     kaynakDisaKaydet: async (kimlik, ad) => (await diskKomutu<{ saved: boolean }>('kaynak_disa_kaydet', { kimlik, ad })).saved,
     pencereyleKaydet,
     yayinKanali: (): YayinKanali | null =>
