@@ -29,6 +29,7 @@ import {
 } from './duzenCekirdegi';
 import { derinEsit, GecmisYazici, type GecmisDeposu, type Zamanlayici } from './gecmisDeposu';
 import type { IsKaydi } from './isKaydi';
+import { IsVarliklari } from './isVarliklari';
 import type { KomsuHizmetler } from './komsuHizmetler';
 
 export type Kategori = 'layout' | 'marks' | 'data';
@@ -59,6 +60,8 @@ export interface DuzenGorunumu {
   bildirim: string;
   /** The busy text of a running operation, empty when idle. */
   mesgul: string;
+  /** Rises whenever the job's asset library changes. */
+  varlikRev: number;
 }
 
 export class DuzenYoneticisi {
@@ -71,6 +74,8 @@ export class DuzenYoneticisi {
   private sonGonderilen: DuzenAyarlari;
   private onbellek: { adim: DuzenAyarlari; geo: unknown; job: IsKaydi; taban: DuzenAyarlari; etkin: DuzenAyarlari } | null = null;
   private kapandi = false;
+  /** The job's variable-data images and uploaded fonts. */
+  readonly varliklar: IsVarliklari;
 
   constructor(
     job: IsKaydi,
@@ -88,10 +93,12 @@ export class DuzenYoneticisi {
       zoom: stash?.zoom ?? 90,
       bildirim: '',
       mesgul: '',
+      varlikRev: 0,
     };
     this.sonGonderilen = job.config;
     this.yazici = new GecmisYazici(b.gecmisDeposu, job.id, b.saat);
     this.bildirimSatiri = new BildirimSatiri((bildirim) => this.yaz({ bildirim }), b.saat);
+    this.varliklar = new IsVarliklari(job.id, b.hizmetler, (varlikRev) => this.yaz({ varlikRev }), (m) => this.bildir(m));
   }
 
   // --- subscription ---------------------------------------------------------------------------
@@ -120,6 +127,7 @@ export class DuzenYoneticisi {
   async baslat(): Promise<void> {
     this.kunyeyiEsitle();
     this.geometrileriDenetle();
+    void this.varliklar.yukle();
     await this.yazici.geriYukle(
       () => ({ history: this.g.gecmis.history, cursor: this.g.gecmis.cursor, config: guncelAdim(this.g.gecmis) }),
       (acik) => {
@@ -134,6 +142,7 @@ export class DuzenYoneticisi {
     if (this.kapandi) return;
     this.kapandi = true;
     this.bildirimSatiri.kapat();
+    this.varliklar.kapat();
     this.yazici.kapat();
     sekmeDurumunuSakla(this.job.id, {
       history: this.g.gecmis.history,

@@ -44,7 +44,20 @@ export interface KomsuHizmetler {
   isGorselleriniOku(isId: string): Promise<Varlik[]>;
   isGorselleriniYaz(isId: string, varliklar: readonly Varlik[]): Promise<void>;
   isGorselleriniSil(isId: string): Promise<void>;
+  /** Reads image files for variable data: the assets, error texts and the refused names with reasons. */
+  vdpGorselleriniOku(
+    dosyalar: readonly File[],
+    ilerleme?: (bitti: number, toplam: number) => void,
+  ): Promise<{ assets: Varlik[]; errors: string[]; reddedilen: { ad: string; sebep: string }[] }>;
+  yaziTipiBiciminiDenetle(bytes: Uint8Array): { ok: true } | { ok: false; sebep: string };
+  yuklenenYaziTipiniDenetle(bytes: Uint8Array): { ad: string } | { hata: string };
 }
+
+/** Prefix of the font id of a font uploaded into the job. */
+export const YUKLU_YAZI_TIPI_ONEKI = 'yuklu:';
+
+/** What the stand-in answers for a font while the font checks are not plugged in. */
+export const YAZI_TIPI_DENETLENEMEDI = 'Yazı tipi dosyası bu sürümde denetlenemiyor; yazı tipi eklenmedi.';
 
 const MAKINE_ONEKI = 'makine-';
 
@@ -66,6 +79,10 @@ const yedekler: KomsuHizmetler = {
   isGorselleriniOku: async () => [],
   isGorselleriniYaz: async () => undefined,
   isGorselleriniSil: async () => undefined,
+  vdpGorselleriniOku: async () => ({ assets: [], errors: [], reddedilen: [] }),
+  // A font is only taken after its checks: without them nothing enters the job.
+  yaziTipiBiciminiDenetle: () => ({ ok: false, sebep: YAZI_TIPI_DENETLENEMEDI }),
+  yuklenenYaziTipiniDenetle: () => ({ hata: YAZI_TIPI_DENETLENEMEDI }),
 };
 
 export const YEDEK_HIZMETLER: Readonly<KomsuHizmetler> = Object.freeze(yedekler);
