@@ -3,6 +3,7 @@
 
 import { createRoot } from 'react-dom/client';
 
+import { DuzenEkrani } from '../editor/DuzenEkrani';
 import { sablonDeposuHazir } from '../editor/sablonDeposu';
 import { calismaKipi } from './calismaKipi';
 import { ESKI_ANAHTARLAR, migrateStorageKey } from './depolamaAnahtari';
@@ -33,5 +34,5 @@ export function baslat(kok: HTMLElement | null): void {
   arayuzBoyutunuUygula();
   // The templates of an older local-storage copy join the stored ones before anyone lists them.
   void sablonDeposuHazir();
-  createRoot(kok).render(<UygulamaKabugu yonetici={kabukYoneticisiOlustur()} />);
+  createRoot(kok).render(<UygulamaKabugu yonetici={kabukYoneticisiOlustur()} Duzenleyici={DuzenEkrani} />);
 }

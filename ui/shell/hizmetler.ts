@@ -4,6 +4,8 @@
 
 import { PREFERENCES_CHANGED_EVENT, tercihleriOku } from '../imposition/tercihler';
 import { isNolariAta } from '../imposition/isNo';
+import { sekmeDurumunuUnut } from '../editor/duzenCekirdegi';
+import { pencereyleKaydet as diyalogIleKaydet } from '../editor/yardimcilar';
 import { gecmisDeposuOlustur, type GecmisDeposu } from '../editor/gecmisDeposu';
 import { isDeposuOlustur, type IsDeposu } from '../editor/isDeposu';
 import { kaynakKaydiOlustur, type KaynakKaydi } from '../editor/kaynakKaydi';
@@ -32,7 +34,7 @@ import { bosEtiketKaynagi, dosyalariTekPdfeCevir, resimleriPdfDosyasinaCevir } f
 import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
 import { KabukYoneticisi } from './kabukYoneticisi';
 import { komutCagir } from './kopru/komutCagir';
-import { diskKomutu, iskeletKomutu, saveExport } from './kopru/komutlar';
+import { diskKomutu, iskeletKomutu } from './kopru/komutlar';
 import { masaustuPencereArayuzu, PencereEntegrasyonu } from './pencereEntegrasyonu';
 
 // --- skeleton fills and sessions ----------------------------------------------------------------
@@ -207,7 +209,7 @@ export function dikkatIste(): void {
  * user cancelled), as a download in a browser.
  */
 export async function pencereyleKaydet(bytes: Uint8Array, ad: string, tur: string): Promise<boolean> {
-  if (masaustuMu()) return (await saveExport(bytes, ad, tur === 'application/json' ? 'json' : 'pdf')).saved;
+  if (masaustuMu()) return (await diyalogIleKaydet(bytes, ad, tur)).saved;
   const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: tur }));
   try {
     const a = document.createElement('a');
@@ -257,6 +259,7 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       yeniKimlik: () => crypto.randomUUID().toLowerCase(),
     },
     tumOnbelleklerdenAt: (bytes) => void tumOnbelleklerdenAt(bytes),
+    sekmeDurumunuUnut,
     kaynakDisaKaydet: async (kimlik, ad) => (await diskKomutu<{ saved: boolean }>('kaynak_disa_kaydet', { kimlik, ad })).saved,
     pencereyleKaydet,
     iskeletliKaydet,

@@ -1,0 +1,419 @@
+// The editor of one open job tab: the top bar with undo and redo, the template controls and the
+// layout file; the job-type and label-layout cards while the job has no layout; the layout-mode
+// cards and the settings summary; the notice line. Every change goes through the editor's change
+// function (DuzenYoneticisi); the canvas and the inspector screens build on the same core.
+
+import { BookOpen, CreditCard, FileText, Redo2, Save, Sticker, Tag, Undo2, LayoutGrid } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+
+import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI } from '../imposition/calismaAlani';
+import { formatInUnit } from '../imposition/birimler';
+import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
+import { loadPageGeometries } from '../imposition/sayfaOlcumu';
+import { birimTercihi, tercihleriOku } from '../imposition/tercihler';
+import { yazmaOturumu } from '../kit/yazmaOturumu';
+import { enUstModal } from '../shell/korumalar';
+import { gecmisDeposu } from '../shell/hizmetler';
+import { KISAYOLLAR, kisayolluBaslik } from '../shell/klavye';
+import type { DuzenleyiciOzellikleri } from '../shell/UygulamaKabugu';
+import { IsGorunumu } from '../shell/UygulamaKabugu';
+import { SeciliSablonAdi } from './CalismaAlaniParcalari';
+import { AyarOzeti, DuzenTuruKartlari } from './Denetimler';
+import { DUZEN_KAYDEDILDI, DUZEN_KAYDEDILEMEDI, duzenDosyasiAdi, duzenDosyasiMetni, duzenDosyasiniCoz } from './duzenDosyasi';
+import { ilkSayfaOlcusu } from './duzenCekirdegi';
+import { duzenKisayolu, yaziAlaniMi } from './duzenKisayollari';
+import { DuzenYoneticisi } from './duzenYoneticisi';
+import {
+  ARKA_YUZ_YOK,
+  duzenTuruYamasi,
+  etiketDizimiSorulurMu,
+  etiketDizimiYamasi,
+  IS_TURU_KARTLARI,
+  isTuruKartDurumu,
+  isTuruSorulurMu,
+  isTuruYamasi,
+  sablonDurumu,
+  sablonOlarakKaydet,
+  TEMIZ_AYAR_BILDIRIMI,
+  temizAyarAdimi,
+  temizAyarOlcusu,
+  type TurBaglami,
+} from './isTurleri';
+import { komsuHizmetler } from './komsuHizmetler';
+import { sablonKaydet } from './sablonDeposu';
+import { sablonuUygula } from './sablonlar';
+import { useBirim } from './useBirim';
+import { useSablonlar } from './useSablonlar';
+import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
+
+const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
+  kartvizit: <CreditCard size={22} aria-hidden="true" />,
+  etiket: <Tag size={22} aria-hidden="true" />,
+  kitapcik: <BookOpen size={22} aria-hidden="true" />,
+  montajsiz: <FileText size={22} aria-hidden="true" />,
+};
+
+function hataMetni(hata: unknown): string {
+  if (hata instanceof Error) return hata.message;
+  return typeof hata === 'string' ? hata : '';
+}
+
+function yoneticiOlustur(p: DuzenleyiciOzellikleri): DuzenYoneticisi {
+  return new DuzenYoneticisi(p.job, {
+    update: p.update,
+    gecmisDeposu: gecmisDeposu(),
+    simdi: () => performance.now(),
+    yazmaOturumu: () => yazmaOturumu(),
+    birim: () => birimTercihi(),
+    tercihler: () => tercihleriOku(),
+    hizmetler: () => komsuHizmetler(),
+    metinGenisligi,
+    geometrileriOlc: (bytes) => loadPageGeometries(bytes),
+  });
+}
+
+export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
+  const [y] = useState(() => yoneticiOlustur(p));
+  const g = useSyncExternalStore(y.abone, y.anlik);
+  const birim = useBirim();
+  const sablonlar = useSablonlar();
+  const [, setYaziTipi] = useState(false);
+  const [diyalog, setDiyalog] = useState(false);
+  const dosyaGirdisi = useRef<HTMLInputElement>(null);
+  const { job, active, onBusy } = p;
+
+  useEffect(() => {
+    void y.baslat();
+    // The slug width is measured in the slug font once it is there: one more render then.
+    void kunyeYaziTipiniYukle().then((yuklendi) => yuklendi && setYaziTipi(true));
+    return () => y.kapat();
+  }, [y]);
+
+  useEffect(() => {
+    if (job !== y.is) y.isGuncelle(job);
+  }, [job, y]);
+
+  const etkin = y.etkin;
+  const ilkSayfa = ilkSayfaOlcusu(etkin, job.source.firstPageMm);
+  const turBaglami = (): TurBaglami => ({ etkin: y.etkin, ilkSayfa: ilkSayfaOlcusu(y.etkin, y.is.source.firstPageMm), tercihler: tercihleriOku(), hizmetler: komsuHizmetler() });
+
+  const mesgulIle = useCallback(
+    async (is: () => Promise<void>) => {
+      onBusy(true);
+      try {
+        await is();
+      } finally {
+        onBusy(false);
+      }
+    },
+    [onBusy],
+  );
+
+  const duzenDosyasiKaydet = useCallback(async () => {
+    try {
+      const r = await pencereyleKaydet(duzenDosyasiMetni(y.etkin), duzenDosyasiAdi(y.is.name), 'application/json');
+      if (r.saved) y.bildir(DUZEN_KAYDEDILDI);
+    } catch (hata) {
+      y.bildir(hataMetni(hata) || DUZEN_KAYDEDILEMEDI);
+    }
+  }, [y]);
+
+  const duzenDosyasiAc = async (dosya: File | undefined) => {
+    if (!dosya) return;
+    let metin: string;
+    try {
+      metin = await dosya.text();
+    } catch {
+      y.bildir('Düzen dosyası okunamadı: dosya bozuk ya da VelmarQuin düzen dosyası değil.');
+      return;
+    }
+    const r = duzenDosyasiniCoz(metin, y.etkin, y.olculenGeometriler ?? y.is.source.pageGeometries, birimTercihi());
+    if ('hata' in r) {
+      y.bildir(r.hata);
+      return;
+    }
+    if (y.ayariDegistir(r.ayar)) y.bildir(r.bildirim);
+  };
+
+  useEffect(() => {
+    if (!active) return;
+    const dinle = (e: KeyboardEvent) => {
+      const k = duzenKisayolu(e, yaziAlaniMi(e.target), !!enUstModal());
+      if (!k) return;
+      e.preventDefault();
+      if (k === 'geriAl') y.geriAl();
+      else if (k === 'yinele') y.yinele();
+      else void duzenDosyasiKaydet();
+    };
+    window.addEventListener('keydown', dinle);
+    return () => window.removeEventListener('keydown', dinle);
+  }, [active, y, duzenDosyasiKaydet]);
+
+  const isTipiSec = (tur: IsTipi) => y.ayariDegistir(isTuruYamasi(tur, turBaglami()));
+  const duzenTuruSec = (mode: DuzenTuru) => {
+    y.gorunumuDegistir({ face: 0 });
+    y.ayariDegistir(duzenTuruYamasi(mode, {}, turBaglami()));
+  };
+  const etiketDizimiSec = (secim: 'izgara' | 'sticker') =>
+    void mesgulIle(async () => {
+      const adaylar = secim === 'izgara' ? await komsuHizmetler().kesimAdaylari(y.is.source.bytes).catch(() => []) : [];
+      y.gorunumuDegistir({ face: 0 });
+      y.ayariDegistir(etiketDizimiYamasi(secim, turBaglami(), adaylar));
+    });
+
+  const temizAyaraDon = () => {
+    const b = turBaglami();
+    const olcu = temizAyarOlcusu(b.etkin, y.is.source, b.ilkSayfa);
+    const r = temizAyarAdimi(b.etkin, olcu, y.is.source.detectedBleed, y.vdpTabani, komsuHizmetler());
+    y.adimEkle(r.ayar, r.vdpTabani);
+    y.gorunumuDegistir({ selected: 0, face: 0 });
+    y.bildir(TEMIZ_AYAR_BILDIRIMI);
+  };
+
+  const sablonSec = (deger: string) => {
+    if (deger === TEMIZ_AYAR_SECENEGI) temizAyaraDon();
+    else if (Object.prototype.hasOwnProperty.call(sablonlar, deger)) {
+      y.ayariDegistir({ ...sablonuUygula(sablonlar[deger], y.etkin), sablonAdi: deger } as Partial<DuzenAyarlari>);
+    }
+  };
+
+  const durum = sablonDurumu(etkin, sablonlar);
+  const { history, cursor } = g.gecmis;
+
+  return (
+    <div className="duzen-ekrani">
+      <header className="editor-topbar">
+        <div className="editor-baslik">
+          <span className="eyebrow">DÜZEN</span>
+          <span className="editor-is-adi" title={job.name}>
+            {job.name}
+          </span>
+        </div>
+        <span className="autosave">Otomatik kayıt</span>
+        <div className="editor-araclar">
+          <button type="button" aria-keyshortcuts="Control+Z" title="Geri al (Ctrl+Z)" disabled={cursor <= 0} onClick={y.geriAl}>
+            <Undo2 size={15} aria-hidden="true" /> Geri al
+          </button>
+          <button
+            type="button"
+            aria-keyshortcuts="Control+Y Control+Shift+Z"
+            title="Yinele (Ctrl+Y)"
+            disabled={cursor >= history.length - 1}
+            onClick={y.yinele}
+          >
+            <Redo2 size={15} aria-hidden="true" /> Yinele
+          </button>
+          <label
+            className={`toolbar-template${durum ? ' secili' : ''}${durum && durum.durum !== 'ayni' ? ' degisti' : ''}`}
+            title={
+              durum
+                ? `Seçili şablon: ${seciliSablonMetni(durum)}. Listeden yeniden seçersen şablondaki ayarlara döner.`
+                : 'Bu işe bir şablon uygula'
+            }
+          >
+            <span>Şablon</span>
+            <select value={durum ? SECILI_SABLON_SECENEGI : ''} onChange={(e) => sablonSec(e.currentTarget.value)}>
+              <option value="" disabled={!!durum}>
+                Şablon seç
+              </option>
+              <option value={TEMIZ_AYAR_SECENEGI}>Temiz ayar</option>
+              {Object.keys(sablonlar).map((ad) => (
+                <option key={ad} value={ad}>
+                  {ad}
+                </option>
+              ))}
+              {durum && (
+                <option value={SECILI_SABLON_SECENEGI} hidden>
+                  {seciliSablonMetni(durum)}
+                </option>
+              )}
+            </select>
+          </label>
+          {durum && (
+            <span className="toolbar-template-ad">
+              <SeciliSablonAdi s={durum} />
+            </span>
+          )}
+          <button type="button" title="Bu işin düzenini şablon olarak kaydet" onClick={() => setDiyalog(true)}>
+            Şablon kaydet
+          </button>
+          <button
+            type="button"
+            aria-label="Düzeni kaydet"
+            title={kisayolluBaslik('Düzeni dosyaya kaydet; aynı PDF’e "Düzen dosyası aç" ile geri gelir', KISAYOLLAR.duzeniKaydet)}
+            onClick={() => void duzenDosyasiKaydet()}
+          >
+            <Save size={15} aria-hidden="true" /> Düzeni kaydet
+          </button>
+        </div>
+      </header>
+
+      <div className="editor-govde">
+        {isTuruSorulurMu(etkin) && (
+          <section className="is-turu-kartlari" aria-label="Bu iş ne?">
+            <h2>Bu iş ne?</h2>
+            <p>Türünü seç, düzen ona göre kurulur. Her ayarı sağ panelden değiştirebilirsin.</p>
+            <div className="is-turu-liste">
+              {IS_TURU_KARTLARI.map((k) => {
+                const d = isTuruKartDurumu(k, etkin);
+                return (
+                  <button key={k.tur} type="button" className="is-turu-karti" title={d.ipucu} disabled={d.kapali} onClick={() => isTipiSec(k.tur)}>
+                    {IS_TURU_SIMGELERI[k.tur]}
+                    <strong>{k.baslik}</strong>
+                    <span className={d.ipucu === ARKA_YUZ_YOK ? 'is-turu-uyari' : undefined}>{d.ipucu}</span>
+                  </button>
+                );
+              })}
+            </div>
+          </section>
+        )}
+        {etiketDizimiSorulurMu(etkin) && (
+          <section className="is-turu-kartlari" aria-label="Etiket dizimi">
+            <h2>Etiket dizimi</h2>
+            <p>Dizim türünü seç; her ayarı sağdaki Etiket sekmesinden değiştirebilirsin.</p>
+            <div className="is-turu-liste">
+              <button type="button" className="is-turu-karti" title="Aynı ebatlı etiketler, tabakaya en çok sığan ızgara" onClick={() => etiketDizimiSec('izgara')}>
+                <LayoutGrid size={22} aria-hidden="true" />
+                <strong>Izgara dizim</strong>
+                <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
+              </button>
+              <button type="button" className="is-turu-karti" title="Resimden bıçak izi, 2 mm aralıkla sıkı dizim" onClick={() => etiketDizimiSec('sticker')}>
+                <Sticker size={22} aria-hidden="true" />
+                <strong>Sticker dizimi</strong>
+                <span>Resimden bıçak izi, sıkı dizim</span>
+              </button>
+            </div>
+          </section>
+        )}
+        <DuzenTuruKartlari value={etkin.mode} change={duzenTuruSec} />
+        <AyarOzeti config={etkin} birim={birim} git={(kategori) => y.gorunumuDegistir({ category: kategori === 'marks' ? 'marks' : 'layout' })} />
+        <IsGorunumu {...p} />
+        <p className="editor-adim" aria-live="polite">
+          Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
+        </p>
+      </div>
+
+      <input
+        ref={dosyaGirdisi}
+        type="file"
+        accept=".json"
+        hidden
+        data-duzen-dosyasi
+        onChange={(e) => {
+          const dosya = e.currentTarget.files?.[0];
+          e.currentTarget.value = '';
+          void duzenDosyasiAc(dosya);
+        }}
+      />
+      {diyalog && (
+        <SablonKaydetPenceresi
+          sablonAdlari={Object.keys(sablonlar)}
+          durum={durum && durum.durum !== 'yok' ? durum : null}
+          birimMetni={(mm) => formatInUnit(mm, birim)}
+          onKapat={() => setDiyalog(false)}
+          onDuzenDosyasi={() => {
+            setDiyalog(false);
+            dosyaGirdisi.current?.click();
+          }}
+          onKaydet={async (ad) => {
+            const r = await sablonOlarakKaydet(ad, y.etkin, sablonlar, sablonKaydet);
+            if (r.tur === 'bos') return false;
+            if (r.tur === 'hata') {
+              y.bildir(r.bildirim);
+              return false;
+            }
+            if (r.yama) y.ayariDegistir(r.yama);
+            y.bildir(r.bildirim);
+            return true;
+          }}
+        />
+      )}
+      {g.bildirim && (
+        <div className="toast" role="status">
+          {g.bildirim}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function SablonKaydetPenceresi({
+  sablonAdlari,
+  durum,
+  birimMetni,
+  onKapat,
+  onDuzenDosyasi,
+  onKaydet,
+}: {
+  sablonAdlari: readonly string[];
+  durum: { ad: string; durum: string } | null;
+  birimMetni: (mm: number) => string;
+  onKapat: () => void;
+  onDuzenDosyasi: () => void;
+  onKaydet: (ad: string) => Promise<boolean>;
+}) {
+  const [ad, setAd] = useState('');
+  const temiz = ad.trim();
+  const var_ = sablonAdlari.includes(temiz);
+  const kaydet = async (hangi: string) => {
+    if (await onKaydet(hangi)) {
+      setAd('');
+      onKapat();
+    }
+  };
+  return (
+    <div
+      className="modal-shade"
+      onPointerDown={(e) => {
+        if (e.target === e.currentTarget) onKapat();
+      }}
+    >
+      <section className="import-dialog sablon-kaydet" role="dialog" aria-modal="true" aria-label="Şablon olarak kaydet">
+        <h2>Şablon olarak kaydet</h2>
+        <p>Bu işin düzen ayarları kaydedilir; başka işte "Şablon seç"ten uygulanır.</p>
+        {durum && (
+          <>
+            <p>
+              {`Bu işte ${durum.ad} şablonu kullanılıyor${durum.durum === 'degisti' ? ' ve ayarlar değiştirildi' : ''}. Şablonu bu işin ayarlarıyla güncelleyebilirsin; şablonu daha önce kullanan işler değişmez.`}
+            </p>
+            <button type="button" onClick={() => void kaydet(durum.ad)}>
+              {`"${durum.ad}" şablonunu güncelle`}
+            </button>
+            <p className="muted">Ya da yeni bir şablon olarak kaydet:</p>
+          </>
+        )}
+        <label className="control">
+          <span>Şablon adı</span>
+          <input
+            autoFocus
+            value={ad}
+            placeholder={`Örn. ${birimMetni(90)} × ${birimMetni(50)} kartvizit`}
+            onChange={(e) => setAd(e.currentTarget.value)}
+            onKeyDown={(e) => {
+              if (e.key === 'Enter' && temiz) {
+                e.preventDefault();
+                void kaydet(temiz);
+              } else if (e.key === 'Escape') {
+                e.stopPropagation();
+                onKapat();
+              }
+            }}
+          />
+        </label>
+        {var_ && <p className="uyari">Bu adla bir şablon zaten var. Kaydedersen o şablonun üstüne yazılır.</p>}
+        <div className="onay-dugmeler">
+          <button type="button" onClick={onDuzenDosyasi}>
+            Düzen dosyası aç
+          </button>
+          <button type="button" onClick={onKapat}>
+            Vazgeç
+          </button>
+          <button type="button" className="primary" disabled={!temiz} onClick={() => void kaydet(temiz)}>
+            {var_ ? 'Üstüne yaz' : 'Kaydet'}
+          </button>
+        </div>
+      </section>
+    </div>
+  );
+}
+

@@ -1,0 +1,185 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { tercihleriDuzelt } from '../imposition/tercihler';
+import { KAPANAN_SEKMELER, SEKME_DURUMLARI, sekmeDurumunuUnut } from './duzenCekirdegi';
+import { DuzenYoneticisi, type DuzenBaglantilari } from './duzenYoneticisi';
+import { gecmisiPaketle, type GecmisDeposu, type GecmisPaketi } from './gecmisDeposu';
+import type { IsKaydi } from './isKaydi';
+import { YEDEK_HIZMETLER } from './komsuHizmetler';
+
+const ayar = (gx: number): DuzenAyarlari => ({ ...defaultLayoutConfig(2, 90, 50), gx });
+
+function is(config: DuzenAyarlari, ek: Partial<IsKaydi> = {}): IsKaydi {
+  return {
+    id: 'is-1',
+    name: 'Kart.pdf',
+    created: 1,
+    no: '2026-0001',
+    config,
+    source: {
+      name: 'Kart.pdf',
+      bytes: new Uint8Array(0),
+      pageCount: 2,
+      firstPageMm: { width: 90, height: 50 },
+      thumbnails: [],
+      detectedBleed: 0,
+      pageGeometries: [
+        { width: 90, height: 50, bleed: 0 },
+        { width: 90, height: 50, bleed: 0 },
+      ],
+      geometriSurumu: 3,
+    },
+    ...ek,
+  };
+}
+
+class BellekGecmisi implements GecmisDeposu {
+  kayitlar = new Map<string, GecmisPaketi>();
+  yazilan: GecmisPaketi[] = [];
+  async gecmisiOku(id: string) {
+    return this.kayitlar.get(id);
+  }
+  async gecmisiYaz(p: GecmisPaketi) {
+    this.yazilan.push(p);
+    this.kayitlar.set(p.id, p);
+  }
+  async gecmisiSil(id: string) {
+    this.kayitlar.delete(id);
+  }
+}
+
+function kur(job: IsKaydi, depo = new BellekGecmisi()) {
+  const guncellenen: IsKaydi[] = [];
+  const b: DuzenBaglantilari = {
+    update: (j) => void guncellenen.push(j),
+    gecmisDeposu: depo,
+    simdi: () => 0,
+    yazmaOturumu: () => null,
+    birim: () => 'mm',
+    tercihler: () => tercihleriDuzelt({}),
+    hizmetler: () => YEDEK_HIZMETLER,
+    metinGenisligi: (m, p) => m.length * p * 0.21,
+  };
+  const y = new DuzenYoneticisi(job, b);
+  return { y, depo, guncellenen };
+}
+
+/** The job's config after the slug information was synced once, as the stored steps hold it. */
+function esitlenmis(config: DuzenAyarlari): DuzenAyarlari {
+  const { y } = kur(is(config));
+  void y.baslat(); // the sync runs before the first wait
+  return y.anlik().gecmis.history[0];
+}
+
+beforeEach(() => {
+  SEKME_DURUMLARI.clear();
+  KAPANAN_SEKMELER.clear();
+  vi.useFakeTimers();
+});
+afterEach(() => vi.useRealTimers());
+
+describe('the stored history when a job opens', () => {
+  it('a history that ends in the job’s layout is adopted whole with its cursor', async () => {
+    const c = esitlenmis(ayar(2));
+    const depo = new BellekGecmisi();
+    depo.kayitlar.set('is-1', gecmisiPaketle('is-1', [ayar(0), ayar(1), c, ayar(3)], 2));
+    const { y } = kur(is(c), depo);
+    await y.baslat();
+    expect(y.anlik().gecmis.history.map((a) => a.gx)).toEqual([0, 1, 2, 3]);
+    expect(y.anlik().gecmis.cursor).toBe(2);
+  });
+
+  it('a history whose cursor step differs is kept up to the cursor with the job’s layout appended', async () => {
+    const c = esitlenmis(ayar(7));
+    const depo = new BellekGecmisi();
+    depo.kayitlar.set('is-1', gecmisiPaketle('is-1', [ayar(0), ayar(1), ayar(2)], 1));
+    const { y } = kur(is(c), depo);
+    await y.baslat();
+    expect(y.anlik().gecmis.history.map((a) => a.gx)).toEqual([0, 1, 7]);
+    expect(y.anlik().gecmis.cursor).toBe(2);
+    expect(depo.yazilan).toHaveLength(1); // written at once
+  });
+
+  it('changes are written 600 ms after the last one, and at once when the editor goes', async () => {
+    const { y, depo } = kur(is(esitlenmis(ayar(2))));
+    await y.baslat();
+    y.ayariDegistir({ gx: 3 });
+    vi.advanceTimersByTime(599);
+    expect(depo.yazilan).toHaveLength(0);
+    vi.advanceTimersByTime(1);
+    expect(depo.yazilan.at(-1)?.steps.map((a) => a.gx)).toEqual([2, 3]);
+    y.ayariDegistir({ gx: 4 });
+    y.kapat();
+    expect(depo.yazilan.at(-1)?.steps.map((a) => a.gx)).toEqual([2, 3, 4]);
+  });
+});
+
+describe('the view across tabs', () => {
+  it('a tab switch keeps history and view; a closed tab starts from the stored history, not the stash', async () => {
+    const depo = new BellekGecmisi();
+    const ilk = kur(is(esitlenmis(ayar(2))), depo);
+    await ilk.y.baslat();
+    ilk.y.ayariDegistir({ gx: 3 });
+    ilk.y.gorunumuDegistir({ zoom: 150, category: 'marks' });
+    const son = ilk.guncellenen.at(-1)!;
+    ilk.y.kapat();
+
+    const ikinci = kur(son, depo);
+    expect(ikinci.y.anlik().gecmis.history.map((a) => a.gx)).toEqual([2, 3]);
+    expect(ikinci.y.anlik().zoom).toBe(150);
+    expect(ikinci.y.anlik().category).toBe('marks');
+    await ikinci.y.baslat();
+    ikinci.y.ayariDegistir({ gx: 4 });
+    ikinci.y.gorunumuDegistir({ zoom: 200 });
+    const sonra = ikinci.guncellenen.at(-1)!;
+    sekmeDurumunuUnut('is-1');
+    ikinci.y.kapat();
+    expect(SEKME_DURUMLARI.has('is-1')).toBe(false);
+
+    const ucuncu = kur(sonra, depo);
+    expect(ucuncu.y.anlik().zoom).toBe(90);
+    await ucuncu.y.baslat();
+    expect(ucuncu.y.anlik().gecmis.history.map((a) => a.gx)).toEqual([2, 3, 4]);
+    expect(ucuncu.y.anlik().gecmis.cursor).toBe(2);
+  });
+
+  it('a stash that no longer ends in the job’s layout is not used', () => {
+    SEKME_DURUMLARI.set('is-1', { history: [ayar(1), ayar(5)], cursor: 1, category: 'size', selected: 0, face: 0, zoom: 120 });
+    const { y } = kur(is(ayar(9)));
+    expect(y.anlik().gecmis.history).toHaveLength(1);
+    expect(y.anlik().zoom).toBe(90);
+  });
+
+  it('a stashed "size" category shows as "layout"', () => {
+    const c = esitlenmis(ayar(1));
+    SEKME_DURUMLARI.set('is-1', { history: [c], cursor: 0, category: 'size', selected: 0, face: 0, zoom: 120 });
+    expect(kur(is(c)).y.anlik().category).toBe('layout');
+  });
+});
+
+describe('slug information and the job record', () => {
+  it('a renamed job rewrites the current step in place and hands the shell the new record', async () => {
+    const { y, guncellenen } = kur(is(esitlenmis(ayar(2))));
+    await y.baslat();
+    y.ayariDegistir({ gx: 3 });
+    const once = y.anlik().gecmis;
+    y.isGuncelle({ ...y.is, name: 'Yeni ad.pdf' });
+    const sonra = y.anlik().gecmis;
+    expect(sonra.history).toHaveLength(once.history.length);
+    expect(sonra.cursor).toBe(once.cursor);
+    expect(sonra.history[sonra.cursor].slug.info.name).toBe('Yeni ad.pdf');
+    expect(guncellenen.at(-1)?.config.slug.info.name).toBe('Yeni ad.pdf');
+  });
+
+  it('undo hands the shell the earlier base layout; a refused patch hands nothing and shows its message', async () => {
+    const { y, guncellenen } = kur(is(esitlenmis(ayar(2))));
+    await y.baslat();
+    y.ayariDegistir({ gx: 3 });
+    y.geriAl();
+    expect(guncellenen.at(-1)?.config.gx).toBe(2);
+    const sayi = guncellenen.length;
+    expect(y.ayariDegistir({ cols: 0 })).toBe(false);
+    expect(guncellenen).toHaveLength(sayi);
+    expect(y.anlik().bildirim).not.toBe('');
+  });
+});

@@ -1,0 +1,301 @@
+// The state of one open job's editor outside React: its history with the stored copy, the view kept
+// across tab switches, the notice line, the slug information kept in step with the job, and the
+// job record handed back to the shell whenever the base layout changes. The editor component
+// subscribes to it; tests drive it with their own clock, store and typing state.
+
+import type { Birim } from '../imposition/birimler';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { GEOMETRI_SURUMU, type SayfaGeometrisi } from '../imposition/sayfaGeometrisi';
+import type { Tercihler } from '../imposition/tercihler';
+import {
+  adimiDogrudanEkle,
+  ayariDegistirAdimi,
+  BildirimSatiri,
+  etkinAyar,
+  geriAl,
+  guncelAdim,
+  guncelAdimiDegistir,
+  kunyeBilgileri,
+  kunyeEsitle,
+  sekmeDurumunuAl,
+  sekmeDurumunuSakla,
+  tabanAyar,
+  veriDegisikligi,
+  yeniGecmis,
+  yinele,
+  type EtkinBaglam,
+  type GecmisDurumu,
+  type YazmaDurumu,
+} from './duzenCekirdegi';
+import { derinEsit, GecmisYazici, type GecmisDeposu, type Zamanlayici } from './gecmisDeposu';
+import type { IsKaydi } from './isKaydi';
+import { IsVarliklari } from './isVarliklari';
+import type { KomsuHizmetler } from './komsuHizmetler';
+
+export type Kategori = 'layout' | 'marks' | 'data';
+
+export interface DuzenBaglantilari {
+  update(job: IsKaydi): void | Promise<void>;
+  gecmisDeposu: GecmisDeposu;
+  saat?: Zamanlayici;
+  /** Monotonic milliseconds. */
+  simdi(): number;
+  /** Milliseconds since 1970 (the slug's date). */
+  tarih?(): number;
+  yazmaOturumu(): YazmaDurumu | null;
+  birim(): Birim;
+  tercihler(): Tercihler;
+  hizmetler(): KomsuHizmetler;
+  metinGenisligi(metin: string, punto: number): number;
+  /** Measures the source's pages again (old or missing geometries). */
+  geometrileriOlc?(bytes: Uint8Array): Promise<SayfaGeometrisi[]>;
+}
+
+export interface DuzenGorunumu {
+  gecmis: GecmisDurumu;
+  category: Kategori;
+  selected: number;
+  face: number;
+  zoom: number;
+  bildirim: string;
+  /** The busy text of a running operation, empty when idle. */
+  mesgul: string;
+  /** Rises whenever the job's asset library changes. */
+  varlikRev: number;
+}
+
+export class DuzenYoneticisi {
+  private g: DuzenGorunumu;
+  private job: IsKaydi;
+  private geometriler: readonly SayfaGeometrisi[] | undefined;
+  private readonly aboneler = new Set<() => void>();
+  private readonly yazici: GecmisYazici;
+  private readonly bildirimSatiri: BildirimSatiri;
+  private sonGonderilen: DuzenAyarlari;
+  private onbellek: { adim: DuzenAyarlari; geo: unknown; job: IsKaydi; taban: DuzenAyarlari; etkin: DuzenAyarlari } | null = null;
+  private kapandi = false;
+  /** The job's variable-data images and uploaded fonts. */
+  readonly varliklar: IsVarliklari;
+
+  constructor(
+    job: IsKaydi,
+    private readonly b: DuzenBaglantilari,
+  ) {
+    this.job = job;
+    this.geometriler = job.source?.pageGeometries;
+    const stash = sekmeDurumunuAl(job.id, job.config);
+    const gecmis = stash ? { ...yeniGecmis(job.config), history: stash.history, cursor: stash.cursor } : yeniGecmis(job.config);
+    this.g = {
+      gecmis,
+      category: (stash?.category as Kategori | undefined) ?? 'layout',
+      selected: stash?.selected ?? 0,
+      face: stash?.face ?? 0,
+      zoom: stash?.zoom ?? 90,
+      bildirim: '',
+      mesgul: '',
+      varlikRev: 0,
+    };
+    this.sonGonderilen = job.config;
+    this.yazici = new GecmisYazici(b.gecmisDeposu, job.id, b.saat);
+    this.bildirimSatiri = new BildirimSatiri((bildirim) => this.yaz({ bildirim }), b.saat);
+    this.varliklar = new IsVarliklari(job.id, b.hizmetler, (varlikRev) => this.yaz({ varlikRev }), (m) => this.bildir(m));
+  }
+
+  // --- subscription ---------------------------------------------------------------------------
+
+  abone = (f: () => void): (() => void) => {
+    this.aboneler.add(f);
+    return () => this.aboneler.delete(f);
+  };
+
+  anlik = (): DuzenGorunumu => this.g;
+
+  private yaz(degisiklik: Partial<DuzenGorunumu>): void {
+    const onceki = this.g.gecmis;
+    this.g = { ...this.g, ...degisiklik };
+    if (this.g.gecmis !== onceki) {
+      this.yazici.degisti(this.g.gecmis.history, this.g.gecmis.cursor);
+      this.kunyeyiEsitle();
+      this.isiBildir();
+    }
+    for (const f of this.aboneler) f();
+  }
+
+  // --- start and end --------------------------------------------------------------------------
+
+  /** Reads the stored history and measures the pages when needed. */
+  async baslat(): Promise<void> {
+    this.kunyeyiEsitle();
+    this.geometrileriDenetle();
+    void this.varliklar.yukle();
+    await this.yazici.geriYukle(
+      () => ({ history: this.g.gecmis.history, cursor: this.g.gecmis.cursor, config: guncelAdim(this.g.gecmis) }),
+      (acik) => {
+        if (this.kapandi) return;
+        this.yaz({ gecmis: { ...this.g.gecmis, history: acik.history, cursor: acik.cursor, sonGrup: null } });
+      },
+    );
+  }
+
+  /** The editor goes away: the view is stashed (unless the tab was closed), a pending write happens now. */
+  kapat(): void {
+    if (this.kapandi) return;
+    this.kapandi = true;
+    this.bildirimSatiri.kapat();
+    this.varliklar.kapat();
+    this.yazici.kapat();
+    sekmeDurumunuSakla(this.job.id, {
+      history: this.g.gecmis.history,
+      cursor: this.g.gecmis.cursor,
+      category: this.g.category,
+      selected: this.g.selected,
+      face: this.g.face,
+      zoom: this.g.zoom,
+    });
+  }
+
+  /** A newer record of the job from the shell (name, number, info, source). */
+  isGuncelle(job: IsKaydi): void {
+    const onceki = this.job;
+    this.job = job;
+    if (job.source !== onceki.source) {
+      this.geometriler = job.source?.pageGeometries;
+      this.onbellek = null;
+      this.geometrileriDenetle();
+      this.isiBildir();
+    }
+    this.kunyeyiEsitle();
+    for (const f of this.aboneler) f();
+  }
+
+  get is(): IsKaydi {
+    return this.job;
+  }
+
+  private geometrileriDenetle(): void {
+    const s = this.job.source;
+    if (!s || !this.b.geometrileriOlc || !(s.bytes instanceof Uint8Array) || s.bytes.length === 0) return;
+    if (s.pageGeometries && s.geometriSurumu === GEOMETRI_SURUMU) return;
+    const kaynak = s;
+    void this.b
+      .geometrileriOlc(s.bytes)
+      .then((g) => {
+        if (this.kapandi || this.job.source !== kaynak) return;
+        this.geometriler = g;
+        this.onbellek = null;
+        this.isiBildir();
+        for (const f of this.aboneler) f();
+      })
+      .catch(() => undefined);
+  }
+
+  // --- derived configurations -----------------------------------------------------------------
+
+  private baglam(): EtkinBaglam {
+    const t = this.b.tercihler();
+    return {
+      geometriler: this.geometriler,
+      makineler: t.kesimMakineleri ?? [],
+      isNo: this.job.no,
+      hizmetler: this.b.hizmetler(),
+      metinGenisligi: this.b.metinGenisligi,
+      zaman: this.b.tarih?.() ?? Date.now(),
+    };
+  }
+
+  private katmanlar(): { taban: DuzenAyarlari; etkin: DuzenAyarlari } {
+    const adim = guncelAdim(this.g.gecmis);
+    const o = this.onbellek;
+    if (o && o.adim === adim && o.geo === this.geometriler && o.job.no === this.job.no) return o;
+    const b = this.baglam();
+    const taban = tabanAyar(adim, b);
+    const etkin = etkinAyar(taban, b);
+    this.onbellek = { adim, geo: this.geometriler, job: this.job, taban, etkin };
+    return this.onbellek;
+  }
+
+  /** Layer 1: what the change function builds on and the shell stores. */
+  get taban(): DuzenAyarlari {
+    return this.katmanlar().taban;
+  }
+
+  /** Layer 3: what previews, checks and exports use. */
+  get etkin(): DuzenAyarlari {
+    return this.katmanlar().etkin;
+  }
+
+  get olculenGeometriler(): readonly SayfaGeometrisi[] | undefined {
+    return this.geometriler;
+  }
+
+  private isiBildir(): void {
+    if (this.kapandi) return;
+    const taban = this.taban;
+    if (derinEsit(taban, this.sonGonderilen)) return;
+    this.sonGonderilen = taban;
+    void Promise.resolve(this.b.update({ ...this.job, config: taban })).catch(() => undefined);
+  }
+
+  private kunyeyiEsitle(): void {
+    const adim = guncelAdim(this.g.gecmis);
+    const yeni = kunyeEsitle(adim, kunyeBilgileri(this.job, this.b.tercihler().profil));
+    if (yeni === adim) return;
+    this.yaz({ gecmis: guncelAdimiDegistir(this.g.gecmis, yeni) });
+  }
+
+  // --- changes --------------------------------------------------------------------------------
+
+  bildir = (metin: string): void => {
+    this.bildirimSatiri.bildir(metin);
+  };
+
+  /** The one way to change the layout; a refused patch changes nothing and shows the first message. */
+  ayariDegistir = (yama: Partial<DuzenAyarlari>): boolean => {
+    const { taban, etkin } = this.katmanlar();
+    const r = ayariDegistirAdimi(this.g.gecmis, yama, {
+      taban,
+      etkin,
+      yazma: this.b.yazmaOturumu(),
+      simdi: this.b.simdi(),
+      birim: this.b.birim(),
+      hizmetler: this.b.hizmetler(),
+    });
+    for (const m of r.bildirimler) this.bildir(m);
+    if (r.kabul) this.yaz({ gecmis: r.durum });
+    return r.kabul;
+  };
+
+  /** Appends a step as it is (the clean reset); the remembered data base may be replaced with it. */
+  adimEkle(yeni: DuzenAyarlari, vdpTabani?: unknown): void {
+    const d = adimiDogrudanEkle(this.g.gecmis, yeni);
+    this.yaz({ gecmis: vdpTabani === undefined ? d : { ...d, vdpTabani } });
+  }
+
+  get vdpTabani(): unknown {
+    return this.g.gecmis.vdpTabani;
+  }
+
+  geriAl = (): void => {
+    const d = geriAl(this.g.gecmis);
+    if (d !== this.g.gecmis) this.yaz({ gecmis: { ...d, sonGrup: null } });
+  };
+
+  yinele = (): void => {
+    const d = yinele(this.g.gecmis);
+    if (d !== this.g.gecmis) this.yaz({ gecmis: { ...d, sonGrup: null } });
+  };
+
+  /** A change of the data panel (one step; the pattern follows when records start to vary). */
+  veriyiDegistir = (vdp: DuzenAyarlari['vdp']): void => {
+    const r = veriDegisikligi(this.etkin, vdp);
+    if (this.ayariDegistir(r.yama) && r.bildirim) this.bildir(r.bildirim);
+  };
+
+  gorunumuDegistir(degisiklik: Partial<Pick<DuzenGorunumu, 'category' | 'selected' | 'face' | 'zoom'>>): void {
+    this.yaz(degisiklik);
+  }
+
+  mesgulYaz(mesgul: string): void {
+    this.yaz({ mesgul });
+  }
+}
