@@ -82,7 +82,7 @@ describe('problem reports', () => {
       expect(Object.keys(govde)).toEqual(['kurulum', 'surum', 'platform', 'cekirdek', 'bellek', 'isSayisi', 'isMb', 'acikIs', 'olaylar']);
       expect(govde).toMatchObject({ surum: '1.0.32', platform: 'Linux x86_64', isSayisi: 0, acikIs: null });
       expect(govde.olaylar.map((o) => o.tur)).toEqual(['program-hatasi', 'program-hatasi']);
-      expect(govde.olaylar[0].ileti).toMatch(/^Uncaught Error: Error opening file \[yol\] Permission denied @/);
+      expect(govde.olaylar[0].ileti).toMatch(/^Uncaught Error: Error opening file \[yol\]: Permission denied @/);
       expect(govde.olaylar[1].ileti).toMatch(/^Uncaught Error: ikinci hata "…" için @/);
       expect(k.govde).not.toContain('ayse');
       await expect.poll(async () => (await kuyruk(s))?.olaylar.length).toBe(0);
