@@ -1,27 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import { dizimiDenetle, dizimiHizala, hizalamaUyarisi } from './dizimDenetimi';
-import { donmeAcilari, enBuyukOlcuyeSigdir, yerlesimYollari, type DizimGirdisi, type DizimOgesi, type DizimSekli } from './dizimGeometri';
+import { donmeAcilari, enBuyukOlcuyeSigdir, yerlesimYollari, type DizimGirdisi, type DizimOgesi } from './dizimGeometri';
 import { sikiDiz } from './sikiDizim';
-
-export function kare(w: number, h = w): DizimSekli {
-  return {
-    yollar: [
-      [
-        { x: 0, y: 0 },
-        { x: w, y: 0 },
-        { x: w, y: h },
-        { x: 0, y: h },
-      ],
-    ],
-    kutu: { x: 0, y: 0, w, h },
-  };
-}
-
-export function daire(r: number, n = 48): DizimSekli {
-  const y = Array.from({ length: n }, (_, i) => ({ x: r + r * Math.cos((2 * Math.PI * i) / n), y: r + r * Math.sin((2 * Math.PI * i) / n) }));
-  return { yollar: [y], kutu: { x: 0, y: 0, w: 2 * r, h: 2 * r } };
-}
+import { daire, kare } from './dizimSinama';
 
 const tabaka = { w: 320, h: 450 };
 const girdi = (ogeler: DizimOgesi[], ek: Partial<DizimGirdisi> = {}): DizimGirdisi => ({ ogeler, tabaka, aralik: 2, ...ek });
