@@ -207,8 +207,8 @@ function parcaUzakligi(px: number, py: number, p: number[]): number {
  * nearest cell of the other kind.
  */
 function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number): Float32Array {
-  const dis = uzaklikDonusumu((i) => sekil[i] === 0, gw, gh);
-  const ic = uzaklikDonusumu((i) => sekil[i] !== 0, gw, gh);
+  const dis = uzaklikDonusumu(sekil, gw, gh, 0);
+  const ic = uzaklikDonusumu(sekil, gw, gh, 1);
   const s = new Float32Array(gw * gh);
   const parcalar: number[] = [];
   for (let k = 0; k < gw * gh; k++) {
@@ -353,25 +353,18 @@ export function konturCikar(
         herhangi = true;
       }
     if (herhangi) {
-      const yakin = ikiliUzaklik(degisti, gw, gh);
-      // Within 2 cells (a 5 × 5 square around a changed cell).
+      // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
+      const satir = new Uint8Array(N);
       for (let y = 0; y < gh; y++)
         for (let x = 0; x < gw; x++) {
           const k = y * gw + x;
-          if (yakin[k] > 2.5) continue;
-          let yakinMi = false;
-          for (let dy = -2; dy <= 2 && !yakinMi; dy++) {
-            const ny = y + dy;
-            if (ny < 0 || ny >= gh) continue;
-            for (let dx = -2; dx <= 2; dx++) {
-              const nx = x + dx;
-              if (nx >= 0 && nx < gw && degisti[ny * gw + nx]) {
-                yakinMi = true;
-                break;
-              }
-            }
-          }
-          if (yakinMi) d[k] = kapali[k];
+          if (!degisti[k]) continue;
+          for (let dx = Math.max(0, x - 2); dx <= Math.min(gw - 1, x + 2); dx++) satir[y * gw + dx] = 1;
+        }
+      for (let y = 0; y < gh; y++)
+        for (let x = 0; x < gw; x++) {
+          if (!satir[y * gw + x]) continue;
+          for (let dy = Math.max(0, y - 2); dy <= Math.min(gh - 1, y + 2); dy++) d[dy * gw + x] = kapali[dy * gw + x];
         }
     }
   }

@@ -52,29 +52,45 @@ function satirDonusumu(f: Float64Array, n: number, d: Float64Array, arg: Int32Ar
   }
 }
 
-/** Exact squared Euclidean distances to the cells where `tohum` is set, columns first, then rows. */
-export function uzaklikDonusumu(tohum: (i: number) => boolean, w: number, h: number): UzaklikSonucu {
-  const n = Math.max(w, h);
-  const f = new Float64Array(n);
-  const d = new Float64Array(n);
-  const arg = new Int32Array(n);
-  const v = new Int32Array(n);
-  const z = new Float64Array(n + 1);
-  const g = new Float64Array(w * h);
-  const satir = new Int32Array(w * h);
-  for (let x = 0; x < w; x++) {
-    for (let y = 0; y < h; y++) f[y] = tohum(y * w + x) ? 0 : SONSUZ;
-    satirDonusumu(f, h, d, arg, v, z);
-    for (let y = 0; y < h; y++) {
-      g[y * w + x] = d[y];
-      satir[y * w + x] = arg[y];
-    }
-  }
-  const kare = new Float64Array(w * h);
-  const en = new Int32Array(w * h);
+/**
+ * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
+ * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
+ * whole rows (the mask is binary), rows by the lower envelope; every pass reads memory in order.
+ */
+export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 0 | 1 = 1): UzaklikSonucu {
+  const N = w * h;
+  const satir = new Int32Array(N);
+  const son = new Int32Array(w).fill(-1);
   for (let y = 0; y < h; y++) {
     const o = y * w;
-    for (let x = 0; x < w; x++) f[x] = g[o + x];
+    for (let x = 0; x < w; x++) {
+      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
+      satir[o + x] = son[x];
+    }
+  }
+  son.fill(-1);
+  for (let y = h - 1; y >= 0; y--) {
+    const o = y * w;
+    for (let x = 0; x < w; x++) {
+      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
+      const s = son[x];
+      const u = satir[o + x];
+      if (s >= 0 && (u < 0 || s - y < y - u)) satir[o + x] = s;
+    }
+  }
+  const f = new Float64Array(w);
+  const d = new Float64Array(w);
+  const arg = new Int32Array(w);
+  const v = new Int32Array(w);
+  const z = new Float64Array(w + 1);
+  const kare = new Float64Array(N);
+  const en = new Int32Array(N);
+  for (let y = 0; y < h; y++) {
+    const o = y * w;
+    for (let x = 0; x < w; x++) {
+      const r = satir[o + x];
+      f[x] = r < 0 ? SONSUZ : (y - r) * (y - r);
+    }
     satirDonusumu(f, w, d, arg, v, z);
     for (let x = 0; x < w; x++) {
       const nx = arg[x];
@@ -92,7 +108,7 @@ export function uzaklikDonusumu(tohum: (i: number) => boolean, w: number, h: num
 
 /** −0.5 on set cells, else the distance to the nearest set cell minus 0.5. */
 export function ikiliUzaklik(maske: Uint8Array, w: number, h: number): Float32Array {
-  const { kare } = uzaklikDonusumu((i) => maske[i] !== 0, w, h);
+  const { kare } = uzaklikDonusumu(maske, w, h);
   const s = new Float32Array(w * h);
   for (let i = 0; i < w * h; i++) s[i] = maske[i] ? -0.5 : kare[i] >= SONSUZ ? SONSUZ : Math.sqrt(kare[i]) - 0.5;
   return s;
@@ -127,21 +143,26 @@ export function bilesenleriEtiketle(maske: Uint8Array, w: number, h: number, kom
       const i = kuyruk[okuma++];
       const x = i % w;
       const y = (i - x) / w;
-      if (x === 0 || y === 0 || x === w - 1 || y === h - 1) kenar = true;
-      for (let dy = -1; dy <= 1; dy++) {
-        const ny = y + dy;
-        if (ny < 0 || ny >= h) continue;
-        for (let dx = -1; dx <= 1; dx++) {
-          if (dx === 0 && dy === 0) continue;
-          if (komsuluk === 4 && dx !== 0 && dy !== 0) continue;
-          const nx = x + dx;
-          if (nx < 0 || nx >= w) continue;
-          const j = ny * w + nx;
-          if (maske[j] && !etiket[j]) {
-            etiket[j] = sayi;
-            kuyruk[yazma++] = j;
-          }
+      const sol = x > 0;
+      const sag = x < w - 1;
+      const ust = y > 0;
+      const alt = y < h - 1;
+      if (!sol || !sag || !ust || !alt) kenar = true;
+      const bak = (j: number) => {
+        if (maske[j] && !etiket[j]) {
+          etiket[j] = sayi;
+          kuyruk[yazma++] = j;
         }
+      };
+      if (sol) bak(i - 1);
+      if (sag) bak(i + 1);
+      if (ust) bak(i - w);
+      if (alt) bak(i + w);
+      if (komsuluk === 8) {
+        if (ust && sol) bak(i - w - 1);
+        if (ust && sag) bak(i - w + 1);
+        if (alt && sol) bak(i + w - 1);
+        if (alt && sag) bak(i + w + 1);
       }
     }
     alan.push(yazma);
@@ -159,7 +180,7 @@ export type Kopru = [number, number, number, number];
 export function kopruleriBul(maske: Uint8Array, w: number, h: number): Kopru[] {
   const b = bilesenleriEtiketle(maske, w, h, 8);
   if (b.sayi < 2) return [];
-  const { en } = uzaklikDonusumu((i) => maske[i] !== 0, w, h);
+  const { en } = uzaklikDonusumu(maske, w, h);
   const enIyi = new Map<number, { uz: number; a: number; c: number }>();
   const aday = (i: number, j: number) => {
     const a = en[i];
