@@ -126,6 +126,18 @@ describe('tight nesting', () => {
     expect(s.sigmayanlar).toEqual([{ id: 'a', adet: 2, neden: 'gecersiz' }]);
   });
 
+  it('thins the angles of the largest items to keep rasters in budget, right angles kept', () => {
+    // A 460 mm bar fits the 310 × 440 mm usable area only on a slant.
+    const g = girdi([{ id: 'a', sekil: kare(460, 8), adet: 1 }], { donmeKipi: 'serbest', aciAdimi: 15 });
+    const tam = sikiDiz(g);
+    expect(tam.yerlesimler).toHaveLength(1);
+    expect(tam.yerlesimler[0].donme % 90).not.toBe(0);
+    ihlalsiz(g, tam);
+    expect(sikiDiz(g, undefined, { rasterButcesi: 1 }).sigmayanlar).toEqual([{ id: 'a', adet: 1, neden: 'buyuk' }]);
+    const kare20 = girdi([{ id: 'b', sekil: kare(50, 20), adet: 12 }], { donmeKipi: 'serbest', aciAdimi: 15 });
+    expect(sikiDiz(kare20, undefined, { rasterButcesi: 1 }).yerlesimler).toHaveLength(12);
+  });
+
   it('skips later trials past the time budget, keeping the first', () => {
     let t = 0;
     const saat = () => (t += 50_000);
