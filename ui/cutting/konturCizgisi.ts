@@ -58,21 +58,23 @@ export function konturlariIzle(alan: Float32Array, w: number, h: number): Float6
   const yatayBas = 0;
   const dikeyBas = w * h;
   const sonraki = new Int32Array(2 * w * h).fill(-1);
-  const noktaX = new Float64Array(2 * w * h);
-  const noktaY = new Float64Array(2 * w * h);
   const icMi = (i: number, j: number) => alan[j * w + i] < 0;
   // Edge ids: the horizontal edge from cell (i, j) to (i + 1, j), the vertical one to (i, j + 1).
-  const yatay = (i: number, j: number) => {
-    const id = yatayBas + j * w + i;
-    noktaX[id] = i + 0.5 + kesisme(alan[j * w + i], alan[j * w + i + 1]);
-    noktaY[id] = j + 0.5;
-    return id;
-  };
-  const dikey = (i: number, j: number) => {
-    const id = dikeyBas + j * w + i;
-    noktaX[id] = i + 0.5;
-    noktaY[id] = j + 0.5 + kesisme(alan[j * w + i], alan[(j + 1) * w + i]);
-    return id;
+  const yatay = (i: number, j: number) => yatayBas + j * w + i;
+  const dikey = (i: number, j: number) => dikeyBas + j * w + i;
+  // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
+  const nokta = (e: number, cikti: number[]) => {
+    if (e < dikeyBas) {
+      const k = e - yatayBas;
+      const i = k % w;
+      const j = (k - i) / w;
+      cikti.push(i + 0.5 + kesisme(alan[k], alan[k + 1]), j + 0.5);
+    } else {
+      const k = e - dikeyBas;
+      const i = k % w;
+      const j = (k - i) / w;
+      cikti.push(i + 0.5, j + 0.5 + kesisme(alan[k], alan[k + w]));
+    }
   };
   const kenarlar = new Int32Array(4);
   const tur = new Int8Array(4);
@@ -118,7 +120,7 @@ export function konturlariIzle(alan: Float32Array, w: number, h: number): Float6
     let e = bas;
     while (e >= 0 && !gezildi[e]) {
       gezildi[e] = 1;
-      yol.push(noktaX[e], noktaY[e]);
+      nokta(e, yol);
       e = sonraki[e];
     }
     if (e === bas && yol.length >= 6) donguler.push(Float64Array.from(yol));

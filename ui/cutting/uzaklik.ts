@@ -6,7 +6,7 @@ const SONSUZ = 1e20;
 
 export interface UzaklikSonucu {
   /** Squared distance to the nearest seed cell (SONSUZ when there is none). */
-  kare: Float64Array;
+  kare: Float32Array;
   /** Index of the nearest seed cell, −1 when there is none. */
   en: Int32Array;
 }
@@ -83,7 +83,7 @@ export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 
   const arg = new Int32Array(w);
   const v = new Int32Array(w);
   const z = new Float64Array(w + 1);
-  const kare = new Float64Array(N);
+  const kare = new Float32Array(N);
   const en = new Int32Array(N);
   for (let y = 0; y < h; y++) {
     const o = y * w;
@@ -139,6 +139,12 @@ export function bilesenleriEtiketle(maske: Uint8Array, w: number, h: number, kom
     kuyruk[yazma++] = bas;
     etiket[bas] = sayi;
     let kenar = false;
+    const bak = (j: number) => {
+      if (maske[j] && !etiket[j]) {
+        etiket[j] = sayi;
+        kuyruk[yazma++] = j;
+      }
+    };
     while (okuma < yazma) {
       const i = kuyruk[okuma++];
       const x = i % w;
@@ -148,12 +154,6 @@ export function bilesenleriEtiketle(maske: Uint8Array, w: number, h: number, kom
       const ust = y > 0;
       const alt = y < h - 1;
       if (!sol || !sag || !ust || !alt) kenar = true;
-      const bak = (j: number) => {
-        if (maske[j] && !etiket[j]) {
-          etiket[j] = sayi;
-          kuyruk[yazma++] = j;
-        }
-      };
       if (sol) bak(i - 1);
       if (sag) bak(i + 1);
       if (ust) bak(i - w);
