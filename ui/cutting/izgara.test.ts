@@ -63,6 +63,26 @@ describe('grid nesting', () => {
     expect(l.sigmayanlar).toEqual([{ id: 'a', adet: 20, neden: 'tabakaSiniri' }]);
   });
 
+  it('copies repeated sheets exactly as building every sheet would', () => {
+    const g = girdi(
+      [
+        { id: 'a', sekil: kare(40, 20), adet: 400 },
+        { id: 'b', sekil: daire(9), adet: 150 },
+      ],
+      { donmeKipi: 'serbest' },
+    );
+    const kisa = denetle(g);
+    expect(kisa.tabakalar.length).toBeGreaterThan(3);
+    expect({ ...kisa, sureMs: 0 }).toEqual({ ...sekleGoreDiz(g, undefined, { tekrarKisayolu: false }), sureMs: 0 });
+  });
+
+  it('places an item of exactly the usable size, and 0.01 mm more is "buyuk"', () => {
+    expect(sekleGoreDiz(girdi([{ id: 'a', sekil: kare(310, 440), adet: 1 }], { donmeKipi: 'yok' })).yerlesimler).toHaveLength(1);
+    expect(sekleGoreDiz(girdi([{ id: 'a', sekil: kare(310, 440.01), adet: 1 }], { donmeKipi: 'yok' })).sigmayanlar).toEqual([
+      { id: 'a', adet: 1, neden: 'buyuk' },
+    ]);
+  });
+
   it('leaves the first columns free near a forbidden corner and steps rows down by 0.25 mm', () => {
     const g = girdi([{ id: 'a', sekil: kare(40, 20) }], {
       tabakayiDoldur: true,

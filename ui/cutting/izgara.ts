@@ -315,7 +315,8 @@ function planSec(ogeler: IzgaraOge[], kalan: readonly number[], dolduranlar: rea
   return tam[0].plan;
 }
 
-export function sekleGoreDiz(girdi: DizimGirdisi, ilerleme?: IlerlemeBildirimi): DizimSonucu {
+/** `tekrarKisayolu` false builds every sheet (only to compare with the copied sheets). */
+export function sekleGoreDiz(girdi: DizimGirdisi, ilerleme?: IlerlemeBildirimi, ayar: { tekrarKisayolu?: boolean } = {}): DizimSonucu {
   const t0 = simdi();
   girdiyiDenetle(girdi);
   const alan = kullanilirAlan(girdi);
@@ -385,7 +386,7 @@ export function sekleGoreDiz(girdi: DizimGirdisi, ilerleme?: IlerlemeBildirimi):
     });
     // The next sheet is the same as long as every fixed item still has at least what this one took.
     let tekrar = 1;
-    if (adet.sabit.some((n) => n > 0)) {
+    if (ayar.tekrarKisayolu !== false && adet.sabit.some((n) => n > 0)) {
       tekrar = sinir - tabakalar.length;
       for (let i = 0; i < ogeler.length; i++) if (adet.sabit[i] > 0) tekrar = Math.min(tekrar, Math.floor(kalan[i] / adet.sabit[i]));
       tekrar = Math.max(1, tekrar);
