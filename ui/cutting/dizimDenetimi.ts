@@ -42,8 +42,8 @@ export function hizalamaAyari(deger: unknown): Hizalama | undefined {
   if (!deger || typeof deger !== 'object') return undefined;
   const d = deger as Record<string, unknown>;
   const h: Hizalama = {};
-  if (typeof d.yatay === 'string' && d.yatay in YATAY_HIZALAR) h.yatay = d.yatay as YatayHiza;
-  if (typeof d.dikey === 'string' && d.dikey in DIKEY_HIZALAR) h.dikey = d.dikey as DikeyHiza;
+  if (typeof d.yatay === 'string' && Object.hasOwn(YATAY_HIZALAR, d.yatay)) h.yatay = d.yatay as YatayHiza;
+  if (typeof d.dikey === 'string' && Object.hasOwn(DIKEY_HIZALAR, d.dikey)) h.dikey = d.dikey as DikeyHiza;
   return h.yatay || h.dikey ? h : undefined;
 }
 

@@ -349,7 +349,7 @@ export function ogeleriHazirla(
     const a = [...new Set(acilar(oge).filter(Number.isFinite).map(aciyiNormallestir))];
     const k = kutusu(cokgenler);
     const sonlu = cokgenler.every((c) => c.every((p) => Number.isFinite(p.x) && Number.isFinite(p.y)));
-    if (!(olcek > 0) || !Number.isFinite(olcek) || !k || !(k.w > 0 || k.h > 0) || !(k.w > 0 && k.h > 0) || !a.length || !sonlu) {
+    if (!(olcek > 0) || !Number.isFinite(olcek) || !k || !(k.w > 0 && k.h > 0) || !a.length || !sonlu) {
       gecersiz.push({ id: oge.id, adet: sabit > 0 ? sabit : 'doldur', neden: 'gecersiz' });
       return;
     }

@@ -51,6 +51,7 @@ describe('sticker settings', () => {
   it.each([
     [{}, {}, ['hizala']],
     [{ hizala: { yatay: 'sag', dikey: 'yan' } }, { hizala: { yatay: 'sag' } }, []],
+    [{ hizala: { yatay: 'toString', dikey: 'constructor' } }, {}, ['hizala']],
     [{ enBuyuk: { w: 0.5, h: 3000 } }, { enBuyuk: { w: 1, h: 2000 } }, []],
     [{ enBuyuk: { w: 0, h: 10 } }, { enBuyuk: null }, []],
     [{ beyazKenar: 3, bicakIceri: 7 }, { beyazKenar: 3, bicakIceri: 3 }, []],
