@@ -207,14 +207,21 @@ function parcaUzakligi(px: number, py: number, p: number[]): number {
  * nearest cell of the other kind.
  */
 function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number): Float32Array {
-  const dis = uzaklikDonusumu(sekil, gw, gh, 0);
-  const ic = uzaklikDonusumu(sekil, gw, gh, 1);
+  // With the target well outside the shape, no cell of the shape lies near the zero level of
+  // d − target, so only the sign of the inside matters (and the same the other way round).
+  const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0) : null;
+  const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1) : null;
   const s = new Float32Array(gw * gh);
   const parcalar: number[] = [];
   for (let k = 0; k < gw * gh; k++) {
     const icerde = sekil[k] !== 0;
-    const kare = icerde ? dis.kare[k] : ic.kare[k];
-    const en = icerde ? dis.en[k] : ic.en[k];
+    const u = icerde ? dis : ic;
+    if (!u) {
+      s[k] = icerde ? -0.5 : 0.5;
+      continue;
+    }
+    const kare = u.kare[k];
+    const en = u.en[k];
     const deger = en < 0 ? 1e9 : Math.sqrt(kare) - 0.5;
     let d = icerde ? -deger : deger;
     if (en >= 0 && Math.abs(d - hedef) <= 3) {
