@@ -101,6 +101,11 @@ describe('grid nesting', () => {
     expect(fullRow.yerlesimler[0].y).toBeCloseTo(11.25, 9);
   });
 
+  it('ignores adet 0 unless the sheet is to be filled', () => {
+    expect(sekleGoreDiz(girdi([{ id: 'a', sekil: kare(40, 20), adet: 0 }])).yerlesimler).toHaveLength(0);
+    expect(denetle(girdi([{ id: 'a', sekil: kare(40, 20), adet: 0 }], { tabakayiDoldur: true })).yerlesimler).toHaveLength(140);
+  });
+
   it('lays out the others when one item is too large', () => {
     const s = sekleGoreDiz(girdi([{ id: 'x', sekil: kare(400), adet: 1 }, { id: 'a', sekil: daire(10), adet: 5 }]));
     expect(s.sigmayanlar).toEqual([{ id: 'x', adet: 1, neden: 'buyuk' }]);

@@ -32,6 +32,11 @@ function dongu(c: Cokgen): Float64Array {
   return Float64Array.from(c.flatMap((p) => [p.x, p.y]));
 }
 
+/** Every outer path and hole of a contour is free of self-intersection. */
+function kesismesiz(k: { yollar: Cokgen[]; delikler: Cokgen[] }) {
+  for (const c of [...k.yollar, ...k.delikler]) expect(kendiniKesiyorMu(dongu(c))).toBe(false);
+}
+
 describe('source decision', () => {
   it('takes transparency: alpha 127 is outside, 128 inside', () => {
     const yap = (a: number) => resimYap(100, 100, (x, y) => (x > 30 && x < 70 && y > 30 && y < 70 ? [0, 0, 0, a] : SAYDAM));
@@ -78,6 +83,7 @@ describe('source decision', () => {
     expect(k.zemin?.neden).toBe('zemin-rengi');
     const c = konturCikar(r, { genislikMm: 30, yukseklikMm: 30 }, { kenarPayi: 0, yumusatma: 0 }, k);
     expect(c.yollar).toHaveLength(1);
+    kesismesiz(c);
     expect(c.kutu.w).toBeCloseTo(16, 0);
     expect(konturDurumMetni(c.kaynak, c.zemin)).toMatch(/^Zemin rengi #[0-9A-F]{6} \(kenardan bulundu, kenarın %100'i\), tolerans \d+\.$/);
   });
@@ -113,6 +119,7 @@ describe('outline geometry', () => {
   it('keeps a square outline at the offset from the square', () => {
     const r = resimYap(1000, 1000, (x, y) => (x > 200 && x < 800 && y > 200 && y < 800 ? SIYAH : SAYDAM));
     const k = konturCikar(r, { genislikMm: 50, yukseklikMm: 50 }, { kenarPayi: 3, yumusatma: 0 });
+    kesismesiz(k);
     const hucre = 1 / k.pikselMm;
     // Square from 10 to 40 mm; the offset outline is its rounded grown copy.
     for (const p of k.yollar[0]) {
@@ -132,6 +139,7 @@ describe('outline geometry', () => {
     const olcu = { genislikMm: 60, yukseklikMm: 30 };
     const tek = konturCikar(r, olcu, { kenarPayi: 0.5, yumusatma: 0 });
     expect(tek.yollar).toHaveLength(1);
+    kesismesiz(tek);
     // The bridge across the gap: the outline's points between the offset squares.
     // Where the outline crosses the vertical line through the middle of the gap.
     const c = tek.yollar[0];
@@ -161,6 +169,7 @@ describe('outline geometry', () => {
     expect(konturCikar(yap(0.7), { genislikMm: 20, yukseklikMm: 20 }, s).delikler).toHaveLength(0);
     const buyuk = konturCikar(yap(4), { genislikMm: 20, yukseklikMm: 20 }, s);
     expect(buyuk.delikler).toHaveLength(1);
+    kesismesiz(buyuk);
     expect(konturCikar(yap(4), { genislikMm: 20, yukseklikMm: 20 }, { ...s, icBosluklariDoldur: true }).delikler).toHaveLength(0);
   });
 
