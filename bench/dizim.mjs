@@ -1,0 +1,64 @@
+#!/usr/bin/env node
+// Nesting and tracing benchmark: bundles bench/dizimOlcum.ts with Vite and runs each measurement in
+// a fresh node process pinned to one core (when taskset exists). Compares both nesting engines on
+// seeded part sets with the bottom-left fill of bounding boxes (the floor) and, when it was built,
+// with libnest2d (bench/nest2d_bench.cpp); and the tracing of a 2000 px page with pdftoppm's
+// rendering of the same page. Usage: node bench/dizim.mjs [set …]
+
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { olcumCalistir } from './calistirici.mjs';
+
+const TAKIMLAR = ['daireler', 'dikdortgenler', 'L', 'bloblar'];
+const NEST2D = ['build-bench/bench/nest2d_bench', 'build/bench/nest2d_bench'].find((p) => existsSync(p));
+
+await olcumCalistir('dizimOlcum', (calis) => {
+  const klasor = mkdtempSync(join(tmpdir(), 'velmarquin-dizim-'));
+  try {
+    const json = (args) => JSON.parse(calis([], args).find((s) => s.startsWith('{')));
+    const yuzde = (x) => (100 * x).toFixed(1) + ' %';
+    const kafes = json(['kafes']);
+    for (const ad of process.argv.slice(2).length ? process.argv.slice(2) : TAKIMLAR) {
+      const siki = json(['dizim', ad, 'siki']);
+      const izgara = json(['dizim', ad, 'izgara']);
+      const taban = json(['taban', ad]);
+      console.log(`${ad}:`);
+      console.log(`  sıkı     ${siki.ilkTabaka} parça, kullanım ${yuzde(siki.kullanim)} (doluluk ${yuzde(siki.doluluk)}), ${siki.sure.toFixed(0)} ms`);
+      console.log(`  ızgara   ${izgara.ilkTabaka} parça, kullanım ${yuzde(izgara.kullanim)}, ${izgara.sure.toFixed(0)} ms`);
+      console.log(`  taban    ${taban.ilkTabaka} parça, kullanım ${yuzde(taban.kullanim)}, ${taban.sure.toFixed(0)} ms`);
+      if (ad === 'daireler') {
+        const en = Math.max(kafes.kare, kafes.petek);
+        console.log(`  kafes    kare ${kafes.kare}, petek ${kafes.petek}: sıkı ${(siki.ilkTabaka / en).toFixed(3)} × (hedef ≥ 0,97)`);
+      }
+      if (NEST2D) {
+        const dosya = join(klasor, ad + '.json');
+        calis([], ['parcalar', ad, dosya]);
+        const r = spawnSync(NEST2D, [dosya], { encoding: 'utf8' });
+        const satir = r.stdout.split('\n').find((s) => s.startsWith('{'));
+        if (!satir) {
+          console.log(`  libnest2d başarısız: ${(r.stderr || '').trim().split('\n').at(-1)}`);
+          continue;
+        }
+        const n = JSON.parse(satir);
+        console.log(`  libnest2d ${n.ilkTabaka} parça, kullanım ${yuzde(n.kullanim)}, ${n.sure.toFixed(0)} ms`);
+        console.log(`  sıkı / libnest2d: kullanım ${(siki.kullanim / n.kullanim).toFixed(3)} (hedef ≥ 0,97), süre ${(siki.sure / n.sure).toFixed(2)} (hedef ≤ 1)`);
+      }
+    }
+    const pdf = join(klasor, 'sayfa.pdf');
+    calis([], ['pdf', pdf]);
+    const sureler = [];
+    for (let i = 0; i < 3; i++) {
+      const t = process.hrtime.bigint();
+      execFileSync('taskset', ['-c', '0', 'pdftoppm', '-scale-to', '2000', '-singlefile', pdf, join(klasor, 'sayfa')]);
+      sureler.push(Number(process.hrtime.bigint() - t) / 1e6);
+    }
+    const pdftoppm = Math.min(...sureler);
+    const iz = json(['iz', join(klasor, 'sayfa.ppm')]);
+    console.log(`iz: ${iz.genislik} × ${iz.yukseklik} px, ${iz.yol} yol, ${iz.sure.toFixed(0)} ms; pdftoppm -scale-to 2000 ${pdftoppm.toFixed(0)} ms; oran ${(iz.sure / pdftoppm).toFixed(2)} (hedef ≤ 3)`);
+  } finally {
+    rmSync(klasor, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,435 @@
+// The contour tracer: from an RGBA raster and its printed size to the knife outline in millimetres.
+// The image is turned into a content field (by its background decision), resampled onto a
+// millimetre raster, cleaned of specks and holes, offset by an exact distance, bridged and closed,
+// and its zero level is traced, smoothed and simplified. Pure computation, no state between calls.
+
+import { douglasPeucker, isaretliAlan, kendiniKesiyorMu, konturlariIzle, taubinYumusat, blokParcalari } from './konturCizgisi';
+import {
+  konturSecenekleriniNormallestir,
+  type Cokgen,
+  type KaynakKarari,
+  type Kontur,
+  type KonturResmi,
+  type KonturSecenekleri,
+} from './konturSecenekleri';
+import { bilesenleriEtiketle, ikiliUzaklik, kalinCizgiCiz, kopruleriBul, uzaklikDonusumu } from './uzaklik';
+import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
+
+/** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
+export const KONTUR_EN_COK_PIKSEL = 16_000_000;
+const EN_COK_KENAR_HUCRE = 4000;
+const EN_COK_HUCRE = 4_000_000;
+const HEDEF_HUCRE = 300;
+
+export interface BaskiOlcusu {
+  genislikMm: number;
+  yukseklikMm: number;
+}
+
+/** Refuses an image whose size or bytes cannot be what it claims, before anything is allocated. */
+export function resmiDenetle(resim: KonturResmi): void {
+  const w = resim?.genislik;
+  const h = resim?.yukseklik;
+  if (!Number.isInteger(w) || !Number.isInteger(h) || w <= 0 || h <= 0) throw new Error('Resim pikselleri eksik.');
+  if (w > KONTUR_EN_COK_PIKSEL || h > KONTUR_EN_COK_PIKSEL || w * h > KONTUR_EN_COK_PIKSEL)
+    throw new Error('Resim bıçak izi için çok büyük: en çok 16 milyon piksel işlenebilir.');
+  if (!resim.rgba || resim.rgba.length < w * h * 4) throw new Error('Resim pikselleri eksik.');
+}
+
+export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<KonturSecenekleri> | null): KaynakKarari {
+  resmiDenetle(resim);
+  const s = konturSecenekleriniNormallestir(secenekler);
+  if (s.kaynak === 'saydam') return { kaynak: 'saydam', zemin: null };
+  if (s.kaynak === 'beyaz') return { kaynak: 'beyaz', zemin: null };
+  if (s.kaynak === 'yok') return { kaynak: 'dikdortgen', zemin: null };
+  if (s.kaynak === 'otomatik' && saydamKenarMi(resim, s.saydamlikEsigi)) return { kaynak: 'saydam', zemin: null };
+  const z = zeminBul(resim, {
+    beyazEsigi: s.beyazEsigi,
+    renk: s.zeminRengi,
+    nokta: s.zeminNoktasi,
+    tolerans: s.zeminToleransi,
+    otomatik: s.kaynak === 'otomatik',
+  });
+  return { kaynak: z.tur, zemin: z };
+}
+
+/** The content field of the image under the decision (positive = content); null means "all of it". */
+function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
+  const { rgba, genislik: w, yukseklik: h } = resim;
+  if (karar.kaynak === 'dikdortgen') return null;
+  if (karar.kaynak === 'zemin') return karar.zemin?.fark ?? null;
+  const a = new Float32Array(w * h);
+  if (karar.kaynak === 'saydam') {
+    for (let i = 0; i < w * h; i++) a[i] = rgba[i * 4 + 3] - s.saydamlikEsigi + 0.5;
+    return a;
+  }
+  for (let i = 0; i < w * h; i++) {
+    const o = i * 4;
+    a[i] = ((255 - Math.min(rgba[o], rgba[o + 1], rgba[o + 2])) * rgba[o + 3]) / 255;
+  }
+  return yerelEsikUygula(a, w, h, 255 - s.beyazEsigi);
+}
+
+export interface RasterOlcegi {
+  /** Cells per millimetre. */
+  p: number;
+  /** Margin in cells on each side. */
+  v: number;
+  gw: number;
+  gh: number;
+  /** Padding in millimetres. */
+  m: number;
+  /** Bridge half-width in millimetres. */
+  b: number;
+}
+
+export function rasterOlcegi(olcu: BaskiOlcusu, s: KonturSecenekleri): RasterOlcegi {
+  const b = Math.max(1, Math.min(Math.max(s.kenarPayi, 0), 3));
+  const m = Math.max(0, s.kenarPayi) + Math.max(s.yumusatma, s.parca === 'tek' ? b : 0) + 0.5;
+  const W = olcu.genislikMm + 2 * m;
+  const H = olcu.yukseklikMm + 2 * m;
+  const o = Math.max(s.pikselMm, Math.min(40, HEDEF_HUCRE / Math.max(W, H)));
+  const p = Math.min(o, EN_COK_KENAR_HUCRE / Math.max(W, H), Math.sqrt(EN_COK_HUCRE / (W * H)));
+  const v = Math.ceil(m * p) + 2;
+  return { p, v, m, b, gw: Math.ceil(olcu.genislikMm * p) + 2 * v, gh: Math.ceil(olcu.yukseklikMm * p) + 2 * v };
+}
+
+/** Resamples the content onto the raster: box filter when the image is denser, else bilinear. */
+function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu: BaskiOlcusu, r: RasterOlcegi): Float32Array {
+  const { genislik: w, yukseklik: h } = resim;
+  const { p, v, gw, gh } = r;
+  const Wc = olcu.genislikMm * p;
+  const Hc = olcu.yukseklikMm * p;
+  const pxX = w / Wc;
+  const pxY = h / Hc;
+  const alanKipi = Math.min(pxX, pxY) >= 1.5;
+  const carpan = alanKipi ? 1 : 255;
+  const alan = new Float32Array(gw * gh);
+  // Columns and rows of cells whose centre lies over the image.
+  const i0 = Math.max(0, Math.ceil(v - 0.5));
+  const i1 = Math.min(gw - 1, Math.floor(Wc + v - 0.5));
+  const j0 = Math.max(0, Math.ceil(v - 0.5));
+  const j1 = Math.min(gh - 1, Math.floor(Hc + v - 0.5));
+  for (let j = 0; j < gh; j++) {
+    const cy = j + 0.5 - v;
+    for (let i = 0; i < gw; i++) {
+      const cx = i + 0.5 - v;
+      let d: number;
+      if (cx >= 0 && cx <= Wc && cy >= 0 && cy <= Hc) d = Math.min(cx, Wc - cx, cy, Hc - cy);
+      else d = -Math.hypot(Math.max(0, -cx, cx - Wc), Math.max(0, -cy, cy - Hc));
+      alan[j * gw + i] = d * carpan;
+    }
+  }
+  if (i1 >= i0 && j1 >= j0) {
+    const sutun = i1 - i0 + 1;
+    if (alanKipi) {
+      // Rows first: per pixel row, the content-weighted overlap of each cell column.
+      const satirlar = new Float32Array(h * sutun);
+      const onek = new Float64Array(w + 1);
+      const F = (t: number, y: number) => {
+        const k = Math.floor(t);
+        if (k >= w) return onek[w];
+        const dolu = icerik === null || icerik[y * w + k] > 0 ? 1 : 0;
+        return onek[k] + (t - k) * dolu;
+      };
+      for (let y = 0; y < h; y++) {
+        for (let x = 0; x < w; x++) onek[x + 1] = onek[x] + (icerik === null || icerik[y * w + x] > 0 ? 1 : 0);
+        for (let i = i0; i <= i1; i++) {
+          const a = Math.max(0, (i - v) * pxX);
+          const b = Math.min(w, (i + 1 - v) * pxX);
+          satirlar[y * sutun + (i - i0)] = b > a ? F(b, y) - F(a, y) : 0;
+        }
+      }
+      const kolon = new Float64Array(h + 1);
+      const hucreAlani = pxX * pxY;
+      for (let i = i0; i <= i1; i++) {
+        for (let y = 0; y < h; y++) kolon[y + 1] = kolon[y] + satirlar[y * sutun + (i - i0)];
+        const G = (t: number) => {
+          const k = Math.floor(t);
+          if (k >= h) return kolon[h];
+          return kolon[k] + (t - k) * (kolon[k + 1] - kolon[k]);
+        };
+        for (let j = j0; j <= j1; j++) {
+          const a = Math.max(0, (j - v) * pxY);
+          const b = Math.min(h, (j + 1 - v) * pxY);
+          const deger = (b > a ? G(b) - G(a) : 0) / hucreAlani - 0.5;
+          const k = j * gw + i;
+          if (deger < alan[k]) alan[k] = deger;
+        }
+      }
+    } else {
+      for (let j = j0; j <= j1; j++) {
+        const py = Math.min(h - 1, Math.max(0, ((j + 0.5 - v) / Hc) * h - 0.5));
+        const y0 = Math.floor(py);
+        const y1 = Math.min(h - 1, y0 + 1);
+        const ty = py - y0;
+        for (let i = i0; i <= i1; i++) {
+          let deger: number;
+          if (icerik === null) deger = 1;
+          else {
+            const px = Math.min(w - 1, Math.max(0, ((i + 0.5 - v) / Wc) * w - 0.5));
+            const x0 = Math.floor(px);
+            const x1 = Math.min(w - 1, x0 + 1);
+            const tx = px - x0;
+            const ust = icerik[y0 * w + x0] * (1 - tx) + icerik[y0 * w + x1] * tx;
+            const alt = icerik[y1 * w + x0] * (1 - tx) + icerik[y1 * w + x1] * tx;
+            deger = ust * (1 - ty) + alt * ty;
+          }
+          const k = j * gw + i;
+          if (deger < alan[k]) alan[k] = deger;
+        }
+      }
+    }
+  }
+  for (let k = 0; k < alan.length; k++) if (alan[k] === 0) alan[k] = -0.000001;
+  return alan;
+}
+
+function parcaUzakligi(px: number, py: number, p: number[]): number {
+  let en = Infinity;
+  for (let k = 0; k < p.length; k += 4) {
+    const ax = p[k];
+    const ay = p[k + 1];
+    const dx = p[k + 2] - ax;
+    const dy = p[k + 3] - ay;
+    const l2 = dx * dx + dy * dy;
+    let t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const u = Math.hypot(px - ax - t * dx, py - ay - t * dy);
+    if (u < en) en = u;
+  }
+  return en;
+}
+
+/**
+ * Signed distance in cells (negative inside) to the shape: the distance transform everywhere, and
+ * near the target offset the exact distance to the traced zero level of the field around the
+ * nearest cell of the other kind.
+ */
+function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number): Float32Array {
+  // With the target well outside the shape, no cell of the shape lies near the zero level of
+  // d − target, so only the sign of the inside matters (and the same the other way round).
+  const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0) : null;
+  const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1) : null;
+  const s = new Float32Array(gw * gh);
+  const parcalar: number[] = [];
+  for (let k = 0; k < gw * gh; k++) {
+    const icerde = sekil[k] !== 0;
+    const u = icerde ? dis : ic;
+    if (!u) {
+      s[k] = icerde ? -0.5 : 0.5;
+      continue;
+    }
+    const kare = u.kare[k];
+    const en = u.en[k];
+    const deger = en < 0 ? 1e9 : Math.sqrt(kare) - 0.5;
+    let d = icerde ? -deger : deger;
+    if (en >= 0 && Math.abs(d - hedef) <= 3) {
+      const nx = en % gw;
+      const ny = (en - nx) / gw;
+      parcalar.length = 0;
+      for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
+        for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) blokParcalari(alan, gw, bx, by, parcalar);
+      if (parcalar.length) {
+        const x = k % gw;
+        const u = parcaUzakligi(x + 0.5, (k - x) / gw + 0.5, parcalar);
+        d = icerde ? -u : u;
+      }
+    }
+    s[k] = d;
+  }
+  return s;
+}
+
+/** Fills (sets to −0.5) the holes of the shape d < 0 that hold no cell of a kept hole. */
+function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: Uint8Array): void {
+  const bos = new Uint8Array(gw * gh);
+  for (let k = 0; k < gw * gh; k++) bos[k] = d[k] < 0 ? 0 : 1;
+  const b = bilesenleriEtiketle(bos, gw, gh, 4);
+  const tut = new Uint8Array(b.sayi + 1);
+  for (let k = 0; k < gw * gh; k++) if (b.etiket[k] && tutulan[k]) tut[b.etiket[k]] = 1;
+  for (let k = 0; k < gw * gh; k++) {
+    const e = b.etiket[k];
+    if (e && !b.kenarda[e] && !tut[e] && d[k] >= 0) d[k] = -0.5;
+  }
+}
+
+function bosKontur(olcu: BaskiOlcusu, karar: KaynakKarari, p: number): Kontur {
+  return {
+    yollar: [],
+    delikler: [],
+    kutu: { x: 0, y: 0, w: olcu.genislikMm, h: olcu.yukseklikMm },
+    kaynak: karar.kaynak,
+    ...(karar.zemin ? { zemin: zeminOzeti(karar) } : {}),
+    bos: true,
+    pikselMm: p,
+  };
+}
+
+function zeminOzeti(karar: KaynakKarari) {
+  const z = karar.zemin!;
+  return { renk: z.renk, tolerans: z.tolerans, guven: z.guven, neden: z.neden, uyari: z.uyari, bilgi: z.bilgi };
+}
+
+export function konturCikar(
+  resim: KonturResmi,
+  olcu: BaskiOlcusu,
+  secenekler?: Partial<KonturSecenekleri> | null,
+  verilenKarar?: KaynakKarari | null,
+): Kontur {
+  const s = konturSecenekleriniNormallestir(secenekler);
+  resmiDenetle(resim);
+  const wMm = olcu?.genislikMm;
+  const hMm = olcu?.yukseklikMm;
+  if (!(typeof wMm === 'number' && wMm > 0 && Number.isFinite(wMm)) || !(typeof hMm === 'number' && hMm > 0 && Number.isFinite(hMm)))
+    throw new Error('Resim ölçüsü geçersiz.');
+  const karar = verilenKarar ?? konturKaynaginiSec(resim, s);
+  let icerik: Float32Array | null;
+  if (karar.fark && karar.farkGenislik === resim.genislik && karar.farkYukseklik === resim.yukseklik) icerik = karar.fark;
+  else {
+    icerik = icerikAlani(resim, karar, s);
+    if (icerik) {
+      karar.fark = icerik;
+      karar.farkGenislik = resim.genislik;
+      karar.farkYukseklik = resim.yukseklik;
+    }
+  }
+
+  const r = rasterOlcegi(olcu, s);
+  const { p, v, gw, gh } = r;
+  const alan = milimetreIzgarasi(icerik, resim, olcu, r);
+  const N = gw * gh;
+
+  // Specks: keep the largest part and every part of at least the smallest area.
+  const sekil = new Uint8Array(N);
+  for (let k = 0; k < N; k++) sekil[k] = alan[k] > 0 ? 1 : 0;
+  const parcalar = bilesenleriEtiketle(sekil, gw, gh, 8);
+  if (parcalar.sayi === 0) return bosKontur(olcu, karar, p);
+  let enBuyuk = 1;
+  for (let e = 2; e <= parcalar.sayi; e++) if (parcalar.alan[e] > parcalar.alan[enBuyuk]) enBuyuk = e;
+  const enAzParca = s.enKucukParcaMm2 * p * p;
+  for (let k = 0; k < N; k++) {
+    const e = parcalar.etiket[k];
+    if (e && e !== enBuyuk && parcalar.alan[e] < enAzParca) {
+      alan[k] = -alan[k];
+      sekil[k] = 0;
+    }
+  }
+
+  // Holes: filled, or kept when asked and large enough.
+  const bos = new Uint8Array(N);
+  for (let k = 0; k < N; k++) bos[k] = sekil[k] ? 0 : 1;
+  const arka = bilesenleriEtiketle(bos, gw, gh, 4);
+  const tutulanDelik = new Uint8Array(N);
+  const enAzDelik = s.enKucukDelikMm2 * p * p;
+  for (let k = 0; k < N; k++) {
+    const e = arka.etiket[k];
+    if (!e || arka.kenarda[e]) continue;
+    if (s.icBosluklariDoldur || arka.alan[e] < enAzDelik) {
+      alan[k] = -alan[k];
+      sekil[k] = 1;
+    } else tutulanDelik[k] = 1;
+  }
+
+  // Exact offset.
+  const hedef = s.kenarPayi * p;
+  const d = kesinUzaklik(alan, sekil, gw, gh, hedef);
+  for (let k = 0; k < N; k++) d[k] -= hedef;
+  yeniDelikleriDoldur(d, gw, gh, tutulanDelik);
+
+  // Bridges between parts, then closing of small gaps.
+  const ofset = new Uint8Array(N);
+  for (let k = 0; k < N; k++) ofset[k] = d[k] < 0 ? 1 : 0;
+  const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh) : [];
+  const g = Math.max(s.yumusatma, kopruler.length ? r.b : 0) * p;
+  if (g >= 0.5 || kopruler.length) {
+    const M = Uint8Array.from(ofset);
+    for (const [x1, y1, x2, y2] of kopruler) kalinCizgiCiz(M, gw, gh, x1, y1, x2, y2, r.b * p);
+    const D1 = ikiliUzaklik(M, gw, gh);
+    const disari = new Uint8Array(N);
+    for (let k = 0; k < N; k++) disari[k] = D1[k] <= g ? 0 : 1;
+    const D2 = ikiliUzaklik(disari, gw, gh);
+    const kapali = new Float32Array(N);
+    for (let k = 0; k < N; k++) kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - D2[k];
+    yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik);
+    const degisti = new Uint8Array(N);
+    let herhangi = false;
+    for (let k = 0; k < N; k++)
+      if (kapali[k] < 0 !== d[k] < 0) {
+        degisti[k] = 1;
+        herhangi = true;
+      }
+    if (herhangi) {
+      // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
+      const satir = new Uint8Array(N);
+      for (let y = 0; y < gh; y++)
+        for (let x = 0; x < gw; x++) {
+          const k = y * gw + x;
+          if (!degisti[k]) continue;
+          for (let dx = Math.max(0, x - 2); dx <= Math.min(gw - 1, x + 2); dx++) satir[y * gw + dx] = 1;
+        }
+      for (let y = 0; y < gh; y++)
+        for (let x = 0; x < gw; x++) {
+          if (!satir[y * gw + x]) continue;
+          for (let dy = Math.max(0, y - 2); dy <= Math.min(gh - 1, y + 2); dy++) d[dy * gw + x] = kapali[dy * gw + x];
+        }
+    }
+  }
+
+  for (let x = 0; x < gw; x++) {
+    d[x] = Math.max(d[x], 1);
+    d[(gh - 1) * gw + x] = Math.max(d[(gh - 1) * gw + x], 1);
+  }
+  for (let y = 0; y < gh; y++) {
+    d[y * gw] = Math.max(d[y * gw], 1);
+    d[y * gw + gw - 1] = Math.max(d[y * gw + gw - 1], 1);
+  }
+  for (let k = 0; k < N; k++) if (d[k] === 0) d[k] = 0.000001;
+
+  // Trace, smooth, simplify.
+  const t = Math.min(s.sadelestirme, Math.max(0.005, 0.002 * Math.max(olcu.genislikMm, olcu.yukseklikMm))) * p;
+  const enAzAlan = Math.min(s.enKucukParcaMm2, 0.05);
+  const yollar: Cokgen[] = [];
+  const delikler: Cokgen[] = [];
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const dongu of konturlariIzle(d, gw, gh)) {
+    const yumusak = taubinYumusat(dongu);
+    let sade = douglasPeucker(yumusak, t);
+    if (kendiniKesiyorMu(sade)) {
+      sade = douglasPeucker(yumusak, t / 4);
+      if (kendiniKesiyorMu(sade)) sade = yumusak;
+    }
+    // The tracer walks with the inside on the left on screen: outer loops already turn
+    // counter-clockwise (negative area with y downwards), which is the order the callers expect.
+    const n = sade.length / 2;
+    if (n < 3) continue;
+    const mm = new Float64Array(sade.length);
+    for (let i = 0; i < sade.length; i++) mm[i] = (sade[i] - v) / p;
+    const a = isaretliAlan(mm);
+    if (Math.abs(a) < enAzAlan) continue;
+    const cokgen: Cokgen = [];
+    for (let i = 0; i < n; i++) cokgen.push({ x: mm[2 * i], y: mm[2 * i + 1] });
+    if (a < 0) {
+      yollar.push(cokgen);
+      for (const q of cokgen) {
+        x0 = Math.min(x0, q.x);
+        y0 = Math.min(y0, q.y);
+        x1 = Math.max(x1, q.x);
+        y1 = Math.max(y1, q.y);
+      }
+    } else delikler.push(cokgen);
+  }
+  if (!yollar.length) return bosKontur(olcu, karar, p);
+  return {
+    yollar,
+    delikler,
+    kutu: { x: x0, y: y0, w: x1 - x0, h: y1 - y0 },
+    kaynak: karar.kaynak,
+    ...(karar.zemin ? { zemin: zeminOzeti(karar) } : {}),
+    bos: false,
+    pikselMm: p,
+  };
+}

@@ -1,0 +1,303 @@
+// From a signed field (negative = inside) to clean closed loops: marching squares with linked
+// crossings, Taubin smoothing, Douglas-Peucker simplification (with an explicit stack: a boundary
+// can hold hundreds of thousands of points) and a bucketed self-intersection test.
+
+import type { Nokta } from './konturSecenekleri';
+
+/** Crossing of the zero level on the edge between two cell values, as a fraction from the first. */
+function kesisme(a: number, b: number): number {
+  return a / (a - b);
+}
+
+/**
+ * The segments of the zero level inside the 2 × 2 block whose top-left cell is (i, j), as
+ * [x1, y1, x2, y2, …] in cell-centre coordinates (the centre of cell i lies at i + 0.5).
+ */
+export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: number, cikti: number[]): void {
+  const a = alan[j * w + i];
+  const b = alan[j * w + i + 1];
+  const c = alan[(j + 1) * w + i + 1];
+  const d = alan[(j + 1) * w + i];
+  const durum = (a < 0 ? 1 : 0) | (b < 0 ? 2 : 0) | (c < 0 ? 4 : 0) | (d < 0 ? 8 : 0);
+  if (durum === 0 || durum === 15) return;
+  const x = i + 0.5;
+  const y = j + 0.5;
+  const ust = () => [x + kesisme(a, b), y];
+  const sag = () => [x + 1, y + kesisme(b, c)];
+  const alt = () => [x + kesisme(d, c), y + 1];
+  const sol = () => [x, y + kesisme(a, d)];
+  const ekle = (p: number[], q: number[]) => cikti.push(p[0], p[1], q[0], q[1]);
+  switch (durum) {
+    case 1: case 14: ekle(sol(), ust()); break;
+    case 2: case 13: ekle(ust(), sag()); break;
+    case 4: case 11: ekle(sag(), alt()); break;
+    case 8: case 7: ekle(alt(), sol()); break;
+    case 3: case 12: ekle(sol(), sag()); break;
+    case 6: case 9: ekle(ust(), alt()); break;
+    case 5: case 10: {
+      const orta = (a + b + c + d) / 4 < 0;
+      const koseIceride = durum === 5;
+      if (orta === koseIceride) {
+        ekle(sol(), alt());
+        ekle(ust(), sag());
+      } else {
+        ekle(sol(), ust());
+        ekle(sag(), alt());
+      }
+      break;
+    }
+  }
+}
+
+/**
+ * Closed loops of the zero level of a field whose border cells are all positive. Each crossing
+ * lies on one cell edge; every block links the crossing where the boundary enters to the one
+ * where it leaves, so the loops come out consistently oriented (inside on the left on screen).
+ */
+export function konturlariIzle(alan: Float32Array, w: number, h: number): Float64Array[] {
+  const yatayBas = 0;
+  const dikeyBas = w * h;
+  const sonraki = new Int32Array(2 * w * h).fill(-1);
+  const icMi = (i: number, j: number) => alan[j * w + i] < 0;
+  // Edge ids: the horizontal edge from cell (i, j) to (i + 1, j), the vertical one to (i, j + 1).
+  const yatay = (i: number, j: number) => yatayBas + j * w + i;
+  const dikey = (i: number, j: number) => dikeyBas + j * w + i;
+  // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
+  const nokta = (e: number, cikti: number[]) => {
+    if (e < dikeyBas) {
+      const k = e - yatayBas;
+      const i = k % w;
+      const j = (k - i) / w;
+      cikti.push(i + 0.5 + kesisme(alan[k], alan[k + 1]), j + 0.5);
+    } else {
+      const k = e - dikeyBas;
+      const i = k % w;
+      const j = (k - i) / w;
+      cikti.push(i + 0.5, j + 0.5 + kesisme(alan[k], alan[k + w]));
+    }
+  };
+  const kenarlar = new Int32Array(4);
+  const tur = new Int8Array(4);
+  for (let j = 0; j + 1 < h; j++) {
+    for (let i = 0; i + 1 < w; i++) {
+      // Corners clockwise on screen: top-left, top-right, bottom-right, bottom-left.
+      const k0 = icMi(i, j);
+      const k1 = icMi(i + 1, j);
+      const k2 = icMi(i + 1, j + 1);
+      const k3 = icMi(i, j + 1);
+      if (k0 === k1 && k1 === k2 && k2 === k3) continue;
+      // Edges clockwise: top, right, bottom, left; kind 1 = inside→outside, 2 = outside→inside.
+      let n = 0;
+      const kaydet = (a: boolean, b: boolean, id: () => number) => {
+        if (a === b) return;
+        kenarlar[n] = id();
+        tur[n] = a ? 1 : 2;
+        n++;
+      };
+      kaydet(k0, k1, () => yatay(i, j));
+      kaydet(k1, k2, () => dikey(i + 1, j));
+      kaydet(k2, k3, () => yatay(i, j + 1));
+      kaydet(k3, k0, () => dikey(i, j));
+      if (n === 2) {
+        const g = tur[0] === 2 ? 0 : 1;
+        sonraki[kenarlar[g]] = kenarlar[1 - g];
+      } else {
+        const ort = (alan[j * w + i] + alan[j * w + i + 1] + alan[(j + 1) * w + i + 1] + alan[(j + 1) * w + i]) / 4;
+        const bagli = ort < 0;
+        for (let m = 0; m < 4; m++) {
+          if (tur[m] !== 2) continue;
+          sonraki[kenarlar[m]] = bagli ? kenarlar[(m + 3) % 4] : kenarlar[(m + 1) % 4];
+        }
+      }
+    }
+  }
+  const donguler: Float64Array[] = [];
+  const gezildi = new Uint8Array(2 * w * h);
+  const yol: number[] = [];
+  for (let bas = 0; bas < 2 * w * h; bas++) {
+    if (sonraki[bas] < 0 || gezildi[bas]) continue;
+    yol.length = 0;
+    let e = bas;
+    while (e >= 0 && !gezildi[e]) {
+      gezildi[e] = 1;
+      nokta(e, yol);
+      e = sonraki[e];
+    }
+    if (e === bas && yol.length >= 6) donguler.push(Float64Array.from(yol));
+  }
+  return donguler;
+}
+
+/** Taubin smoothing of a closed loop [x0, y0, x1, y1, …]: shrink and inflate steps, 4 rounds. */
+export function taubinYumusat(d: Float64Array, tur = 4, lambda = 0.5, mu = -0.53): Float64Array {
+  const n = d.length / 2;
+  if (n < 5) return d;
+  let a = Float64Array.from(d);
+  let b = new Float64Array(d.length);
+  const adim = (k: number) => {
+    for (let i = 0; i < n; i++) {
+      const o = (i + n - 1) % n;
+      const s = (i + 1) % n;
+      b[2 * i] = a[2 * i] + k * ((a[2 * o] + a[2 * s]) / 2 - a[2 * i]);
+      b[2 * i + 1] = a[2 * i + 1] + k * ((a[2 * o + 1] + a[2 * s + 1]) / 2 - a[2 * i + 1]);
+    }
+    [a, b] = [b, a];
+  };
+  for (let r = 0; r < tur; r++) {
+    adim(lambda);
+    adim(mu);
+  }
+  return a;
+}
+
+function noktaDogruUzakligi(px: number, py: number, ax: number, ay: number, bx: number, by: number): number {
+  const dx = bx - ax;
+  const dy = by - ay;
+  const l2 = dx * dx + dy * dy;
+  if (l2 === 0) return Math.hypot(px - ax, py - ay);
+  let t = ((px - ax) * dx + (py - ay) * dy) / l2;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return Math.hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+/** Keeps, between two kept points, the farthest point from their chord while it exceeds the tolerance. */
+function araligiSadelestir(d: ArrayLike<number>, n: number, bas: number, son: number, tol: number, tut: Uint8Array): void {
+  const yigin: number[] = [bas, son];
+  while (yigin.length) {
+    const b = yigin.pop()!;
+    const a = yigin.pop()!;
+    if (b - a < 2) continue;
+    const ax = d[2 * (a % n)];
+    const ay = d[2 * (a % n) + 1];
+    const bx = d[2 * (b % n)];
+    const by = d[2 * (b % n) + 1];
+    let en = -1;
+    let enUz = 0;
+    for (let i = a + 1; i < b; i++) {
+      const k = i % n;
+      const u = noktaDogruUzakligi(d[2 * k], d[2 * k + 1], ax, ay, bx, by);
+      if (u > enUz) {
+        enUz = u;
+        en = i;
+      }
+    }
+    if (en >= 0 && enUz > tol) {
+      tut[en % n] = 1;
+      yigin.push(a, en, en, b);
+    }
+  }
+}
+
+/** Douglas-Peucker on a closed loop, split at point 0 and the point farthest from it. */
+export function douglasPeucker(d: Float64Array, tolerans: number): Float64Array {
+  const n = d.length / 2;
+  if (tolerans <= 0 || n < 8) return d;
+  let uzak = 0;
+  let enUz = -1;
+  for (let i = 1; i < n; i++) {
+    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
+    if (u > enUz) {
+      enUz = u;
+      uzak = i;
+    }
+  }
+  const tut = new Uint8Array(n);
+  tut[0] = 1;
+  tut[uzak] = 1;
+  araligiSadelestir(d, n, 0, uzak, tolerans, tut);
+  araligiSadelestir(d, n, uzak, n, tolerans, tut);
+  const c: number[] = [];
+  for (let i = 0; i < n; i++) if (tut[i]) c.push(d[2 * i], d[2 * i + 1]);
+  return Float64Array.from(c);
+}
+
+/** Polygon simplification on open spans between kept points (for open polyline point lists). */
+export function cokgenSadelestir(noktalar: readonly Nokta[], tolerans: number): Nokta[] {
+  const n = noktalar.length;
+  if (n <= 4) return noktalar.slice();
+  const d = new Float64Array(2 * n);
+  for (let i = 0; i < n; i++) {
+    d[2 * i] = noktalar[i].x;
+    d[2 * i + 1] = noktalar[i].y;
+  }
+  let uzak = 0;
+  let enUz = -1;
+  for (let i = 1; i < n; i++) {
+    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
+    if (u > enUz) {
+      enUz = u;
+      uzak = i;
+    }
+  }
+  const tut = new Uint8Array(n);
+  tut[0] = 1;
+  tut[uzak] = 1;
+  araligiSadelestir(d, n, 0, uzak, tolerans, tut);
+  // The closing span from the far point back round to the first.
+  araligiSadelestir(d, n, uzak, n, tolerans, tut);
+  const c: Nokta[] = [];
+  for (let i = 0; i < n; i++) if (tut[i]) c.push(noktalar[i]);
+  return c.length < 3 ? noktalar.slice() : c;
+}
+
+function yon(ax: number, ay: number, bx: number, by: number, cx: number, cy: number): number {
+  const v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+/** Whether two non-adjacent edges of the closed loop cross properly. */
+export function kendiniKesiyorMu(d: Float64Array): boolean {
+  const n = d.length / 2;
+  if (n < 4) return false;
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (let i = 0; i < n; i++) {
+    x0 = Math.min(x0, d[2 * i]);
+    x1 = Math.max(x1, d[2 * i]);
+    y0 = Math.min(y0, d[2 * i + 1]);
+    y1 = Math.max(y1, d[2 * i + 1]);
+  }
+  const k = Math.ceil(Math.sqrt(n));
+  const gx = (x1 - x0) / k || 1;
+  const gy = (y1 - y0) / k || 1;
+  const kovalar: number[][] = Array.from({ length: k * k }, () => []);
+  const hucre = (v: number, o: number, g: number) => Math.min(k - 1, Math.max(0, Math.floor((v - o) / g)));
+  for (let i = 0; i < n; i++) {
+    const s = (i + 1) % n;
+    const ax = hucre(Math.min(d[2 * i], d[2 * s]), x0, gx);
+    const bx = hucre(Math.max(d[2 * i], d[2 * s]), x0, gx);
+    const ay = hucre(Math.min(d[2 * i + 1], d[2 * s + 1]), y0, gy);
+    const by = hucre(Math.max(d[2 * i + 1], d[2 * s + 1]), y0, gy);
+    for (let y = ay; y <= by; y++) for (let x = ax; x <= bx; x++) kovalar[y * k + x].push(i);
+  }
+  for (const kova of kovalar) {
+    for (let p = 0; p < kova.length; p++) {
+      const i = kova[p];
+      const i2 = (i + 1) % n;
+      for (let q = p + 1; q < kova.length; q++) {
+        const j = kova[q];
+        const j2 = (j + 1) % n;
+        if (j === i2 || i === j2 || j === i) continue;
+        const o1 = yon(d[2 * i], d[2 * i + 1], d[2 * i2], d[2 * i2 + 1], d[2 * j], d[2 * j + 1]);
+        const o2 = yon(d[2 * i], d[2 * i + 1], d[2 * i2], d[2 * i2 + 1], d[2 * j2], d[2 * j2 + 1]);
+        const o3 = yon(d[2 * j], d[2 * j + 1], d[2 * j2], d[2 * j2 + 1], d[2 * i], d[2 * i + 1]);
+        const o4 = yon(d[2 * j], d[2 * j + 1], d[2 * j2], d[2 * j2 + 1], d[2 * i2], d[2 * i2 + 1]);
+        if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+/** Shoelace area (positive when the loop turns clockwise on screen, y downwards). */
+export function isaretliAlan(d: ArrayLike<number>): number {
+  const n = d.length / 2;
+  let s = 0;
+  for (let i = 0; i < n; i++) {
+    const j = (i + 1) % n;
+    s += d[2 * i] * d[2 * j + 1] - d[2 * j] * d[2 * i + 1];
+  }
+  return s / 2;
+}
