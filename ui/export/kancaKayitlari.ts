@@ -7,6 +7,7 @@ import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari'
 import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
 import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
+import { degiskenVeriKancasi } from './degiskenVeri';
 import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
@@ -16,4 +17,5 @@ ciktiKancalariniAyarla({
   kesimCizgisizBelge: async (bytes, c) =>
     kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
   barkodIsciSayisiniAyarla,
+  degiskenVeri: degiskenVeriKancasi,
 });

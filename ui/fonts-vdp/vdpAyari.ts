@@ -3,15 +3,22 @@
 // reader passes the stored value through `vdpAyariniNormallestir` once and then sees only sound
 // fields of the three kinds with symbologies the renderer knows.
 
-import type { DegiskenVeriAyarlari as SaklananVdp } from '../imposition/duzenAyarlari';
-import { emptyVdpData, veriTablosunuDuzelt } from '../imposition/duzenAyarlari';
+import { emptyVdpData, veriTablosunuDuzelt, type VeriTablosu } from '../imposition/duzenAyarlari';
 import { gecerliBarkodTuru } from './barkodTurleri';
 import type { OzelAlanlar } from './ozelAlanlar';
 import { alanTuruAdlari, cmyk, kareSembolMu, type AlanTuru, type VeriAlani } from './vdpAlan';
 
-export interface DegiskenVeriAyarlari extends Omit<SaklananVdp, 'fields'> {
+/** The layout record's `vdp` with its fields typed (other stored members are kept as they are). */
+export interface DegiskenVeriAyarlari {
+  enabled: boolean;
+  data: VeriTablosu;
   fields: VeriAlani[];
+  /** Number of records to print, 1 … 100,000. */
+  copies: number;
+  order: string;
   ozel?: OzelAlanlar;
+  imagesRev?: unknown;
+  [alan: string]: unknown;
 }
 
 export function varsayilanVdpAyari(): DegiskenVeriAyarlari {
