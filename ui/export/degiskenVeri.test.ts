@@ -2,12 +2,14 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { PDFFont } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFRawStream, type PDFFont } from 'pdf-lib';
+import { crc32, deflateSync } from 'node:zlib';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { duzen } from '../imposition/tabakaSinama';
 import { barkodIsciOrtaminiAyarla, barkodOnbellegi } from '../fonts-vdp/barkodHazirligi';
 import { yeniAlan, type VeriAlani } from '../fonts-vdp/vdpAlan';
+import { VarlikKitapligi, varlikAnahtari } from '../sources/varlikKitapligi';
 import { dejavuOkuyucusunuAyarla } from './dejavu';
 import { vdpYaziTipiAlaniniAyarla } from './degiskenVeri';
 import { sinamaKaynagi } from './sinama/kaynakPdf';
@@ -258,6 +260,58 @@ describe('refusals and notes of the preparation', () => {
     ]);
     await expect(uret(vdpIsi(satirlar, [alan('code', 'Seri', '$No', [80, 14, 40, 20])]))).rejects.toThrow(
       'Barkod / QR alanı kesimin dışına taşıyor: "Seri" (Code 128). Kesilince okunmaz; alanı kesim içine al.',
+    );
+  });
+});
+
+/** A black RGB PNG of w × h pixels whose header may claim another size. */
+function png(w: number, h: number, ilanW = w, ilanH = h): Uint8Array {
+  const parca = (tur: string, veri: Buffer) => {
+    const b = Buffer.alloc(12 + veri.length);
+    b.writeUInt32BE(veri.length, 0);
+    b.write(tur, 4, 'latin1');
+    veri.copy(b, 8);
+    b.writeUInt32BE(crc32(Buffer.concat([Buffer.from(tur, 'latin1'), veri])), 8 + veri.length);
+    return b;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(ilanW, 0);
+  ihdr.writeUInt32BE(ilanH, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const satirlar = Buffer.alloc(h * (1 + 3 * w));
+  return new Uint8Array(
+    Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), parca('IHDR', ihdr), parca('IDAT', deflateSync(satirlar)), parca('IEND', Buffer.alloc(0))]),
+  );
+}
+
+describe('images of variable data', () => {
+  const kitaplik = (...dosyalar: [string, 'png' | 'jpeg' | 'pdf', Uint8Array][]) => {
+    const k = new VarlikKitapligi();
+    for (const [name, kind, bytes] of dosyalar) k.add({ key: varlikAnahtari(name), name, kind, bytes });
+    return k;
+  };
+  const gorselIsi = (satirlar: Record<string, string>[]) => vdpIsi(satirlar, [alan('image', 'Foto', '$Foto', [10, 10, 30, 30])]);
+
+  it('draws each record its image, embedded once, and says which ones are missing or refused', async () => {
+    const k = kitaplik(['ali.png', 'png', png(4, 4)], ['Veli.PNG', 'png', png(2, 2)]);
+    const pdf = await tabakaPdfiOlustur(kaynak, gorselIsi([{ Foto: 'ali.png' }, { Foto: 'veli' }, { Foto: 'ali.png' }]), null, null, k, null, null, { an: AN });
+    const belge = await PDFDocument.load(pdf);
+    const resimler = belge.context.enumerateIndirectObjects().filter(([, o]) => o instanceof PDFRawStream && o.dict.get(PDFName.of('Subtype')) === PDFName.of('Image'));
+    expect(resimler).toHaveLength(2);
+
+    k.reddet('kedi.webp', 'WebP bu sürümde okunmuyor');
+    const uyarilar: string[] = [];
+    await tabakaPdfiOlustur(kaynak, gorselIsi([{ Foto: 'kedi.webp' }, { Foto: 'yok.jpg' }, { Foto: 'ali.png' }]), null, uyarilar, k, null, null, { an: AN });
+    expect(uyarilar).toEqual([
+      'Görsel türü desteklenmiyor (1): kedi.webp (WebP bu sürümde okunmuyor).',
+      'Görsel bulunamadı (1): yok.jpg. Görsel dosyalarını ekle ya da dosya adı sütununu kontrol et.',
+    ]);
+  });
+
+  it('refuses a small PNG that claims 50,000 × 50,000 pixels before decoding it', async () => {
+    const k = kitaplik(['dev.png', 'png', png(1, 1, 50000, 50000)]);
+    await expect(tabakaPdfiOlustur(kaynak, gorselIsi([{ Foto: 'dev.png' }]), null, null, k, null, null, { an: AN })).rejects.toThrow(
+      'Görsel okunamadı: dev.png. Dosya bozuk ya da desteklenmeyen bir JPEG/PNG olabilir.',
     );
   });
 });
