@@ -70,13 +70,14 @@ afterEach(() => {
 
 
 describe('a 13-record card output read back by independent tools', () => {
-  it('decodes every code to its record, shows the Turkish names and embeds the fonts as subsets', async () => {
+  // The time limit only ends a run that hangs: seven 600 dpi pages go through three decoders.
+  it('decodes every code to its record, shows the Turkish names and embeds the fonts as subsets', { timeout: 300_000 }, async () => {
     const satirlar = ADLAR.map((Ad, i) => ({ Ad, No: String(i + 1).padStart(3, '0'), Kod: ean13(i).slice(0, 12) }));
     const fields = [
       alan('text', 'Ad', '{Ad}', [3, 1.5, 79, 6], { size: 11 }),
-      alan('code', 'EAN', '$Kod', [4, 9, 30, 14], { symbology: 'ean13' }),
-      alan('code', 'Seri', 'VQ-$No', [40, 9, 41, 14], { symbology: 'code128' }),
-      alan('code', 'Karekod', '{Ad}', [4, 28, 16, 16], { symbology: 'qrcode', showValue: false }),
+      alan('code', 'EAN', '$Kod', KUTULAR.ean, { symbology: 'ean13' }),
+      alan('code', 'Seri', 'VQ-$No', KUTULAR.c128, { symbology: 'code128' }),
+      alan('code', 'Karekod', '{Ad}', KUTULAR.qr, { symbology: 'qrcode', showValue: false }),
       alan('code', 'Matris', 'DM$No', KUTULAR.dm, { symbology: 'datamatrix', showValue: false }),
       alan('code', 'Aztek', 'AZ$No', KUTULAR.aztec, { symbology: 'azteccode', showValue: false }),
       alan('code', 'Yığın', 'Kart $No', KUTULAR.pdf417, { symbology: 'pdf417', showValue: false }),
@@ -98,13 +99,13 @@ describe('a 13-record card output read back by independent tools', () => {
       execFileSync('pdftoppm', ['-r', '600', '-gray', dosya, join(k, 's')]);
       const sayfalar = readdirSync(k).filter((f) => f.endsWith('.pgm')).sort().map((f) => join(k, f));
       expect(sayfalar).toHaveLength(7);
+      const zx = await calistir('/usr/bin/python3', ['-c', ZXING, k, JSON.stringify(KESITLER), ...sayfalar]);
+      const kesit = (onek: string) => readdirSync(k).filter((f) => f.startsWith(onek)).map((f) => join(k, f));
       // QR as raw bytes: zbar guesses the character set of a code without ECI, the bytes are UTF-8.
-      const [zbar, zx] = await Promise.all([
-        calistir('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Scode128.enable', '-Sqrcode.enable', '-Sqrcode.binary', ...sayfalar]),
-        calistir('/usr/bin/python3', ['-c', ZXING, k, JSON.stringify(KESITLER), ...sayfalar]),
+      const [zbar, dmtx] = await Promise.all([
+        calistir('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Scode128.enable', '-Sqrcode.enable', '-Sqrcode.binary', ...kesit('zb-')]),
+        calistir('dmtxread', ['-n', '-N', '1', ...kesit('dm-')]),
       ]);
-      const kesitler = readdirSync(k).filter((f) => f.startsWith('dm-')).map((f) => join(k, f));
-      const dmtx = await calistir('dmtxread', ['-n', '-N', '1', ...kesitler]);
       const sirala = (l: string[]) => [...l].sort();
       expect(sirala(zbar.filter((s) => /^\d{13}$/.test(s)))).toEqual(sirala(satirlar.map((_, i) => ean13(i))));
       expect(sirala(zbar.filter((s) => s.startsWith('VQ-')))).toEqual(sirala(satirlar.map((r) => `VQ-${r.No}`)));
@@ -116,8 +117,11 @@ describe('a 13-record card output read back by independent tools', () => {
   });
 });
 
-/** Boxes of the 2-D codes on the 85 × 55 mm card (mm from its top-left corner). */
-const KUTULAR: Record<'dm' | 'aztec' | 'pdf417', [number, number, number, number]> = {
+/** Boxes of the codes on the 85 × 55 mm card (mm from its top-left corner). */
+const KUTULAR: Record<'ean' | 'c128' | 'qr' | 'dm' | 'aztec' | 'pdf417', [number, number, number, number]> = {
+  ean: [4, 9, 30, 14],
+  c128: [40, 9, 41, 14],
+  qr: [4, 28, 16, 16],
   dm: [25, 28, 13, 13],
   aztec: [43, 28, 13, 13],
   pdf417: [60, 30, 22, 10],
@@ -151,9 +155,10 @@ async function geciciAsync<T>(is: (klasor: string) => Promise<T>): Promise<T> {
   }
 }
 
-// Cuts each 2-D code out of the 600 dpi pages (zxing-cpp 1.4 finds at most one Aztec symbol per
-// image, and dmtxread is slow on a whole page): DataMatrix cuts go to files for dmtxread, Aztec and
-// PDF417 are read here, one line per code with its format and its text.
+// Cuts each code out of the 600 dpi pages (zxing-cpp 1.4 finds at most one Aztec symbol per image,
+// and zbarimg and dmtxread take seconds for a whole page): the cuts of EAN-13, Code 128 and QR go to
+// files for zbarimg, DataMatrix cuts to files for dmtxread, Aztec and PDF417 are read here, one line
+// per code with its format and its text.
 const ZXING = `
 import sys, json, os, zxingcpp, numpy as np
 def pgm(yol):
@@ -172,8 +177,8 @@ for s, yol in enumerate(sys.argv[3:]):
     resim = pgm(yol)
     for n, c in enumerate(kesitler):
         parca = np.ascontiguousarray(resim[int(c['y']*k):int((c['y']+c['h'])*k), int(c['x']*k):int((c['x']+c['w'])*k)])
-        if c['tur'] == 'dm':
-            with open(os.path.join(klasor, 'dm-%d-%d.pgm' % (s, n)), 'wb') as f:
+        if c['tur'] in ('dm', 'ean', 'c128', 'qr'):
+            with open(os.path.join(klasor, '%s-%d-%d.pgm' % ('dm' if c['tur'] == 'dm' else 'zb', s, n)), 'wb') as f:
                 f.write(b'P5 %d %d 255\\n' % (parca.shape[1], parca.shape[0]) + parca.tobytes())
             continue
         bicim = zxingcpp.BarcodeFormat.Aztec if c['tur'] == 'aztec' else zxingcpp.BarcodeFormat.PDF417
