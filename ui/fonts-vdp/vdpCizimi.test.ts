@@ -6,6 +6,10 @@ import { barkodlariHazirla, barkodOnbellegi, barkodIsciOrtaminiAyarla, type Bark
 import { yeniAlan, type VeriAlani } from './vdpAlan';
 import { barkodYazisiPuntosu, vdpAlanlariniCiz, type VdpCizimSecenekleri } from './vdpCizimi';
 
+const TEK_PIKSEL_PNG = Uint8Array.from(
+  atob('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg=='),
+  (c) => c.charCodeAt(0),
+);
 const oku = (ad: string) => new Uint8Array(readFileSync(new URL(`../public/vdp/${ad}`, import.meta.url)));
 let belge: PDFDocument;
 let fonts: { regular: PDFFont; bold: PDFFont };
@@ -111,6 +115,30 @@ describe('vdpAlanlariniCiz', () => {
     const K = 72 / 25.4;
     expect(ops[2]).toBe(`${-2 * K} ${(100 + 2) * K} m`.replace(/(\d+\.\d+)/g, (s) => String(Number(s))));
     expect(ops.some((o) => o.endsWith(' Tj'))).toBe(true);
+  });
+
+  it('underlines each line in the field colour and clips a covering image to its box', async () => {
+    const { sayfa, ops } = kayitliSayfa();
+    const yazi: VeriAlani = { ...yeniAlan('text', kart, '$Ad'), underline: true, color: { c: 0, m: 100, y: 0, k: 0 } };
+    const resim = await belge.embedPng(TEK_PIKSEL_PNG);
+    const gorsel: VeriAlani = { ...yeniAlan('image', kart, '$Ad'), x: 0, y: 0, w: 20, h: 10, fit: 'cover' };
+    vdpAlanlariniCiz(sayfa, secenek([yazi, gorsel], { resolveImage: (d) => (d === 'Çağla Işık' ? { image: resim, rotation: 0 } : null) }));
+    // The underline: a filled path in the field's magenta after the line's text.
+    const tj = ops.findIndex((o) => o.endsWith(' Tj'));
+    expect(ops.slice(tj).filter((o) => o === '0 1 0 0 k')).toHaveLength(1);
+    expect(ops.slice(tj)).toContain('f');
+    // The image: clipped to the 20 × 10 mm box, drawn 20 mm wide (its square grows to cover).
+    const K = 72 / 25.4;
+    const kirp = ops.find((o) => o.endsWith(' re'))!.split(' ').slice(0, 4).map(Number);
+    expect(kirp[2]).toBeCloseTo(20 * K, 6);
+    expect(kirp[3]).toBeCloseTo(10 * K, 6);
+    expect(ops).toContain('W');
+    // pdf-lib writes the image's own operators into the content stream directly.
+    const akis = (sayfa as unknown as { contentStream: { operators: { toString(): string }[] } }).contentStream.operators.map(String);
+    const w = akis.indexOf('W');
+    const cm = akis.slice(w).filter((o) => o.endsWith(' cm')).map((o) => o.split(' ').map(Number));
+    expect(cm.some((m) => Math.abs(m[0] - 20 * K) < 1e-6 && Math.abs(m[3] - 20 * K) < 1e-6)).toBe(true);
+    expect(akis.slice(w).findIndex((o) => o.endsWith(' Do'))).toBeLessThan(akis.slice(w).lastIndexOf('Q'));
   });
 
   it('keeps the caption at 3 pt at the least', () => {
