@@ -49,12 +49,27 @@ function baytlar(yol: string): Promise<Uint8Array> {
   return s;
 }
 
+const etiketSayaci = new WeakMap<PDFDocument, number>();
+
+/**
+ * The name of a subset: six upper-case letters, "+" and the font's name, so that readers know the
+ * file carries only part of the font. The letters count per document ("VQAAAA", "VQAAAB", …), so
+ * the same document gives the same names every time.
+ */
+export function altKumeAdi(belge: PDFDocument, ad: string): string {
+  let n = etiketSayaci.get(belge) ?? 0;
+  etiketSayaci.set(belge, n + 1);
+  let harfler = '';
+  for (let i = 0; i < 4; i++, n = Math.floor(n / 26)) harfler = String.fromCharCode(65 + (n % 26)) + harfler;
+  return `VQ${harfler}+${ad}`;
+}
+
 /** Registers fontkit and embeds DejaVu Sans regular and bold as subsets. */
 export async function dejavuGom(belge: PDFDocument): Promise<DejavuCifti> {
   belge.registerFontkit(fontkit);
   const [r, b] = await Promise.all([baytlar(DEJAVU_YOLLARI.regular), baytlar(DEJAVU_YOLLARI.bold)]);
   return {
-    regular: await belge.embedFont(r, { subset: true }),
-    bold: await belge.embedFont(b, { subset: true }),
+    regular: await belge.embedFont(r, { subset: true, customName: altKumeAdi(belge, 'DejaVuSans') }),
+    bold: await belge.embedFont(b, { subset: true, customName: altKumeAdi(belge, 'DejaVuSans-Bold') }),
   };
 }

@@ -9,7 +9,7 @@ import { BROSUR_KATLAMALARI, katlamaPanelleri } from '../imposition/brosurKatlam
 import { MODE_LABELS, PATTERN_LABELS, backFlipInPlace, type DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { isNoRakamlari } from '../imposition/isNo';
 import { quantityTotals, vdpKayitSayisi, type TabakaYuzu } from '../imposition/tabaka';
-import { barkodKutuphanesi, barkodUret, barkodYerlesimi, type BarkodCizimi } from './barkod';
+import { barkodKutuphanesi, barkodUret, barkodYerlesimi, type BarkodCizimi } from '../fonts-vdp/barkod';
 import { dejavuGom } from './dejavu';
 import { pdfKaydet } from './pdfx';
 

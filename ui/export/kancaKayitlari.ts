@@ -6,6 +6,8 @@ import { bicakKancasi } from '../cutting/bicakKancasi';
 import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari';
 import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
+import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
+import { degiskenVeriKancasi } from './degiskenVeri';
 import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
@@ -14,4 +16,6 @@ ciktiKancalariniAyarla({
   eyeMark: { tabakaListesiniCoz, katman: eyeMarkKatmani },
   kesimCizgisizBelge: async (bytes, c) =>
     kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
+  barkodIsciSayisiniAyarla,
+  degiskenVeri: degiskenVeriKancasi,
 });

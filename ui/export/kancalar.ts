@@ -5,6 +5,7 @@
 // a file claim what it did not do (unembedded fonts are still reported, for example).
 
 import type { PDFDocument, PDFFont, PDFOperator, PDFPage } from 'pdf-lib';
+import type { Birim } from '../imposition/birimler';
 import type { DuzenAyarlari, EyeMark } from '../imposition/duzenAyarlari';
 import type { TabakaGozu, TabakaYuzu } from '../imposition/tabaka';
 import type { DejavuCifti } from './dejavu';
@@ -55,6 +56,8 @@ export interface CiktiBaglami {
   kesimDosyasi: boolean;
   pdfx4: boolean;
   ilerleme: (biten: number, toplam: number, asama?: string) => void;
+  /** The display unit lengths in messages are written in (the preference when absent). */
+  birim?: Birim;
   /** Embeds the DejaVu pair once; the word names the need for the failure sentence. */
   dejavu: (ihtiyac: 'Künye' | 'İş barkodu' | 'Değişken veri') => Promise<DejavuCifti | undefined>;
 }

@@ -371,6 +371,11 @@ export async function pdfx4Uygula(belge: PDFDocument, a: Pdfx4Ayari): Promise<vo
 export async function pdfKaydet(belge: PDFDocument, tohum: string, pdfx4: boolean): Promise<Uint8Array> {
   const ctx = belge.context;
   if (!ctx.trailerInfo.ID) ctx.trailerInfo.ID = kimlikDizisi(belge, await belgeKimligiOzeti('VelmarQuin|' + tohum));
+  // The trailer's /Size is one more than the highest object number; objects the optimiser dropped
+  // at the end must not leave it counting them (readers warn about such a file).
+  let enBuyuk = 0;
+  for (const [ref] of ctx.enumerateIndirectObjects()) enBuyuk = Math.max(enBuyuk, ref.objectNumber);
+  ctx.largestObjectNumber = enBuyuk;
   const baytlar = await belge.save({ useObjectStreams: false, updateFieldAppearances: false });
   if (pdfx4 && baytlar.length > 8 && String.fromCharCode(...baytlar.subarray(0, 8)) === '%PDF-1.7') baytlar[7] = 0x36;
   return baytlar;

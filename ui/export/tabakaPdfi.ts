@@ -173,6 +173,7 @@ export async function tabakaPdfiOlustur(
     kesimDosyasi,
     pdfx4,
     ilerleme,
+    birim,
     dejavu: dejavuYukle,
   };
 

@@ -2,6 +2,7 @@
 // with, where a field lands on the sheet and how fields follow a change of the card size.
 // Positions and sizes are millimetres from the top-left corner of the trim.
 
+import { barkodTuru } from './barkodTurleri';
 import type { HarfDonusumu } from './vdpKalip';
 import { sutunAnahtari, sutunBasvurusu } from './vdpKalip';
 
@@ -51,10 +52,8 @@ export interface Olcu {
 
 export const alanTuruAdlari: Readonly<Record<AlanTuru, string>> = { text: 'Metin', code: 'Barkod', image: 'Görsel' };
 
-// Square symbols grow in both directions at once. The symbology table of the barcode renderer
-// carries this flag for every symbology; until it is here these are the square ones in use.
-const KARE = new Set(['qrcode', 'microqrcode', 'rectangularmicroqrcode', 'datamatrix', 'gs1datamatrix', 'azteccode', 'aztecrune', 'maxicode', 'hanxin', 'dotcode', 'gs1qrcode', 'swissqrcode']);
-export const kareSembolMu = (sembol: string) => KARE.has(sembol);
+// Square symbols (the symbology table's flag) grow in both directions at once.
+export const kareSembolMu = (sembol: string) => barkodTuru(sembol).kare;
 const kareKodMu = (a: Pick<VeriAlani, 'kind' | 'symbology'>) => a.kind === 'code' && kareSembolMu(a.symbology);
 
 // ---------------------------------------------------------------------------------------------

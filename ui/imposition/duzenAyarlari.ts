@@ -205,6 +205,7 @@ export interface VeriTablosu {
 export interface DegiskenVeriAyarlari {
   enabled: boolean;
   data: VeriTablosu;
+  /** Read as fields only through the variable-data area's normaliser (`vdpAyariniNormallestir`). */
   fields: unknown[];
   /** Number of records to print. */
   copies: number;

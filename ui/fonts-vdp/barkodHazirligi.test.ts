@@ -1,0 +1,146 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { BarkodHatasi } from './barkod';
+import {
+  barkodHataIletisi,
+  barkodIsciOrtaminiAyarla,
+  barkodIsciSayisi,
+  barkodIsciSayisiniAyarla,
+  barkodlariHazirla,
+  barkodOnbellegi,
+  hazirBarkod,
+  type BarkodHaritasi,
+  type SembolIscisi,
+} from './barkodHazirligi';
+import { sembolIscisiGirisi, type BarkodIsIletisi, type BarkodSonucIletisi } from './sembolIscisiGirisi';
+
+/** Workers that run the real handler in this thread, recording what they were given. */
+function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
+  const kayit = { isci: 0, partiler: [] as number[][], bitirilen: 0, aktarilan: 0 };
+  const yap = (): SembolIscisi => {
+    const ben = kayit.isci++;
+    kayit.partiler[ben] = [];
+    const w: SembolIscisi = {
+      onmessage: null,
+      onerror: null,
+      postMessage(ileti: BarkodIsIletisi) {
+        kayit.partiler[ben].push(ileti.no);
+        const kopya = structuredClone(ileti);
+        setTimeout(() => {
+          if (secenek.bozuk?.(kopya.no)) {
+            w.onerror?.({ message: 'betik hatası' });
+            return;
+          }
+          void sembolIscisiGirisi(kopya, (yanit: BarkodSonucIletisi, aktar) => {
+            kayit.aktarilan += aktar.length;
+            w.onmessage?.({ data: structuredClone(yanit, { transfer: aktar }) });
+          });
+        }, 0);
+      },
+      terminate() {
+        kayit.bitirilen++;
+      },
+    };
+    return w;
+  };
+  return { kayit, yap };
+}
+
+const kodlar = (n: number, onek = 'K') => Array.from({ length: n }, (_, i) => ({ symbology: 'code128', text: `${onek}${i}` }));
+
+beforeEach(() => {
+  barkodOnbellegi.kayitlar.clear();
+});
+afterEach(() => {
+  barkodIsciOrtaminiAyarla(undefined);
+  barkodIsciSayisiniAyarla(0);
+});
+
+describe('barkodlariHazirla', () => {
+  it('generates 299 new barcodes in the calling thread and starts workers from 300 on', async () => {
+    const s = sahteIsciler();
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 8 });
+    const ilerleme: [number, number][] = [];
+    await barkodlariHazirla(kodlar(299), { ilerleme: (b, t) => void ilerleme.push([b, t]) });
+    expect(s.kayit.isci).toBe(0);
+    expect(ilerleme).toEqual([[200, 299]]);
+    expect(barkodOnbellegi.size).toBe(299);
+
+    const hedef: BarkodHaritasi = new Map();
+    await barkodlariHazirla(kodlar(300, 'Y'), { hedef });
+    expect(s.kayit.isci).toBe(2);
+    expect(hedef.size).toBe(300);
+    expect(s.kayit.bitirilen).toBe(2);
+    expect(s.kayit.aktarilan).toBe(300);
+  });
+
+  it('with 4 processors sends 1,000 barcodes to 3 workers in 5 batches, one in flight each', async () => {
+    const s = sahteIsciler();
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 4 });
+    const hedef: BarkodHaritasi = new Map();
+    const ilerleme: number[] = [];
+    await barkodlariHazirla(kodlar(1000), { hedef, ilerleme: (b) => void ilerleme.push(b) });
+    expect(s.kayit.isci).toBe(3);
+    expect(s.kayit.partiler.flat().sort()).toEqual([0, 1, 2, 3, 4]);
+    expect(s.kayit.partiler.map((p) => p[0])).toEqual([0, 1, 2]);
+    expect(ilerleme).toEqual([200, 400, 600, 800, 1000]);
+    expect(hedef.size).toBe(1000);
+    expect(s.kayit.bitirilen).toBe(3);
+    // The export worker's limit and an unknown processor count.
+    expect(barkodIsciSayisi(5, 4, 2)).toBe(2);
+    expect(barkodIsciSayisi(5, undefined)).toBe(3);
+    expect(barkodIsciSayisi(50, 32)).toBe(8);
+    expect(barkodIsciSayisi(1, 1)).toBe(1);
+    barkodIsciSayisiniAyarla(1.7);
+    expect(barkodIsciSayisi(5, 16)).toBe(1);
+    barkodIsciSayisiniAyarla(-3);
+    expect(barkodIsciSayisi(5, 16)).toBe(5);
+  });
+
+  it('generates what a failing pool left undone here, without a word about the pool', async () => {
+    const s = sahteIsciler({ bozuk: (no) => no === 1 });
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 3 });
+    const hedef: BarkodHaritasi = new Map();
+    await barkodlariHazirla(kodlar(600), { hedef });
+    expect(hedef.size).toBe(600);
+    expect([...hedef.values()].every((k) => !(k instanceof BarkodHatasi))).toBe(true);
+    expect(s.kayit.bitirilen).toBe(2);
+
+    const patlayan = () => {
+      throw new Error('açılamadı');
+    };
+    barkodIsciOrtaminiAyarla({ isciYap: patlayan, islemci: 8 });
+    const ikinci: BarkodHaritasi = new Map();
+    await barkodlariHazirla(kodlar(400, 'Z'), { hedef: ikinci });
+    expect(ikinci.size).toBe(400);
+  });
+
+  it('shares one entry among texts that differ by surrounding blanks, and keeps errors as sentences', async () => {
+    barkodIsciOrtaminiAyarla({ islemci: 8 });
+    await barkodlariHazirla([
+      { symbology: 'ean13', text: ' 869050400147 ' },
+      { symbology: 'ean13', text: '869050400147' },
+      { symbology: 'ean13', text: '8690504001471' },
+    ]);
+    expect([...barkodOnbellegi.kayitlar.keys()]).toEqual(['ean13|869050400147', 'ean13|8690504001471']);
+    expect(hazirBarkod('ean13', '869050400147 ').twoD).toBe(false);
+    expect(barkodHataIletisi('ean13', '869050400147')).toBeNull();
+    expect(barkodHataIletisi('ean13', '8690504001471')).toMatch(/^EAN-13: kontrol hanesi tutmuyor\. /);
+    expect(() => hazirBarkod('ean13', '8690504001471')).toThrow(BarkodHatasi);
+    expect(() => hazirBarkod('qrcode', 'yok')).toThrow('Barkod hazırlanıyor; önizlemeyi yenile.');
+
+    // A target map takes what the cache has; the cache lookup refreshes the entry.
+    const hedef: BarkodHaritasi = new Map();
+    await barkodlariHazirla([{ symbology: 'ean13', text: '869050400147' }], { hedef });
+    expect([...hedef.keys()]).toEqual(['ean13|869050400147']);
+    expect([...barkodOnbellegi.kayitlar.keys()].at(-1)).toBe('ean13|869050400147');
+    expect(hazirBarkod('ean13', '869050400147', hedef).rects.length).toBeGreaterThan(0);
+  });
+
+  it('keeps at most 3,000 barcodes in the cache', async () => {
+    barkodIsciOrtaminiAyarla({ islemci: 8 });
+    await barkodlariHazirla(kodlar(3005));
+    expect(barkodOnbellegi.size).toBe(3000);
+    expect(barkodOnbellegi.has('code128|K0')).toBe(false);
+    expect(barkodOnbellegi.has('code128|K3004')).toBe(true);
+  });
+});

@@ -1,0 +1,265 @@
+// Barcodes for a whole output or preview at once: each distinct symbology and trimmed text is
+// generated once, kept packed in a 3,000-entry cache (or in the caller's own map during an
+// export), and from 300 new ones on handed in batches of 200 to a pool of barcode workers
+// ("sembolIscisi"). A failing pool never fails the call: what it left undone is generated here.
+
+import { LruOnbellek } from '../sources/lruOnbellek';
+import {
+  barkodAnahtari,
+  BarkodHatasi,
+  barkodKutuphanesi,
+  barkodPaketiniAc,
+  barkodPaketle,
+  barkodUret,
+  type BarkodCizimi,
+  type HamCizici,
+  type PaketliBarkod,
+} from './barkod';
+import type { BarkodIsIletisi, BarkodSonucIletisi } from './sembolIscisiGirisi';
+
+export const BARKOD_ISCISI_ESIGI = 300;
+export const BARKOD_PARTI_BOYU = 200;
+export const BARKOD_HAZIRLANIYOR = 'Barkod hazırlanıyor; önizlemeyi yenile.';
+export const BARKOD_ISCISI_CALISMADI = 'Barkod işçisi çalışmadı.';
+
+/** A generated barcode (packed) or the sentence of why it cannot be. */
+export type BarkodKaydi = PaketliBarkod | BarkodHatasi;
+export type BarkodHaritasi = Map<string, BarkodKaydi>;
+
+export interface BarkodOgesi {
+  symbology: string;
+  text: string;
+}
+
+/** Shared by every job of the page (or of one export worker); entries leave only by eviction. */
+export const barkodOnbellegi = new LruOnbellek<string, BarkodKaydi>(3000);
+
+// ---------------------------------------------------------------------------------------------
+// The worker pool's surroundings (replaceable for tests and for the export worker's limit)
+
+/** What the pool needs of a worker. */
+export interface SembolIscisi {
+  postMessage(ileti: BarkodIsIletisi): void;
+  terminate(): void;
+  onmessage: ((e: { data: BarkodSonucIletisi }) => void) | null;
+  onerror: ((e: { message?: string; preventDefault?(): void }) => void) | null;
+  onmessageerror?: ((e: unknown) => void) | null;
+}
+
+export interface BarkodIsciOrtami {
+  /** Starts one worker; absent when the thread has no workers. */
+  isciYap?: () => SembolIscisi;
+  /** Logical processors, undefined when unknown. */
+  islemci?: number;
+}
+
+function modulIscisi(): SembolIscisi {
+  return new Worker(new URL('../workers/sembolIscisi.ts', import.meta.url), { type: 'module', name: 'sembolIscisi' }) as unknown as SembolIscisi;
+}
+
+function varsayilanOrtam(): BarkodIsciOrtami {
+  const nav = typeof navigator === 'undefined' ? undefined : navigator;
+  return {
+    isciYap: typeof Worker === 'undefined' ? undefined : modulIscisi,
+    islemci: typeof nav?.hardwareConcurrency === 'number' && nav.hardwareConcurrency > 0 ? nav.hardwareConcurrency : undefined,
+  };
+}
+
+let ortam: BarkodIsciOrtami | undefined;
+let havuzSiniri = 0;
+
+/** Replaces the workers' surroundings (undefined restores the thread's own). */
+export function barkodIsciOrtaminiAyarla(yeni: BarkodIsciOrtami | undefined): void {
+  ortam = yeni;
+}
+
+/** Export workers only: the pool limit becomes max(0, floor(n)), 0 meaning no limit. */
+export function barkodIsciSayisiniAyarla(n: number): void {
+  havuzSiniri = Number.isFinite(n) ? Math.max(0, Math.floor(n)) : 0;
+}
+
+/** Workers for `partiSayisi` batches: at most 8, one fewer than the processors (4 when unknown). */
+export function barkodIsciSayisi(partiSayisi: number, islemci: number | undefined, sinir = havuzSiniri): number {
+  const cekirdek = typeof islemci === 'number' && islemci > 0 ? islemci : 4;
+  return Math.max(1, Math.min(8, cekirdek - 1, partiSayisi, sinir > 0 ? sinir : Infinity));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generation
+
+type Ilerleme = (biten: number, toplam: number) => unknown;
+type Yazici = (anahtar: string, kayit: BarkodKaydi) => void;
+
+function hataKaydi(e: unknown): BarkodHatasi {
+  return e instanceof BarkodHatasi ? e : new BarkodHatasi(e instanceof Error ? e.message : String(e));
+}
+
+/** Generates in this thread, yielding at every 200th item through the awaited progress. */
+export async function barkodlariSiraylaCiz(
+  ogeler: readonly (BarkodOgesi & { anahtar: string })[],
+  yaz: Yazici,
+  ilerleme: Ilerleme | undefined,
+  baslangic = 0,
+  toplam = ogeler.length,
+): Promise<void> {
+  let ham: HamCizici | undefined;
+  let yuklemeHatasi: unknown;
+  try {
+    ham = await barkodKutuphanesi();
+  } catch (e) {
+    yuklemeHatasi = e;
+  }
+  let biten = baslangic;
+  for (const o of ogeler) {
+    try {
+      if (!ham) throw yuklemeHatasi;
+      yaz(o.anahtar, barkodPaketle(barkodUret(o.symbology, o.text, ham)));
+    } catch (e) {
+      yaz(o.anahtar, hataKaydi(e));
+    }
+    biten++;
+    if ((biten - baslangic) % BARKOD_PARTI_BOYU === 0) await ilerleme?.(biten, toplam);
+  }
+}
+
+/** Hands batches of 200 to a pool of workers, one batch in flight per worker. */
+export function barkodIscileriyleCiz(
+  ogeler: readonly (BarkodOgesi & { anahtar: string })[],
+  yaz: Yazici,
+  ilerleme: Ilerleme | undefined,
+  o: BarkodIsciOrtami,
+): Promise<void> {
+  const partiler: (BarkodOgesi & { anahtar: string })[][] = [];
+  for (let i = 0; i < ogeler.length; i += BARKOD_PARTI_BOYU) partiler.push(ogeler.slice(i, i + BARKOD_PARTI_BOYU));
+  const sayi = barkodIsciSayisi(partiler.length, o.islemci);
+  const isciler: SembolIscisi[] = [];
+  return new Promise<void>((tamam, hata) => {
+    let bitti = false;
+    let sonraki = 0;
+    let cevaplanan = 0;
+    let biten = 0;
+    const kapat = () => {
+      bitti = true;
+      for (const w of isciler) {
+        try {
+          w.terminate();
+        } catch {
+          // a worker that cannot be ended is left to the page
+        }
+      }
+    };
+    const basarisiz = (ileti: string) => {
+      if (bitti) return;
+      kapat();
+      hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
+    };
+    const gonder = (w: SembolIscisi) => {
+      if (bitti || sonraki >= partiler.length) return;
+      const no = sonraki++;
+      try {
+        w.postMessage({ no, isler: partiler[no].map(({ symbology, text }) => ({ symbology, text })) });
+      } catch (e) {
+        basarisiz(e instanceof Error ? e.message : '');
+      }
+    };
+    try {
+      for (let i = 0; i < sayi; i++) {
+        const w = o.isciYap!();
+        isciler.push(w);
+        w.onmessage = (e) => {
+          if (bitti) return;
+          const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
+          const parti = partiler[no];
+          if (!parti || !Array.isArray(sonuc) || sonuc.length !== parti.length) {
+            basarisiz(BARKOD_ISCISI_CALISMADI);
+            return;
+          }
+          parti.forEach((oge, k) => {
+            const s = sonuc[k];
+            yaz(oge.anahtar, s.ok ? s.art : new BarkodHatasi(s.mesaj));
+          });
+          biten += parti.length;
+          cevaplanan++;
+          try {
+            ilerleme?.(biten, ogeler.length);
+          } catch {
+            // progress is only shown
+          }
+          if (cevaplanan === partiler.length) {
+            kapat();
+            tamam();
+          } else gonder(w);
+        };
+        w.onerror = (e) => {
+          e?.preventDefault?.();
+          basarisiz(e?.message ?? '');
+        };
+        w.onmessageerror = () => basarisiz('');
+      }
+      for (const w of isciler) gonder(w);
+    } catch (e) {
+      basarisiz(e instanceof Error ? e.message : '');
+    }
+  });
+}
+
+/**
+ * Makes every distinct item available: in `hedef` when given (copied from the cache when it is
+ * there), else in the cache. Progress is (done, count of the missing ones).
+ */
+export async function barkodlariHazirla(
+  ogeler: readonly BarkodOgesi[],
+  secenek: { hedef?: BarkodHaritasi; ilerleme?: Ilerleme } = {},
+): Promise<void> {
+  const { hedef, ilerleme } = secenek;
+  const eksik: (BarkodOgesi & { anahtar: string })[] = [];
+  const gorulen = new Set<string>();
+  for (const o of ogeler) {
+    const anahtar = barkodAnahtari(o.symbology, o.text);
+    if (gorulen.has(anahtar)) continue;
+    gorulen.add(anahtar);
+    if (hedef?.has(anahtar)) continue;
+    const onbellekte = barkodOnbellegi.get(anahtar);
+    if (onbellekte !== undefined) {
+      hedef?.set(anahtar, onbellekte);
+      continue;
+    }
+    eksik.push({ symbology: o.symbology, text: o.text, anahtar });
+  }
+  if (eksik.length === 0) return;
+  const yazilan = new Set<string>();
+  const yaz: Yazici = (anahtar, kayit) => {
+    yazilan.add(anahtar);
+    if (hedef) hedef.set(anahtar, kayit);
+    else barkodOnbellegi.set(anahtar, kayit);
+  };
+  const o = ortam ?? varsayilanOrtam();
+  if (eksik.length >= BARKOD_ISCISI_ESIGI && o.isciYap) {
+    try {
+      await barkodIscileriyleCiz(eksik, yaz, ilerleme, o);
+      return;
+    } catch {
+      // the pool's failure is not the user's: the rest is generated here
+    }
+  }
+  const kalan = eksik.filter((e) => !yazilan.has(e.anahtar));
+  await barkodlariSiraylaCiz(kalan, yaz, ilerleme, eksik.length - kalan.length, eksik.length);
+}
+
+function kayitBul(anahtar: string, harita?: BarkodHaritasi): BarkodKaydi | undefined {
+  return harita?.get(anahtar) ?? barkodOnbellegi.get(anahtar);
+}
+
+/** The message of a prepared error, else null. */
+export function barkodHataIletisi(sembol: string, metin: string, harita?: BarkodHaritasi): string | null {
+  const k = kayitBul(barkodAnahtari(sembol, metin), harita);
+  return k instanceof BarkodHatasi ? k.message : null;
+}
+
+/** The prepared drawing; a stored error is thrown unchanged, an absent one says it is on its way. */
+export function hazirBarkod(sembol: string, metin: string, harita?: BarkodHaritasi): BarkodCizimi {
+  const k = kayitBul(barkodAnahtari(sembol, metin), harita);
+  if (k === undefined) throw new BarkodHatasi(BARKOD_HAZIRLANIYOR);
+  if (k instanceof BarkodHatasi) throw k;
+  return barkodPaketiniAc(k);
+}
