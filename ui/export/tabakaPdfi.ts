@@ -100,7 +100,7 @@ export { hazirlayiciyiAyarla } from './hazirlayici';
 // The assembly
 
 type Yuzler = number | readonly number[] | null | undefined;
-type Ilerleme = ((biten: number, toplam: number, asama?: string) => void) | null | undefined;
+type Ilerleme = ((biten: number, toplam: number, asama?: string) => unknown) | null | undefined;
 
 /** Export-worker set-up hands its display unit here; the builder's messages use it. */
 let birim: Birim | undefined;
@@ -124,7 +124,12 @@ export async function tabakaPdfiOlustur(
   const kesimDosyasi = secenek.kesimDosyasi === true;
   const pdfx4 = !onizleme && !kesimDosyasi && !!secenek.pdfx && !!secenek.ciktiAmaci;
   const an = new Date(typeof secenek.an === 'number' && Number.isFinite(secenek.an) ? secenek.an : Date.now());
-  const ilerleme = (b: number, t: number, a?: string) => ilerlemeBildir?.(b, t, a);
+  // A reporter may answer a promise (one turn of the page's event loop, so a progress bar repaints):
+  // the faces wait for it; the hooks' calls need not.
+  let sonIlerleme: unknown;
+  const ilerleme = (b: number, t: number, a?: string): void => {
+    sonIlerleme = ilerlemeBildir?.(b, t, a);
+  };
   const kanca = ciktiKancalari();
 
   // Sources and faces.
@@ -220,6 +225,7 @@ export async function tabakaPdfiOlustur(
   // The faces.
   for (let i = 0; i < yuzler.length; i++) {
     ilerleme(i, yuzler.length);
+    if (sonIlerleme instanceof Promise) await sonIlerleme;
     const yuz: TabakaYuzu = { ...yuzler[i], cells: yuzler[i].cells.map((g) => ({ ...g })) };
     let trim: Dikdortgen | undefined;
     const ilk = yuz.cells.find((g) => g.page !== null);

@@ -1,0 +1,388 @@
+// The print export run: the job's layout becomes one print PDF, a proof or a series of split parts,
+// assembled in export workers when the machine allows it and on the main thread otherwise, saved
+// through the host (the save dialog, a new export folder, or a host session for a skeleton source),
+// with progress in the export button and on the taskbar, one toast, and a notes or failure dialog.
+//
+// The editor hands the run what it holds (the job, its effective configuration and faces, the
+// choices of the dialog) and its own surfaces (busy state, phase text, progress store, notices,
+// dialogs); the page's services come in one object so that tests can run the whole flow.
+
+import type { DisaAktarimKurulumu, DisaAktarimParcasi, HavuzGeriCagrilari, IsciSayisiGirdisi } from '../export/disaAktarimHavuzu';
+import type { DisaAktarimSecenekleri } from '../export/kancalar';
+import type { CiktiProfili } from '../export/pdfx';
+import type { RgbTaramasi } from '../export/rgbTarama';
+import type { Birim } from '../imposition/birimler';
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { TabakaYuzu } from '../imposition/tabaka';
+import { boyutRaporlariniTopla, boyutRaporuMetni, type BoyutRaporu } from '../preflight/boyutRaporu';
+import type { SistemBellegi } from '../shell/sistemBellegi';
+import type { HataOlayi } from '../shell/hataRaporu';
+import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { ciktiAmaciSecenekleri } from './ciktiAmaci';
+import type { KayitIslevleri } from './ciktiKaydi';
+import { bolumDosyaAdi, disaAktarimBolumleri, duzenDosyaAdi, isTabanAdi, provaDosyaAdi, tabakaSayisi } from './disaAktarimPlani';
+import { BolumIlerlemesi, ilerlemeBildirici, sayiTr, type IlerlemeDeposu, type IlerlemeOrtami } from './disaAktarmaIlerlemesi';
+
+const MB = 1_048_576;
+/** A run whose assembly takes longer than this is reported as slow. */
+export const YAVAS_KAYIT_MS = 60_000;
+export const BELLEK_UYARI_YUZDESI = 90;
+export const GENEL_HATA = 'PDF oluşturulamadı; ayarı düzeltip yeniden dene.';
+
+export function bellekUyarisi(yuzde: number): string {
+  return `Bilgisayarın belleği %${sayiTr(yuzde)} dolu: kayıt yavaş sürebilir. Açık başka programları (tarayıcı, ChatGPT…) kapatmak iyi gelir.`;
+}
+
+/** What the run reads of the job, once at its start. */
+export interface BaskiDisaAktarimGirdisi {
+  is: { id: string; ad: string };
+  /** The job's source bytes: the whole PDF or a registered skeleton of the stored one. */
+  kaynak: Uint8Array;
+  /** The source's full size in bytes (the stored size for a skeleton). */
+  kaynakBoyutu: number;
+  sayfaSayisi: number;
+  /** The effective configuration, with the page geometries. */
+  c: DuzenAyarlari;
+  yuzler: readonly TabakaYuzu[];
+  kitaplik?: VarlikKitapligi;
+  tercihler: { pdfx4: boolean; boyutKucult: boolean; saydamUyum: boolean; karisimCmyk: boolean; yaziTipiGom: boolean; birim?: Birim };
+  /** Split every this many sheets (0: no split) and the proof sheet count (0: off), from the dialog. */
+  her: number;
+  prova: number;
+  /** The RGB measurement the dialog started. */
+  rgb?: Promise<RgbTaramasi | null> | RgbTaramasi | null;
+  /** Whether the blend scan found a blending problem (the fix applies only then). */
+  karisimSorunu?: boolean;
+  /** Warnings the preview already knows (label checks), to seed the notes. */
+  baslangicNotlari?: readonly string[];
+}
+
+/** The editor's surfaces the run writes to. */
+export interface BaskiDisaAktarimDuzenleyicisi {
+  mesgul(deger: boolean): void;
+  asama(metin: string | null): void;
+  ilerleme: IlerlemeDeposu;
+  bildir(metin: string): void;
+  notlariGoster(notlar: string[]): void;
+  hatayiGoster(metin: string): void;
+  /** The size sentence of the last saved export ("Son kayıt: " in the dialog). */
+  sonKayit(metin: string): void;
+}
+
+type Montaj = (
+  kaynak: Uint8Array,
+  c: DuzenAyarlari,
+  yuzler: readonly number[] | null,
+  hatalar: null,
+  kitaplik: VarlikKitapligi | undefined,
+  notlar: string[],
+  ilerleme: (biten: number, toplam: number, asama?: string) => unknown,
+  secenek: DisaAktarimSecenekleri,
+) => Promise<Uint8Array>;
+
+/** The page's services the run calls. */
+export interface BaskiDisaAktarimHizmetleri {
+  tabakaPdfiOlustur: Montaj;
+  iscilerleDisaAktar(parcalar: readonly DisaAktarimParcasi[], kurulum: DisaAktarimKurulumu, sayi: number, geri: HavuzGeriCagrilari): Promise<void>;
+  /** Whether an error means that the workers are unavailable (then the main thread builds the output). */
+  isciHatasiMi(hata: unknown): boolean;
+  isciyleDisaAktarilabilir(c: DuzenAyarlari): boolean;
+  disaAktarimIsciSayisi(g: IsciSayisiGirdisi): number;
+  pickExportFolder(ad: string): Promise<string | null>;
+  kayit: KayitIslevleri;
+  renkProfiliniAl(id: string): Promise<CiktiProfili | null>;
+  yerlesikRenkProfili(): Promise<CiktiProfili | null>;
+  sistemBelleginiOku(): Promise<SistemBellegi | null>;
+  hataOlayiEkle(olay: Omit<HataOlayi, 'zaman'>): void;
+  etkinlikIsaretle(etiket: string): () => void;
+  gorevCubuguIlerlemesi(oran?: number | null): void;
+  dikkatIste(): void;
+  saat(): number;
+  /** The processor count the web engine reports. */
+  cekirdek(): number | undefined;
+  /** The web engine's device memory in GB, when it tells. */
+  cihazBellegiGb(): number | undefined;
+  gorunur(): boolean;
+  birak(): Promise<void>;
+  sayfaAdresi(): string;
+  /** Font-embedding notes go into the toast, not the notes dialog. */
+  gommeIletisiMi?(not: string): boolean;
+  gommeIletileriniBirlestir?(notlar: readonly string[]): string;
+}
+
+interface Durum {
+  kaydedilen: number;
+  montajMs: number;
+}
+
+/** Runs the print export with the dialog's choices; never throws (failures end in the failure dialog). */
+export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDisaAktarimDuzenleyicisi, h: BaskiDisaAktarimHizmetleri): Promise<void> {
+  d.mesgul(true);
+  d.asama('PDF hazırlanıyor…');
+  const notlar: string[] = [...(g.baslangicNotlari ?? [])];
+  const etkinligiBirak = h.etkinlikIsaretle('disa-aktarma');
+  const taban = isTabanAdi(g.is.ad);
+  const bolumler = disaAktarimBolumleri(g.c, g.yuzler, g.her);
+  const vdp = g.c.vdp;
+  const ayrinti = {
+    sayfa: g.sayfaSayisi,
+    mb: Math.round(g.kaynakBoyutu / MB),
+    yuz: g.yuzler.length,
+    kayit: vdp?.enabled && Array.isArray(vdp.data?.rows) ? vdp.data.rows.length : 0,
+    parca: bolumler ? bolumler.groups.length : 1,
+  };
+  const durum: Durum = { kaydedilen: 0, montajMs: 0 };
+  let basarili = false;
+
+  // Read once per run: the memory warning and the worker count use the same figures.
+  const bellek = h.sistemBelleginiOku().catch(() => null);
+  void bellek.then((b) => {
+    if (!b || b.yuzde < BELLEK_UYARI_YUZDESI) return;
+    d.bildir(bellekUyarisi(b.yuzde));
+    h.hataOlayiEkle({ tur: 'bellek-dar', ayrinti: { ...ayrinti, yuzde: b.yuzde, bosMb: b.bosMb, toplamMb: b.toplamMb } });
+  });
+
+  try {
+    if (h.gorunur()) await h.birak();
+    const amac = await ciktiAmaciSecenekleri(notlar, taban, {
+      pdfx4: g.tercihler.pdfx4,
+      ciktiProfili: g.c.ciktiProfili,
+      renkProfiliniAl: h.renkProfiliniAl,
+      yerlesikRenkProfili: h.yerlesikRenkProfili,
+      rgb: g.rgb,
+    });
+    const secenek: DisaAktarimSecenekleri = {
+      ...amac,
+      kucult: g.tercihler.boyutKucult,
+      saydamUyum: g.tercihler.saydamUyum,
+      karisimCmyk: g.tercihler.karisimCmyk && g.karisimSorunu === true,
+      yaziTipiGom: g.tercihler.yaziTipiGom,
+      an: h.saat(),
+    };
+    const isciSayisi = async (parca: number): Promise<number> => {
+      if (!h.isciyleDisaAktarilabilir(g.c)) return 0;
+      const b = await bellek;
+      return h.disaAktarimIsciSayisi({
+        parca,
+        cekirdek: h.cekirdek() || 4,
+        kaynakMB: g.kaynak.length / MB,
+        bosBellekMB: b?.bosMb,
+        toplamBellekMB: b?.toplamMb ?? (h.cihazBellegiGb() ?? 4) * 1024,
+      });
+    };
+    const { rapor: _r, ...isciSecenegi } = secenek;
+    const kurulum: DisaAktarimKurulumu = {
+      bytes: g.kaynak,
+      c: g.c,
+      ...(g.kitaplik ? { kitaplik: g.kitaplik.paketle() } : {}),
+      secenek: isciSecenegi,
+      sayfaAdresi: h.sayfaAdresi(),
+      ...(g.tercihler.birim ? { birim: g.tercihler.birim } : {}),
+    };
+    const ortak: Ortak = { g, d, h, notlar, secenek, kurulum, isciSayisi, taban, durum };
+    if (g.prova <= 0 && bolumler) await bolumluDisaAktar(ortak, bolumler);
+    else await tekDosyaDisaAktar(ortak);
+    basarili = true;
+  } catch (hata) {
+    const ileti = hata instanceof Error && hata.message ? hata.message : GENEL_HATA;
+    d.hatayiGoster(ileti);
+    h.hataOlayiEkle({ tur: 'kayit-hatasi', ileti, ayrinti });
+  } finally {
+    etkinligiBirak();
+    if (basarili && durum.montajMs > YAVAS_KAYIT_MS) h.hataOlayiEkle({ tur: 'yavas-kayit', sure: Math.round(durum.montajMs), ayrinti });
+    d.mesgul(false);
+    d.asama(null);
+    d.ilerleme.koy(null);
+    h.gorevCubuguIlerlemesi(null);
+  }
+  if (basarili && durum.kaydedilen > 0) {
+    const gomme = h.gommeIletisiMi;
+    const gosterilecek = [...new Set(notlar)].filter((n) => !gomme?.(n));
+    if (gosterilecek.length > 0) d.notlariGoster(gosterilecek);
+  }
+}
+
+interface Ortak {
+  g: BaskiDisaAktarimGirdisi;
+  d: BaskiDisaAktarimDuzenleyicisi;
+  h: BaskiDisaAktarimHizmetleri;
+  notlar: string[];
+  secenek: DisaAktarimSecenekleri;
+  kurulum: DisaAktarimKurulumu;
+  isciSayisi(parca: number): Promise<number>;
+  taban: string;
+  durum: Durum;
+}
+
+function ilerlemeOrtami(o: Ortak): IlerlemeOrtami {
+  return {
+    depo: o.d.ilerleme,
+    gorevCubugu: (oran) => o.h.gorevCubuguIlerlemesi(oran),
+    saat: () => o.h.saat(),
+    gorunur: () => o.h.gorunur(),
+    birak: () => o.h.birak(),
+  };
+}
+
+/** Measures the assembly time only (the dialogs are not part of it). */
+async function olc<T>(o: Ortak, is: () => Promise<T>): Promise<T> {
+  const bas = o.h.saat();
+  try {
+    return await is();
+  } finally {
+    o.durum.montajMs += o.h.saat() - bas;
+  }
+}
+
+/** The toast's tail: each non-empty sentence after one blank. */
+function ekler(...parcalar: (string | undefined)[]): string {
+  return parcalar
+    .filter((p) => p)
+    .map((p) => ' ' + p)
+    .join('');
+}
+
+function gommeNotlari(o: Ortak): string {
+  const gomme = o.h.gommeIletisiMi;
+  if (!gomme) return '';
+  const liste = [...new Set(o.notlar)].filter((n) => gomme(n));
+  if (liste.length === 0) return '';
+  return o.h.gommeIletileriniBirlestir ? o.h.gommeIletileriniBirlestir(liste) : liste.join(' ');
+}
+
+async function tekDosyaDisaAktar(o: Ortak): Promise<void> {
+  const { g, d, h } = o;
+  const tabaka = tabakaSayisi(g.yuzler);
+  const prova = g.prova > 0 ? Math.min(g.prova, tabaka) : 0;
+  const secili = g.yuzler.flatMap((y, i) => (prova === 0 || y.sheet < prova ? [i] : []));
+  const ilerle = ilerlemeBildirici(ilerlemeOrtami(o), prova ? 'Prova · ' : '');
+
+  let cikti: { out: Uint8Array; notlar: string[]; rapor?: BoyutRaporu } | undefined;
+  const w = await o.isciSayisi(1);
+  if (w > 0) {
+    try {
+      await olc(o, () =>
+        h.iscilerleDisaAktar([{ yuzler: secili }], o.kurulum, w, {
+          ilerleme: (_no, biten, toplam, asama) => void ilerle(biten, toplam, asama),
+          bitti: (_no, out, notlar, rapor) => {
+            cikti = { out, notlar, ...(rapor ? { rapor } : {}) };
+          },
+        }),
+      );
+    } catch (hata) {
+      if (!h.isciHatasiMi(hata)) throw hata;
+      cikti = undefined;
+    }
+  }
+  if (!cikti) {
+    const parcaNotlari: string[] = [];
+    let rapor: BoyutRaporu | undefined;
+    const out = await olc(o, () =>
+      h.tabakaPdfiOlustur(g.kaynak, g.c, secili, null, g.kitaplik, parcaNotlari, ilerle, { ...o.secenek, rapor: (r) => (rapor = r) }),
+    );
+    cikti = { out, notlar: parcaNotlari, ...(rapor ? { rapor } : {}) };
+  }
+  o.notlar.push(...cikti.notlar);
+
+  let boyutMetni = cikti.rapor ? boyutRaporuMetni(cikti.rapor, cikti.out.length) : '';
+  d.ilerleme.koy(null);
+  h.dikkatIste();
+  d.asama('Kaydetme penceresi açık…');
+  const sonuc = await h.kayit.baskiPdfiniKaydet(cikti.out, prova ? provaDosyaAdi(o.taban) : duzenDosyaAdi(o.taban));
+  if (typeof sonuc.bayt === 'number' && cikti.rapor) {
+    const k = h.kayit.kayitRaporu(cikti.rapor, sonuc, cikti.out.length);
+    boyutMetni = boyutRaporuMetni(k.rapor, k.bayt);
+  }
+  if (!sonuc.saved) return;
+  o.durum.kaydedilen = 1;
+  if (boyutMetni) d.sonKayit(boyutMetni);
+  const yuz = sayiTr(secili.length);
+  const bas = prova ? `Prova hazır: ${yuz} yüz (ilk ${sayiTr(prova)} tabaka).` : `${yuz} yüzlü PDF hazır.`;
+  d.bildir(bas + ekler(boyutMetni, gommeNotlari(o)));
+}
+
+async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaAktarimBolumleri>>): Promise<void> {
+  const { g, d, h } = o;
+  d.asama('Klasör penceresi açık…');
+  const klasor = await h.pickExportFolder(o.taban);
+  if (klasor === null) return;
+  const n = b.groups.length;
+  const etiketKucuk = b.label.toLocaleLowerCase('tr');
+  let rapor: BoyutRaporu | undefined;
+  let toplamBayt = 0;
+
+  /** Saves part i into the folder; false when the host says it was not saved. */
+  const kaydet = async (i: number, out: Uint8Array, parcaNotlari: readonly string[], parcaRaporu?: BoyutRaporu): Promise<boolean> => {
+    o.notlar.push(...parcaNotlari);
+    const sonuc = await h.kayit.klasoreKaydet(out, bolumDosyaAdi(o.taban, b.slug, i + 1));
+    if (!sonuc.saved) return false;
+    o.durum.kaydedilen++;
+    if (parcaRaporu) {
+      const k = h.kayit.kayitRaporu(parcaRaporu, sonuc, out.length);
+      rapor = rapor ? boyutRaporlariniTopla(rapor, k.rapor) : k.rapor;
+      toplamBayt += k.bayt;
+    } else {
+      toplamBayt += typeof sonuc.bayt === 'number' ? sonuc.bayt : out.length;
+    }
+    return true;
+  };
+
+  let anaIplik = true;
+  const w = await o.isciSayisi(n);
+  if (w > 0) {
+    anaIplik = false;
+    d.asama(`${sayiTr(n)} ${etiketKucuk} ${sayiTr(w)} worker'da hazırlanıyor…`);
+    const takip = new BolumIlerlemesi(ilerlemeOrtami(o), b.label, n, w);
+    try {
+      await olc(o, () =>
+        h.iscilerleDisaAktar(
+          b.groups.map((yuzler) => ({ yuzler })),
+          o.kurulum,
+          w,
+          {
+            ilerleme: (no, biten, toplam, asama) => takip.ilerle(no, biten, toplam, asama),
+            bitti: async (no, out, parcaNotlari, parcaRaporu) => {
+              takip.bitti(no);
+              return kaydet(no, out, parcaNotlari, parcaRaporu);
+            },
+          },
+        ),
+      );
+    } catch (hata) {
+      if (!h.isciHatasiMi(hata)) throw hata;
+      // The workers could not start or talk: every part again, from the first, on the main thread.
+      anaIplik = true;
+      o.durum.kaydedilen = 0;
+      rapor = undefined;
+      toplamBayt = 0;
+    }
+  }
+  if (anaIplik) {
+    const ortam = ilerlemeOrtami(o);
+    for (let i = 0; i < n; i++) {
+      const metin = `${b.label} ${sayiTr(i + 1)} / ${sayiTr(n)} hazırlanıyor…`;
+      d.bildir(metin);
+      d.asama(metin);
+      const parcaNotlari: string[] = [];
+      let parcaRaporu: BoyutRaporu | undefined;
+      const out = await olc(o, () =>
+        h.tabakaPdfiOlustur(
+          g.kaynak,
+          g.c,
+          b.groups[i],
+          null,
+          g.kitaplik,
+          parcaNotlari,
+          ilerlemeBildirici(ortam, `${b.label} ${sayiTr(i + 1)}/${sayiTr(n)} · `, i, n),
+          { ...o.secenek, rapor: (r) => (parcaRaporu = r) },
+        ),
+      );
+      if (!(await kaydet(i, out, parcaNotlari, parcaRaporu))) break;
+    }
+  }
+  if (o.durum.kaydedilen === 0) return;
+  h.dikkatIste();
+  const boyutMetni = rapor ? boyutRaporuMetni(rapor, toplamBayt, o.durum.kaydedilen) : '';
+  if (boyutMetni) d.sonKayit(boyutMetni);
+  d.bildir(`${sayiTr(o.durum.kaydedilen)} ${etiketKucuk} kaydedildi → ${klasor}.` + ekler(boyutMetni, gommeNotlari(o)));
+}

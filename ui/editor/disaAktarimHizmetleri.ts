@@ -1,0 +1,92 @@
+// The page's own services for the print export and its dialog, wired to the host channel, the
+// export workers, the colour-profile library and the shell. Nothing here runs at load.
+
+import { DisaAktarimIscisiHatasi, disaAktarimIsciSayisi, iscilerleDisaAktar, isciyleDisaAktarilabilir } from '../export/disaAktarimHavuzu';
+import type { CiktiProfili } from '../export/pdfx';
+import { ciktiAmaciOlabilirMi, renkProfilleriniListele, renkProfiliniAl, yerlesikRenkProfili, type RenkProfiliOzeti } from '../export/renkProfilleri';
+import { rgbKullaniminiTara, type RgbTaramasi } from '../export/rgbTarama';
+import { simdikiHazirlayici } from '../export/hazirlayici';
+import { tabakaPdfiOlustur } from '../export/tabakaPdfi';
+import { etkinlikIsaretle, hataOlayiEkle } from '../shell/hataRaporu';
+import {
+  dikkatIste,
+  gorevCubuguIlerlemesi,
+  iskeletBoyutRaporunuEkle,
+  iskeletDoldur,
+  iskeletliKaydet,
+  kaynakKaydi,
+  pencereyleKaydet,
+} from '../shell/hizmetler';
+import { pickExportFolder, saveExportInto, saveExportYanina } from '../shell/kopru/komutlar';
+import { sistemBelleginiOku } from '../shell/sistemBellegi';
+import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
+import { iskeletBilgisi, iskeletMi } from '../sources/sayfaDeposu';
+import type { BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
+import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
+import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
+
+/** The store and session services of the save functions. */
+export const sayfaKayitHizmetleri: KayitHizmetleri = {
+  iskeletBilgisi,
+  iskeletMi,
+  iskeletliKaydet,
+  iskeletDoldur,
+  iskeletBoyutRaporunuEkle,
+  pencereyleKaydet,
+  saveExportInto,
+  saveExportYanina,
+  iskeletiDepoyaKaydet: (id, ad, pdf, kaynaklar) => kaynakKaydi().iskeletiDepoyaKaydet(id, ad, pdf, kaynaklar),
+  dosyadanKaynakOlustur: (dosya) => dosyadanKaynakOlustur(dosya),
+};
+
+/** The RGB use of a source, measured on the prepared document the export uses too. */
+export async function kaynakRgbKullanimi(bytes: Uint8Array): Promise<RgbTaramasi> {
+  return rgbKullaniminiTara(await simdikiHazirlayici().hazirlanmisBelge(bytes));
+}
+
+/** The services of one print export of the job `is` whose source bytes are `kaynak`. */
+export function baskiDisaAktarimHizmetleri(is: { id: string; ad: string }, kaynak: Uint8Array): BaskiDisaAktarimHizmetleri {
+  const nav = typeof navigator !== 'undefined' ? (navigator as Navigator & { deviceMemory?: number }) : undefined;
+  return {
+    tabakaPdfiOlustur: (...a) => tabakaPdfiOlustur(...a),
+    iscilerleDisaAktar: (p, k, s, g) => iscilerleDisaAktar(p, k, s, g),
+    isciHatasiMi: (h) => h instanceof DisaAktarimIscisiHatasi,
+    isciyleDisaAktarilabilir: (c) => isciyleDisaAktarilabilir(c),
+    disaAktarimIsciSayisi,
+    pickExportFolder,
+    kayit: kayitIslevleriOlustur(sayfaKayitHizmetleri, is, kaynak),
+    renkProfiliniAl,
+    yerlesikRenkProfili: () => yerlesikRenkProfili(),
+    sistemBelleginiOku,
+    hataOlayiEkle,
+    etkinlikIsaretle,
+    gorevCubuguIlerlemesi,
+    dikkatIste,
+    saat: () => Date.now(),
+    cekirdek: () => nav?.hardwareConcurrency,
+    cihazBellegiGb: () => nav?.deviceMemory,
+    gorunur: () => typeof document === 'undefined' || document.visibilityState !== 'hidden',
+    birak: olayDongusuneBirak,
+    sayfaAdresi: () => document.baseURI,
+  };
+}
+
+/** What the dialog starts measuring when it opens, for the run to await. */
+export interface DisaAktarimOlcumleri {
+  /** The stored profiles that can be an output intent (CMYK printer profiles); empty on failure. */
+  profiller: Promise<RenkProfiliOzeti[]>;
+  /** The source's RGB use; null on failure. */
+  rgb: Promise<RgbTaramasi | null>;
+  /** The built-in profile's load, started when PDF/X-4 is on. */
+  yerlesik?: Promise<CiktiProfili | null>;
+}
+
+export function disaAktarimOlcumleriniBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri {
+  return {
+    profiller: renkProfilleriniListele()
+      .then((l) => l.filter(ciktiAmaciOlabilirMi))
+      .catch(() => []),
+    rgb: kaynakRgbKullanimi(kaynak).catch(() => null),
+    ...(pdfx4 ? { yerlesik: yerlesikRenkProfili() } : {}),
+  };
+}
