@@ -1,0 +1,177 @@
+import { renderToStaticMarkup } from 'react-dom/server';
+import { describe, expect, test } from 'vitest';
+
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { buildSheetFaces } from '../imposition/tabaka';
+import { duzen } from '../imposition/tabakaSinama';
+import type { TasmaDurumu } from '../imposition/tasmaKontrolu';
+import { DisaAktarimPenceresi, type DisaAktarimPenceresiOzellikleri } from './DisaAktarimPenceresi';
+import { DisaAktarDugmesi, DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
+import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
+
+const hic = () => undefined;
+const besTabaka = duzen(10, 85, 55, { mode: 'multi', pattern: 'unique', cols: 2, rows: 1, sw: 320, sh: 450, margin: 10 });
+const kartvizit = duzen(2, 85, 55, { mode: 'multi', pattern: 'repeat', duplex: true, cols: 2, rows: 5, sw: 320, sh: 450, margin: 10 });
+
+function ciz(yama: Partial<DisaAktarimPenceresiOzellikleri> = {}, c: DuzenAyarlari = besTabaka): string {
+  const p: DisaAktarimPenceresiOzellikleri = {
+    isAdi: 'Kartvizit.PDF',
+    c,
+    yuzler: buildSheetFaces(c),
+    her: 0,
+    prova: 0,
+    onHer: hic,
+    onProva: hic,
+    pdfx4: true,
+    boyutKucult: true,
+    onTercih: hic,
+    tasma: null,
+    profiller: [],
+    onProfil: hic,
+    rgb: null,
+    yerlesikAd: 'FOGRA39L (Argyll colprof)',
+    onVazgec: hic,
+    onIsEmri: hic,
+    onAktar: hic,
+    ...yama,
+  };
+  return renderToStaticMarkup(<DisaAktarimPenceresi {...p} />);
+}
+
+/** The text of the primary button and whether it is disabled. */
+function birincil(html: string): [string, boolean] {
+  const m = /<button type="button" class="primary disa-dugme"([^>]*)>([^<]*)<\/button>/.exec(html);
+  return [m![2], m![1].includes('disabled=""')];
+}
+
+const metin = (html: string) => html.replace(/<[^>]+>/g, '').replace(/&#x27;/g, "'");
+
+describe('export dialog', () => {
+  test('a labelled modal with its buttons', () => {
+    const html = ciz();
+    expect(html).toContain('role="dialog" aria-modal="true" aria-label="PDF dışa aktar"');
+    expect(html).toContain('<h2>PDF dışa aktar</h2>');
+    expect(html).toContain('title="Tek sayfa A4: işin bütün bilgisi ve 1. tabakanın montajı">İş emri…</button>');
+    expect(html).toContain('data-kapat="true">Vazgeç</button>');
+    expect(html).toMatch(/class="primary disa-dugme" autofocus=""/);
+  });
+
+  test.each<[string, DuzenAyarlari, string]>([
+    ['five single-sided sheets', besTabaka, 'Bu işte <strong>5 tabaka</strong> var.'],
+    ['one sheet both sides', kartvizit, 'Bu işte <strong>1 tabaka</strong> var (2 yüz: her tabakanın önü ve arkası).'],
+  ])('summary: %s', (_ad, c, ozet) => {
+    expect(ciz({}, c)).toContain(ozet);
+  });
+
+  test.each<[string, Partial<DisaAktarimPenceresiOzellikleri>, string, string]>([
+    ['no split', { her: 0 }, 'Aktar', 'Tek dosya olacak; bölmek için kaç tabakada bir bölüneceğini yaz (0 = bölme).'],
+    [
+      'every 2 sheets',
+      { her: 2 },
+      '3 dosya olarak aktar',
+      '3 ayrı dosya olacak (Kartvizit_bolum-1.pdf…). Masaüstünde bir kez klasör sorulur, hepsi oraya yazılır.',
+    ],
+    ['every 5 sheets of 5', { her: 5 }, 'Aktar', 'Tek dosya olacak;'],
+    ['every 7 sheets of 5', { her: 7 }, 'Aktar', 'Tek dosya olacak;'],
+    [
+      'a proof of 2 sheets, split ignored',
+      { her: 2, prova: 2 },
+      'Prova aktar (2 tabaka)',
+      'Prova: ilk 2 tabaka (önü ve arkası) tek dosya olarak kaydedilir: Kartvizit_prova.pdf; bölme ayarı kullanılmaz.',
+    ],
+    ['a proof above the sheet count is clamped', { prova: 9 }, 'Prova aktar (5 tabaka)', 'Prova: ilk 5 tabaka'],
+  ])('file plan and button: %s', (_ad, yama, dugme, plan) => {
+    const html = ciz(yama);
+    expect(birincil(html)).toEqual([dugme, false]);
+    expect(metin(html)).toContain(plan);
+  });
+
+  test('split by signature: the signature plan and its count', () => {
+    const k = duzen(16, 148, 210, { mode: 'booklet', sw: 640, sh: 450, signature: 8, splitSignatures: true });
+    const html = ciz({}, k);
+    expect(metin(html)).toContain('Forma forma bölme açık: 2 forma, 2 ayrı dosya. Tabakaya göre bölmek için Düzen sekmesinden formayı kapat.');
+    expect(birincil(html)).toEqual(['2 dosya olarak aktar', false]);
+    expect(html).not.toContain('Kaç tabakada bir bölünsün');
+  });
+
+  test('the proof box and its count', () => {
+    expect(ciz()).not.toContain('Kaç tabaka<');
+    const html = ciz({ prova: 3 });
+    expect(html).toContain('<strong>Prova:</strong> yalnız ilk tabakaları kaydet');
+    expect(html).toContain('aria-label="Kaç tabaka"');
+  });
+
+  test.each<[TasmaDurumu['kind'], string | null]>([
+    ['back', 'arka yüz kaydırmasını'],
+    ['offset', 'tabakadaki konumu'],
+    ['artwork', 'ölçüleri ya da montajı'],
+    ['marks', null],
+  ])('overflow of kind %s', (kind, yer) => {
+    const html = ciz({ tasma: { kind, shortX: 3, shortY: 0 } });
+    if (yer === null) {
+      expect(html).not.toContain('Yerleşim tabakaya sığmıyor');
+      expect(birincil(html)[1]).toBe(false);
+      return;
+    }
+    expect(metin(html)).toContain(`Yerleşim tabakaya sığmıyor, PDF üretilemez: vazgeç deyip sağ paneldeki ${yer} düzelt.`);
+    expect(html).toContain('disa-uyari hata');
+    expect(birincil(html)).toEqual(['Aktar', true]);
+  });
+
+  test.each<[string, Partial<DisaAktarimPenceresiOzellikleri>, string]>([
+    ['the built-in profile by its own name', {}, 'Renk profili (FOGRA39L (Argyll colprof)) dosyaya gömülür; renkler değişmez, RIP dosyayı baskı standardıyla okur.'],
+    ['before the built-in profile has loaded', { yerlesikAd: null }, 'Renk profili (programın profili) dosyaya gömülür;'],
+    ['PDF/X-4 off', { pdfx4: false }, 'Düz PDF: PDF/X işaretleri yazılmaz.'],
+    ['size reduction on', {}, "Basıldığı ölçüde 450 ppi'yi aşan resimler 350 ppi'ye indirilir; aynı resimler tek kez yazılır, kullanılmayan veri atılır (kayıpsız)."],
+    ['size reduction off', { boyutKucult: false }, 'Resimlerin çözünürlüğüne dokunulmaz; aynı resimler tek kez yazılır'],
+    ['the last size sentence', { sonKayit: 'Dosya: 3,8 MB.' }, 'Son kayıt: Dosya: 3,8 MB.'],
+  ])('hints: %s', (_ad, yama, ipucu) => {
+    expect(metin(ciz(yama))).toContain(ipucu);
+  });
+
+  test('a chosen profile names the hint; one missing here is listed as such', () => {
+    const c = { ...besTabaka, ciktiProfili: 'Kuşe 2|4000' };
+    const html = ciz({ profiller: [{ id: 'Gazete|10', ad: 'Gazete' }] }, c);
+    expect(metin(html)).toContain('Renk profili (Kuşe 2) dosyaya gömülür');
+    expect(html).toContain('Renk profili (çıktı amacı)');
+    expect(html).toContain('<option value="" >Yok</option>'.replace(' >', '>'));
+    expect(html).toContain('<option value="Kuşe 2|4000" selected="">Kuşe 2 (bu bilgisayarda yok)</option>');
+    expect(ciz()).not.toContain('Renk profili (çıktı amacı)');
+  });
+
+  test('the RGB row', () => {
+    const html = ciz({ rgb: { gorsel: 2, renkKomutu: 1, sayfalar: [1, 2], cihaz: 3, okunamayan: 0 } });
+    expect(metin(html)).toContain(
+      'Bu PDF’te RGB içerik var (2 görsel, 1 renkli yazı / çizim · sayfa 1, 2): program renkleri değiştirmez, RIP ya da baskı makinesi RGB’yi kendi ayarıyla CMYK’ya çevirir; ofsette dosyayı önceden CMYK hazırlamak daha güvenli.',
+    );
+    expect(ciz({ rgb: { gorsel: 0, renkKomutu: 0, sayfalar: [], cihaz: 0, okunamayan: 0 } })).not.toContain('RGB içerik');
+  });
+});
+
+describe('export button and the closing dialogs', () => {
+  test('idle: the name with its shortcut; busy: the progress, disabled, aria-busy', () => {
+    const depo = new IlerlemeDeposu();
+    const bos = renderToStaticMarkup(<DisaAktarDugmesi mesgul={false} asama={null} depo={depo} onClick={hic} />);
+    expect(bos).toContain('title="PDF dışa aktar (Ctrl+E)"');
+    expect(bos).not.toContain('disabled');
+    depo.koy({ oran: 0.456, yazi: 'Tabaka 3 / 5' });
+    const mesgul = renderToStaticMarkup(<DisaAktarDugmesi mesgul asama="PDF hazırlanıyor…" depo={depo} onClick={hic} />);
+    expect(mesgul).toContain('title="PDF hazırlanıyor…" disabled="" aria-busy="true"');
+    expect(mesgul).toContain('Tabaka 3 / 5');
+    expect(mesgul).toContain('role="progressbar" aria-label="Dışa aktarma ilerlemesi" aria-valuemin="0" aria-valuemax="100" aria-valuenow="46"');
+    depo.koy(null);
+    expect(renderToStaticMarkup(<DisaAktarDugmesi mesgul asama={null} depo={depo} onClick={hic} />)).toContain('Hazırlanıyor…');
+    expect(renderToStaticMarkup(<DisaAktarDugmesi mesgul={false} asama={null} depo={depo} onizlemeHatasi onClick={hic} />)).toContain('disabled');
+  });
+
+  test('notes and failure dialogs', () => {
+    const notlar = renderToStaticMarkup(<KayitNotlariPenceresi notlar={['Bir.', 'İki.']} onKapat={hic} />);
+    expect(notlar).toContain('aria-label="Kayıt notları"');
+    expect(notlar).toContain('<strong>PDF kaydedildi · dikkat</strong><ul><li>Bir.</li><li>İki.</li></ul>');
+    expect(notlar).toContain('autofocus="">Tamam</button>');
+    const hata = renderToStaticMarkup(<DisaAktarmaHatasiPenceresi metin="PDF yazılamadı: izin yok." onKapat={hic} />);
+    expect(hata).toContain('aria-label="Dışa aktarma başarısız"');
+    expect(hata).toContain('<strong>PDF üretilemedi</strong><p>PDF yazılamadı: izin yok.</p>');
+    expect(hata).toContain('Ctrl+Z ile son değişikliği geri al.');
+  });
+});

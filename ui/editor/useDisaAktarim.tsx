@@ -1,0 +1,184 @@
+// The export as one editor holds it: the dialog's state, the measurements it starts when it opens,
+// the busy state, phase text and progress store of a run (one of each per editor, so a second run
+// never starts while one is busy), and the notes and failure dialogs that end a run.
+
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { TabakaYuzu } from '../imposition/tabaka';
+import { sheetOverflow } from '../imposition/tasmaKontrolu';
+import type { Tercihler } from '../imposition/tercihler';
+import type { RgbTaramasi } from '../export/rgbTarama';
+import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { baskiPdfiDisaAktar, type BaskiDisaAktarimDuzenleyicisi, type BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
+import { DisaAktarimPenceresi } from './DisaAktarimPenceresi';
+import type { DisaAktarimOlcumleri } from './disaAktarimHizmetleri';
+import { baslangicBolmesi } from './disaAktarimPlani';
+import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
+import { DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
+
+type DisaTercihleri = Pick<Tercihler, 'pdfx4' | 'boyutKucult' | 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'birim'>;
+
+/** What the editor hands its export. */
+export interface DisaAktarimBaglami {
+  is: { id: string; ad: string };
+  kaynak: Uint8Array;
+  kaynakBoyutu: number;
+  sayfaSayisi: number;
+  /** The effective configuration with the page geometries. */
+  c: DuzenAyarlari;
+  /** The faces, or null with the layout's error text. */
+  yuzler: readonly TabakaYuzu[] | null;
+  duzenHatasi: string | null;
+  kitaplik?: VarlikKitapligi;
+  tercihler: DisaTercihleri;
+  tercihDegistir(alan: 'pdfx4' | 'boyutKucult', deger: boolean): void;
+  /** The editor's change function (each call one undo step). */
+  ayariDegistir(yama: Partial<DuzenAyarlari>): void;
+  bildir(metin: string): void;
+  /** The editor's busy report (the shell's close guard follows it). */
+  mesgulBildir(mesgul: boolean): void;
+  onIsEmri(): void;
+  /** The services, made once per run; the measurements when the dialog opens. */
+  hizmetler(): BaskiDisaAktarimHizmetleri;
+  olcumleriBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri;
+}
+
+export interface DisaAktarimDurumu {
+  /** Opens the dialog (the toolbar button, Ctrl+E, the last step); nothing while a run is busy. */
+  ac(): void;
+  mesgul: boolean;
+  asama: string | null;
+  ilerleme: IlerlemeDeposu;
+  /** The dialog, the notes dialog and the failure dialog, as they are open. */
+  ogeler: ReactNode;
+}
+
+interface Pencere {
+  her: number;
+  prova: number;
+  olcumler: DisaAktarimOlcumleri;
+}
+
+export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
+  const [pencere, setPencere] = useState<Pencere | null>(null);
+  const [profiller, setProfiller] = useState<{ id: string; ad: string }[]>([]);
+  const [rgb, setRgb] = useState<RgbTaramasi | null>(null);
+  const [yerlesikAd, setYerlesikAd] = useState<string | null>(null);
+  const [mesgul, setMesgul] = useState(false);
+  const [asama, setAsama] = useState<string | null>(null);
+  const [notlar, setNotlar] = useState<string[] | null>(null);
+  const [hata, setHata] = useState<string | null>(null);
+  const [sonKayit, setSonKayit] = useState<string | null>(null);
+  const ilerleme = useRef(new IlerlemeDeposu()).current;
+  // The run reads the newest context at its start; a run in flight is the only guard that counts.
+  const guncel = useRef(b);
+  guncel.current = b;
+  const calisiyor = useRef(false);
+
+  // A measurement that ends after the dialog closed writes nothing.
+  useEffect(() => {
+    if (!pencere) return;
+    let gecerli = true;
+    void pencere.olcumler.profiller.then((l) => gecerli && setProfiller(l.map((p) => ({ id: p.id, ad: p.ad }))));
+    void pencere.olcumler.rgb.then((r) => gecerli && setRgb(r));
+    void pencere.olcumler.yerlesik?.then((p) => gecerli && setYerlesikAd(p?.ad ?? null));
+    return () => {
+      gecerli = false;
+    };
+  }, [pencere?.olcumler]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const ac = useCallback(() => {
+    const s = guncel.current;
+    if (calisiyor.current) return;
+    if (s.duzenHatasi || !s.yuzler) {
+      s.bildir(s.duzenHatasi ?? 'Yerleşim kurulamadı.');
+      return;
+    }
+    setProfiller([]);
+    setRgb(null);
+    setPencere({
+      her: baslangicBolmesi(s.c.splitEvery),
+      prova: 0,
+      olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4),
+    });
+  }, []);
+
+  const aktar = useCallback(
+    (her: number, prova: number) => {
+      const s = guncel.current;
+      const olcumler = pencere?.olcumler;
+      setPencere(null);
+      if (calisiyor.current || !s.yuzler) return;
+      if (prova <= 0 && her !== (s.c.splitEvery ?? 0)) s.ayariDegistir({ splitEvery: her });
+      calisiyor.current = true;
+      const d: BaskiDisaAktarimDuzenleyicisi = {
+        mesgul: (m) => {
+          setMesgul(m);
+          s.mesgulBildir(m);
+        },
+        asama: setAsama,
+        ilerleme,
+        bildir: s.bildir,
+        notlariGoster: setNotlar,
+        hatayiGoster: setHata,
+        sonKayit: setSonKayit,
+      };
+      void baskiPdfiDisaAktar(
+        {
+          is: s.is,
+          kaynak: s.kaynak,
+          kaynakBoyutu: s.kaynakBoyutu,
+          sayfaSayisi: s.sayfaSayisi,
+          c: s.c,
+          yuzler: s.yuzler,
+          ...(s.kitaplik ? { kitaplik: s.kitaplik } : {}),
+          tercihler: s.tercihler,
+          her,
+          prova,
+          ...(olcumler ? { rgb: olcumler.rgb } : {}),
+        },
+        d,
+        s.hizmetler(),
+      ).finally(() => {
+        calisiyor.current = false;
+      });
+    },
+    [pencere, ilerleme],
+  );
+
+  let ogeler: ReactNode = null;
+  if (pencere && b.yuzler) {
+    ogeler = (
+      <DisaAktarimPenceresi
+        isAdi={b.is.ad}
+        c={b.c}
+        yuzler={b.yuzler}
+        her={pencere.her}
+        prova={pencere.prova}
+        onHer={(her) => setPencere((p) => (p ? { ...p, her } : p))}
+        onProva={(prova) => setPencere((p) => (p ? { ...p, prova } : p))}
+        pdfx4={b.tercihler.pdfx4}
+        boyutKucult={b.tercihler.boyutKucult}
+        onTercih={b.tercihDegistir}
+        tasma={sheetOverflow(b.c)}
+        profiller={profiller}
+        onProfil={(id) => b.ayariDegistir({ ciktiProfili: id })}
+        rgb={rgb}
+        yerlesikAd={yerlesikAd}
+        sonKayit={sonKayit}
+        onVazgec={() => setPencere(null)}
+        onIsEmri={() => {
+          setPencere(null);
+          b.onIsEmri();
+        }}
+        onAktar={aktar}
+      />
+    );
+  } else if (notlar) {
+    ogeler = <KayitNotlariPenceresi notlar={notlar} onKapat={() => setNotlar(null)} />;
+  } else if (hata) {
+    ogeler = <DisaAktarmaHatasiPenceresi metin={hata} onKapat={() => setHata(null)} />;
+  }
+  return { ac, mesgul, asama, ilerleme, ogeler };
+}
