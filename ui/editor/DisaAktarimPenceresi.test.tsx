@@ -8,6 +8,7 @@ import type { TasmaDurumu } from '../imposition/tasmaKontrolu';
 import { DisaAktarimPenceresi, type DisaAktarimPenceresiOzellikleri } from './DisaAktarimPenceresi';
 import { DisaAktarDugmesi, DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
+import { disaAktarKisayoluMu } from './useDisaAktarim';
 
 const hic = () => undefined;
 const besTabaka = duzen(10, 85, 55, { mode: 'multi', pattern: 'unique', cols: 2, rows: 1, sw: 320, sh: 450, margin: 10 });
@@ -173,5 +174,19 @@ describe('export button and the closing dialogs', () => {
     expect(hata).toContain('aria-label="Dışa aktarma başarısız"');
     expect(hata).toContain('<strong>PDF üretilemedi</strong><p>PDF yazılamadı: izin yok.</p>');
     expect(hata).toContain('Ctrl+Z ile son değişikliği geri al.');
+  });
+});
+
+describe('the export shortcut', () => {
+  test.each([
+    [{ key: 'e', ctrlKey: true }, true],
+    [{ key: 'E', ctrlKey: true }, true],
+    [{ key: 'e', metaKey: true }, true],
+    [{ key: 'e', ctrlKey: true, shiftKey: true }, false],
+    [{ key: 'e', ctrlKey: true, altKey: true }, false],
+    [{ key: 'e' }, false],
+    [{ key: 'r', ctrlKey: true }, false],
+  ])('%j → %s', (tus, beklenen) => {
+    expect(disaAktarKisayoluMu({ ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...tus })).toBe(beklenen);
   });
 });

@@ -10,6 +10,7 @@ import { sheetOverflow } from '../imposition/tasmaKontrolu';
 import type { Tercihler } from '../imposition/tercihler';
 import type { RgbTaramasi } from '../export/rgbTarama';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { enUstModal } from '../shell/korumalar';
 import { baskiPdfiDisaAktar, type BaskiDisaAktarimDuzenleyicisi, type BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
 import { DisaAktarimPenceresi } from './DisaAktarimPenceresi';
 import type { DisaAktarimOlcumleri } from './disaAktarimHizmetleri';
@@ -42,6 +43,13 @@ export interface DisaAktarimBaglami {
   /** The services, made once per run; the measurements when the dialog opens. */
   hizmetler(): BaskiDisaAktarimHizmetleri;
   olcumleriBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri;
+  /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
+  kisayol?: boolean;
+}
+
+/** Ctrl+E (or Cmd+E) without Alt and Shift. */
+export function disaAktarKisayoluMu(e: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'shiftKey'>): boolean {
+  return (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && e.key.toLocaleLowerCase('tr') === 'e';
 }
 
 export interface DisaAktarimDurumu {
@@ -103,6 +111,19 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
       olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4),
     });
   }, []);
+
+  // Ctrl+E: ignored while any dialog is open, and (by `ac`) while a run is busy.
+  useEffect(() => {
+    if (!b.kisayol) return;
+    const tus = (e: KeyboardEvent) => {
+      if (!disaAktarKisayoluMu(e)) return;
+      e.preventDefault();
+      if (enUstModal()) return;
+      ac();
+    };
+    window.addEventListener('keydown', tus);
+    return () => window.removeEventListener('keydown', tus);
+  }, [b.kisayol, ac]);
 
   const aktar = useCallback(
     (her: number, prova: number) => {
