@@ -8,25 +8,13 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from 'node
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import {
-  PDFDocument,
-  PDFName,
-  PDFRawStream,
-  concatTransformationMatrix,
-  decodePDFRawStream,
-  drawObject,
-  fill,
-  popGraphicsState,
-  pushGraphicsState,
-  rectangle,
-  setFillingCmykColor,
-} from 'pdf-lib';
+import { PDFDocument, PDFName, PDFRawStream, decodePDFRawStream } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
-import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { murekkepKapsami, pdfx4Denetle, sayfaGoruntusu, type Goruntu } from '../ui/export/sinama/pdfxDenetimi';
+import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
@@ -57,34 +45,6 @@ async function paketle(giris: string, bicim: 'es' | 'iife', ad: string): Promise
   } finally {
     rmSync(gecici, { recursive: true, force: true });
   }
-}
-
-/**
- * The card: 85 × 55 mm with 3 mm bleed, the front an uncompressed cyan CMYK image of 160 KB (large
- * enough that the host's skeleton keeps it as a placeholder), the back a magenta fill.
- */
-async function kartKaynagi(): Promise<Uint8Array> {
-  const d = await PDFDocument.create();
-  const W = 91 * K;
-  const H = 61 * K;
-  const n = 200;
-  const veri = new Uint8Array(n * n * 4);
-  for (let i = 0; i < veri.length; i += 4) veri[i] = 255;
-  const resim = d.context.register(
-    d.context.stream(veri, { Type: 'XObject', Subtype: 'Image', Width: n, Height: n, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8 }),
-  );
-  for (const on of [true, false]) {
-    const p = d.addPage([W, H]);
-    p.node.set(PDFName.of('TrimBox'), d.context.obj([3 * K, 3 * K, W - 3 * K, H - 3 * K]));
-    p.node.set(PDFName.of('BleedBox'), d.context.obj([0, 0, W, H]));
-    if (on) {
-      p.node.setXObject(PDFName.of('Im1'), resim);
-      p.pushOperators(pushGraphicsState(), concatTransformationMatrix(W, 0, 0, H, 0, 0), drawObject('Im1'), popGraphicsState());
-    } else {
-      p.pushOperators(pushGraphicsState(), setFillingCmykColor(0, 1, 0, 0), rectangle(0, 0, W, H), fill(), popGraphicsState());
-    }
-  }
-  return d.save({ useObjectStreams: false });
 }
 
 beforeAll(async () => {
@@ -131,7 +91,7 @@ interface Kosu {
 async function disaAktar(a: { iskelet?: boolean; isci?: 'calisir' | 'baslamaz'; her?: number; prova?: number; besTabaka?: boolean; pdfx4?: boolean; profil?: string; profilEkle?: boolean }): Promise<Kosu> {
   const kaynak = await kartKaynagi();
   return (await hazirla()).sayfa.evaluate(
-    async ({ kaynak, a }) => {
+    async ({ kaynak, a, duzen }) => {
       const H = (window as never as { __baski: any }).__baski;
       const w = window as never as { __isciAdresi: string; __iskeletEsigi?: number };
       let bytes = new Uint8Array(kaynak);
@@ -145,23 +105,7 @@ async function disaAktar(a: { iskelet?: boolean; isci?: 'calisir' | 'baslamaz'; 
       }
       const c = {
         ...H.defaultLayoutConfig(2, 85, 55),
-        mode: 'multi',
-        pattern: 'repeat',
-        duplex: true,
-        backFlip: 'horizontal',
-        cols: 2,
-        rows: 5,
-        sw: 320,
-        sh: 450,
-        gx: 8,
-        gy: 8,
-        bleed: 3,
-        crop: 'trim',
-        margin: 10,
-        marks: true,
-        markOffset: 3,
-        markLength: 5,
-        sourceSize: false,
+        ...duzen,
         // Fifty cards of the front: five sheets.
         ...(a.besTabaka ? { quantities: { '0': 50 } } : {}),
         pageGeometries: await H.loadPageGeometries(bytes),
@@ -217,7 +161,7 @@ async function disaAktar(a: { iskelet?: boolean; isci?: 'calisir' | 'baslamaz'; 
       k.havuz = havuz;
       return k;
     },
-    { kaynak: [...kaynak], a },
+    { kaynak: [...kaynak], a, duzen: KART_DUZENI },
   );
 }
 
