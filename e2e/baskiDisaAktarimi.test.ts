@@ -256,7 +256,10 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     renklerYerinde(new Uint8Array(readFileSync(hedef)));
   });
 
-  test.each([false, true])('split every 2 sheets of 5 into a new folder (skeleton: %s)', async (iskelet) => {
+  // The in-memory split, the proof and the in-memory save failure are driven through the dialog in
+  // disaAktarimPenceresi.test.ts; here the skeleton ways through host sessions.
+  test('a skeleton job split every 2 sheets of 5 into a new folder, each part filled by the host', async () => {
+    const iskelet = true;
     const yer = mkdtempSync(join(klasor, 'bolum-'));
     await sunucu.diyalogYanitla({ tur: 'klasor', yol: yer });
     const k = await disaAktar({ iskelet, her: 2, besTabaka: true });
@@ -272,16 +275,6 @@ describe('print export against the host', { timeout: 120_000 }, () => {
       sayfalar.push((await PDFDocument.load(pdf)).getPageCount());
     }
     expect(sayfalar).toEqual([4, 4, 2]);
-  });
-
-  test('a proof of the first sheet: {base}_prova.pdf with its two faces', async () => {
-    const hedef = join(klasor, 'kart-prova.pdf');
-    await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
-    const k = await disaAktar({ prova: 1, her: 2, besTabaka: true });
-    const [diyalog] = (await sunucu.gosterilenDiyaloglar()).slice(-1);
-    expect(diyalog.onerilenAd).toBe('Kartvizit_prova.pdf');
-    expect(k.toastlar.at(-1)).toMatch(/^Prova hazır: 2 yüz \(ilk 1 tabaka\)\./);
-    expect((await PDFDocument.load(readFileSync(hedef))).getPageCount()).toBe(2);
   });
 
   test('a chosen profile missing from this computer: its note after the save', async () => {
@@ -313,7 +306,8 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     expect(k).toMatchObject({ toastlar: [], notlar: [], hatalar: [] });
   });
 
-  test.each([false, true])("a host save failure gives the failure dialog with the host's sentence (skeleton: %s)", async (iskelet) => {
+  test("a host session failing to save gives the failure dialog with the host's sentence", async () => {
+    const iskelet = true;
     const hedef = join(klasor, 'olmayan-klasor', 'alt', 'kart.pdf');
     await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
     const k = await disaAktar({ iskelet });

@@ -153,6 +153,43 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
     }
   });
 
+  test('a chosen profile missing from this computer: its note in "Kayıt notları"', async () => {
+    const s = await sahne({ ciktiProfili: 'Kuşe 2|4000' });
+    try {
+      await s.sayfa.keyboard.press('Control+e');
+      const secim = pencere(s).getByRole('combobox', { name: 'Renk profili (çıktı amacı)' });
+      expect(await secim.locator('option:checked').textContent()).toBe('Kuşe 2 (bu bilgisayarda yok)');
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: join(klasor, 'profilsiz.pdf') });
+      await birincil(s).click();
+      const notlar = s.sayfa.getByRole('dialog', { name: 'Kayıt notları' });
+      await notlar.waitFor({ timeout: 60_000 });
+      expect(await notlar.locator('li').allTextContents()).toEqual([
+        'Seçili renk profili bu bilgisayarda yok (Ayarlar → Renk profilleri); PDF/X-4 programın profiliyle (FOGRA39L (Argyll colprof)) kaydedildi.',
+      ]);
+      await notlar.getByRole('button', { name: 'Tamam' }).click();
+      expect(await notlar.count()).toBe(0);
+    } finally {
+      await s.sayfa.keyboard.press('Escape');
+    }
+  });
+
+  test('a host save failure: "PDF üretilemedi" with the host\'s sentence', async () => {
+    const s = await sahne();
+    try {
+      await s.sayfa.keyboard.press('Control+e');
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: join(klasor, 'olmayan', 'alt', 'kart.pdf') });
+      await birincil(s).click();
+      const hata = s.sayfa.getByRole('dialog', { name: 'Dışa aktarma başarısız' });
+      await hata.waitFor({ timeout: 60_000 });
+      expect(await hata.locator('strong').textContent()).toBe('PDF üretilemedi');
+      expect(await hata.locator('p').first().textContent()).toMatch(/^Dosya yazılamadı: /);
+      expect(await bildirim(s).textContent()).toBe('');
+      await hata.getByRole('button', { name: 'Tamam' }).click();
+    } finally {
+      await s.sayfa.keyboard.press('Escape');
+    }
+  });
+
   test('an overflowing layout: the error row and a disabled button', async () => {
     const s = await sahne({ sw: 190, sh: 330 });
     try {
