@@ -264,7 +264,7 @@ describe('print export with the real assembly', { timeout: 60_000 }, () => {
     expect(sayfalar).toEqual([2, 2, 1]);
     expect(pdfx4Denetle(bolum.kayitlar[2].bytes, { kimlik: 'FOGRA39', baslik: 'Kartvizit' }).sorunlar).toEqual([]);
     expect(bolum.toastlar.at(-1)).toMatch(/^3 bölüm kaydedildi → \/dışa\/Kartvizit\. Dosyalar \(3 parça toplam\): /);
-    // Part 2 holds sheets 3 and 4: pages 5 and 7 at the first cells.
+    // The second file holds sheets 3 and 4: page 5 in the first cell.
     const g = sayfaGoruntusu(bolum.kayitlar[1].bytes, 1);
     const h = is.yuzler[2].cells[0];
     expect(murekkep(g, h.x + h.w / 2, h.y + h.h / 2)).toBe(4);
