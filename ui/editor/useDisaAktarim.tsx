@@ -43,6 +43,10 @@ export interface DisaAktarimBaglami {
   /** The services, made once per run; the measurements when the dialog opens. */
   hizmetler(): BaskiDisaAktarimHizmetleri;
   olcumleriBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri;
+  /** The feed arrow without a place (label jobs), as the preview states it. */
+  yonOku?: { baslik: string; detay: string; metin: string } | null;
+  /** Label warnings the preview already knows (eye-mark conflicts, ready-made marks), to seed the notes. */
+  etiketUyarilari?: readonly string[];
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
 }
@@ -158,6 +162,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
           her,
           prova,
           ...(olcumler ? { rgb: olcumler.rgb } : {}),
+          baslangicNotlari: [...(s.etiketUyarilari ?? []), ...(s.yonOku ? [s.yonOku.metin] : [])],
         },
         d,
         s.hizmetler(),
@@ -188,6 +193,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         rgb={rgb}
         yerlesikAd={yerlesikAd}
         sonKayit={sonKayit}
+        yonOku={b.yonOku ?? null}
         onVazgec={() => setPencere(null)}
         onIsEmri={() => {
           setPencere(null);
