@@ -4,12 +4,14 @@
 // function (DuzenYoneticisi); the canvas and the inspector screens build on the same core.
 
 import { BookOpen, CreditCard, FileText, Redo2, Save, Sticker, Tag, Undo2, LayoutGrid } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 
 import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI } from '../imposition/calismaAlani';
 import { formatInUnit } from '../imposition/birimler';
 import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
+import { buildSheetFaces } from '../imposition/tabaka';
+import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import { birimTercihi, tercihleriOku } from '../imposition/tercihler';
 import { yazmaOturumu } from '../kit/yazmaOturumu';
 import { enUstModal } from '../shell/korumalar';
@@ -42,7 +44,21 @@ import {
 import { komsuHizmetler } from './komsuHizmetler';
 import { sablonKaydet } from './sablonDeposu';
 import { sablonuUygula } from './sablonlar';
+import { IsEmriPenceresi } from '../home/IsEmriPenceresi';
+import { isEmriGirdisi, type IsEmriHazirligi } from '../home/isEmriHazirligi';
+import { isBilgisiBirlestir } from '../home/islerMantigi';
+import { tabakaPdfiOlustur } from '../export/tabakaPdfi';
+import type { KesimMakinesi } from '../imposition/kesimMakineleri';
+import type { SayfaGeometrisi } from '../imposition/sayfaGeometrisi';
+import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { iskeletBilgisi } from '../sources/sayfaDeposu';
+import type { IsKaydi } from './isKaydi';
+import { kayitIslevleriOlustur } from './ciktiKaydi';
+import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHizmetleri } from './disaAktarimHizmetleri';
+import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useBirim } from './useBirim';
+import { useDisaAktarim } from './useDisaAktarim';
+import { useTercihler } from './useTercihler';
 import { useSablonlar } from './useSablonlar';
 import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
 
@@ -72,6 +88,21 @@ function yoneticiOlustur(p: DuzenleyiciOzellikleri): DuzenYoneticisi {
   });
 }
 
+/** The job ticket of the open job: its PDF is in memory, so the montage is the first face of the effective layout. */
+function isEmriHazirligi(
+  job: IsKaydi,
+  geometriler: readonly SayfaGeometrisi[] | undefined,
+  makineler: readonly KesimMakinesi[],
+  etkin: DuzenAyarlari,
+  kitaplik: VarlikKitapligi,
+): IsEmriHazirligi {
+  const girdi = isEmriGirdisi(job, geometriler, makineler);
+  const kimlik = iskeletBilgisi(job.source.bytes)?.kimlik;
+  const montaj =
+    girdi.faces.length === 0 ? null : () => tabakaPdfiOlustur(job.source.bytes, etkin, 0, null, kitaplik).catch(() => null);
+  return { ...girdi, montaj, ...(kimlik ? { kaynaklar: [kimlik] } : {}) };
+}
+
 export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const [y] = useState(() => yoneticiOlustur(p));
   const g = useSyncExternalStore(y.abone, y.anlik);
@@ -79,6 +110,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const sablonlar = useSablonlar();
   const [, setYaziTipi] = useState(false);
   const [diyalog, setDiyalog] = useState(false);
+  const [isEmri, setIsEmri] = useState<IsEmriHazirligi | null>(null);
   const dosyaGirdisi = useRef<HTMLInputElement>(null);
   const { job, active, onBusy } = p;
 
@@ -177,6 +209,35 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     }
   };
 
+  // The export: the faces of the effective layout, or the builder's sentence when it cannot build them.
+  const yerlesim = useMemo(() => {
+    try {
+      return { yuzler: buildSheetFaces(etkin), hata: null };
+    } catch (hata) {
+      return { yuzler: null, hata: hataMetni(hata) || 'Yerleşim kurulamadı.' };
+    }
+  }, [etkin]);
+  const { t: tercihler, degistir: tercihDegistir } = useTercihler();
+  const disa = useDisaAktarim({
+    is: { id: job.id, ad: job.name },
+    kaynak: job.source.bytes,
+    kaynakBoyutu: kaynakBoyutu(job.source),
+    sayfaSayisi: job.source.pageCount,
+    c: etkin,
+    yuzler: yerlesim.yuzler,
+    duzenHatasi: yerlesim.hata,
+    kitaplik: y.varliklar.kitaplik,
+    tercihler,
+    tercihDegistir: (alan, deger) => tercihDegistir({ [alan]: deger }),
+    ayariDegistir: (yama) => void y.ayariDegistir(yama),
+    bildir: y.bildir,
+    mesgulBildir: onBusy,
+    onIsEmri: () => setIsEmri(isEmriHazirligi(y.is, y.olculenGeometriler, tercihleriOku().kesimMakineleri ?? [], y.etkin, y.varliklar.kitaplik)),
+    hizmetler: () => baskiDisaAktarimHizmetleri({ id: y.is.id, ad: y.is.name }, y.is.source.bytes),
+    olcumleriBaslat: disaAktarimOlcumleriniBaslat,
+    kisayol: active,
+  });
+
   const durum = sablonDurumu(etkin, sablonlar);
   const { history, cursor } = g.gecmis;
 
@@ -245,6 +306,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
           >
             <Save size={15} aria-hidden="true" /> Düzeni kaydet
           </button>
+          <DisaAktarDugmesi mesgul={disa.mesgul} asama={disa.asama} depo={disa.ilerleme} onClick={disa.ac} />
         </div>
       </header>
 
@@ -326,6 +388,21 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             y.bildir(r.bildirim);
             return true;
           }}
+        />
+      )}
+      {disa.ogeler}
+      {isEmri && (
+        <IsEmriPenceresi
+          job={job}
+          hazirlik={isEmri}
+          bugun={new Date()}
+          onBilgiDegis={(degisiklik) => {
+            const guncel = p.sonHali(job.id) ?? job;
+            void p.update({ ...guncel, info: isBilgisiBirlestir(guncel.info, degisiklik) });
+          }}
+          onKapat={() => setIsEmri(null)}
+          onPdfKaydet={(bytes, ad) => kayitIslevleriOlustur(sayfaKayitHizmetleri, { id: job.id, ad: job.name }, job.source.bytes).baskiPdfiniKaydet(bytes, ad)}
+          onKaydedildi={y.bildir}
         />
       )}
       {g.bildirim && (
