@@ -1,0 +1,80 @@
+// The print export from the job editor as a user does it, in Chromium against the loopback host:
+// drop the two-page card PDF, open the job, choose the business-card type, press Ctrl+E, keep
+// PDF/X-4, press "Aktar" and answer the save dialog. The same with the job kept as a skeleton
+// (threshold lowered with `__iskeletEsigi`) goes through a host session.
+
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { PDFDocument } from 'pdf-lib';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+
+import { murekkepKapsami, pdfx4Denetle } from '../ui/export/sinama/pdfxDenetimi';
+import { kartKaynagi } from './destek/kartKaynagi';
+import { SinamaSunucusu } from './destek/sinama';
+import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
+
+let sunucu: SinamaSunucusu;
+let tarayici: Browser;
+let klasor: string;
+
+beforeAll(async () => {
+  klasor = mkdtempSync(join(tmpdir(), 'vq-duzen-disa-'));
+  [sunucu, tarayici] = await Promise.all([SinamaSunucusu.baslat(), tarayiciBaslat()]);
+}, 120_000);
+
+afterAll(async () => {
+  await tarayici?.close();
+  await sunucu?.kapat();
+  rmSync(klasor, { recursive: true, force: true });
+});
+
+const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani');
+const pencere = (p: Page) => p.getByRole('dialog', { name: 'PDF dışa aktar' });
+
+async function kartviziteDisaAktar(p: Page, ad: string, hedef: string): Promise<string> {
+  await p.locator('.isler').waitFor();
+  await dosyaBirak(p, '.workspace', [{ ad, tur: 'application/pdf', icerik: await kartKaynagi() }]);
+  await p.locator('.isler-satir', { hasText: ad }).locator('.job-ac').click();
+  await duzen(p).locator('.editor-is-adi', { hasText: ad }).waitFor();
+  await duzen(p).getByRole('region', { name: 'Bu iş ne?' }).getByRole('button', { name: /Kartvizit ön \+ arka/ }).click();
+  await duzen(p).locator('.editor-adim').click();
+  await p.keyboard.press('Control+e');
+  await pencere(p).waitFor();
+  expect(await pencere(p).getByRole('checkbox', { name: /PDF\/X-4:2008/ }).isChecked()).toBe(true);
+  await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
+  await pencere(p).locator('button.primary').click();
+  const bildirim = duzen(p).locator('.toast[role="status"]');
+  await expect.poll(() => bildirim.textContent(), { timeout: 90_000 }).toMatch(/yüzlü PDF hazır\./);
+  return (await bildirim.textContent()) ?? '';
+}
+
+describe('export from the job editor', { timeout: 180_000 }, () => {
+  test.each([false, true])('the business card, Ctrl+E, Aktar (skeleton: %s)', async (iskelet) => {
+    const s = await sayfaAc(tarayici, sunucu, iskelet ? { onceki: 'window.__iskeletEsigi = 1000;' } : {});
+    const p = s.sayfa;
+    try {
+      const hedef = join(klasor, `kart-${iskelet}.pdf`);
+      const toast = await kartviziteDisaAktar(p, `Kartvizit-${iskelet ? 'iskelet' : 'bellek'}.pdf`, hedef);
+      expect(toast).toMatch(/^2 yüzlü PDF hazır\. /);
+      expect((await sunucu.gosterilenDiyaloglar()).at(-1)?.onerilenAd).toBe(`Kartvizit-${iskelet ? 'iskelet' : 'bellek'}_duzen.pdf`);
+      const pdf = new Uint8Array(readFileSync(hedef));
+      expect(Buffer.from(pdf).includes(Buffer.from('%VQISKELET'))).toBe(false);
+      expect(pdfx4Denetle(pdf, { kimlik: 'FOGRA39', baslik: `Kartvizit-${iskelet ? 'iskelet' : 'bellek'}` }).sorunlar).toEqual([]);
+      // Front cyan, back magenta, each on its own side and over the same area; the sheet is SRA3.
+      const [on, arka] = murekkepKapsami(pdf);
+      expect(on[0]).toBeGreaterThan(0.2);
+      expect(on[1]).toBeLessThan(0.01);
+      expect(arka[1]).toBeGreaterThan(0.2);
+      expect(arka[0]).toBeLessThan(0.01);
+      expect(Math.abs(on[0] - arka[1]) / on[0]).toBeLessThan(0.02);
+      const { width, height } = (await PDFDocument.load(pdf)).getPage(0).getSize();
+      expect([Math.round((width * 25.4) / 72), Math.round((height * 25.4) / 72)]).toEqual([320, 450]);
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+});
