@@ -8,8 +8,9 @@ import { SahteHost, SahteWebview } from './sinama/sahteHost';
 
 const MB = 1024 * 1024;
 
-// Several cases move 64 to 96 MiB through the fake host: generous time on a busy machine.
-vi.setConfig({ testTimeout: 30_000 });
+// Several cases move 64 to 160 MiB through the fake host. The limit only ends a test that would
+// never end: thirty seconds was a race with a machine under full load (two cases ran 35 to 80 s).
+vi.setConfig({ testTimeout: 300_000 });
 
 // Byte-wise comparison of large arrays (deep equality of a 32 MiB array is far too slow).
 function ayni(a: Uint8Array | undefined, b: Uint8Array): boolean {
