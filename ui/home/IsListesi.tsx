@@ -35,7 +35,7 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEve
 
 import type { IsBilgileri, IsKaydi } from '../editor/isKaydi';
 import { useBirim } from '../editor/useBirim';
-import { PAPER_SIZES_EVENT, savedPaperSizes } from '../imposition/kagitEbatlari';
+import { useKayitliKagitlar } from '../editor/KagitSecici';
 import { BaglamMenusu, type MenuOgesi } from '../kit/BaglamMenusu';
 import { boyutMetni } from '../kit/sayilar';
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
@@ -118,16 +118,6 @@ function MontajCipi({ ozet }: { ozet: MontajOzeti }) {
   );
 }
 
-/** The saved paper sizes, following every change of the library. */
-function useKayitliKagitlar() {
-  const [liste, setListe] = useState(() => savedPaperSizes());
-  useEffect(() => {
-    const yenile = () => setListe(savedPaperSizes());
-    window.addEventListener(PAPER_SIZES_EVENT, yenile);
-    return () => window.removeEventListener(PAPER_SIZES_EVENT, yenile);
-  }, []);
-  return liste;
-}
 
 export interface IsListesiOzellikleri {
   jobs: readonly IsKaydi[];

@@ -3,7 +3,7 @@
 // lists; no open or stored job changes.
 
 import { Pencil, Trash2 } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 
 import {
   IZGARA_GENISLIK,
@@ -28,13 +28,14 @@ import {
   sunulanAlanlar,
   type SablonAlanAnahtari,
 } from '../editor/kutuphaneler';
+import { useKayitliKagitlar } from '../editor/KagitSecici';
 import { sablonuDuzenle, sablonuSil } from '../editor/sablonDeposu';
 import type { Sablon } from '../editor/sablonlar';
 import { useBirim } from '../editor/useBirim';
 import { useSablonlar } from '../editor/useSablonlar';
 import { UNIT_LABELS, editTextInUnit, formatInUnit } from '../imposition/birimler';
 import { MODE_LABELS, type DuzenTuru } from '../imposition/duzenAyarlari';
-import { PAPER_SIZES_EVENT, STANDARD_PAPERS, savedPaperSizes, type KagitEbadi } from '../imposition/kagitEbatlari';
+import { STANDARD_PAPERS, type KagitEbadi } from '../imposition/kagitEbatlari';
 
 /** An empty list's card: a title, numbered steps and an optional action. */
 export function BosKart({ baslik, adimlar, eylem }: { baslik: string; adimlar: readonly string[]; eylem?: { ad: string; yap: () => void } }) {
@@ -277,21 +278,6 @@ export function SablonKutuphanesi({ islereGit }: { islereGit?: () => void }) {
       )}
     </div>
   );
-}
-
-/** The saved sizes, renewed when this or another window changes them. */
-function useKayitliKagitlar(): KagitEbadi[] {
-  const [liste, setListe] = useState(() => savedPaperSizes());
-  useEffect(() => {
-    const yenile = () => setListe(savedPaperSizes());
-    window.addEventListener(PAPER_SIZES_EVENT, yenile);
-    window.addEventListener('storage', yenile);
-    return () => {
-      window.removeEventListener(PAPER_SIZES_EVENT, yenile);
-      window.removeEventListener('storage', yenile);
-    };
-  }, []);
-  return liste;
 }
 
 function KagitDuzenSatiri({ liste, i, kapat, kaydet }: { liste: readonly KagitEbadi[]; i: number; kapat: () => void; kaydet: (l: KagitEbadi[]) => void }) {
