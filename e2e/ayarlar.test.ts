@@ -133,6 +133,13 @@ describe('settings', () => {
       const hakkinda = p.getByRole('dialog', { name: 'VelmarQuin hakkında' });
       await hakkinda.getByRole('button', { name: 'Açık kaynak lisanslarını göster' }).click();
       await expect.poll(() => hakkinda.textContent()).toContain('pdfjs-dist');
+      // "Geri bildirim gönder" leaves exactly the feedback dialog open.
+      await hakkinda.getByRole('button', { name: 'Geri bildirim gönder' }).click();
+      await p.getByRole('dialog', { name: 'Geri bildirim' }).waitFor();
+      expect(await p.getByRole('dialog').count()).toBe(1);
+      await p.keyboard.press('Escape');
+      await expect.poll(() => p.getByRole('dialog').count()).toBe(0);
+      await p.getByRole('button', { name: 'Hakkında' }).click();
       await hakkinda.getByRole('button', { name: 'Tamam' }).click();
       await p.getByRole('button', { name: 'Klavye kısayolları' }).click();
       await p.getByRole('dialog', { name: /kısayol/i }).waitFor();
