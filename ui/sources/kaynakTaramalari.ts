@@ -1,0 +1,101 @@
+// The check scans of a source, each run once per source version: the result is kept with the
+// source's byte array (a new version is a new array and is scanned again) and shared by the
+// editor's panels and the export dialog. A cancelled scan leaves nothing behind; a scan that fails
+// for another reason is kept only where a missing result is itself the answer.
+
+import type { PDFDocument } from 'pdf-lib';
+
+import { rgbKullaniminiTara, type RgbTaramasi } from '../export/rgbTarama';
+import { abortMu } from '../preflight/denetimOrtak';
+import { kutulariTara, type KutuRaporu, type YaziTipiRaporu } from '../preflight/denetimListesi';
+import { kilCizgiTara, zenginSiyahTara, type KilCizgiRaporu, type ZenginSiyahRaporu } from '../preflight/icerikYorumlayicisi';
+import { karisimAlaniTara, type KarisimRaporu } from '../preflight/karisimAlani';
+import { overprintTara, type OverprintRaporu } from '../preflight/overprint';
+import { resimleriTara, type ResimRaporu } from '../preflight/resimTaramasi';
+import { saydamlikTara, type SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
+import { hazirlanmisBelgeOnbellegi, hazirlayiciOlustur, type Hazirlayici } from './kaynakHazirligi';
+
+export interface KaynakTaramaSecenekleri {
+  signal?: AbortSignal;
+  birak?: () => Promise<void>;
+  ilerleme?: (biten: number, toplam: number) => void;
+}
+
+export interface DenetimTaramasi {
+  resim: ResimRaporu | null;
+  kutu: KutuRaporu | null;
+  zenginSiyah: ZenginSiyahRaporu | null;
+  kilCizgi: KilCizgiRaporu | null;
+  rgb: RgbTaramasi | null;
+}
+
+export interface KarisimVeYazi {
+  karisim: KarisimRaporu | null;
+  /** The font scan; absent while the program has no font scan of customer files. */
+  yazi?: YaziTipiRaporu | null;
+}
+
+let hazirlayici: Hazirlayici | undefined;
+
+/** The preparer the scans read prepared documents from; replaceable for tests. */
+export function taramaHazirlayicisiniAyarla(h: Hazirlayici | undefined): void {
+  hazirlayici = h;
+}
+
+function simdiki(): Hazirlayici {
+  hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi);
+  return hazirlayici;
+}
+
+export function kaynakOverprintTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<OverprintRaporu> {
+  return simdiki().taramaOnbellegi('overprint', bytes, (doc) => overprintTara(doc, s));
+}
+
+export function kaynakSaydamlikTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<SaydamlikRaporu> {
+  return simdiki().taramaOnbellegi('saydamlik', bytes, (doc) => saydamlikTara(doc, s));
+}
+
+export function kaynakKarisimVeYaziTaramasi(
+  bytes: Uint8Array,
+  saydamlik?: SaydamlikRaporu | null,
+  s: KaynakTaramaSecenekleri = {},
+): Promise<KarisimVeYazi> {
+  return simdiki().taramaOnbellegi('karisimVeYazi', bytes, async (doc) => {
+    let karisim: KarisimRaporu | null;
+    try {
+      karisim = await karisimAlaniTara(doc, saydamlik ?? undefined, s);
+    } catch (e) {
+      if (abortMu(e)) throw e;
+      karisim = null;
+    }
+    return { karisim };
+  });
+}
+
+/** One paged scan of the check: null in its place when it fails, a cancellation passes on. */
+async function denetimAdimi<T>(tara: () => Promise<T>): Promise<T | null> {
+  try {
+    return await tara();
+  } catch (e) {
+    if (abortMu(e)) throw e;
+    return null;
+  }
+}
+
+export function kaynakDenetimTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<DenetimTaramasi> {
+  return simdiki().taramaOnbellegi('denetim', bytes, async (doc: PDFDocument) => {
+    const n = doc.getPageCount();
+    const adim = (k: number) => ({
+      signal: s.signal,
+      birak: s.birak,
+      ilerleme: (biten: number) => s.ilerleme?.(k * n + biten, 3 * n),
+    });
+    const resim = await denetimAdimi(() => resimleriTara(doc, adim(0)));
+    const kutu = await denetimAdimi(async () => kutulariTara(doc));
+    const zenginSiyah = await denetimAdimi(() => zenginSiyahTara(doc, adim(1)));
+    const kilCizgi = await denetimAdimi(() => kilCizgiTara(doc, adim(2)));
+    if (s.signal?.aborted) throw new DOMException('Tarama durduruldu.', 'AbortError');
+    const rgb = await denetimAdimi(async () => rgbKullaniminiTara(doc));
+    return { resim, kutu, zenginSiyah, kilCizgi, rgb };
+  });
+}
