@@ -79,6 +79,7 @@ export interface YorumGeriCagrilari {
 }
 
 const BUTCE_ASILDI = Symbol('butce-asildi');
+const CIZGI_OPLARI = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
 
 function ilkDurum(): YorumDurumu {
   return {
@@ -302,7 +303,7 @@ export class IcerikYorumlayicisi {
         case 'n': {
           const kutu = yolKutusu as Kutu | null;
           if (k.op !== 'n' && kutu && this.geri.yol) {
-            const cizgi = ['S', 's', 'B', 'B*', 'b', 'b*'].includes(k.op);
+            const cizgi = CIZGI_OPLARI.has(k.op);
             const m = d.ctm;
             const yari = (d.lw / 2) * Math.max(satirBoyu(m[0], m[1]), satirBoyu(m[2], m[3]));
             const b = cizgi ? yari * Math.SQRT2 : 0;
@@ -363,10 +364,10 @@ export class IcerikYorumlayicisi {
       }
     } else if (dizgeler.length > 0) ogeler.push(dizgeler[dizgeler.length - 1]);
     const iki = model?.ikiBayt ?? false;
+    const adim = iki ? 2 : 1;
     let ilerleme = 0;
     let gorunen = 0;
     let sonGlif = false;
-    let metin = '';
     for (const o of ogeler) {
       if (typeof o === 'number') {
         const v = (o / 1000) * d.tfs * d.th;
@@ -375,7 +376,6 @@ export class IcerikYorumlayicisi {
         sonGlif = false;
         continue;
       }
-      const adim = iki ? 2 : 1;
       for (let i = 0; i < o.length; i += adim) {
         const tam = i + adim <= o.length;
         const kod = iki ? (tam ? (o[i] << 8) | o[i + 1] : -1) : o[i];
@@ -385,10 +385,6 @@ export class IcerikYorumlayicisi {
         if (!tam) continue;
         gorunen += v;
         sonGlif = true;
-        if (this.geri.parca) {
-          const t = model?.coz(kod);
-          metin += t !== undefined ? t.normalize('NFC') : '\uFFFD';
-        }
       }
     }
     if (this.geri.parca) {
@@ -400,13 +396,30 @@ export class IcerikYorumlayicisi {
         [Math.min(0, genislik), d.ts + (alt / 1000) * d.tfs, Math.max(0, genislik), d.ts + (ust / 1000) * d.tfs],
         m,
       );
+      // The text is decoded only when a check reads it.
+      let metin: string | undefined;
+      const metniCoz = () => {
+        let t = '';
+        for (const o of ogeler) {
+          if (typeof o === 'number') continue;
+          for (let i = 0; i + adim <= o.length; i += adim) {
+            const kod = iki ? (o[i] << 8) | o[i + 1] : o[i];
+            const u = model?.coz(kod);
+            t += u !== undefined ? u.normalize('NFC') : '\uFFFD';
+          }
+        }
+        return t;
+      };
       this.geri.parca({
         durum: d,
         tm,
         font: sozluk,
         model,
         punto: Math.abs(d.tfs) * satirBoyu(m[2], m[3]),
-        metin,
+        get metin() {
+          metin ??= metniCoz();
+          return metin;
+        },
         kutu,
         renk: d.dolgu,
       });
@@ -424,8 +437,10 @@ export function sayfayiYorumla(
 ): void {
   const sayfalar = doc.getPages();
   if (!(sayfa >= 1 && sayfa <= sayfalar.length)) return;
-  const leaf: PDFPageLeaf = sayfalar[sayfa - 1].node;
-  const y = yorumlayici;
+  yapragiYorumla(sayfalar[sayfa - 1].node, geri, yorumlayici);
+}
+
+function yapragiYorumla(leaf: PDFPageLeaf, geri: YorumGeriCagrilari, y: IcerikYorumlayicisi): void {
   y.geri = geri;
   const veri = sayfaIcerigi(leaf, y.ara, true) ?? new Uint8Array(0);
   const komutlar = icerikKomutlari(veri);
@@ -547,23 +562,24 @@ export interface YorumTaramaSecenekleri extends TaramaSecenekleri {
 
 const GORUNMEZ = new Set([1, 3, 5, 7]);
 
+
 export async function zenginSiyahTara(doc: PDFDocument, s: YorumTaramaSecenekleri = {}): Promise<ZenginSiyahRaporu> {
   const n = doc.getPageCount();
   const r: ZenginSiyahRaporu = { sayfaSayisi: n, yazilar: [], sayfaAdetleri: [], adet: 0, okunamayan: 0 };
   const yorumlayici = new IcerikYorumlayicisi(doc, {}, s.isButcesi);
+  const yapraklar = doc.getPages().map((p) => p.node);
   await sayfalariGez(n, s, (no) => {
     let adet = 0;
     const kayit: ZenginSiyahYazi[] = [];
     try {
-      sayfayiYorumla(
-        doc,
-        no,
+      yapragiYorumla(
+        yapraklar[no - 1],
         {
           parca: (p) => {
             if (GORUNMEZ.has(p.durum.tr)) return;
-            if (!(p.punto > 0 && p.punto < YAZI_SINIRI - 1e-6) || p.metin.trim() === '') return;
+            if (!(p.punto > 0 && p.punto < YAZI_SINIRI - 1e-6)) return;
             const c = cmykDegeri(doc, p.renk.uzay, p.renk.deger, p.renk.kaynak);
-            if (!zenginSiyahMi(c)) return;
+            if (!zenginSiyahMi(c) || p.metin.trim() === '') return;
             adet++;
             if (kayit.length < SAYFA_YAZI_KAYDI) kayit.push({ sayfa: no, punto: p.punto, metin: p.metin, kutu: p.kutu, cmyk: c! });
           },
@@ -587,16 +603,15 @@ export async function kilCizgiTara(doc: PDFDocument, s: YorumTaramaSecenekleri =
   const n = doc.getPageCount();
   const r: KilCizgiRaporu = { sayfaSayisi: n, adaylar: [], sinirli: [], haric: 0, okunamayan: 0 };
   const yorumlayici = new IcerikYorumlayicisi(doc, {}, s.isButcesi);
+  const yapraklar = doc.getPages().map((p) => p.node);
   await sayfalariGez(n, s, (no) => {
     const adaylar: KilCizgiAdayi[] = [];
     let haric = 0;
     let sinirli = false;
     try {
-      sayfayiYorumla(
-        doc,
-        no,
+      yapragiYorumla(
+        yapraklar[no - 1],
         {
-          parca: () => undefined,
           yol: (y) => {
             const k = cizgiKalinligi(y);
             if (k === undefined || !(k < ADAY_SINIRI - 1e-9)) return;

@@ -159,6 +159,8 @@ interface FormSonucu {
 }
 
 const BUTCE_ASILDI = Symbol('butce-asildi');
+const DOLGU_OPLARI = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
+const CIZGI_OPLARI = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
 const LF = 10;
 const metinBaytlari = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0) & 0xff);
 
@@ -559,8 +561,8 @@ export class OverprintOkuyucu {
         case 'b':
         case 'b*':
         case 'n': {
-          const dolgu = ['f', 'F', 'f*', 'B', 'B*', 'b', 'b*'].includes(k.op);
-          const cizgi = ['S', 's', 'B', 'B*', 'b', 'b*'].includes(k.op);
+          const dolgu = DOLGU_OPLARI.has(k.op);
+          const cizgi = CIZGI_OPLARI.has(k.op);
           const p = parcalar(dolgu, cizgi);
           const kutu0 = yolKutusu as Kutu | null;
           const kirpVar = kirpma !== null;
