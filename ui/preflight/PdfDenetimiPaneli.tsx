@@ -35,7 +35,7 @@ export interface PdfDenetimiPaneliOzellikleri {
 }
 
 const SAYFA_DUGMESI = 12;
-const SIMGE: Record<DenetimSatiri['durum'], string> = { hata: '⛔', uyari: '⚠', iyi: '✓' };
+const SIMGE: Record<DenetimSatiri['durum'], string> = { hata: '✖', uyari: '⚠', iyi: '✓' };
 
 export function DenetimSatiriKutusu({
   satir,
