@@ -135,6 +135,35 @@ describe('beyazOverprintiKapat', () => {
     expect(icerikMetni(await PDFDocument.load(s.bytes))).toContain('q /VQOpD0_2 gs\n');
   });
 
+  it('restores both overprints after white stroked text and wraps a white image mask', async () => {
+    const doc = await PDFDocument.create();
+    const maske = doc.context.register(
+      PDFRawStream.of(doc.context.obj({ Type: 'XObject', Subtype: 'Image', Width: 1, Height: 1, ImageMask: true, BitsPerComponent: 1 }) as PDFDict, Uint8Array.of(0)),
+    );
+    sayfaEkle(doc, '/GS gs BT /F1 10 Tf 1 Tr 1 G (A) Tj ET 1 g 10 0 0 10 0 0 cm /M Do', {
+      ExtGState: { GS: OP(doc) },
+      Font: { F1: yaziTipi(doc) },
+      XObject: { M: maske },
+    });
+    const s = await beyazOverprintiKapat(await doc.save());
+    expect(s.duzeltilen).toBe(2);
+    const metin = icerikMetni(await PDFDocument.load(s.bytes));
+    expect(metin).toContain('/VQOpS0D1 gs\n(A) Tj\n/VQOpS1D1 gs\n');
+    expect(metin).toContain('q /VQOpD0 gs\n/M Do\nQ\n');
+  });
+
+  it('fixes a widget appearance that has resources of its own', async () => {
+    const doc = await PDFDocument.create();
+    const ap = formEkle(doc, '/GS gs 1 g 0 0 10 10 re f', { kaynaklar: { ExtGState: { GS: OP(doc) } } });
+    const p = sayfaEkle(doc, '');
+    const w = doc.context.register(doc.context.obj({ Type: 'Annot', Subtype: 'Widget', Rect: [0, 0, 10, 10], AP: { N: ap } }));
+    p.node.set(PDFName.of('Annots'), doc.context.obj([w]));
+    const s = await beyazOverprintiKapat(await doc.save());
+    expect(s.duzeltilen).toBe(1);
+    const d2 = await PDFDocument.load(s.bytes);
+    expect(new TextDecoder().decode(akisiCoz(d2.context.lookup(ap) as PDFRawStream))).toContain('q /VQOpD0 gs');
+  });
+
   it('gives the same bytes back when nothing is white', async () => {
     const doc = await belge('/GS gs 0 0 0 1 k 0 0 10 10 re f', (d) => ({ ExtGState: { GS: OP(d) } }));
     const girdi = await doc.save();

@@ -96,6 +96,18 @@ describe('resimleriTara', () => {
     expect(gomulmemisResimUyarisi(r)).toContain('2 resmin verisi PDF’te yok (sayfa 1: yeni.tif, xxx');
   });
 
+  it('words an OPI placeholder with its file, its ppi and the PDF/X-4 note', async () => {
+    const doc = await PDFDocument.create();
+    const opi = resimEkle(doc, { g: 72, y: 72, sozluk: { OPI: doc.context.obj({ '2.0': { Type: 'OPI', Version: 2, F: PDFString.of('asil/kapak.tif') } }) } });
+    sayfaEkle(doc, inc(1, 1), { XObject: { Im: opi } }, [600, 600]);
+    const r = await resimleriTara(doc);
+    expect(r.gomulmemis).toMatchObject([{ neden: 'opi', dosya: 'kapak.tif' }]);
+    expect(gomulmemisResimMetni(r)).toContain('PDF’teki düşük çözünürlüklü yer tutucu; asıl resim OPI sunucusunda');
+    expect(gomulmemisResimUyarisi(r, { pdfx: true })).toBe(
+      'Yer tutucu resim (sayfa 1, 72 ppi): asıl resim (kapak.tif) OPI bağlantısıyla PDF’in dışında. Baskıda bu düşük çözünürlüklü yer tutucu basılır. PDF/X-4 açık: OPI bağlantısı çıktıdan silinir (PDF/X’te OPI olmaz); yer tutucu yine aynen basılır. Bağlantı kalsın istersen PDF/X-4’ü kapat. Müşteriden resimleri gömülü PDF istenmeli.',
+    );
+  });
+
   it('aborts with the scan text', async () => {
     const { doc } = await tekResim(inc(1, 1));
     const ac = new AbortController();
