@@ -108,6 +108,7 @@ export class IcerikYorumlayicisi {
   private is = 0;
   private butce = YORUM_IS_BUTCESI;
   private sayfaFormlari = new Set<PDFStream>();
+  private readonly metinler = new WeakMap<YaziTipiModeli, Map<number, string>>();
 
   constructor(
     private readonly doc: PDFDocument,
@@ -396,16 +397,23 @@ export class IcerikYorumlayicisi {
         [Math.min(0, genislik), d.ts + (alt / 1000) * d.tfs, Math.max(0, genislik), d.ts + (ust / 1000) * d.tfs],
         m,
       );
-      // The text is decoded only when a check reads it.
+      // The text is decoded only when a check reads it, each code of a font once.
       let metin: string | undefined;
       const metniCoz = () => {
+        let harita = model ? this.metinler.get(model) : undefined;
+        if (model && !harita) this.metinler.set(model, (harita = new Map()));
         let t = '';
         for (const o of ogeler) {
           if (typeof o === 'number') continue;
           for (let i = 0; i + adim <= o.length; i += adim) {
             const kod = iki ? (o[i] << 8) | o[i + 1] : o[i];
-            const u = model?.coz(kod);
-            t += u !== undefined ? u.normalize('NFC') : '\uFFFD';
+            let g = harita?.get(kod);
+            if (g === undefined) {
+              const u = model?.coz(kod);
+              g = u !== undefined ? u.normalize('NFC') : '\uFFFD';
+              harita?.set(kod, g);
+            }
+            t += g;
           }
         }
         return t;
