@@ -183,10 +183,6 @@ class Yazici {
     this.parcalar.push(metinBaytlari(s), LF_BAYT);
     this.ekleme++;
   }
-  /** Writes the text without counting it as an insertion (a replaced operation). */
-  degistir(s: string): void {
-    this.parcalar.push(metinBaytlari(s), LF_BAYT);
-  }
   sonuc(): Uint8Array {
     let n = 0;
     for (const p of this.parcalar) n += p.length;
@@ -225,6 +221,8 @@ export class OverprintOkuyucu {
   private butce = 0;
   /** Fix mode: the states each form was drawn with (filled by a scan pass). */
   formDurumlari: Map<PDFStream, Map<string, Durum>> | null = null;
+  /** States recorded by a scan pass (the fix reads them as `formDurumlari`). */
+  formDurumlariKayit: Map<PDFStream, Map<string, Durum>> | undefined;
   private duzeltme = false;
   duzeltilen = 0;
   private readonly gsNesneleri = new Map<string, PDFRef>();
@@ -449,9 +447,6 @@ export class OverprintOkuyucu {
     return sonuc;
   }
 
-  /** States recorded by a scan pass (the fix reads them as `formDurumlari`). */
-  formDurumlariKayit: Map<PDFStream, Map<string, Durum>> | undefined;
-
   /**
    * The rewrite every use of a form shares, or null when uses differ (or the form has no own
    * resources): then each changed use gets a copy.
@@ -518,7 +513,8 @@ export class OverprintOkuyucu {
         f === 'beyaz' || s === 'beyaz' ? 'beyaz' : f === 'renkli' || s === 'renkli' ? 'renkli' : f || s ? 'siyah' : null;
       return { f, s, sinif };
     };
-    const uzayAdi = (o: IcerikOgesi | undefined): RenkUzayi => (adOgesiMi(o) ? this.uzaylar.addan(o.ad, kaynaklar) : this.uzaylar.addan('?', undefined));
+    // A colour-space operand that is no name selects an unknown space.
+    const uzayAdi = (o: IcerikOgesi | undefined): RenkUzayi => this.uzaylar.addan(adOgesiMi(o) ? o.ad : '?', adOgesiMi(o) ? kaynaklar : undefined);
     const sonrakiSatir = () => {
       tlm = donusumuBirlestir([1, 0, 0, 1, 0, -d.tl], tlm);
       tm = tlm;
@@ -933,7 +929,7 @@ function sayfaIcerigiOp(leaf: PDFPageLeaf, ara: Ara): Uint8Array | undefined {
   return icerikAkislariniBirlestir(parcalar);
 }
 
-function widgetGorunumleri(doc: PDFDocument, leaf: PDFPageLeaf, ara: Ara): PDFRef[] {
+function widgetGorunumleri(leaf: PDFPageLeaf, ara: Ara): PDFRef[] {
   const sonuc: PDFRef[] = [];
   const ekler = ara(leaf.get(PDFName.of('Annots')));
   if (!(ekler instanceof PDFArray)) return sonuc;
@@ -949,7 +945,6 @@ function widgetGorunumleri(doc: PDFDocument, leaf: PDFPageLeaf, ara: Ara): PDFRe
       for (const [, v] of nd.entries()) if (v instanceof PDFRef && ara(v) instanceof PDFStream) sonuc.push(v);
     }
   }
-  void doc;
   return sonuc;
 }
 
@@ -995,7 +990,7 @@ export async function beyazOverprintiKapat(
     } catch {
       okuyucu.okunamayan++;
     }
-    for (const g of widgetGorunumleri(doc, leaf, okuyucu.ara)) {
+    for (const g of widgetGorunumleri(leaf, okuyucu.ara)) {
       try {
         okuyucu.gorunumuDuzelt(g);
       } catch {
