@@ -50,6 +50,17 @@ describe('cached scans of a source', () => {
     expect((await kaynakDenetimTaramasi(bytes)).resim).not.toBeNull();
   });
 
+  it('a second caller does not inherit the first caller’s cancellation', async () => {
+    taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    const bytes = await kaynak();
+    const ac = new AbortController();
+    const ilk = kaynakDenetimTaramasi(bytes, { signal: ac.signal, birak: async () => undefined });
+    const ikinci = kaynakDenetimTaramasi(bytes);
+    ac.abort();
+    await expect(ilk).rejects.toMatchObject({ name: 'AbortError' });
+    expect((await ikinci).resim).not.toBeNull();
+  });
+
   it('caches overprint, transparency and blend space per source', async () => {
     taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
     const bytes = await kaynak();

@@ -47,12 +47,27 @@ function simdiki(): Hazirlayici {
   return hazirlayici;
 }
 
+/**
+ * The cached scan, shared by callers that ask while it runs. A caller whose own signal is not
+ * aborted does not inherit another caller's cancellation: the cancelled run is not kept, so it
+ * starts the scan again with its own options.
+ */
+async function paylasimli<T>(ad: string, bytes: Uint8Array, s: KaynakTaramaSecenekleri, tara: (doc: PDFDocument) => Promise<T>): Promise<T> {
+  for (;;) {
+    try {
+      return await simdiki().taramaOnbellegi(ad, bytes, tara);
+    } catch (e) {
+      if (!abortMu(e) || s.signal?.aborted) throw e;
+    }
+  }
+}
+
 export function kaynakOverprintTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<OverprintRaporu> {
-  return simdiki().taramaOnbellegi('overprint', bytes, (doc) => overprintTara(doc, s));
+  return paylasimli('overprint', bytes, s, (doc) => overprintTara(doc, s));
 }
 
 export function kaynakSaydamlikTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<SaydamlikRaporu> {
-  return simdiki().taramaOnbellegi('saydamlik', bytes, (doc) => saydamlikTara(doc, s));
+  return paylasimli('saydamlik', bytes, s, (doc) => saydamlikTara(doc, s));
 }
 
 export function kaynakKarisimVeYaziTaramasi(
@@ -60,7 +75,7 @@ export function kaynakKarisimVeYaziTaramasi(
   saydamlik?: SaydamlikRaporu | null,
   s: KaynakTaramaSecenekleri = {},
 ): Promise<KarisimVeYazi> {
-  return simdiki().taramaOnbellegi('karisimVeYazi', bytes, async (doc) => {
+  return paylasimli('karisimVeYazi', bytes, s, async (doc) => {
     let karisim: KarisimRaporu | null;
     try {
       karisim = await karisimAlaniTara(doc, saydamlik ?? undefined, s);
@@ -83,7 +98,7 @@ async function denetimAdimi<T>(tara: () => Promise<T>): Promise<T | null> {
 }
 
 export function kaynakDenetimTaramasi(bytes: Uint8Array, s: KaynakTaramaSecenekleri = {}): Promise<DenetimTaramasi> {
-  return simdiki().taramaOnbellegi('denetim', bytes, async (doc: PDFDocument) => {
+  return paylasimli('denetim', bytes, s, async (doc: PDFDocument) => {
     const n = doc.getPageCount();
     const adim = (k: number) => ({
       signal: s.signal,
