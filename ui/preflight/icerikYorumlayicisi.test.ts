@@ -88,7 +88,7 @@ describe('kilCizgiTara', () => {
     ['registration black is left out', '1 1 1 1 K 0.2 w 0 0 m 10 0 l S', undefined, [], 1],
     ['a spot of the cut lines is left out', '/C CS 1 SC 0.2 w 0 0 m 10 0 l S', ayri('CutContour'), [], 1],
   ] as const)('%s', async (_, icerik, k, kalinliklar, haric) => {
-    const r = await kilCizgiTara(await belge(icerik, k ?? (() => ({}))), { kesimAdiMi: (a) => a === 'CutContour' });
+    const r = await kilCizgiTara(await belge(icerik, k ?? (() => ({}))));
     expect(r.adaylar.map((a) => Math.round(a.kalinlik * 1e6) / 1e6)).toEqual(kalinliklar);
     expect(r.haric).toBe(haric);
   });

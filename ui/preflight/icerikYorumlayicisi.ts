@@ -6,6 +6,7 @@
 
 import { PDFArray, PDFDict, PDFName, PDFRef, PDFStream, type PDFDocument, type PDFObject, type PDFPageLeaf } from 'pdf-lib';
 
+import { kesimCizgisiTurunuBul } from '../cutting/kesimSecimi';
 import { yaziTipiModeli, dizgeBaytlari, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
 import { akisiCoz } from '../skeleton/pdfNesneleri';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
@@ -523,9 +524,9 @@ export function cizgiKalinligi(y: BoyananYol): number | undefined {
 }
 
 /** True for a cut line, the registration colour "All" or 100 % of all four inks. */
-export function kesimYaDaKayitRengiMi(doc: PDFDocument, y: BoyananYol, kesimAdiMi: (a: string) => boolean = () => false): boolean {
+export function kesimYaDaKayitRengiMi(doc: PDFDocument, y: BoyananYol): boolean {
   const adi = ayrimRengiAdi(doc, y.boya.konturKaynagi);
-  if (adi !== undefined) return adi === 'All' || kesimAdiMi(adi);
+  if (adi !== undefined) return adi === 'All' || kesimCizgisiTurunuBul(adi) !== null;
   const c = cmykDegeri(doc, y.boya.kontur.uzay, y.boya.kontur.deger, y.boya.konturKaynagi);
   return !!c && c.every((v) => v >= 1 - 1e-6);
 }
@@ -564,8 +565,6 @@ export interface KilCizgiRaporu {
 
 export interface YorumTaramaSecenekleri extends TaramaSecenekleri {
   isButcesi?: number;
-  /** Recognises the spot names of cut lines (left out of the hairlines like "All"). */
-  kesimAdiMi?: (ad: string) => boolean;
 }
 
 const GORUNMEZ = new Set([1, 3, 5, 7]);
@@ -623,7 +622,7 @@ export async function kilCizgiTara(doc: PDFDocument, s: YorumTaramaSecenekleri =
           yol: (y) => {
             const k = cizgiKalinligi(y);
             if (k === undefined || !(k < ADAY_SINIRI - 1e-9)) return;
-            if (kesimYaDaKayitRengiMi(doc, y, s.kesimAdiMi)) {
+            if (kesimYaDaKayitRengiMi(doc, y)) {
               if (k < KIL_SINIRI - 1e-9) haric++;
               return;
             }

@@ -37,6 +37,7 @@ describe('overprintTara', () => {
     ['50 % cyan with OPM 0 does not count', '/GS gs 0.5 0 0 0 k 0 0 10 10 re f', (d) => ({ ExtGState: { GS: OP(d, { OP: true, op: true, OPM: 0 }) } }), { beyaz: 0, renkli: 0, siyah: 0 }],
     ['50 % cyan with OPM 1 is coloured', '/GS gs 0.5 0 0 0 k 0 0 10 10 re f', (d) => ({ ExtGState: { GS: OP(d) } }), { beyaz: 0, renkli: 1, siyah: 0 }],
     ['CutContour never counts', '/GS gs /CS0 CS 1 SCN 0 0 m 10 10 l S', (d) => ({ ExtGState: { GS: OP(d) }, ColorSpace: { CS0: d.context.obj(['Separation', 'CutContour', 'DeviceCMYK', d.context.obj({})]) as never } }), { beyaz: 0, renkli: 0, siyah: 0 }],
+    ['a selected cut spot of any name never counts', '/GS gs /CS0 CS 1 SCN 0 0 m 10 10 l S', (d) => ({ ExtGState: { GS: OP(d) }, ColorSpace: { CS0: d.context.obj(['Separation', 'Kontur 2', 'DeviceCMYK', d.context.obj({})]) as never } }), { beyaz: 0, renkli: 0, siyah: 0 }],
     ['All at tint 1 is coloured', '/GS gs /CS0 CS 1 SCN 0 0 m 10 10 l S', (d) => ({ ExtGState: { GS: OP(d) }, ColorSpace: { CS0: d.context.obj(['Separation', 'All', 'DeviceCMYK', d.context.obj({})]) as never } }), { beyaz: 0, renkli: 1, siyah: 0 }],
     ['OP without op turns both on', '/GS gs 1 g 0 0 10 10 re f', (d) => ({ ExtGState: { GS: OP(d, { OP: true }) } }), { beyaz: 1, renkli: 0, siyah: 0 }],
     ['op off: nothing overprints', '1 g 0 0 10 10 re f', () => ({}), { beyaz: 0, renkli: 0, siyah: 0 }],
@@ -46,7 +47,7 @@ describe('overprintTara', () => {
     ['DeviceN black', '/GS gs /N cs 0 1 sc 0 0 5 5 re f', (d) => ({ ExtGState: { GS: OP(d) }, ColorSpace: { N: d.context.obj(['DeviceN', ['Cyan', 'Black'], 'DeviceCMYK', d.context.obj({})]) as never } }), { beyaz: 0, renkli: 0, siyah: 1 }],
   ];
   it.each(durumlar)('%s', async (_, icerik, k, beklenen) => {
-    const r = await overprintTara(await belge(icerik, k), { kesimAdlari: ['CutContour'] });
+    const r = await overprintTara(await belge(icerik, k), { kesimAdlari: ['Kontur 2'] });
     expect({ beyaz: r.beyaz, renkli: r.renkli, siyah: r.siyah }).toEqual(beklenen);
     if (beklenen.siyah > 0 && beklenen.beyaz + beklenen.renkli === 0) expect(r.sayfalar[0].nesneler).toEqual([]);
   });

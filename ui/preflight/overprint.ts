@@ -23,6 +23,7 @@ import {
   type PDFPageLeaf,
 } from 'pdf-lib';
 
+import { kesimCizgisiTurunuBul } from '../cutting/kesimSecimi';
 import { yaziTipiModeli, dizgeBaytlari, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
 import { akisiCoz } from '../skeleton/pdfNesneleri';
 import { flateSikistir, ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
@@ -241,8 +242,9 @@ export class OverprintOkuyucu {
   ) {
     this.ara = araci(doc.context);
     this.uzaylar = new RenkUzaylari(this.ara);
+    // A cut line's spot never prints: the caller's selected spots and any name of a cut line.
     const liste = new Set(kesimAdlari);
-    this.kesimAdiMi = (a) => liste.has(a);
+    this.kesimAdiMi = (a) => liste.has(a) || kesimCizgisiTurunuBul(a) !== null;
   }
 
   private kimlik(o: object): number {
