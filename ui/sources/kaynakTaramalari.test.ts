@@ -9,8 +9,8 @@ import {
   kaynakKarisimVeYaziTaramasi,
   kaynakOverprintTaramasi,
   kaynakSaydamlikTaramasi,
-  taramaHazirlayicisiniAyarla,
-} from './kaynakTaramalari';
+  } from './kaynakTaramalari';
+import { hazirlayiciyiAyarla } from '../export/hazirlayici';
 
 async function kaynak(): Promise<Uint8Array> {
   const doc = await PDFDocument.create();
@@ -23,11 +23,11 @@ async function kaynak(): Promise<Uint8Array> {
   return doc.save();
 }
 
-afterEach(() => taramaHazirlayicisiniAyarla(undefined));
+afterEach(() => hazirlayiciyiAyarla(undefined));
 
 describe('cached scans of a source', () => {
   it('runs the check scans in order with one progress over three times the pages, once per byte array', async () => {
-    taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
     const bytes = await kaynak();
     const adimlar: [number, number][] = [];
     const r = await kaynakDenetimTaramasi(bytes, { ilerleme: (b, t) => adimlar.push([b, t]) });
@@ -42,7 +42,7 @@ describe('cached scans of a source', () => {
   });
 
   it('keeps no cancelled check; the next call scans again', async () => {
-    taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
     const bytes = await kaynak();
     const ac = new AbortController();
     ac.abort();
@@ -51,7 +51,7 @@ describe('cached scans of a source', () => {
   });
 
   it('a second caller does not inherit the first caller’s cancellation', async () => {
-    taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
     const bytes = await kaynak();
     const ac = new AbortController();
     const ilk = kaynakDenetimTaramasi(bytes, { signal: ac.signal, birak: async () => undefined });
@@ -62,7 +62,7 @@ describe('cached scans of a source', () => {
   });
 
   it('caches overprint, transparency and blend space per source', async () => {
-    taramaHazirlayicisiniAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
     const bytes = await kaynak();
     const o = await kaynakOverprintTaramasi(bytes);
     expect(o.beyaz).toBe(1);

@@ -13,7 +13,7 @@ import { karisimAlaniTara, type KarisimRaporu } from '../preflight/karisimAlani'
 import { overprintTara, type OverprintRaporu } from '../preflight/overprint';
 import { resimleriTara, type ResimRaporu } from '../preflight/resimTaramasi';
 import { saydamlikTara, type SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
-import { hazirlanmisBelgeOnbellegi, hazirlayiciOlustur, type Hazirlayici } from './kaynakHazirligi';
+import { simdikiHazirlayici } from '../export/hazirlayici';
 
 export interface KaynakTaramaSecenekleri {
   signal?: AbortSignal;
@@ -35,17 +35,9 @@ export interface KarisimVeYazi {
   yazi?: YaziTipiRaporu | null;
 }
 
-let hazirlayici: Hazirlayici | undefined;
-
-/** The preparer the scans read prepared documents from; replaceable for tests. */
-export function taramaHazirlayicisiniAyarla(h: Hazirlayici | undefined): void {
-  hazirlayici = h;
-}
-
-function simdiki(): Hazirlayici {
-  hazirlayici ??= hazirlayiciOlustur(hazirlanmisBelgeOnbellegi);
-  return hazirlayici;
-}
+// The scans read the page's one preparer: the output assembly and the other source scans share
+// its prepared documents.
+const simdiki = simdikiHazirlayici;
 
 /**
  * The cached scan, shared by callers that ask while it runs. A caller whose own signal is not
