@@ -8,6 +8,7 @@ import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
 import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
 import { degiskenVeriKancasi } from './degiskenVeri';
+import { karisimiCmykSabitle } from '../preflight/karisimAlani';
 import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
@@ -18,4 +19,7 @@ ciktiKancalariniAyarla({
     kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
   barkodIsciSayisiniAyarla,
   degiskenVeri: degiskenVeriKancasi,
+  karisimiCmykSabitle: (belge) => {
+    karisimiCmykSabitle(belge);
+  },
 });
