@@ -1,8 +1,10 @@
 // velmarquin-sinama: the host core behind the loopback test transport, for the browser tests.
 // Never installed, never started by the program.
 //
-//   velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS]
+//   velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS] [--yazi-koku TAG=FOLDER]...
 //
+// --yazi-koku replaces the system's font roots (repeat it for several; the tag is one character),
+// so that browser tests see only the fonts they put there.
 // Folders come from the XDG variables as in the program (tests point them at temp folders).
 // Prints one JSON line on stdout once it listens:
 //   {"port":N,"anahtar":"<token>","koken":"http://127.0.0.1:N","yerel":"…","dolasan":"…",
@@ -20,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +45,7 @@ using namespace velmarquin;
 
 int main(int argc, char** argv) {
   platform::sinama::SunucuAyarlari ayarlar;
+  std::optional<std::vector<platform::YaziKoku>> yazi_kokleri;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--en-buyuk-govde") == 0 && i + 1 < argc) {
       const char* s = argv[++i];
@@ -55,8 +61,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmarquin-sinama: --durgun-istek takes a number of seconds\n");
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--yazi-koku") == 0 && i + 1 < argc) {
+      const char* s = argv[++i];
+      if (std::strlen(s) < 4 || s[1] != '=' || s[2] != '/') {
+        std::fprintf(stderr, "velmarquin-sinama: --yazi-koku takes TAG=/absolute/folder\n");
+        return 2;
+      }
+      if (!yazi_kokleri) yazi_kokleri.emplace();
+      yazi_kokleri->push_back({s[0], std::filesystem::path(s + 2)});
     } else {
-      std::fprintf(stderr, "usage: velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS]\n");
+      std::fprintf(stderr,
+                   "usage: velmarquin-sinama [--en-buyuk-govde BYTES] [--durgun-istek SECONDS] [--yazi-koku TAG=FOLDER]...\n");
       return 2;
     }
   }
@@ -67,6 +82,7 @@ int main(int argc, char** argv) {
     return CIKIS_BASLANGIC_HATASI;
   }
   platform::LinuxKlasorler klasorler;
+  klasorler.sabit_kokler = yazi_kokleri;
   platform::GlibAnaDongu ana_dongu;
   platform::sinama::SenaryoDiyaloglari diyaloglar(ana_dongu);
   platform::LinuxSistem sistem;

@@ -6,6 +6,7 @@
 #include "iskelet_komut/kayit_komutlari.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
 #include "kesim_klasoru/kesim_klasoru.hpp"
+#include "yazi_tipleri/yazi_tipleri.hpp"
 
 namespace velmarquin {
 
@@ -18,6 +19,7 @@ void tum_komutlari_kaydet(Uygulama& uygulama) {
   kayit_komutlarini_kaydet(tablo);
   iskelet_komutlarini_kaydet(tablo);
   kesim_klasoru_komutlarini_kaydet(tablo);
+  yazi_tipleri_komutlarini_kaydet(tablo);
 }
 
 }  // namespace velmarquin

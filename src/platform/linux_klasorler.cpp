@@ -36,4 +36,12 @@ Sonuc<std::filesystem::path> xdg(const char* degisken, const char* ev_alti) {
 Sonuc<std::filesystem::path> LinuxKlasorler::dolasan_veri() { return xdg("XDG_CONFIG_HOME", ".config"); }
 Sonuc<std::filesystem::path> LinuxKlasorler::yerel_veri() { return xdg("XDG_DATA_HOME", ".local/share"); }
 
+std::vector<YaziKoku> LinuxKlasorler::yazi_tipi_kokleri() {
+  if (sabit_kokler) return *sabit_kokler;
+  std::vector<YaziKoku> kokler{{'s', "/usr/share/fonts"}, {'y', "/usr/local/share/fonts"}};
+  if (auto yerel = yerel_veri()) kokler.push_back({'k', *yerel / "fonts"});
+  if (auto ev = ev_klasoru()) kokler.push_back({'e', *ev / ".fonts"});
+  return kokler;
+}
+
 }  // namespace velmarquin::platform

@@ -16,6 +16,13 @@
 
 namespace velmarquin::platform {
 
+// One folder of installed fonts: the tag that font ids begin with, and its path (not checked
+// for existence).
+struct YaziKoku {
+  char etiket;
+  std::filesystem::path yol;
+};
+
 // The system's per-user data folders, without the program's identifier appended:
 // roaming = $XDG_CONFIG_HOME (else ~/.config), local = $XDG_DATA_HOME (else ~/.local/share).
 class Klasorler {
@@ -23,6 +30,9 @@ class Klasorler {
   virtual ~Klasorler() = default;
   virtual Sonuc<std::filesystem::path> dolasan_veri() = 0;
   virtual Sonuc<std::filesystem::path> yerel_veri() = 0;
+  // The folders the system keeps installed fonts in, each with its one-character tag, in search
+  // order; asked afresh on every font scan and every font read. None when there are none.
+  virtual std::vector<YaziKoku> yazi_tipi_kokleri() { return {}; }
 };
 
 // The main thread's event loop (a GLib main loop in both builds).

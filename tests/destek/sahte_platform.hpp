@@ -22,8 +22,10 @@ class SahteKlasorler final : public platform::Klasorler {
     if (yerel_yok) return hata("yerel klasör yok");
     return kok_ / "data";
   }
+  std::vector<platform::YaziKoku> yazi_tipi_kokleri() override { return yazi_kokleri; }
   bool yerel_yok = false;
   bool dolasan_yok = false;
+  std::vector<platform::YaziKoku> yazi_kokleri;  // none unless a test sets them
 
  private:
   std::filesystem::path kok_;
