@@ -64,6 +64,11 @@ export function altKumeAdi(belge: PDFDocument, ad: string): string {
   return `VQ${harfler}+${ad}`;
 }
 
+/** The bytes of DejaVu Sans (bold when `kalin`), fetched once per page or worker. */
+export function dejavuBaytlari(kalin: boolean): Promise<Uint8Array> {
+  return baytlar(kalin ? DEJAVU_YOLLARI.bold : DEJAVU_YOLLARI.regular);
+}
+
 /** Registers fontkit and embeds DejaVu Sans regular and bold as subsets. */
 export async function dejavuGom(belge: PDFDocument): Promise<DejavuCifti> {
   belge.registerFontkit(fontkit);

@@ -11,6 +11,7 @@ export const ISKELET_YEDEK_METNI = 'İşlem yapılamadı.';
 export const KESIM_YEDEK_METNI = 'İşlem tamamlanamadı.';
 export const KAYIT_YEDEK_METNI = 'Dosya kaydedilemedi.';
 export const KLASOR_YEDEK_METNI = 'Klasör seçilemedi.';
+export const YAZI_YEDEK_METNI = 'Yazı tipleri okunamadı.';
 
 async function sarili(yedek: string, ad: string, argumanlar?: KomutArgumanlari, secenekler?: InvokeSecenekleri) {
   try {
@@ -32,6 +33,12 @@ export async function iskeletKomutu<T = unknown>(
   secenekler?: InvokeSecenekleri,
 ): Promise<T> {
   const sonuc = await sarili(ISKELET_YEDEK_METNI, ad, argumanlar, secenekler);
+  return (sonuc instanceof ArrayBuffer ? new Uint8Array(sonuc) : sonuc) as T;
+}
+
+/** The font commands; the bytes of `sistem_yazi_tipi` come back as a Uint8Array. */
+export async function yaziKomutu<T = unknown>(ad: string, argumanlar?: KomutArgumanlari): Promise<T> {
+  const sonuc = await sarili(YAZI_YEDEK_METNI, ad, argumanlar);
   return (sonuc instanceof ArrayBuffer ? new Uint8Array(sonuc) : sonuc) as T;
 }
 
