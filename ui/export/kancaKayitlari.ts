@@ -7,6 +7,7 @@ import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari'
 import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
 import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
+import { ciktiYaziTipleri } from '../fonts-vdp/yaziTipiKancasi';
 import { degiskenVeriKancasi } from './degiskenVeri';
 import { karisimiCmykSabitle } from '../preflight/karisimAlani';
 import { simdikiHazirlayici } from './hazirlayici';
@@ -19,6 +20,7 @@ ciktiKancalariniAyarla({
     kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
   barkodIsciSayisiniAyarla,
   degiskenVeri: degiskenVeriKancasi,
+  yaziTipleri: ciktiYaziTipleri,
   karisimiCmykSabitle: (belge) => {
     karisimiCmykSabitle(belge);
   },

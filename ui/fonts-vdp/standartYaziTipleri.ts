@@ -149,7 +149,7 @@ interface YuklenenYedek {
 }
 
 /** zlib data of the bytes: the web engine's own deflate when it has one, else pako's. */
-async function sikistir(b: Uint8Array): Promise<Uint8Array> {
+export async function sikistir(b: Uint8Array): Promise<Uint8Array> {
   if (typeof CompressionStream !== 'function') return flateSikistir(b);
   const akis = new Blob([b as BlobPart]).stream().pipeThrough(new CompressionStream('deflate'));
   return new Uint8Array(await new Response(akis).arrayBuffer());

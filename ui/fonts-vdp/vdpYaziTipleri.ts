@@ -66,6 +66,12 @@ const varsayilanOrtam: YaziOrtami = {
   dosya: yaziTipiDosyasiniGetir,
 };
 let ortam: YaziOrtami = varsayilanOrtam;
+let ortamSurumu = 0;
+
+/** The host and asset access in force, and a number that changes whenever it is replaced. */
+export function yaziOrtami(): { ortam: YaziOrtami; surum: number } {
+  return { ortam, surum: ortamSurumu };
+}
 
 // ---- caches (one set per page or worker; a failed promise is forgotten) ----------------------
 
@@ -91,6 +97,7 @@ function onbellekle<T>(harita: Map<string, Promise<T>>, anahtar: string, yap: ()
 /** Replaces the host and asset access (tests) and empties every cache; undefined restores the page's own. */
 export function yaziOrtaminiAyarla(yeni?: Partial<YaziOrtami>): void {
   ortam = { ...varsayilanOrtam, ...(yeni ?? {}) };
+  ortamSurumu++;
   bekleyenListe = null;
   sistemBaytlari.clear();
   dosyaBaytlari.clear();
