@@ -5,6 +5,7 @@ import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 
 import { acikKaynakBildirimleri } from './tools/acikKaynakBildirimleri';
+import { kitaplikBildirimi, yaziKitapligi, type YaziKitapligi } from './tools/yazi-kitapligi/kitaplik';
 
 // The standard-font substitutes (Liberation Sans and the Foxit CFF programs) with their licences,
 // served under "yazi-tipleri/" by their own names. They come from pdfjs-dist's standard_fonts.
@@ -46,6 +47,36 @@ function yaziTipleri(): Plugin {
   };
 }
 
+// The variable-data font library under "yazi-tipleri/vdp/" with each family's licence and a
+// manifest of sources (tools/yazi-kitapligi). Read once per build or dev server.
+function vdpYaziTipleri(): Plugin {
+  let kitaplik: YaziKitapligi | undefined;
+  const al = () => (kitaplik ??= yaziKitapligi(__dirname));
+  const BILDIRIM = 'vdp/KAYNAKLAR.json';
+  return {
+    name: 'velmarquin-vdp-yazi-tipleri',
+    configureServer(sunucu) {
+      sunucu.middlewares.use((istek, yanit, sonraki) => {
+        const yol = istek.url?.replace(/^\/yazi-tipleri\//, '');
+        if (!yol || yol === istek.url || !yol.startsWith('vdp/')) return sonraki();
+        const k = al();
+        const dosya = k.dosyalar.find((d) => d.yol === yol);
+        if (dosya) return yanit.end(readFileSync(dosya.kaynak));
+        const lisans = k.lisanslar.get(yol);
+        if (lisans !== undefined) return yanit.end(lisans);
+        if (yol === BILDIRIM) return yanit.end(kitaplikBildirimi(k));
+        return sonraki();
+      });
+    },
+    generateBundle() {
+      const k = al();
+      for (const d of k.dosyalar) this.emitFile({ type: 'asset', fileName: `yazi-tipleri/${d.yol}`, source: readFileSync(d.kaynak) });
+      for (const [yol, metin] of k.lisanslar) this.emitFile({ type: 'asset', fileName: `yazi-tipleri/${yol}`, source: metin });
+      this.emitFile({ type: 'asset', fileName: `yazi-tipleri/${BILDIRIM}`, source: kitaplikBildirimi(k) });
+    },
+  };
+}
+
 const PDFJS_WASM = join(import.meta.dirname, 'node_modules', 'pdfjs-dist', 'wasm');
 
 // The renderer fetches its decoders by address at run time, so they go into "pdfjs-wasm/" under
@@ -71,7 +102,7 @@ export default defineConfig({
   root: 'ui',
   base: '/',
   publicDir: 'public',
-  plugins: [react(), yaziTipleri(), rendererDecoders(), acikKaynakBildirimleri(fileURLToPath(new URL('.', import.meta.url)))],
+  plugins: [react(), yaziTipleri(), vdpYaziTipleri(), rendererDecoders(), acikKaynakBildirimleri(fileURLToPath(new URL('.', import.meta.url)))],
   build: {
     outDir: '../dist',
     emptyOutDir: true,
