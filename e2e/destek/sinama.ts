@@ -29,6 +29,8 @@ export interface SinamaSecenekleri {
   enBuyukGovde?: number;
   /** Seconds a request may go without progress before it is cut off (the host's --durgun-istek). */
   durgunIstek?: number;
+  /** Font roots by their one-character tag in place of the system's (the host's --yazi-koku). */
+  yaziKokleri?: Record<string, string>;
 }
 
 export interface DiyalogYaniti {
@@ -119,6 +121,7 @@ export class SinamaSunucusu {
     const argumanlar = [
       ...(secenekler.enBuyukGovde !== undefined ? ['--en-buyuk-govde', String(secenekler.enBuyukGovde)] : []),
       ...(secenekler.durgunIstek !== undefined ? ['--durgun-istek', String(secenekler.durgunIstek)] : []),
+      ...Object.entries(secenekler.yaziKokleri ?? {}).flatMap(([etiket, yol]) => ['--yazi-koku', `${etiket}=${yol}`]),
     ];
     const surec = spawn(sinamaYolu(), argumanlar, { env: { ...process.env, ...xdg }, stdio: ['pipe', 'pipe', 'pipe'] });
     let stderr = '';
