@@ -15,6 +15,7 @@
 #include "cekirdek/paylasilan_durumlar.hpp"
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_uygulama.hpp"
+#include "yazi_tipleri/ic.hpp"
 #include "yazi_tipleri/yazi_tipleri.hpp"
 
 namespace fs = std::filesystem;
@@ -406,4 +407,40 @@ TEST_F(YaziKomutlari, AnUnusableCacheGivesTheListSentence) {
   auto y = app.json_cagir("sistem_yazi_tipleri", "");
   ASSERT_EQ(y.tur, Yanit::Tur::Hata);
   EXPECT_EQ(y.metin, "Yazı tipleri okunamadı.");
+}
+
+// ---- damaged files ---------------------------------------------------------------------------------
+
+// Cut and byte-flipped copies of the fixtures go through both readings without a crash (the
+// sanitizer build runs this too); whatever they are counted as, nothing is listed with an empty
+// family.
+TEST(YaziTaramasi, DamagedFontsAreCountedNeverACrash) {
+  yazi_ic::FtKitaplik ft;
+  std::uint64_t durum = 0x9E3779B97F4A7C15ull;
+  auto rastgele = [&] {
+    durum ^= durum << 13;
+    durum ^= durum >> 7;
+    durum ^= durum << 17;
+    return durum;
+  };
+  std::vector<Bayt> tohumlar{fikstur("tam.ttf"), fikstur("cff.otf"), koleksiyon(fikstur("italik.ttf"), 3)};
+  std::size_t kabul = 0;
+  auto dene = [&](const Bayt& b) {
+    auto d = yazi_ic::sistem_yazisini_degerlendir(ft.ham(), "k:x.ttf", b);
+    if (d.tur == yazi_ic::SistemDegerlendirmesi::Tur::Kabul) {
+      EXPECT_FALSE(d.yazi.aile.empty());
+      ++kabul;
+    }
+    for (const auto& a : yazi_ic::yazi_adaylarini_oku(ft.ham(), "k:x.ttc", b)) EXPECT_FALSE(a.dosya.empty());
+  };
+  for (const Bayt& t : tohumlar) {
+    for (std::size_t boy = 0; boy < t.size(); boy += 37) dene(Bayt(t.begin(), t.begin() + static_cast<long>(boy)));
+    for (int i = 0; i < 600; ++i) {
+      Bayt b = t;
+      int kac = 1 + static_cast<int>(rastgele() % 8);
+      for (int k = 0; k < kac; ++k) b[rastgele() % b.size()] = static_cast<std::uint8_t>(rastgele());
+      dene(b);
+    }
+  }
+  EXPECT_GT(kabul, 0u);  // flips in unread bytes leave a usable font
 }

@@ -370,6 +370,23 @@ describe('host candidates', () => {
     expect(notlar).toEqual([]);
   });
 
+  it('notes an installed file that cannot be read and leaves it out', async () => {
+    yaziOrtaminiAyarla({
+      masaustu: () => true,
+      komut: (async (ad: string) => {
+        if (ad === 'yazi_tipi_adaylari') return { adaylar: [aday('k:bozuk.ttf', 'Frutiger-Bold')], okunamayan: 0 };
+        throw 'Yazı tipi okunamadı.';
+      }) as never,
+    });
+    const notlar: string[] = [];
+    const bulunan = [
+      { ad: 'Frutiger-Bold', dosya: 'k:bozuk.ttf', sayfalar: [1], bilgisayar: true },
+      { ad: 'Frutiger-Roman', dosya: 'k:bozuk.ttf', sayfalar: [2], bilgisayar: true },
+    ];
+    expect(await yaziTipiAdayDosyalari(bulunan, notlar)).toEqual([]);
+    expect(notlar).toEqual(['Bu bilgisayardaki yazı tipi dosyası okunamadı (Frutiger-Bold, Frutiger-Roman): Yazı tipi okunamadı. Yazı tipi gömülmedi.']);
+  });
+
   it('is null outside the host', async () => {
     expect(await yaziTipiAdaylari()).toBeNull();
     expect(await yaziTipiAdayDosyalari([{ ad: 'A', dosya: 'k:a.ttf', sayfalar: [1], bilgisayar: true }], [])).toEqual([]);
