@@ -63,12 +63,17 @@ function stilDosyasi(paketKlasoru: string, stil: string): string | null {
   return duz.length === 1 ? join(paketKlasoru, duz[0]) : null;
 }
 
-/** The OFL text under the font's own copyright, for a package that ships no licence file. */
+/**
+ * The OFL text for a package that ships no licence file: the font's own copyright (name ID 0) and
+ * licence description (name ID 13), then the licence itself.
+ */
 function oflMetni(ornekOfl: string, yaziDosyasi: string): string {
   const f = fontkit.create(readFileSync(yaziDosyasi));
   const telif = (f.copyright ?? '').trim();
-  const govde = ornekOfl.slice(ornekOfl.indexOf('This Font Software is licensed'));
-  return `${telif}\n\n${govde}`;
+  const aciklama = ((f as unknown as { getName(k: string): string | null }).getName('license') ?? '').trim();
+  const lisans = ornekOfl.slice(ornekOfl.indexOf('-----'));
+  const giris = aciklama || ornekOfl.slice(ornekOfl.indexOf('This Font Software is licensed'), ornekOfl.indexOf('-----')).trim();
+  return `${telif}\n\n${giris}\n\n\n${lisans}`;
 }
 
 export function yaziKitapligi(kok: string): YaziKitapligi {
