@@ -17,6 +17,7 @@ describe('acikKaynakVerisi', () => {
     ['qcms renk yönetimi (wasm)', 'MIT', /Marti Maria/],
     ['FOGRA39L (Argyll colprof) renk profili', 'Zlib', /FOGRA39L\.ti3/],
     ['DejaVu Sans (yazı tipi)', 'Bitstream-Vera', /DejaVu/],
+    ['Değişken veri yazı tipleri (DejaVu ve Google Fonts aileleri)', 'OFL-1.1 AND Bitstream-Vera', /^(?=[\s\S]*SIL OPEN FONT LICENSE Version 1\.1)(?=[\s\S]*Exo 2 Project Authors)/],
   ])('names the shipped %s with its licence text', (ad, lisans, metin) => {
     expect(veri.sayfa).toContainEqual({ ad, surum: '', lisans });
     expect(veri.metinler[ad]).toMatch(metin);

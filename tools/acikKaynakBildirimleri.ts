@@ -9,6 +9,8 @@ import { isAbsolute, join } from 'node:path';
 
 import type { Plugin } from 'vite';
 
+import { yaziKitapligi } from './yazi-kitapligi/kitaplik';
+
 const MODUL = 'virtual:acik-kaynak-bildirimleri';
 const COZULMUS = '\0' + MODUL;
 
@@ -20,6 +22,7 @@ export const HOST_PAKETLERI = [
   'libglib2.0-0',
   'libsoup-3.0-0',
   'libbrotli1',
+  'libfreetype6',
   'zlib1g',
   'libjpeg62-turbo',
   'libstdc++6',
@@ -86,6 +89,25 @@ export function acikKaynakVerisi(kok: string): string {
     if (yollar.length === 0) continue;
     metinler[k.ad] = yollar.map((y) => readFileSync(y, 'utf8')).join('\n\n');
     sayfa.push({ ad: k.ad, surum: '', lisans: k.lisans });
+  }
+  // The variable-data font library: one entry, each family's copyright and licence text once.
+  const kitaplik = yaziKitapligi(kok);
+  if (kitaplik.dosyalar.length > 0) {
+    const ad = 'Değişken veri yazı tipleri (DejaVu ve Google Fonts aileleri)';
+    const paketler = [...new Map(kitaplik.dosyalar.map((d) => [d.paket, `${d.paket} ${d.surum}`])).values()];
+    // The families' OFL texts differ only in their copyright lines: those first, the licence once.
+    const basliklar = new Set<string>();
+    const govdeler = new Set<string>();
+    for (const l of new Set(kitaplik.dosyalar.map((d) => d.lisans))) {
+      const metin = kitaplik.lisanslar.get(l) ?? '';
+      const ayrac = metin.indexOf('-----');
+      if (ayrac > 0) {
+        basliklar.add(metin.slice(0, ayrac).trim());
+        govdeler.add(metin.slice(ayrac).trim());
+      } else govdeler.add(metin.trim());
+    }
+    metinler[ad] = [`Paketler: ${paketler.join(', ')}.`, ...basliklar, ...govdeler].join('\n\n');
+    sayfa.push({ ad, surum: '', lisans: 'OFL-1.1 AND Bitstream-Vera' });
   }
   const gruplar = new Map<string, string[]>();
   for (const ad of HOST_PAKETLERI) {
