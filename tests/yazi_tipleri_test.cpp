@@ -196,6 +196,18 @@ TEST_F(YaziAgaci, TheCandidateScanListsEveryFaceWithItsNames) {
   EXPECT_EQ(yuz.aile, "Deneme Sans");
 }
 
+TEST_F(YaziAgaci, AScanLeavesNoDescriptorOpen) {
+  auto acik = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& g : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  std::size_t once = acik();
+  (void)sistem_yazi_tiplerini_tara(kokler);
+  (void)yazi_tipi_adaylarini_tara(kokler);
+  EXPECT_EQ(acik(), once);
+}
+
 TEST(YaziTaramasi, ACollectionWithoutAnyParsableFaceCountsOnce) {
   test::GeciciKlasor g;
   Bayt bozuk(64, 0);

@@ -33,11 +33,8 @@ class Dizin {
  public:
   explicit Dizin(int fd) : fd_(fd) {}
   ~Dizin() {
-    if (akis_ != nullptr) {
-      ::closedir(akis_);
-    } else if (fd_ >= 0) {
-      ::close(fd_);
-    }
+    if (akis_ != nullptr) ::closedir(akis_);  // closes the duplicate it was opened on
+    if (fd_ >= 0) ::close(fd_);
   }
   Dizin(const Dizin&) = delete;
   Dizin& operator=(const Dizin&) = delete;
