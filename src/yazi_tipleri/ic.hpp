@@ -29,6 +29,8 @@ void yazi_dosyalarini_gez(const std::vector<platform::YaziKoku>& kokler, TaramaT
 // AT_FDCWD), never following a final link, at most `en_cok` bytes: none when it is not a regular
 // file, larger, or unreadable.
 std::optional<std::vector<std::uint8_t>> sinirli_oku(int dizin, const char* ad, std::uint64_t en_cok);
+// The same over a descriptor already open (not closed here).
+std::optional<std::vector<std::uint8_t>> tanimlayicidan_oku(int fd, std::uint64_t en_cok);
 
 // Text helpers. UTF-8 of a name that may not be valid (invalid bytes become U+FFFD).
 std::string gecerli_utf8(std::string_view ham);

@@ -119,10 +119,12 @@ std::optional<std::vector<std::uint8_t>> sinirli_oku(int dizin, const char* ad, 
   // O_NONBLOCK: a pipe put in the file's place between the listing and the open must not hang us.
   int fd = ::openat(dizin, ad, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct Kapat {
-    int fd;
-    ~Kapat() { ::close(fd); }
-  } kapat{fd};
+  auto veri = tanimlayicidan_oku(fd, en_cok);
+  ::close(fd);
+  return veri;
+}
+
+std::optional<std::vector<std::uint8_t>> tanimlayicidan_oku(int fd, std::uint64_t en_cok) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<std::uint64_t>(st.st_size) > en_cok) return std::nullopt;

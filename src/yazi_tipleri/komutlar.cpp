@@ -1,5 +1,6 @@
 // The font id check, the read of one font file and the three commands.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 #include <system_error>
@@ -77,7 +78,26 @@ Sonuc<std::vector<std::uint8_t>> sistem_yazi_tipini_oku(std::string_view kimlik,
                                                           const std::vector<platform::YaziKoku>& klasorler) {
   auto yol = yazi_tipi_yolu(kimlik, klasorler);
   if (!yol) return yol.hata_degeri();
-  auto veri = yazi_ic::sinirli_oku(AT_FDCWD, yol->c_str(), YAZI_DOSYASI_EN_BUYUK);
+  int fd = ::open(yol->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return hata(std::string(YAZI_TIPI_OKUNAMADI));
+  struct Kapat {
+    int fd;
+    ~Kapat() { ::close(fd); }
+  } kapat{fd};
+  // A folder on the way swapped for a link after the check above would lead the open elsewhere:
+  // what was really opened must still lie inside the root.
+  std::error_code h, hk;
+  auto acilan = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), h);
+  const platform::YaziKoku* kok = nullptr;
+  for (const auto& k : klasorler) {
+    if (k.etiket == kimlik[0]) {
+      kok = &k;
+      break;
+    }
+  }
+  auto kanonik_kok = kok != nullptr ? std::filesystem::canonical(kok->yol, hk) : std::filesystem::path();
+  if (h || hk || kok == nullptr || !icinde_mi(kanonik_kok, acilan)) return hata(std::string(YAZI_TIPI_OKUNAMAZ));
+  auto veri = yazi_ic::tanimlayicidan_oku(fd, YAZI_DOSYASI_EN_BUYUK);
   if (!veri) return hata(std::string(YAZI_TIPI_OKUNAMADI));
   return std::move(*veri);
 }
