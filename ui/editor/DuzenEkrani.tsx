@@ -61,6 +61,7 @@ import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
 import { useSablonlar } from './useSablonlar';
 import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
+import './komsuKayitlari';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
