@@ -7,8 +7,9 @@ import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari'
 import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
 import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
+import { vdpYaziTipiAlani } from '../fonts-vdp/vdpYaziAlani';
 import { ciktiYaziTipleri } from '../fonts-vdp/yaziTipiKancasi';
-import { degiskenVeriKancasi } from './degiskenVeri';
+import { degiskenVeriKancasi, vdpYaziTipiAlaniniAyarla } from './degiskenVeri';
 import { karisimiCmykSabitle } from '../preflight/karisimAlani';
 import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
@@ -25,3 +26,5 @@ ciktiKancalariniAyarla({
     karisimiCmykSabitle(belge);
   },
 });
+
+vdpYaziTipiAlaniniAyarla(vdpYaziTipiAlani);
