@@ -39,3 +39,14 @@ export function eyeMarkBicimi(mark: Pick<EyeMark, 'pdf'>): 'pdf' | 'png' {
   return mark.pdf ? 'pdf' : 'png';
 }
 
+
+/**
+ * Whether a mark prints on a face: front-only marks stay off backs and back-only marks off fronts;
+ * a mark with a sheet list prints only on those sheets (1-based).
+ */
+export function eyeMarkBuYuzdeMi(mark: Pick<EyeMark, 'faces'> & { sheets?: unknown }, tabakaNo: number, arka: boolean): boolean {
+  if (mark.faces === 'front' && arka) return false;
+  if (mark.faces === 'back' && !arka) return false;
+  const liste = tabakaListesiniCoz(mark.sheets);
+  return liste === null ? true : liste.has(tabakaNo);
+}
