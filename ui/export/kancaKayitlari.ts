@@ -4,6 +4,7 @@
 
 import { bicakKancasi } from '../cutting/bicakKancasi';
 import { eyeMarkKatmani, tabakaListesiniCoz } from '../cutting/eyeMarkKurallari';
+import { isBarkoduKancasi } from '../cutting/isBarkoduKancasi';
 import { kesimCizgisizBelge } from '../cutting/kaynakKesimTaramasi';
 import type { KesimSecimAyari } from '../cutting/kesimSecimi';
 import { barkodIsciSayisiniAyarla } from '../fonts-vdp/barkodHazirligi';
@@ -25,6 +26,7 @@ ciktiKancalariniAyarla({
   karisimiCmykSabitle: (belge) => {
     karisimiCmykSabitle(belge);
   },
+  isBarkodu: isBarkoduKancasi,
 });
 
 vdpYaziTipiAlaniniAyarla(vdpYaziTipiAlani);

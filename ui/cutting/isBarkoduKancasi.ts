@@ -1,0 +1,15 @@
+// The job barcode as the output assembly calls it, once per front face.
+
+import type { IsBarkoduKancasi } from '../export/kancalar';
+import type { IsBarkodu } from '../imposition/duzenAyarlari';
+import { isBarkoduKonumUyarisi, isBarkoduKutusu, isBarkoduMetni, isBarkodunuCiz, isBarkoduUret } from './isBarkodu';
+
+export const isBarkoduKancasi: IsBarkoduKancasi = {
+  kutu: (c, yuz) => isBarkoduKutusu(c.isBarkodu as IsBarkodu, { w: yuz.width, h: yuz.height }),
+  konumUyarisi: (c, yuz) =>
+    isBarkoduKonumUyarisi(isBarkoduKutusu(c.isBarkodu as IsBarkodu, { w: yuz.width, h: yuz.height }), yuz, yuz.cells, c.bleed || 0),
+  metin: isBarkoduMetni,
+  async ciz(_b, sayfa, yuz, metin, kutu, yazi) {
+    isBarkodunuCiz(sayfa, await isBarkoduUret(metin), kutu, yuz.height, yazi, metin);
+  },
+};
