@@ -4,6 +4,7 @@
 import { createRoot } from 'react-dom/client';
 
 import { DuzenEkrani } from '../editor/DuzenEkrani';
+import '../cutting/isaretHizmetleri';
 import { sablonDeposuHazir } from '../editor/sablonDeposu';
 import { calismaKipi } from './calismaKipi';
 import { ESKI_ANAHTARLAR, migrateStorageKey } from './depolamaAnahtari';
