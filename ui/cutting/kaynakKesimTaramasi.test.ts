@@ -37,3 +37,21 @@ describe('cut-line scans of a source', () => {
     expect(await kesimCizgisizBelge(bytes, undefined, { secim: 'yok' })).toBeNull();
   });
 });
+
+describe('printed-mark scan of a source', () => {
+  it('scans once per source; unreadable bytes give one unreadable and no sets', async () => {
+    const { kaynakEyeMarkTaramasi } = await import('./kaynakKesimTaramasi');
+    const b = await PDFDocument.create();
+    const p = b.addPage([425, 425]);
+    const k = (x: number, y: number) => `${x} ${y} 8.5 8.5 re f\n`;
+    p.node.set(
+      PDFName.of('Contents'),
+      b.context.register(b.context.stream('0 0 0 1 k\n' + k(28, 28) + k(388, 28) + k(28, 388) + k(388, 388) + '1 0 0 0 k 70 70 285 285 re f\n')),
+    );
+    const bytes = await b.save();
+    const ilk = await kaynakEyeMarkTaramasi(bytes);
+    expect(ilk.takimlar).toHaveLength(1);
+    expect(await kaynakEyeMarkTaramasi(bytes)).toBe(ilk);
+    expect(await kaynakEyeMarkTaramasi(new TextEncoder().encode('PDF değil'))).toEqual({ takimlar: [], taranan: 0, okunamayan: 1, buyuk: 0 });
+  });
+});

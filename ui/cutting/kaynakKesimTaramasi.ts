@@ -7,6 +7,7 @@ import { dejavuGom } from '../export/dejavu';
 import { simdikiHazirlayici } from '../export/hazirlayici';
 import { hazirlayiciOlustur } from '../sources/kaynakHazirligi';
 import { LruOnbellek } from '../sources/lruOnbellek';
+import { hazirIsaretleriTara, type HazirIsaretTaramasi } from './hazirIsaretler';
 import { kesimAdaylari } from './kesimAdaylari';
 import { kesimCizgileriniAyikla } from './kesimCizgisiMotoru';
 import { type KesimAdayi, type KesimSecimAyari, kesimSecimiBosMu, secilenKesimCizgileri } from './kesimSecimi';
@@ -62,4 +63,16 @@ export async function kesimCizgisizBelge(
   harita.set(anahtar, soz);
   while (harita.size > SECIM_SINIRI) harita.delete(harita.keys().next().value as string);
   return soz;
+}
+
+/** The printed mark sets of the source, scanned once per source and giving way between slices. */
+export async function kaynakEyeMarkTaramasi(bytes: Uint8Array): Promise<HazirIsaretTaramasi> {
+  try {
+    return await simdikiHazirlayici().taramaOnbellegi('eyeMark', bytes, (belge) =>
+      hazirIsaretleriTara(belge, { birak: () => new Promise<void>((r) => setTimeout(r, 0)) }),
+    );
+  } catch (e) {
+    if (durdurmaMi(e)) throw e;
+    return { takimlar: [], taranan: 0, okunamayan: 1, buyuk: 0 };
+  }
 }
