@@ -463,12 +463,13 @@ export class IsaretTarayicisi {
       return k;
     };
     const gizli = () => gizliDerinlik > 0;
-    const bildir = (n: Omit<TaranmisNesne, 'id'>) => {
-      const id = this.id++;
+    const bildir = (n: TaranmisNesne) => {
+      n.id = this.id++;
       if (gizli()) return;
       const k = kesisim(n.kutu, d.kirpma);
       if (!k || (k[2] - k[0] <= 0 && k[3] - k[1] <= 0)) return;
-      ziyaret({ ...n, id, kutu: k });
+      n.kutu = k;
+      ziyaret(n);
     };
     const renk = (uzay: Uzay, deger: number[]) => isaretRengi(uzay, deger);
     const boya = (dolgu: boolean, cizgi: boolean) => {
@@ -480,6 +481,7 @@ export class IsaretTarayicisi {
         const dr = dolgu ? renk(d.dolguUzay, d.dolguDeger) : null;
         const cr = cizgi ? renk(d.cizgiUzay, d.cizgiDeger) : null;
         bildir({
+          id: 0,
           tur: 'yol',
           kutu: [kutu[0] - b, kutu[1] - b, kutu[2] + b, kutu[3] + b],
           dolgu: dr?.sinif ?? null,
@@ -499,7 +501,7 @@ export class IsaretTarayicisi {
     };
     const diger = (kutu: Kutu, sinif: 'dolgu' | 'cizgi' | 'diger') => {
       const r = sinif === 'dolgu' ? renk(d.dolguUzay, d.dolguDeger) : sinif === 'cizgi' ? renk(d.cizgiUzay, d.cizgiDeger) : { sinif: 'diger' as const, ad: 'diğer' };
-      bildir({ tur: 'diger', kutu, dolgu: sinif === 'cizgi' ? null : r?.sinif ?? null, cizgi: sinif === 'cizgi' ? r?.sinif ?? null : null, lw: 0, parcalar: [] });
+      bildir({ id: 0, tur: 'diger', kutu, dolgu: sinif === 'cizgi' ? null : r?.sinif ?? null, cizgi: sinif === 'cizgi' ? r?.sinif ?? null : null, lw: 0, parcalar: [] });
     };
     const yazi = (k: IcerikKomutu) => {
       let ayar = 0;
@@ -1330,7 +1332,10 @@ function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: nu
   const komutlar = icerikKomutlari(veri);
   const medya = medyaKutusu(leaf, (o) => t.ara(o));
   const nesneler: TaranmisNesne[] = [];
-  t.gez(veri, komutlar, leaf, medya, (n) => nesneler.push(n));
+  // Only dark ink can form marks or bars; everything else matters in the second pass alone.
+  t.gez(veri, komutlar, leaf, medya, (n) => {
+    if (n.tur === 'yol' && (n.dolgu === 'koyu' || n.cizgi === 'koyu')) nesneler.push(n);
+  });
   durum.okunamayan += t.okunamayan;
   let adaylar: IsaretAdayi[] = [];
   for (const n of nesneler) {
