@@ -5,6 +5,7 @@
 
 import { GIRIS_KENARI_ADLARI, girisKenari, girisYonuGuncelle, girisYonuIlkAyari, yonOkuAyari, YON_OKU_OLCULERI, type GirisKenari, type GirisYonu, type YonOkuDurumu } from '../imposition/girisOku';
 import { SayiKutusu } from '../kit/SayiKutusu';
+import './kesimPanelleri.css';
 import type { CakismaCozumu, IsaretCakismasiKaydi } from './eyeMarkCakismalari';
 import { cakismaIletisi } from './eyeMarkCakismalari';
 import { hazirIsaretIletisi, type HazirIsaretDurumu } from './hazirIsaretler';
@@ -194,13 +195,15 @@ export function MakineIsaretiPaneli({ ayar, onAyar, tabaka, onerilenTur, hazir, 
       {!a && <p className="hint">{MAKINE_ISARETI_IPUCU}</p>}
 
       <div className="giris-yonu">
+        <div className="alan">
         <span>Giren kenar</span>
         <div className="segmented" role="group" aria-label="Giren kenar">
           {(['ust', 'alt'] as const).map((k) => (
-            <button type="button" key={k} aria-pressed={kenar === k} onClick={() => onYon(girisYonuGuncelle(yon, { kenar: k === 'alt' ? 'alt' : undefined }))}>
+            <button type="button" key={k} className={kenar === k ? 'on' : undefined} aria-pressed={kenar === k} onClick={() => onYon(girisYonuGuncelle(yon, { kenar: k === 'alt' ? 'alt' : undefined }))}>
               {GIRIS_KENARI_ADLARI[k]}
             </button>
           ))}
+        </div>
         </div>
         <label className="anahtar">
           <input type="checkbox" checked={ok.acik} onChange={(e) => onYon(girisYonuGuncelle(yon, { ok: e.currentTarget.checked ? true : undefined }))} />
@@ -243,15 +246,17 @@ export function MakineIsaretiPaneli({ ayar, onAyar, tabaka, onerilenTur, hazir, 
         <>
           <div className="segmented" role="group" aria-label="İşaret şekli">
             {(['kare', 'daire', 'kose'] as IsaretSekli[]).map((s) => (
-              <button type="button" key={s} aria-pressed={a.sekil === s} onClick={() => degistir({ sekil: s })}>
+              <button type="button" key={s} className={a.sekil === s ? 'on' : undefined} aria-pressed={a.sekil === s} onClick={() => degistir({ sekil: s })}>
                 {isaretSekilleri[s]}
               </button>
             ))}
           </div>
-          {sayi(a.sekil === 'daire' ? 'Çap' : a.sekil === 'kose' ? 'Kol uzunluğu' : 'Kenar', a.olcu, 1, 50, 0.5, 'olcu')}
-          {a.sekil === 'kose' ? sayi('Çizgi kalınlığı', a.kalinlik, 0.1, 3, 0.1, 'kalinlik') : sayi('Ara işaret (en çok her)', a.ara, 0, 2000, 10, 'ara')}
-          {sayi('Tabaka kenarından', a.kenar, 0, 100, 1, 'kenar')}
-          {sayi('Çevresi boş', a.bosluk, 0, 50, 1, 'bosluk')}
+          <div className="olculer">
+            {sayi(a.sekil === 'daire' ? 'Çap' : a.sekil === 'kose' ? 'Kol uzunluğu' : 'Kenar', a.olcu, 1, 50, 0.5, 'olcu')}
+            {a.sekil === 'kose' ? sayi('Çizgi kalınlığı', a.kalinlik, 0.1, 3, 0.1, 'kalinlik') : sayi('Ara işaret (en çok her)', a.ara, 0, 2000, 10, 'ara')}
+            {sayi('Tabaka kenarından', a.kenar, 0, 100, 1, 'kenar')}
+            {sayi('Çevresi boş', a.bosluk, 0, 50, 1, 'bosluk')}
+          </div>
           {a.tur === 'duplo' && (
             <div className="duplo-barkodu">
               <label className="anahtar">
