@@ -889,8 +889,8 @@ interface KolAdayi {
 /** L corners drawn as two stroked lines meeting at a corner, with nothing else joining there. */
 export function koseIsaretleriniBul(nesneler: readonly TaranmisNesne[], harca: (n?: number) => void): IsaretAdayi[] {
   const kollar: KolAdayi[] = [];
-  const uclar = new Map<string, [number, number][]>();
-  const hucre = (x: number, y: number) => `${Math.floor(x / MM)},${Math.floor(y / MM)}`;
+  const uclar = new Map<number, [number, number][]>();
+  const hucre = (x: number, y: number) => hucreAnahtari(Math.floor(x / MM), Math.floor(y / MM));
   const ucEkle = (x: number, y: number) => {
     const k = hucre(x, y);
     let l = uclar.get(k);
@@ -955,7 +955,7 @@ export function koseIsaretleriniBul(nesneler: readonly TaranmisNesne[], harca: (
     const y0 = Math.floor((y - r) / MM);
     const y1 = Math.floor((y + r) / MM);
     for (let i = x0; i <= x1; i++)
-      for (let j = y0; j <= y1; j++) for (const u of uclar.get(`${i},${j}`) ?? []) if (Math.hypot(u[0] - x, u[1] - y) <= r) s.push(u);
+      for (let j = y0; j <= y1; j++) for (const u of uclar.get(hucreAnahtari(i, j)) ?? []) if (Math.hypot(u[0] - x, u[1] - y) <= r) s.push(u);
     return s;
   };
   const yataylar = kollar.filter((k) => k.yatay);
@@ -1009,12 +1009,15 @@ export function koseIsaretleriniBul(nesneler: readonly TaranmisNesne[], harca: (
   return sonuc;
 }
 
+/** A number for a grid cell: cells of pages up to a few metres stay apart. */
+const hucreAnahtari = (i: number, j: number) => (i + 1_000_000) * 4_000_000 + (j + 1_000_000);
+
 /** Candidates of one shape and corner with boxes within 0.15 mm merge; found through a 1 mm grid. */
 function birlestir(adaylar: IsaretAdayi[], harca: (n?: number) => void): IsaretAdayi[] {
   const sonuc: IsaretAdayi[] = [];
   const T = 0.15 * MM;
-  const izgara = new Map<string, IsaretAdayi[]>();
-  const anahtar = (a: IsaretAdayi, i: number, j: number) => `${a.sekil}|${a.kose ?? ''}|${i}|${j}`;
+  const izgara = new Map<number, IsaretAdayi[]>();
+  const anahtar = (_a: IsaretAdayi, i: number, j: number) => hucreAnahtari(i, j);
   for (const a of adaylar) {
     const i = Math.floor(a.kutu[0] / MM);
     const j = Math.floor(a.kutu[1] / MM);
@@ -1023,7 +1026,7 @@ function birlestir(adaylar: IsaretAdayi[], harca: (n?: number) => void): IsaretA
       for (let dj = -1; dj <= 1 && !ayni; dj++) {
         for (const b of izgara.get(anahtar(a, i + di, j + dj)) ?? []) {
           harca();
-          if (a.kutu.every((v, n) => Math.abs(v - b.kutu[n]) <= T)) {
+          if (b.sekil === a.sekil && b.kose === a.kose && a.kutu.every((v, n) => Math.abs(v - b.kutu[n]) <= T)) {
             ayni = b;
             break;
           }
@@ -1352,13 +1355,13 @@ function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: nu
 
   // Clear zones, looked up through a grid of 10 mm cells.
   const HUCRE = 10 * MM;
-  const izgara = new Map<string, number[]>();
+  const izgara = new Map<number, number[]>();
   const birlesimler = adaylar.map((a) => a.bolgeler.reduce<Kutu>((u, b) => [Math.min(u[0], b[0]), Math.min(u[1], b[1]), Math.max(u[2], b[2]), Math.max(u[3], b[3])], [Infinity, Infinity, -Infinity, -Infinity]));
   birlesimler.forEach((b, i) => {
     for (let x = Math.floor(b[0] / HUCRE); x <= Math.floor(b[2] / HUCRE); x++)
       for (let y = Math.floor(b[1] / HUCRE); y <= Math.floor(b[3] / HUCRE); y++) {
         harca();
-        const k = `${x},${y}`;
+        const k = hucreAnahtari(x, y);
         const l = izgara.get(k);
         if (l) l.push(i);
         else izgara.set(k, [i]);
@@ -1376,7 +1379,7 @@ function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: nu
     for (let x = Math.floor(n.kutu[0] / HUCRE); x <= Math.floor(n.kutu[2] / HUCRE); x++)
       for (let y = Math.floor(n.kutu[1] / HUCRE); y <= Math.floor(n.kutu[3] / HUCRE); y++) {
         harca();
-        for (const i of izgara.get(`${x},${y}`) ?? []) {
+        for (const i of izgara.get(hucreAnahtari(x, y)) ?? []) {
           harca();
           if (gorulen.has(i)) continue;
           gorulen.add(i);
