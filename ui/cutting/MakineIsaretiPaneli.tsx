@@ -3,7 +3,17 @@
 // note with its one-click fixes, and the note about mark sets already printed in the PDF. They
 // only hand changes back; the editor applies each as one undo step.
 
-import { GIRIS_KENARI_ADLARI, girisKenari, girisYonuGuncelle, girisYonuIlkAyari, yonOkuAyari, YON_OKU_OLCULERI, type GirisKenari, type GirisYonu, type YonOkuDurumu } from '../imposition/girisOku';
+import {
+  GIRIS_KENARI_ADLARI,
+  girisKenari,
+  girisYonuGuncelle,
+  girisYonuIlkAyari,
+  yonOkuAyari,
+  YON_OKU_OLCULERI,
+  type GirisKenari,
+  type GirisYonu,
+  type YonOkuDurumu,
+} from '../imposition/girisOku';
 import { SayiKutusu } from '../kit/SayiKutusu';
 import './kesimPanelleri.css';
 import type { CakismaCozumu, IsaretCakismasiKaydi } from './eyeMarkCakismalari';

@@ -203,3 +203,31 @@ describe('exported sheets read back', () => {
     });
   });
 });
+
+describe('generated square marks in the print', () => {
+  it('sit where the layout puts them, on the black plate only', { timeout: 120_000 }, async () => {
+    const tabaka = { w: 220, h: 160 };
+    const summa = makineIsaretiniNormallestir({ tur: 'summa', kenar: 5, ara: 60 })!;
+    const isaretler = makineIsaretleri(summa, tabaka);
+    // Landscape: intermediate pairs along the top and bottom rows.
+    expect(isaretler).toHaveLength(4 + 2 * 3);
+    const pdf = await tabakaPdfiOlustur(kaynak, etiketIsi({ eyeMarks: isaretler }), null, null, null, null, null, { an: Date.UTC(2025, 0, 2) });
+    gecici((k) => {
+      const dosya = join(k, 'summa.pdf');
+      writeFileSync(dosya, pdf);
+      expect(execFileSync('qpdf', ['--check', dosya]).toString()).toMatch(/No syntax or stream encoding errors found/);
+      execFileSync('pdftoppm', ['-r', '600', '-gray', '-f', '1', '-l', '1', dosya, join(k, 's')]);
+      const g = gri(readFileSync(join(k, readdirSync(k).find((f) => f.endsWith('.pgm'))!)));
+      for (const m of isaretler) {
+        expect(g(m.x + 1.5, m.y + 1.5)).toBeLessThan(60);
+        // Clear paper just outside each square.
+        expect(g(m.x - 0.7, m.y + 1.5)).toBeGreaterThan(200);
+      }
+      execFileSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-dSAFER', '-r72', '-dFirstPage=1', '-dLastPage=1', '-sDEVICE=tiffsep', `-sOutputFile=${join(k, 'a%d.tif')}`, dosya]);
+      const plaka = (ad: string) => Number(execFileSync('convert', [join(k, readdirSync(k).find((f) => f.includes(`(${ad})`))!), '-format', '%[fx:minima.intensity]', 'info:']).toString());
+      expect(plaka('Black')).toBeLessThan(0.5);
+      expect(plaka('Magenta')).toBeGreaterThan(0.5);
+      expect(plaka('Yellow')).toBeGreaterThan(0.5);
+    });
+  });
+});
