@@ -1,0 +1,104 @@
+import { renderToStaticMarkup } from 'react-dom/server';
+import { describe, expect, it } from 'vitest';
+
+import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { tercihleriDuzelt } from '../imposition/tercihler';
+import { Denetci } from './Denetci';
+import { gorunenBolumler } from './denetciKurallari';
+import { DuzenYoneticisi } from './duzenYoneticisi';
+import type { IsKaydi } from './isKaydi';
+import { YEDEK_HIZMETLER } from './komsuHizmetler';
+
+function yonetici(ek: Partial<DuzenAyarlari>): DuzenYoneticisi {
+  const config: DuzenAyarlari = { ...defaultLayoutConfig(2, 90, 50), sw: 320, sh: 450, ...ek };
+  const job: IsKaydi = {
+    id: 'is-1',
+    name: 'Kart.pdf',
+    created: 1,
+    no: '2026-0001',
+    config,
+    source: {
+      name: 'Kart.pdf',
+      bytes: new Uint8Array(0),
+      pageCount: 2,
+      firstPageMm: { width: 90, height: 50 },
+      thumbnails: [],
+      detectedBleed: 0,
+      pageGeometries: [
+        { width: 90, height: 50, bleed: 0 },
+        { width: 90, height: 50, bleed: 0 },
+      ],
+      geometriSurumu: 3,
+    },
+  };
+  return new DuzenYoneticisi(job, {
+    update: () => undefined,
+    gecmisDeposu: { gecmisiOku: async () => undefined, gecmisiYaz: async () => undefined, gecmisiSil: async () => undefined },
+    simdi: () => 0,
+    yazmaOturumu: () => null,
+    birim: () => 'mm',
+    tercihler: () => tercihleriDuzelt({}),
+    hizmetler: () => YEDEK_HIZMETLER,
+    metinGenisligi: (m, p) => (m.length * p) / 10,
+  });
+}
+
+function ciz(ek: Partial<DuzenAyarlari>, kategori: 'layout' | 'marks' | 'data' = 'layout'): string {
+  const y = yonetici(ek);
+  y.gorunumuDegistir({ category: kategori });
+  return renderToStaticMarkup(
+    <Denetci y={y} g={y.anlik()} birim="mm" duzenTuruSec={() => undefined} mesgulIle={async (is) => is()} bilgiGuncelle={() => undefined} />,
+  );
+}
+
+/** The section titles of one category's hidden or shown block, in order. */
+function basliklar(html: string, kategori?: string): string[] {
+  const parca = kategori ? (html.split(`data-kategori="${kategori}"`)[1] ?? '').split('data-kategori=')[0] : html;
+  const tum = [...parca.matchAll(/<details class="settings-section"[^>]*>.*?<strong class="bolum-baslik">([^<]*)<\/strong>/g)].map((m) => m[1]);
+  return tum;
+}
+
+describe('the inspector as rendered', () => {
+  it.each([
+    ['several-up', { mode: 'multi', cols: 3, rows: 8 }],
+    ['booklet', { mode: 'booklet', order: [1, 2, null, null] }],
+    ['mode none', { mode: 'none' }],
+    ['label job several-up', { mode: 'multi', etiketIsi: true }],
+  ] as const)('%s: the sections the rules name, in their order', (_ad, ek) => {
+    const c = { ...defaultLayoutConfig(2, 90, 50), sw: 320, sh: 450, ...ek } as DuzenAyarlari;
+    const beklenen = gorunenBolumler(c);
+    const h = ciz(ek as Partial<DuzenAyarlari>);
+    // Sections of other subsystems that are not in the program yet ("Dosyalar", "Dizim") are not drawn.
+    const yok = new Set(['Dosyalar', 'Dizim']);
+    if (c.mode === 'none') {
+      expect(basliklar(h)).toEqual(beklenen.layout.filter((t) => !yok.has(t)));
+      expect(h).not.toContain('role="tablist"');
+    } else {
+      expect(basliklar(h, 'layout')).toEqual(beklenen.layout.filter((t) => !yok.has(t)));
+      expect(basliklar(h, 'marks')).toEqual(beklenen.marks);
+      expect(h).toContain('role="tablist"');
+    }
+  });
+
+  it('the other categories stay mounted and hidden', () => {
+    const h = ciz({ mode: 'multi' }, 'marks');
+    expect(h).toMatch(/data-kategori="layout" hidden=""/);
+    expect(h).not.toMatch(/data-kategori="marks" hidden/);
+    expect(h).toContain('aria-selected="true" class="secili">İşaretler');
+  });
+
+  it('a label job is titled "Etiket ayarları" with the grid section "Izgara" and its stagger choice', () => {
+    const h = ciz({ mode: 'multi', etiketIsi: true });
+    expect(h).toContain('Etiket ayarları');
+    expect(h).toContain('<strong class="bolum-baslik">Izgara</strong>');
+    expect(h).toContain('aria-label="Dizilim"');
+    expect(ciz({ mode: 'multi' })).not.toContain('aria-label="Dizilim"');
+  });
+
+  it('the quick buttons show in several-up only, and the turned job gets its chip', () => {
+    expect(ciz({ mode: 'multi', cols: 3, rows: 8 })).toContain('inspector-quick hizli-satir');
+    expect(ciz({ mode: 'booklet' })).not.toContain('inspector-quick');
+    expect(ciz({ mode: 'multi', rotation: 90 })).toContain('↻ 90° çevrilmiş');
+    expect(ciz({ mode: 'none', rotation: 90 })).not.toContain('çevrilmiş');
+  });
+});
