@@ -68,8 +68,7 @@ export function DuzenBolumu({
         <SheetFormats width={c.sw} height={c.sh} onChange={(w, h) => degistir({ sw: w, sh: h, w, h, artW: w, artH: h })} />
       )}
       {cok && (
-        <div className="control">
-          <span>Montaj türü</span>
+        <div className="control desen-secimi">
           <PatternMenu
             value={c.pattern}
             onChange={(p) => {
