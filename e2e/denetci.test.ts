@@ -52,8 +52,10 @@ describe('the inspector', () => {
       await denetci(p).getByRole('tablist', { name: 'Ayar kategorileri' }).waitFor();
 
       // The sheet from the picker, then the grid typed into the fields.
-      await denetci(p).getByRole('combobox', { name: 'Tabaka formatı' }).click();
-      await p.getByRole('option', { name: /^SRA3 \(/ }).click();
+      const kagit = denetci(p).getByRole('combobox', { name: 'Tabaka formatı' });
+      await kagit.scrollIntoViewIfNeeded();
+      await kagit.click();
+      await p.getByRole('option', { name: /^SRA3 \(/ }).click({ timeout: 5_000 });
       await expect.poll(() => denetci(p).getByRole('combobox', { name: 'Tabaka formatı' }).textContent()).toMatch(/^SRA3/);
       const sutun = denetci(p).getByRole('textbox', { name: 'Sütun', exact: true });
       await sutun.fill('2');
