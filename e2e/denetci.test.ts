@@ -1,6 +1,7 @@
 // The inspector as a user meets it: a card job laid out several-up from the right-hand panel alone
 // (mode, sheet, grid, bleed), one undo, and what the summary chips then say; a chip finds its field.
 
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -13,26 +14,50 @@ import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
+let klasor: string;
 
 beforeAll(async () => {
+  klasor = mkdtempSync(join(tmpdir(), 'vq-denetci-'));
   [sunucu, tarayici] = await Promise.all([SinamaSunucusu.baslat(), tarayiciBaslat()]);
 });
 
 afterAll(async () => {
   await tarayici?.close();
   await sunucu?.kapat();
+  rmSync(klasor, { recursive: true, force: true });
 });
 
 const MM = 72 / 25.4;
 
-async function kartPdf(): Promise<Uint8Array> {
+async function pdf(sayfa: number, w: number, h: number): Promise<Uint8Array> {
   const belge = await PDFDocument.create();
-  belge.addPage([90 * MM, 50 * MM]).drawText('Kart', { x: 20, y: 40, size: 16 });
+  for (let i = 0; i < sayfa; i++) belge.addPage([w * MM, h * MM]).drawText(`Sayfa ${i + 1}`, { x: 20, y: 40, size: 16 });
   return belge.save();
+}
+
+const kartPdf = () => pdf(1, 90, 50);
+
+async function isEkleVeAc(p: Page, ad: string, icerik: Uint8Array): Promise<void> {
+  await p.locator('.isler').waitFor();
+  await dosyaBirak(p, '.workspace', [{ ad, tur: 'application/pdf', icerik }]);
+  await p.locator('.isler-satir', { hasText: ad }).locator('.job-ac').click();
+  await p.locator('.editor-host:not([hidden]) .duzen-ekrani .editor-is-adi', { hasText: ad }).waitFor();
 }
 
 const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani');
 const denetci = (p: Page) => duzen(p).getByRole('complementary', { name: 'Ayarlar' });
+const bildirim = (p: Page) => duzen(p).locator('.toast[role="status"]');
+
+/** The layout file as Ctrl+S writes it through the save dialog. */
+async function duzenDosyasi(p: Page, ad: string): Promise<{ config: Record<string, unknown> }> {
+  const yol = join(klasor, ad);
+  await sunucu.diyalogYanitla({ tur: 'kaydet', yol });
+  await duzen(p).locator('.editor-adim').click(); // the keys go to the editor, not to a field
+  await p.keyboard.press('Control+s');
+  await expect.poll(() => bildirim(p).textContent()).toBe('Düzen dosyası kaydedildi.');
+  return JSON.parse(readFileSync(yol, 'utf8')) as { config: Record<string, unknown> };
+}
+
 const ozet = async (p: Page) => (await denetci(p).locator('.settings-summary button').allTextContents()).join(' | ');
 
 describe('the inspector', () => {
@@ -92,6 +117,64 @@ describe('the inspector', () => {
       await denetci(p).getByRole('tab', { name: 'Düzen' }).click();
       expect(await gelismis.evaluate((d) => (d as HTMLDetailsElement).open)).toBe(false);
       await p.screenshot({ path: join(tmpdir(), 'vq-denetci-ozet.png') });
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('as a new user: a two-sided card on SRA3 with crop marks and a slug line, the job turned, from the panel alone', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    try {
+      await isEkleVeAc(p, 'kartvizit.pdf', await pdf(2, 90, 50));
+      const d = denetci(p);
+      await d.getByRole('group', { name: 'Düzen türü' }).getByRole('button', { name: 'Çok' }).click();
+      const kagit = d.getByRole('combobox', { name: 'Tabaka formatı' });
+      await kagit.scrollIntoViewIfNeeded();
+      await kagit.click();
+      await p.getByRole('option', { name: /^SRA3 \(/ }).click();
+      await d.getByRole('combobox', { name: 'Çift taraflı baskı' }).selectOption('horizontal');
+      await expect.poll(() => ozet(p)).toContain('çift yüz');
+
+      await d.getByRole('tab', { name: 'İşaretler' }).click();
+      await d.getByRole('checkbox', { name: 'Kesim işaretleri' }).check();
+      await d.locator('#kunye-ayarlari > summary').click();
+      await d.getByRole('checkbox', { name: 'Künyeyi tabakaya bas' }).check();
+      await d.getByRole('textbox', { name: 'Müşteri' }).fill('Ahmet Matbaa');
+      await expect.poll(() => d.locator('#kunye-ayarlari .hint strong').textContent()).toContain('Ahmet Matbaa');
+      await p.screenshot({ path: join(tmpdir(), 'vq-denetci-kunye.png') });
+
+      // "İşi çevir" in the rotation section turns the job by 90°.
+      await d.getByRole('tab', { name: 'Düzen' }).click();
+      const once = (await duzenDosyasi(p, 'once_duzen.json')).config;
+      await d.locator('#dondurme-ayarlari > summary').click();
+      await d.getByRole('button', { name: 'İşi çevir' }).click();
+      const dosya = (await duzenDosyasi(p, 'kartvizit_duzen.json')).config;
+      expect(dosya).toMatchObject({ mode: 'multi', sw: 320, sh: 450, duplex: true, backFlip: 'horizontal', marks: true });
+      expect(dosya.rotation).toBe(((once.rotation as number) + 90) % 360);
+      // The slug went to the bottom-left corner, 5 mm in (one 8 pt line is 3.5 mm high).
+      expect(dosya.slug).toMatchObject({ enabled: true, x: 5, y: 441.5 });
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('a 32-page booklet: the creep calculator applies 0,2 mm', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    try {
+      await isEkleVeAc(p, 'kitap.pdf', await pdf(32, 148, 210));
+      const d = denetci(p);
+      await d.getByRole('group', { name: 'Düzen türü' }).getByRole('button', { name: 'Kitapçık' }).click();
+      await d.getByRole('button', { name: 'Kaymayı hesapla' }).click();
+      const hesap = d.getByRole('group', { name: 'İç tabaka kaymasını hesapla' });
+      expect(await hesap.locator('.hint strong').textContent()).toBe('0,2 mm');
+      await hesap.getByRole('button', { name: 'Kaymayı uygula' }).click();
+      await expect.poll(() => d.getByRole('textbox', { name: 'İç tabaka kayması' }).inputValue()).toBe('0,2');
+      const dosya = await duzenDosyasi(p, 'kitap_duzen.json');
+      expect(dosya.config).toMatchObject({ mode: 'booklet', creep: 0.2 });
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
