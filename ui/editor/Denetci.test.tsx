@@ -47,7 +47,7 @@ function ciz(ek: Partial<DuzenAyarlari>, kategori: 'layout' | 'marks' | 'data' =
   const y = yonetici(ek);
   y.gorunumuDegistir({ category: kategori });
   return renderToStaticMarkup(
-    <Denetci y={y} g={y.anlik()} birim="mm" duzenTuruSec={() => undefined} mesgulIle={async (is) => is()} bilgiGuncelle={() => undefined} />,
+    <Denetci y={y} g={y.anlik()} birim="mm" duzenTuruSec={() => undefined} etiketDizimiSec={() => undefined} mesgulIle={async (is) => is()} bilgiGuncelle={() => undefined} />,
   );
 }
 
@@ -64,13 +64,15 @@ describe('the inspector as rendered', () => {
     ['booklet', { mode: 'booklet', order: [1, 2, null, null] }],
     ['mode none', { mode: 'none' }],
     ['label job several-up', { mode: 'multi', etiketIsi: true }],
+    ['label job without a layout', { mode: 'none', etiketIsi: true, sourceSize: false }],
+    ['sticker job', { mode: 'none', isTipi: 'sticker' }],
   ] as const)('%s: the sections the rules name, in their order', (_ad, ek) => {
     const c = { ...defaultLayoutConfig(2, 90, 50), sw: 320, sh: 450, ...ek } as DuzenAyarlari;
     const beklenen = gorunenBolumler(c);
     const h = ciz(ek as Partial<DuzenAyarlari>);
-    // Sections of other subsystems that are not in the program yet ("Dosyalar", "Dizim") are not drawn.
-    const yok = new Set(['Dosyalar', 'Dizim']);
-    if (c.mode === 'none') {
+    // "Dosyalar" waits for the add-files operation of the editor screen.
+    const yok = new Set(['Dosyalar']);
+    if (c.mode === 'none' && c.isTipi !== 'sticker') {
       expect(basliklar(h)).toEqual(beklenen.layout.filter((t) => !yok.has(t)));
       expect(h).not.toContain('role="tablist"');
     } else {

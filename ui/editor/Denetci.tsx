@@ -13,7 +13,7 @@ import { hasMixedPageSizes, pageGeometryAt } from '../imposition/sayfaGeometrisi
 import { orientationSuggestion } from '../imposition/sigdirma';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import { AyarOzeti } from './Denetimler';
-import { DuzenBolumu } from './DenetciDuzen';
+import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
 import { etiketIsiMi } from './duzenCekirdegi';
@@ -47,6 +47,7 @@ export interface DenetciOzellikleri {
   g: DuzenGorunumu;
   birim: Birim;
   duzenTuruSec: (mode: DuzenTuru) => void;
+  etiketDizimiSec: (secim: 'izgara' | 'sticker') => void;
   mesgulIle: (is: () => Promise<void>) => Promise<void>;
   bilgiGuncelle: (info: IsBilgileri) => void;
 }
@@ -83,7 +84,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -172,12 +173,14 @@ export function Denetci({ y, g, birim, duzenTuruSec, mesgulIle: disMesgul, bilgi
           'layout',
           tekSutun ? (
             <>
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
               <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
               <TekSutunBolumleri b={b} />
               <IsaretBolumleri b={b} tekSutun />
             </>
           ) : (
             <>
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
             </>

@@ -271,3 +271,24 @@ function DondurmeBolumu({ b, kapsam, setKapsam }: { b: DenetciBaglami; kapsam: D
   );
 }
 
+
+/** The label layout choice: a grid of same-size labels, or stickers traced from images. */
+export function DizimBolumu({ c, sec, mesgul }: { c: DuzenAyarlari; sec: (secim: 'izgara' | 'sticker') => void; mesgul: boolean }) {
+  const sticker = c.isTipi === 'sticker';
+  const izgara = c.mode !== 'none' && !sticker;
+  const dizimSekli = (c.sticker as { dizimSekli?: string } | undefined)?.dizimSekli;
+  return (
+    <AyarBolumu title="Dizim">
+      <div className="dizim-secimi" role="group" aria-label="Dizim">
+        <button type="button" className={izgara ? 'on' : undefined} aria-pressed={izgara} disabled={mesgul} onClick={() => !izgara && sec('izgara')}>
+          <strong>Izgara</strong>
+          <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
+        </button>
+        <button type="button" className={sticker ? 'on' : undefined} aria-pressed={sticker} disabled={mesgul} onClick={() => !sticker && sec('sticker')}>
+          <strong>Sticker</strong>
+          <span>{sticker && dizimSekli === 'izgara' ? 'Resimden bıçak izi, düzenli ızgara dizim' : 'Resimden bıçak izi, sıkı dizim'}</span>
+        </button>
+      </div>
+    </AyarBolumu>
+  );
+}
