@@ -1,7 +1,7 @@
 // The inspector as a user meets it: a card job laid out several-up from the right-hand panel alone
 // (mode, sheet, grid, bleed), one undo, and what the summary chips then say; a chip finds its field.
 
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -54,7 +54,9 @@ async function duzenDosyasi(p: Page, ad: string): Promise<{ config: Record<strin
   await sunucu.diyalogYanitla({ tur: 'kaydet', yol });
   await duzen(p).locator('.editor-adim').click(); // the keys go to the editor, not to a field
   await p.keyboard.press('Control+s');
-  await expect.poll(() => bildirim(p).textContent()).toBe('Düzen dosyası kaydedildi.');
+  // An earlier save's notice may still stand: the file itself tells that this one is done.
+  await expect.poll(() => existsSync(yol)).toBe(true);
+  expect(await bildirim(p).textContent()).toBe('Düzen dosyası kaydedildi.');
   return JSON.parse(readFileSync(yol, 'utf8')) as { config: Record<string, unknown> };
 }
 
@@ -116,6 +118,19 @@ describe('the inspector', () => {
       await denetci(p).getByRole('tab', { name: 'İşaretler' }).click();
       await denetci(p).getByRole('tab', { name: 'Düzen' }).click();
       expect(await gelismis.evaluate((d) => (d as HTMLDetailsElement).open)).toBe(false);
+
+      // Typing 3 columns is one step; one undo brings 2 back.
+      await sutun.fill('3');
+      await sutun.press('Tab');
+      await expect.poll(() => ozet(p)).toContain('3×5');
+      await geriAl.click();
+      await expect.poll(() => ozet(p)).toContain('2×5');
+      expect(await sutun.inputValue()).toBe('2');
+
+      // The source-box chip opens the closed sections around its select and focuses it.
+      await denetci(p).locator('.settings-summary button', { hasText: 'kaynak:' }).click();
+      await expect.poll(() => p.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Kaynak kutu');
+      expect(await gelismis.evaluate((d) => (d as HTMLDetailsElement).open)).toBe(true);
       await p.screenshot({ path: join(tmpdir(), 'vq-denetci-ozet.png') });
       expect(s.hatalar).toEqual([]);
     } finally {
