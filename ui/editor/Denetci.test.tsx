@@ -2,6 +2,7 @@ import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { SeciliSablon } from '../imposition/calismaAlani';
 import { tercihleriDuzelt } from '../imposition/tercihler';
 import { Denetci } from './Denetci';
 import { gorunenBolumler } from './denetciKurallari';
@@ -43,11 +44,11 @@ function yonetici(ek: Partial<DuzenAyarlari>): DuzenYoneticisi {
   });
 }
 
-function ciz(ek: Partial<DuzenAyarlari>, kategori: 'layout' | 'marks' | 'data' = 'layout'): string {
+function ciz(ek: Partial<DuzenAyarlari>, kategori: 'layout' | 'marks' | 'data' = 'layout', sablon: SeciliSablon | null = null): string {
   const y = yonetici(ek);
   y.gorunumuDegistir({ category: kategori });
   return renderToStaticMarkup(
-    <Denetci y={y} g={y.anlik()} birim="mm" duzenTuruSec={() => undefined} etiketDizimiSec={() => undefined} mesgulIle={async (is) => is()} bilgiGuncelle={() => undefined} />,
+    <Denetci y={y} g={y.anlik()} birim="mm" duzenTuruSec={() => undefined} etiketDizimiSec={() => undefined} sablon={sablon} mesgulIle={async (is) => is()} bilgiGuncelle={() => undefined} />,
   );
 }
 
@@ -102,5 +103,12 @@ describe('the inspector as rendered', () => {
     expect(ciz({ mode: 'booklet' })).not.toContain('inspector-quick');
     expect(ciz({ mode: 'multi', rotation: 90 })).toContain('↻ 90° çevrilmiş');
     expect(ciz({ mode: 'none', rotation: 90 })).not.toContain('çevrilmiş');
+  });
+
+  it('with a template the title is only for screen readers and the template badge ends the row', () => {
+    const h = ciz({ mode: 'multi' }, 'layout', { ad: "Kartvizit 90x50", durum: "ayni" });
+    expect(h).toContain('<h2 class="gorunmez">Düzen ayarları</h2>');
+    expect(h).toContain('class="sablon-rozeti"');
+    expect(ciz({ mode: 'multi' })).toContain('<h2>Düzen ayarları</h2>');
   });
 });

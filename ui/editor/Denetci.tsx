@@ -12,6 +12,8 @@ import { buildSheetFaces } from '../imposition/miktar';
 import { hasMixedPageSizes, pageGeometryAt } from '../imposition/sayfaGeometrisi';
 import { orientationSuggestion } from '../imposition/sigdirma';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
+import type { SeciliSablon } from '../imposition/calismaAlani';
+import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
 import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
@@ -48,6 +50,8 @@ export interface DenetciOzellikleri {
   birim: Birim;
   duzenTuruSec: (mode: DuzenTuru) => void;
   etiketDizimiSec: (secim: 'izgara' | 'sticker') => void;
+  /** The applied template, when there is one. */
+  sablon?: SeciliSablon | null;
   mesgulIle: (is: () => Promise<void>) => Promise<void>;
   bilgiGuncelle: (info: IsBilgileri) => void;
 }
@@ -84,7 +88,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -132,7 +136,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, mesgulIle:
   return (
     <aside className="inspector" aria-label="Ayarlar">
       <div className="panel-title">
-        <h2 className={y.etkin.sablonAdi ? 'gorunmez' : undefined}>{etiket ? 'Etiket ayarları' : 'Düzen ayarları'}</h2>
+        <h2 className={sablon ? 'gorunmez' : undefined}>{etiket ? 'Etiket ayarları' : 'Düzen ayarları'}</h2>
         {cip && (
           <button
             type="button"
@@ -143,7 +147,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, mesgulIle:
             {cip} çevrilmiş
           </button>
         )}
-        {!y.etkin.sablonAdi && <SlidersHorizontal size={16} aria-hidden="true" />}
+        {sablon ? <SablonRozeti s={sablon} /> : <SlidersHorizontal size={16} aria-hidden="true" />}
       </div>
       {seciliGeo && (
         <p className="hint secili-sayfa-durumu">

@@ -33,6 +33,7 @@ import {
   uzunluk,
   type KunyeOrtami,
 } from './denetciKurallari';
+import { ilkSayfaOlcusu } from './duzenCekirdegi';
 import type { IsBilgileri } from './isKaydi';
 import { metinGenisligi } from './yardimcilar';
 
@@ -57,7 +58,7 @@ function TasmaBolumu({ b }: { b: DenetciBaglami }) {
   const oto = otoTasmaAcikMi(c.otoTasma);
   const algilanan = b.y.is.source.detectedBleed;
   const u = UNIT_LABELS[birim];
-  const P = b.y.is.source.firstPageMm;
+  const P = ilkSayfaOlcusu(c, b.y.is.source.firstPageMm);
   return (
     <AyarBolumu title="Taşma ve işaretler">
       {!oto && <AcmaKapama label="PDF'deki mevcut taşmayı kullan" value={c.bleed > 0} change={(on) => degistir(mevcutTasmaYamasi(on, algilanan))} />}

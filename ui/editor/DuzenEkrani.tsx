@@ -354,7 +354,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         </p>
       </div>
 
-      <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+      <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
 
       <input
         ref={dosyaGirdisi}
