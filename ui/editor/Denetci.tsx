@@ -1,5 +1,6 @@
-// The inspector: the right-hand settings panel of the job editor. Title, category tabs, summary
-// chips that jump to their setting, the quick layout buttons, and the scrolling list of sections.
+// The inspector: the right-hand settings panel of the job editor (its content; the frame gives it
+// its aside). Title, category tabs, summary chips that jump to their setting, the quick layout
+// buttons, and the scrolling list of sections.
 // Sections of the categories not shown stay mounted (hidden), so their open or closed state
 // survives a tab switch. Every control edits through the editor's change function.
 
@@ -134,7 +135,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     );
 
   return (
-    <aside className="inspector" aria-label="Ayarlar">
+    <div className="denetci">
       <div className="panel-title">
         <h2 className={sablon ? 'gorunmez' : undefined}>{etiket ? 'Etiket ayarları' : 'Düzen ayarları'}</h2>
         {cip && (
@@ -193,7 +194,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
         {!tekSutun && bolum('marks', <IsaretBolumleri b={b} />)}
         {!tekSutun && !sticker && bolum('data', <p className="hint">Değişken veri paneli bu sürümde yok.</p>)}
       </div>
-    </aside>
+    </div>
   );
 }
 

@@ -354,7 +354,9 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         </p>
       </div>
 
-      <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+      <aside className="inspector" aria-label="Ayarlar">
+        <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+      </aside>
 
       <input
         ref={dosyaGirdisi}
