@@ -111,4 +111,45 @@ describe('the inspector as rendered', () => {
     expect(h).toContain('class="sablon-rozeti"');
     expect(ciz({ mode: 'multi' })).toContain('<h2>Düzen ayarları</h2>');
   });
+
+  it('every optional control drawn at once: spine with hinges, brochure, strip, slug, duplex with a fixed face, inset and scale', () => {
+    const h = ciz(
+      {
+        mode: 'multi',
+        pattern: 'repeat',
+        duplex: true,
+        backFlip: 'horizontal',
+        fixedFront: 1,
+        marks: true,
+        bleed: 3,
+        contentInset: 4,
+        scale: 'manual',
+        strip: true,
+        stripLength: 'short',
+        brosur: { tur: 'sargi', yon: 'dikey', kisa: 2 },
+        spine: { enabled: true, anchor: 'left', width: 10, backWidth: 40, hinge: true },
+        slug: { ...defaultLayoutConfig(1, 90, 50).slug, enabled: true, y: 12 },
+      },
+      'marks',
+    );
+    expect(h).toContain('aria-label="Kullanılacak mevcut taşma"');
+    expect(h).toContain('Paneller (mm) · dış yüz: 28,7 · 30,7 · 30,7 · iç yüz: 30,7 · 30,7 · 28,7.');
+    expect(h).toContain('Arka: 40,0 mm · Sırt: 10,0 mm · Ön: 40,0 mm');
+    expect(h).toContain('Soldan: pilyaj 34,0 · sırt 40,0 · sırt 50,0 · pilyaj 56,0 mm');
+    expect(h).toContain('aria-label="Ölçüm şeridi gözleri"');
+    expect(h).toContain('>Sol</button>');
+    expect(h).toContain('Tabaka 1&#x27;de basılacak: ');
+    expect(h).toContain('Ön yüz hep 1. sayfa; kalan 1 sayfa arka yüzlerde sırayla basılır.');
+    expect(h).toContain('aria-label="Ölçek yüzdesi"');
+    expect(h).toContain('İçerik kutusu: 82 × 42 mm.');
+  });
+
+  it('a booklet of two signatures: binding, signature, gutter, creep and its calculator, the split switch, the sewing hint', () => {
+    const h = ciz({ mode: 'booklet', order: [1, 2, null, null, null, null, null, null], signature: 4 });
+    for (const ad of ['Cilt yönü', 'Forma', 'Sırt boşluğu', 'İç tabaka kayması']) expect(h).toContain(`aria-label="${ad}"`);
+    expect(h).toContain('Kaymayı hesapla');
+    expect(h).toContain('Formalar sırayla toplanır');
+    expect(h).toContain('<span>Her formayı ayrı PDF kaydet</span>');
+    expect(h).toContain('2 forma var. Açıkken dışa aktarımda her forma kendi dosyası olur (Kart_forma-1.pdf…) ve sırayla kaydetme penceresi açılır.');
+  });
 });
