@@ -20,7 +20,7 @@ import { KISAYOLLAR, kisayolluBaslik } from '../shell/klavye';
 import type { DuzenleyiciOzellikleri } from '../shell/UygulamaKabugu';
 import { IsGorunumu } from '../shell/UygulamaKabugu';
 import { SeciliSablonAdi } from './CalismaAlaniParcalari';
-import { AyarOzeti, DuzenTuruKartlari } from './Denetimler';
+import { Denetci } from './Denetci';
 import { DUZEN_KAYDEDILDI, DUZEN_KAYDEDILEMEDI, duzenDosyasiAdi, duzenDosyasiMetni, duzenDosyasiniCoz } from './duzenDosyasi';
 import { ilkSayfaOlcusu } from './duzenCekirdegi';
 import { duzenKisayolu, yaziAlaniMi } from './duzenKisayollari';
@@ -348,13 +348,15 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             </div>
           </section>
         )}
-        <DuzenTuruKartlari value={etkin.mode} change={duzenTuruSec} />
-        <AyarOzeti config={etkin} birim={birim} git={(kategori) => y.gorunumuDegistir({ category: kategori === 'marks' ? 'marks' : 'layout' })} />
         <IsGorunumu {...p} />
         <p className="editor-adim" aria-live="polite">
           Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
         </p>
       </div>
+
+      <aside className="inspector" aria-label="Ayarlar">
+        <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+      </aside>
 
       <input
         ref={dosyaGirdisi}

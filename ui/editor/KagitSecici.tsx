@@ -75,7 +75,13 @@ export function PaperPicker({ width, height, saved, onChange, onAdd }: PaperPick
 
   useEffect(() => {
     if (!d.acik) return;
-    liste.current?.querySelector('[data-imlec="1"]')?.scrollIntoView({ block: 'nearest' });
+    // Scrolls the list alone: scrollIntoView would also scroll a panel around the picker, and
+    // that scroll closes the list.
+    const l = liste.current;
+    const el = l?.querySelector<HTMLElement>('[data-imlec="1"]');
+    if (!l || !el) return;
+    if (el.offsetTop < l.scrollTop) l.scrollTop = el.offsetTop;
+    else if (el.offsetTop + el.offsetHeight > l.scrollTop + l.clientHeight) l.scrollTop = el.offsetTop + el.offsetHeight - l.clientHeight;
   }, [d.acik, d.imlec]);
 
   useEffect(() => {

@@ -1,0 +1,243 @@
+// The inspector: the right-hand settings panel of the job editor (its content; the frame gives it
+// its aside). Title, category tabs, summary chips that jump to their setting, the quick layout
+// buttons, and the scrolling list of sections.
+// Sections of the categories not shown stay mounted (hidden), so their open or closed state
+// survives a tab switch. Every control edits through the editor's change function.
+
+import { SlidersHorizontal } from 'lucide-react';
+import { useMemo, useRef, useState, type ReactNode } from 'react';
+
+import type { Birim } from '../imposition/birimler';
+import type { DuzenAyarlari, DuzenTuru } from '../imposition/duzenAyarlari';
+import { buildSheetFaces } from '../imposition/miktar';
+import { hasMixedPageSizes, pageGeometryAt } from '../imposition/sayfaGeometrisi';
+import { orientationSuggestion } from '../imposition/sigdirma';
+import type { TabakaYuzu } from '../imposition/tabakaTurleri';
+import type { SeciliSablon } from '../imposition/calismaAlani';
+import { SablonRozeti } from './CalismaAlaniParcalari';
+import { AyarOzeti } from './Denetimler';
+import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
+import { IsaretBolumleri } from './DenetciIsaretler';
+import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
+import { etiketIsiMi } from './duzenCekirdegi';
+import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, type Kategori } from './denetciKurallari';
+import type { DuzenGorunumu, DuzenYoneticisi } from './duzenYoneticisi';
+import type { IsBilgileri } from './isKaydi';
+import { donmeCipi, type YazilanSayi } from './yardimcilar';
+
+/** What every section of the panel reads and calls. */
+export interface DenetciBaglami {
+  y: DuzenYoneticisi;
+  g: DuzenGorunumu;
+  /** The effective configuration (what the preview shows). */
+  c: DuzenAyarlari;
+  birim: Birim;
+  degistir: (yama: Partial<DuzenAyarlari>) => boolean;
+  /** The faces of the layout, or none when it cannot be built. */
+  yuzler: TabakaYuzu[] | null;
+  yuzHatasi: string;
+  karisik: boolean;
+  mesgul: boolean;
+  /** Runs a long operation with the editor marked busy. */
+  mesgulIle: (is: () => Promise<void>) => Promise<void>;
+  ayaraGit: (kategori: Kategori, etiket: string) => void;
+  /** Edits the job record's information (customer, reference, notes), not the layout. */
+  bilgiGuncelle: (info: IsBilgileri) => void;
+}
+
+export interface DenetciOzellikleri {
+  y: DuzenYoneticisi;
+  g: DuzenGorunumu;
+  birim: Birim;
+  duzenTuruSec: (mode: DuzenTuru) => void;
+  etiketDizimiSec: (secim: 'izgara' | 'sticker') => void;
+  /** The applied template, when there is one. */
+  sablon?: SeciliSablon | null;
+  mesgulIle: (is: () => Promise<void>) => Promise<void>;
+  bilgiGuncelle: (info: IsBilgileri) => void;
+}
+
+function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
+  if (c.mode === 'none' && c.isTipi === 'sticker') return { yuzler: null, hata: '' };
+  try {
+    return { yuzler: buildSheetFaces(c), hata: '' };
+  } catch (e) {
+    return { yuzler: null, hata: e instanceof Error ? e.message : String(e) };
+  }
+}
+
+/**
+ * Finds the control of a setting inside the section list: the first label, ".control" or ".toggle"
+ * whose text starts with the label or that holds an input or select named by it, not inside a hidden
+ * element; opens the sections around it, brings it to the middle and focuses its field.
+ */
+export function ayariBul(liste: HTMLElement, etiket: string): HTMLElement | null {
+  const adaylar = liste.querySelectorAll<HTMLElement>('label, .control, .toggle');
+  for (const el of adaylar) {
+    if (el.closest('[hidden]')) continue;
+    const metin = (el.textContent ?? '').trim();
+    const alan = [...el.querySelectorAll<HTMLInputElement | HTMLSelectElement>('input, select')].some((i) => i.getAttribute('aria-label') === etiket);
+    if (metin.startsWith(etiket) || alan) return el;
+  }
+  return null;
+}
+
+function ayaraOdaklan(el: HTMLElement): void {
+  for (let d = el.closest('details'); d; d = d.parentElement?.closest('details') ?? null) d.open = true;
+  el.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
+  const alan = el.querySelector<HTMLElement>('input, select') ?? el.querySelector<HTMLElement>('button') ?? el;
+  alan.focus({ preventScroll: true });
+}
+
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+  const mesgul = g.mesgul !== '';
+  const mesgulIle = (is: () => Promise<void>) =>
+    disMesgul(async () => {
+      y.mesgulYaz('Ölçülüyor');
+      try {
+        await is();
+      } finally {
+        y.mesgulYaz('');
+      }
+    });
+  const c = y.etkin;
+  const liste = useRef<HTMLDivElement>(null);
+  const [kapsam, setKapsam] = useState<DondurmeKapsami>('all');
+  const [yazilan, setYazilan] = useState<YazilanSayi | null>(null);
+  const { yuzler, hata: yuzHatasi } = useMemo(() => yuzleriKur(c), [c]);
+  const karisik = hasMixedPageSizes(c);
+  const etiket = etiketIsiMi(c);
+  const sticker = stickerIsiMi(c);
+  const sekme = sekmeler(c);
+  const kategori: Kategori = sticker ? (g.category === 'marks' ? 'marks' : 'layout') : g.category;
+
+  const ayaraGit = (k: Kategori, e: string) => {
+    y.gorunumuDegistir({ category: k });
+    setTimeout(() => {
+      const el = liste.current && ayariBul(liste.current, e);
+      if (el) ayaraOdaklan(el);
+    }, 0);
+  };
+
+  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle };
+
+  const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
+  const S = g.selected;
+  const seciliGeo = karisik && !sticker ? pageGeometryAt(c, S) : undefined;
+  const u = birim === 'mm' ? 'mm' : birim === 'cm' ? 'cm' : 'inç';
+
+  const tekSutun = c.mode === 'none' && !sticker;
+  const bolum = (k: Kategori, icerik: ReactNode) =>
+    tekSutun ? icerik : (
+      <div className="inspector-kategori" data-kategori={k} hidden={k !== kategori}>
+        {icerik}
+      </div>
+    );
+
+  return (
+    <div className="denetci">
+      <div className="panel-title">
+        <h2 className={sablon ? 'gorunmez' : undefined}>{etiket ? 'Etiket ayarları' : 'Düzen ayarları'}</h2>
+        {cip && (
+          <button
+            type="button"
+            className="cip-yon"
+            title="İş tabakada döndürülmüş — yönünü seçmek için tıkla"
+            onClick={() => ayaraGit('layout', c.mode === 'multi' && !karisik ? 'İşin yönü' : 'Neyi döndüreyim')}
+          >
+            {cip} çevrilmiş
+          </button>
+        )}
+        {sablon ? <SablonRozeti s={sablon} /> : <SlidersHorizontal size={16} aria-hidden="true" />}
+      </div>
+      {seciliGeo && (
+        <p className="hint secili-sayfa-durumu">
+          {`Seçili sayfa ${S + 1}: ${uzunluk(seciliGeo.width, birim)} × ${uzunluk(seciliGeo.height, birim)} ${u} · Taşma: ${uzunluk(seciliGeo.bleed, birim)} ${u}`}
+        </p>
+      )}
+      {sekme.length > 0 && (
+        <nav className="inspector-tabs" role="tablist" aria-label="Ayar kategorileri">
+          {sekme.map((s) => (
+            <button
+              key={s.kategori}
+              type="button"
+              role="tab"
+              aria-selected={s.kategori === kategori}
+              className={s.kategori === kategori ? 'secili' : undefined}
+              onClick={() => y.gorunumuDegistir({ category: s.kategori })}
+            >
+              {s.ad}
+            </button>
+          ))}
+        </nav>
+      )}
+      {!sticker && <AyarOzeti config={c} birim={birim} git={(k, e) => ayaraGit(k === 'marks' ? 'marks' : 'layout', e)} />}
+      {c.mode === 'multi' && <HizliDugmeler b={b} yazilan={yazilan} />}
+      <div className="inspector-scroll" ref={liste}>
+        {bolum(
+          'layout',
+          tekSutun ? (
+            <>
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
+              <TekSutunBolumleri b={b} />
+              <IsaretBolumleri b={b} tekSutun />
+            </>
+          ) : (
+            <>
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
+              {!sticker && <TabakaBolumleri b={b} />}
+            </>
+          ),
+        )}
+        {!tekSutun && bolum('marks', <IsaretBolumleri b={b} />)}
+        {!tekSutun && !sticker && bolum('data', <p className="hint">Değişken veri paneli bu sürümde yok.</p>)}
+      </div>
+    </div>
+  );
+}
+
+function HizliDugmeler({ b, yazilan }: { b: DenetciBaglami; yazilan: YazilanSayi | null }) {
+  const { c, karisik } = b;
+  if (karisik) {
+    const yuz = b.yuzler?.[b.g.face] ?? b.yuzler?.[0];
+    const yer = yuz ? yuz.cells.filter((x) => x.page !== null).length : 0;
+    return (
+      <div className="inspector-quick hizli-satir">
+        <button type="button" className={'optimize' + (b.yuzHatasi ? ' optimize-warn' : '')} disabled={!!b.yuzHatasi} onClick={() => b.degistir({ mode: 'multi' })}>
+          {b.yuzHatasi ? 'Montajla · Yerleşim yapılamıyor' : `Montajlı: ${yer} adet · Sayfaya göre ebat`}
+        </button>
+        {b.yuzHatasi && (
+          <p className="hint" role="status">
+            {b.yuzHatasi}
+          </p>
+        )}
+      </div>
+    );
+  }
+  const { ikili, dugmeler } = hizliDugmeler(c, orientationSuggestion(c), yazilan);
+  return (
+    <div className={'inspector-quick hizli-satir' + (ikili ? ' ikili' : '')}>
+      {dugmeler.map((d) => (
+        <button
+          key={d.tur}
+          type="button"
+          className={d.sinif}
+          title={d.ipucu}
+          disabled={!d.yama}
+          onClick={() => d.yama && b.degistir(d.yama)}
+        >
+          {ikili && d.ust ? (
+            <>
+              <small>{d.ust}</small>
+              <strong>{d.alt}</strong>
+            </>
+          ) : (
+            d.metin
+          )}
+        </button>
+      ))}
+    </div>
+  );
+}
