@@ -267,8 +267,14 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
       typeof BroadcastChannel === 'undefined' ? null : (new BroadcastChannel(ACIK_ISLER_KANALI) as unknown as YayinKanali),
     pencere: pencereEntegrasyonu(),
     cokmeBildirimi: async () => {
-      const son = sonBildirilecekCokme(await cokmeKayitlariniOku());
-      return son ? cokmeBildirimMetni(son) : null;
+      try {
+        const son = sonBildirilecekCokme(await cokmeKayitlariniOku());
+        return son ? cokmeBildirimMetni(son) : null;
+      } finally {
+        // The records are read (and so removed): a state the desktop smoke test waits for before
+        // it ends the web process again, whatever the machine's speed.
+        if (typeof document !== 'undefined') document.documentElement.dataset.cokmeKayitlari = 'okundu';
+      }
     },
   });
 }

@@ -56,6 +56,8 @@ const yukleme = Number(sessionStorage.getItem("velmarquin-duman-yukleme") ?? "0"
 sessionStorage.setItem("velmarquin-duman-yukleme", String(yukleme));
 const cokmeBildirimi = yukleme > 1 && ekran === "kabuk"
   ? await durumuBekle(() => document.querySelector(".error-banner")?.textContent || null) : null;
+// The page has read (and so removed) the host's crash records before anything ends its process.
+if (ekran === "kabuk") await durumuBekle(() => document.documentElement.dataset.cokmeKayitlari || null);
 // With the maker's addresses left empty nothing leaves the page's own origin, also after the
 // problem-report and update timers had their time.
 if (yukleme === 1) await new Promise((r) => setTimeout(r, 2500));
