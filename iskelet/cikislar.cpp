@@ -34,9 +34,23 @@ IskeletSonucu<Tamam> bellege_ekle(std::vector<uint8_t>& veri, Metin baytlar) {
   return Tamam{};
 }
 
+// Reserves room for `bayt` more bytes; without the memory the vector stays as it is.
+void bellekte_yer_ayir(std::vector<uint8_t>& veri, uint64_t bayt) {
+  if (bayt <= veri.capacity() - veri.size() || bayt > veri.max_size() - veri.size()) return;
+  try {
+    veri.reserve(veri.size() + static_cast<size_t>(bayt));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
 }  // namespace
 
 IskeletSonucu<Tamam> BellekCikisi::yaz(Metin baytlar) { return bellege_ekle(veri, baytlar); }
+
+void BellekCikisi::yer_ayir(uint64_t bayt) { bellekte_yer_ayir(veri, bayt); }
+
+void SinirliBellekCikisi::yer_ayir(uint64_t bayt) { bellekte_yer_ayir(veri, std::min(bayt, kalan_)); }
 
 IskeletSonucu<Tamam> SinirliBellekCikisi::yaz(Metin baytlar) {
   if (baytlar.size() > kalan_) return IskeletHatasi::girdi_cikti(0, cok_buyuk_metni);

@@ -26,12 +26,18 @@ class CiktiHedefi {
  public:
   virtual ~CiktiHedefi() = default;
   virtual IskeletSonucu<Tamam> yaz(Metin baytlar) = 0;
+  // A hint from the writer: about this many more bytes are coming. A memory sink makes room for
+  // them at once instead of growing by doubling (every doubling copies all that is held and
+  // touches fresh pages); a sink that cannot use the hint ignores it, and so does one that cannot
+  // get the memory (the writes then grow it as before).
+  virtual void yer_ayir(uint64_t bayt) { (void)bayt; }
 };
 
 // A growable vector. Running out of memory is an input/output failure, not an exception.
 class BellekCikisi final : public CiktiHedefi {
  public:
   IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  void yer_ayir(uint64_t bayt) override;
   std::vector<uint8_t> veri;
 };
 
@@ -45,6 +51,8 @@ class SinirliBellekCikisi final : public CiktiHedefi {
  public:
   explicit SinirliBellekCikisi(uint64_t sinir = onizleme_siniri) : kalan_(sinir) {}
   IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  // Makes room for at most what is still allowed.
+  void yer_ayir(uint64_t bayt) override;
   uint64_t kalan() const { return kalan_; }
   std::vector<uint8_t> veri;
 
@@ -94,6 +102,8 @@ class CiktiKanali final : public BaytYazici {
   IskeletSonucu<Tamam> sayi_yaz(uint64_t n);
   // Moves the buffered bytes into the sink.
   IskeletSonucu<Tamam> bosalt();
+  // Passes the writer's estimate of the bytes still to come on to the sink (CiktiHedefi::yer_ayir).
+  void yer_ayir(uint64_t bayt) { hedef_.yer_ayir(bayt); }
 
   uint64_t konum() const { return konum_; }
   CiktiHedefi& hedef() { return hedef_; }

@@ -157,12 +157,13 @@ struct OkunanNesne {
   std::unique_ptr<IskeletHatasi> hata;  // the read failed: the skeleton fails when it comes to it
   bool okundu = false;
   bool yazilmaz = false;                // a cross-reference or object stream
+  bool butun_olabilir = false;          // a stream that may be written whole (else a placeholder)
   uint16_t kusak = 0;
   uint32_t ref_duz = 0, ref_parca = 0;  // counts of references, from ref_bas in the pool
   uint64_t ref_bas = 0;
   std::string metin;
   std::optional<Akis> akis;
-  std::unique_ptr<std::string> veri;    // the stored data of a stream that may be written whole
+  std::unique_ptr<std::vector<uint8_t>> veri;  // the stored data of a stream that may be written whole
 };
 
 class IskeletYazici {
@@ -180,6 +181,7 @@ class IskeletYazici {
       return Referanslar{havuz.subspan(k->ref_bas, k->ref_duz), havuz.subspan(k->ref_bas + k->ref_duz, k->ref_parca)};
     });
     std::vector<uint32_t>().swap(ref_havuzu_);
+    k_.yer_ayir(yazilacak_tahmini());
     DENE(pdf_basligi_yaz(k_, o_.surum()));
     for (size_t i = 0; i < numaralar.size(); ++i) {
       OkunanNesne& k = okunan_[i];
@@ -192,6 +194,30 @@ class IskeletYazici {
   }
 
  private:
+  // About the bytes the skeleton will take, never less, so that a memory sink holds them without
+  // growing: per object its header, text, end and table line; per stream its new /Length and
+  // keywords (a placeholder's entry and marker line instead), and the data of what is written
+  // whole. Private data that become placeholders are counted whole: a little more, never less.
+  uint64_t yazilacak_tahmini() const {
+    const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    auto basamak = [](uint64_t n) {
+      uint64_t b = 1;
+      while (n >= 10) n /= 10, ++b;
+      return b;
+    };
+    uint64_t t = 1024;  // the file's header, the table's head and the trailer
+    for (size_t i = 0; i < okunan_.size(); ++i) {
+      const OkunanNesne& k = okunan_[i];
+      if (!k.okundu || k.yazilmaz) continue;
+      t += basamak(numaralar[i]) + basamak(k.kusak) + 5 + k.metin.size() + nesne_sonu.size() + 20;
+      if (!k.akis) continue;
+      if (k.veri) t += 48 + k.veri->size();
+      else if (k.butun_olabilir) t += 48 + k.akis->uzunluk;
+      else t += 160;
+    }
+    return t;
+  }
+
   OkunanNesne* bul(uint32_t no) {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
     auto it = std::lower_bound(numaralar.begin(), numaralar.end(), no);
@@ -247,11 +273,11 @@ class IskeletYazici {
     if (n->akis_mi()) {
       k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
       const uint64_t L = n->akis->uzunluk;
-      const bool butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
-      if (!k.yazilmaz && butun_olabilir && L <= kBellekteTutulanAkis) {
+      k.butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
+      if (!k.yazilmaz && k.butun_olabilir && L <= kBellekteTutulanAkis) {
         auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
         if (!h) return std::move(h).hata();
-        k.veri = std::make_unique<std::string>(h->bayt.begin(), h->bayt.end());
+        k.veri = std::make_unique<std::vector<uint8_t>>(std::move(h->bayt));
       }
     }
     if (!k.yazilmaz) k.metin = std::move(n->kaynak_metni);
@@ -273,7 +299,7 @@ class IskeletYazici {
     auto deger = metinden_deger_oku(n.kaynak_metni);
     if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
     n.deger = std::move(std::get<0>(deger));
-    const std::string* veri = o.veri.get();
+    const std::vector<uint8_t>* veri = o.veri.get();
     DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
     const uint64_t L = n.akis->uzunluk;
     if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
@@ -283,12 +309,12 @@ class IskeletYazici {
     return yer_tutucu_yaz(n, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::string* veri) {
+  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::vector<uint8_t>* veri) {
     DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
     if (veri) {
       if (veri->size() < n.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
-      DENE(k_.yaz(*veri));
+      DENE(k_.yaz(Metin(reinterpret_cast<const char*>(veri->data()), veri->size())));
     } else {
       DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
     }

@@ -259,5 +259,50 @@ TEST(Iskelet, BuildingReadsTheFileAboutOnce) {
   EXPECT_EQ(iskelet.xref().numaralar(), o->xref().numaralar());
 }
 
+// A memory sink that records the writer's estimate and what was written after it.
+class TahminSayan final : public CiktiHedefi {
+ public:
+  IskeletSonucu<Tamam> yaz(Metin b) override {
+    yazilan += b.size();
+    return Tamam{};
+  }
+  void yer_ayir(uint64_t bayt) override {
+    ++tahmin_sayisi;
+    tahmin = bayt;
+    yazilan_once = yazilan;
+  }
+  uint64_t yazilan = 0, yazilan_once = 0, tahmin = 0;
+  int tahmin_sayisi = 0;
+};
+
+// The skeleton tells its sink once, before writing, about how large it will be, so that a memory
+// sink is sized once instead of growing by doubling: never less than it writes, and not much
+// more. Placeholder data are not counted (a 1 MiB image writes a short marker), a large stream
+// that stays whole is.
+TEST(Iskelet, TellsTheSinkItsSizeBeforeWriting) {
+  struct Durum {
+    const char* ad;
+    std::string pdf;
+  };
+  PdfUretici buyuk = belge("/Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R");
+  buyuk.akis(4, resim_sozlugu(1024, 1024), desen(1'048'576, 'a'));  // a placeholder
+  buyuk.akis(5, "", std::string(2'500'000, 'q'));                     // whole, not kept in memory
+  const Durum durumlar[] = {
+      {"pages with images", test::cok_sayfali_belge(2'000, 10, 1)},
+      {"pages without images", test::cok_sayfali_belge(500)},
+      {"a placeholder and a large whole stream", bitir(buyuk, 6)},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    auto o = test::bellekten_ac(std::vector<uint8_t>(d.pdf.begin(), d.pdf.end()));
+    TahminSayan s;
+    ASSERT_TRUE(iskelet_yaz(o, {}, s));
+    EXPECT_EQ(s.tahmin_sayisi, 1);
+    EXPECT_EQ(s.yazilan_once, 0u);
+    EXPECT_GE(s.tahmin, s.yazilan);
+    EXPECT_LE(s.tahmin, s.yazilan + s.yazilan / 2 + 4096);
+  }
+}
+
 }  // namespace
 }  // namespace velmarquin::iskelet

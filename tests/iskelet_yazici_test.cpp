@@ -177,6 +177,31 @@ TEST(Cikis, CappedMemorySinkAtItsCapAndOneByteOver) {
   }
 }
 
+// The size hint makes room once; the capped sink never makes room beyond its cap, and a hint too
+// large to hold leaves the sink as it was.
+TEST(Cikis, MemorySinksMakeRoomForTheHintedSize) {
+  BellekCikisi b;
+  CiktiKanali k(b);
+  k.yer_ayir(10'000);
+  EXPECT_GE(b.veri.capacity(), 10'000u);
+  const uint8_t* bas = b.veri.data();
+  for (int i = 0; i < 1'000; ++i) ASSERT_TRUE(k.yaz("0123456789"));
+  ASSERT_TRUE(k.bosalt());
+  EXPECT_EQ(b.veri.size(), 10'000u);
+  EXPECT_EQ(b.veri.data(), bas);  // filled in place, never moved
+  b.yer_ayir(UINT64_MAX);         // more than a vector can hold: ignored
+  EXPECT_EQ(b.veri.size(), 10'000u);
+
+  SinirliBellekCikisi s(100);
+  s.yer_ayir(1'000'000);
+  EXPECT_LE(s.veri.capacity(), 100u);
+  EXPECT_GE(s.veri.capacity(), 100u);
+  ASSERT_TRUE(s.yaz("abc"));
+  s.yer_ayir(1'000'000);  // the rest of the cap
+  EXPECT_EQ(s.veri.capacity(), 100u);
+  EXPECT_EQ(s.kalan(), 97u);
+}
+
 TEST(Cikis, ChannelBuffersSmallWritesAndPassesLargeOnes) {
   class Sayan final : public CiktiHedefi {
    public:
