@@ -223,6 +223,13 @@ void ekle(Sonuc& s, std::pair<double, double> o) {
 int main(int argc, char** argv) {
   int sayfa = argc > 1 ? std::atoi(argv[1]) : 5000;
   int tekrar = argc > 2 ? std::atoi(argv[2]) : 5;
+  // Optional third argument: the jobs to run, comma separated, from "al,coz,qpdf,iskelet,sayfa,doldur"
+  // (default all). Open-and-fetch runs whenever the skeleton does: it is the skeleton's anchor.
+  const std::string secim = argc > 3 ? std::string(",") + argv[3] + "," : "";
+  auto is_var = [&](const char* ad) {
+    return secim.empty() || secim.find(std::string(",") + ad + ",") != std::string::npos ||
+           (std::string(ad) == "al" && secim.find(",iskelet,") != std::string::npos);
+  };
   fs::path klasor = fs::temp_directory_path() / ("vq-bench-" + std::to_string(getpid()));
   fs::create_directories(klasor);
   fs::path kaynak = klasor / "kaynak.pdf";
@@ -258,20 +265,36 @@ int main(int argc, char** argv) {
     });
     Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool, dol, cp;
     for (int i = 0; i < tekrar; ++i) {
-      ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
-      if (mutool) ekle(mshow, cocukta_olc([&] { return arac({"mutool", "show", y, "grep"}); }));
-      ekle(isk, cocukta_olc([&] { return iskelet(yol); }));
-      if (mutool) ekle(mclean, cocukta_olc([&] { return arac({"mutool", "clean", y, cikti}); }));
-      ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
-      ekle(q, cocukta_olc([&] { return arac({"qpdf", "--check", y}); }));
-      ekle(sayfa_biz, cocukta_olc([&] { return sayfa_cikar(yol, sayfa); }));
-      ekle(sayfa_qpdf, cocukta_olc([&] { return arac({"qpdf", "--empty", "--pages", y, n, "--", cikti}); }));
-      if (mutool) ekle(sayfa_mutool, cocukta_olc([&] { return arac({"mutool", "merge", "-o", cikti, y, n}); }));
-      ekle(dol, cocukta_olc([&] { return doldur_dosyaya(iskelet_yolu, yol, dolu); }));
-      ekle(cp, cocukta_olc([&] { return arac({"cp", dolu.string(), kopya.string()}); }));
+      if (is_var("al")) {
+        ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
+        if (mutool) ekle(mshow, cocukta_olc([&] { return arac({"mutool", "show", y, "grep"}); }));
+      }
+      if (is_var("iskelet")) {
+        ekle(isk, cocukta_olc([&] { return iskelet(yol); }));
+        if (mutool) ekle(mclean, cocukta_olc([&] { return arac({"mutool", "clean", y, cikti}); }));
+      }
+      if (is_var("coz")) ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
+      if (is_var("qpdf")) ekle(q, cocukta_olc([&] { return arac({"qpdf", "--check", y}); }));
+      if (is_var("sayfa")) {
+        ekle(sayfa_biz, cocukta_olc([&] { return sayfa_cikar(yol, sayfa); }));
+        ekle(sayfa_qpdf, cocukta_olc([&] { return arac({"qpdf", "--empty", "--pages", y, n, "--", cikti}); }));
+        if (mutool) ekle(sayfa_mutool, cocukta_olc([&] { return arac({"mutool", "merge", "-o", cikti, y, n}); }));
+      }
+      if (is_var("doldur")) {
+        ekle(dol, cocukta_olc([&] { return doldur_dosyaya(iskelet_yolu, yol, dolu); }));
+        ekle(cp, cocukta_olc([&] { return arac({"cp", dolu.string(), kopya.string()}); }));
+      }
     }
+    // A job that did not run prints no line, and no ratio that needs it.
     auto satir = [](const char* ad, const Sonuc& s) {
+      if (s.sn.empty()) return;
       std::printf("  %-40s %8.3f s  %7.1f MiB\n", ad, s.orta(), s.mib);
+    };
+    auto oran = [](const char* ad, const Sonuc& a, const Sonuc& b, const char* bicim = "%6.2f") {
+      if (a.sn.empty() || b.sn.empty()) return;
+      std::printf("    %-38s", ad);
+      std::printf(bicim, a.orta() / b.orta());
+      std::printf("\n");
     };
     std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad, static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
     satir("iskelet: aç + her nesneyi al", al);
@@ -287,13 +310,13 @@ int main(int argc, char** argv) {
     satir("cp (doldurulmuş çıktı)", cp);
     std::printf("  doldurulan çıktı %.1f MiB\n", static_cast<double>(fs::file_size(dolu)) / 1048576.0);
     std::printf("  oranlar (ortanca süreler, küçük daha iyi):\n");
-    std::printf("    doldur / cp                           %6.2f\n", dol.orta() / cp.orta());
-    if (mutool) std::printf("    aç + al / mutool show grep            %6.2f\n", al.orta() / mshow.orta());
-    std::printf("    aç + al / qpdf --check                %6.2f\n", al.orta() / q.orta());
-    std::printf("    iskelet / aç + al                     %6.2f\n", isk.orta() / al.orta());
-    if (mutool) std::printf("    iskelet / mutool clean                %6.2f\n", isk.orta() / mclean.orta());
-    std::printf("    son sayfa / qpdf --empty --pages      %6.3f\n", sayfa_biz.orta() / sayfa_qpdf.orta());
-    if (mutool) std::printf("    son sayfa / mutool merge              %6.3f\n", sayfa_biz.orta() / sayfa_mutool.orta());
+    oran("doldur / cp", dol, cp);
+    if (mutool) oran("aç + al / mutool show grep", al, mshow);
+    oran("aç + al / qpdf --check", al, q);
+    oran("iskelet / aç + al", isk, al);
+    if (mutool) oran("iskelet / mutool clean", isk, mclean);
+    oran("son sayfa / qpdf --empty --pages", sayfa_biz, sayfa_qpdf, "%6.3f");
+    if (mutool) oran("son sayfa / mutool merge", sayfa_biz, sayfa_mutool, "%6.3f");
   }
   fs::remove_all(klasor);
   return 0;
