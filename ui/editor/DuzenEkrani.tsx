@@ -4,14 +4,12 @@
 // function (DuzenYoneticisi); the canvas and the inspector screens build on the same core.
 
 import { BookOpen, CreditCard, FileText, Redo2, Save, Sticker, Tag, Undo2, LayoutGrid } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type ReactNode } from 'react';
 
-import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI } from '../imposition/calismaAlani';
+import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI, type PanelGenislikleri } from '../imposition/calismaAlani';
 import { formatInUnit } from '../imposition/birimler';
 import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
-import { buildSheetFaces } from '../imposition/tabaka';
-import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import { birimTercihi, tercihleriOku } from '../imposition/tercihler';
 import { yazmaOturumu } from '../kit/yazmaOturumu';
 import { enUstModal } from '../shell/korumalar';
@@ -19,7 +17,7 @@ import { gecmisDeposu } from '../shell/hizmetler';
 import { KISAYOLLAR, kisayolluBaslik } from '../shell/klavye';
 import type { DuzenleyiciOzellikleri } from '../shell/UygulamaKabugu';
 import { IsGorunumu } from '../shell/UygulamaKabugu';
-import { SeciliSablonAdi } from './CalismaAlaniParcalari';
+import { PanelTutamagi, SeciliSablonAdi } from './CalismaAlaniParcalari';
 import { Denetci } from './Denetci';
 import { DUZEN_KAYDEDILDI, DUZEN_KAYDEDILEMEDI, duzenDosyasiAdi, duzenDosyasiMetni, duzenDosyasiniCoz } from './duzenDosyasi';
 import { ilkSayfaOlcusu } from './duzenCekirdegi';
@@ -44,6 +42,13 @@ import {
 import { komsuHizmetler } from './komsuHizmetler';
 import { sablonKaydet } from './sablonDeposu';
 import { sablonuUygula } from './sablonlar';
+import { useBirim } from './useBirim';
+import { usePanelGenislikleri } from './usePanelGenislikleri';
+import { useSablonlar } from './useSablonlar';
+import './komsuKayitlari';
+import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
+import { buildSheetFaces } from '../imposition/tabaka';
+import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import { IsEmriPenceresi } from '../home/IsEmriPenceresi';
 import { isEmriGirdisi, type IsEmriHazirligi } from '../home/isEmriHazirligi';
 import { isBilgisiBirlestir } from '../home/islerMantigi';
@@ -56,12 +61,8 @@ import type { IsKaydi } from './isKaydi';
 import { kayitIslevleriOlustur } from './ciktiKaydi';
 import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHizmetleri } from './disaAktarimHizmetleri';
 import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
-import { useBirim } from './useBirim';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
-import { useSablonlar } from './useSablonlar';
-import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
-import './komsuKayitlari';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -69,6 +70,29 @@ const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kitapcik: <BookOpen size={22} aria-hidden="true" />,
   montajsiz: <FileText size={22} aria-hidden="true" />,
 };
+
+/** The stored side-panel widths as the frame's style variables; a missing one keeps the stylesheet's default. */
+function panelDegiskenleri(g: PanelGenislikleri): CSSProperties {
+  const stil: Record<string, string> = {};
+  if (g.sol !== undefined) stil['--sol-panel'] = `${g.sol}px`;
+  if (g.sag !== undefined) stil['--sag-panel'] = `${g.sag}px`;
+  return stil as CSSProperties;
+}
+
+/** The job ticket of the open job: its PDF is in memory, so the montage is the first face of the effective layout. */
+function isEmriHazirligi(
+  job: IsKaydi,
+  geometriler: readonly SayfaGeometrisi[] | undefined,
+  makineler: readonly KesimMakinesi[],
+  etkin: DuzenAyarlari,
+  kitaplik: VarlikKitapligi,
+): IsEmriHazirligi {
+  const girdi = isEmriGirdisi(job, geometriler, makineler);
+  const kimlik = iskeletBilgisi(job.source.bytes)?.kimlik;
+  const montaj =
+    girdi.faces.length === 0 ? null : () => tabakaPdfiOlustur(job.source.bytes, etkin, 0, null, kitaplik).catch(() => null);
+  return { ...girdi, montaj, ...(kimlik ? { kaynaklar: [kimlik] } : {}) };
+}
 
 function hataMetni(hata: unknown): string {
   if (hata instanceof Error) return hata.message;
@@ -89,21 +113,6 @@ function yoneticiOlustur(p: DuzenleyiciOzellikleri): DuzenYoneticisi {
   });
 }
 
-/** The job ticket of the open job: its PDF is in memory, so the montage is the first face of the effective layout. */
-function isEmriHazirligi(
-  job: IsKaydi,
-  geometriler: readonly SayfaGeometrisi[] | undefined,
-  makineler: readonly KesimMakinesi[],
-  etkin: DuzenAyarlari,
-  kitaplik: VarlikKitapligi,
-): IsEmriHazirligi {
-  const girdi = isEmriGirdisi(job, geometriler, makineler);
-  const kimlik = iskeletBilgisi(job.source.bytes)?.kimlik;
-  const montaj =
-    girdi.faces.length === 0 ? null : () => tabakaPdfiOlustur(job.source.bytes, etkin, 0, null, kitaplik).catch(() => null);
-  return { ...girdi, montaj, ...(kimlik ? { kaynaklar: [kimlik] } : {}) };
-}
-
 export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const [y] = useState(() => yoneticiOlustur(p));
   const g = useSyncExternalStore(y.abone, y.anlik);
@@ -114,6 +123,10 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const [isEmri, setIsEmri] = useState<IsEmriHazirligi | null>(null);
   const dosyaGirdisi = useRef<HTMLInputElement>(null);
   const { job, active, onBusy } = p;
+  const paneller = usePanelGenislikleri();
+  const [sayfalarAcik, setSayfalarAcik] = useState(true);
+  const [odak, setOdak] = useState(false);
+  const sayfalarGorunur = sayfalarAcik && !odak;
 
   useEffect(() => {
     void y.baslat();
@@ -171,6 +184,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   useEffect(() => {
     if (!active) return;
     const dinle = (e: KeyboardEvent) => {
+      if (e.key === 'Escape' && !e.defaultPrevented && !enUstModal()) setOdak(false);
       const k = duzenKisayolu(e, yaziAlaniMi(e.target), !!enUstModal());
       if (!k) return;
       e.preventDefault();
@@ -243,7 +257,10 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const { history, cursor } = g.gecmis;
 
   return (
-    <div className="duzen-ekrani">
+    <div
+      className={`duzen-ekrani${sayfalarAcik ? '' : ' pages-collapsed'}${odak ? ' focus-mode' : ''}`}
+      style={panelDegiskenleri(paneller.genislikler)}
+    >
       <header className="editor-topbar">
         <div className="editor-baslik">
           <span className="eyebrow">DÜZEN</span>
@@ -311,52 +328,79 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         </div>
       </header>
 
-      <div className="editor-govde">
-        {isTuruSorulurMu(etkin) && (
-          <section className="is-turu-kartlari" aria-label="Bu iş ne?">
-            <h2>Bu iş ne?</h2>
-            <p>Türünü seç, düzen ona göre kurulur. Her ayarı sağ panelden değiştirebilirsin.</p>
-            <div className="is-turu-liste">
-              {IS_TURU_KARTLARI.map((k) => {
-                const d = isTuruKartDurumu(k, etkin);
-                return (
-                  <button key={k.tur} type="button" className="is-turu-karti" title={d.ipucu} disabled={d.kapali} onClick={() => isTipiSec(k.tur)}>
-                    {IS_TURU_SIMGELERI[k.tur]}
-                    <strong>{k.baslik}</strong>
-                    <span className={d.ipucu === ARKA_YUZ_YOK ? 'is-turu-uyari' : undefined}>{d.ipucu}</span>
-                  </button>
-                );
-              })}
-            </div>
-          </section>
+      <div className="editor-calisma">
+        {sayfalarGorunur && (
+          <aside className="sources" aria-label="Sayfalar">
+            <h2 className="panel-baslik">Sayfalar</h2>
+          </aside>
         )}
-        {etiketDizimiSorulurMu(etkin) && (
-          <section className="is-turu-kartlari" aria-label="Etiket dizimi">
-            <h2>Etiket dizimi</h2>
-            <p>Dizim türünü seç; her ayarı sağdaki Etiket sekmesinden değiştirebilirsin.</p>
-            <div className="is-turu-liste">
-              <button type="button" className="is-turu-karti" title="Aynı ebatlı etiketler, tabakaya en çok sığan ızgara" onClick={() => etiketDizimiSec('izgara')}>
-                <LayoutGrid size={22} aria-hidden="true" />
-                <strong>Izgara dizim</strong>
-                <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
-              </button>
-              <button type="button" className="is-turu-karti" title="Resimden bıçak izi, 2 mm aralıkla sıkı dizim" onClick={() => etiketDizimiSec('sticker')}>
-                <Sticker size={22} aria-hidden="true" />
-                <strong>Sticker dizimi</strong>
-                <span>Resimden bıçak izi, sıkı dizim</span>
-              </button>
-            </div>
-          </section>
+        {sayfalarGorunur && <PanelTutamagi yan="sol" onCanli={(px) => paneller.canli('sol', px)} onBitti={(px) => paneller.bitti('sol', px)} />}
+        <main className="canvas-panel editor-govde">
+          <div className="canvas-toolbar">
+            <button
+              type="button"
+              aria-pressed={sayfalarGorunur}
+              title="Sayfalar panelini aç veya kapat"
+              onClick={() => {
+                setSayfalarAcik(!sayfalarGorunur);
+                setOdak(false);
+              }}
+            >
+              Sayfalar
+            </button>
+            <button type="button" aria-pressed={odak} aria-label="Odak görünümü" title="Odak görünümü: yan panelleri gizle" onClick={() => setOdak(!odak)}>
+              {odak ? 'Geri dön' : 'Odak'}
+            </button>
+          </div>
+          {isTuruSorulurMu(etkin) && (
+            <section className="is-turu-kartlari" aria-label="Bu iş ne?">
+              <h2>Bu iş ne?</h2>
+              <p>Türünü seç, düzen ona göre kurulur. Her ayarı sağ panelden değiştirebilirsin.</p>
+              <div className="is-turu-liste">
+                {IS_TURU_KARTLARI.map((k) => {
+                  const d = isTuruKartDurumu(k, etkin);
+                  return (
+                    <button key={k.tur} type="button" className="is-turu-karti" title={d.ipucu} disabled={d.kapali} onClick={() => isTipiSec(k.tur)}>
+                      {IS_TURU_SIMGELERI[k.tur]}
+                      <strong>{k.baslik}</strong>
+                      <span className={d.ipucu === ARKA_YUZ_YOK ? 'is-turu-uyari' : undefined}>{d.ipucu}</span>
+                    </button>
+                  );
+                })}
+              </div>
+            </section>
+          )}
+          {etiketDizimiSorulurMu(etkin) && (
+            <section className="is-turu-kartlari" aria-label="Etiket dizimi">
+              <h2>Etiket dizimi</h2>
+              <p>Dizim türünü seç; her ayarı sağdaki Etiket sekmesinden değiştirebilirsin.</p>
+              <div className="is-turu-liste">
+                <button type="button" className="is-turu-karti" title="Aynı ebatlı etiketler, tabakaya en çok sığan ızgara" onClick={() => etiketDizimiSec('izgara')}>
+                  <LayoutGrid size={22} aria-hidden="true" />
+                  <strong>Izgara dizim</strong>
+                  <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
+                </button>
+                <button type="button" className="is-turu-karti" title="Resimden bıçak izi, 2 mm aralıkla sıkı dizim" onClick={() => etiketDizimiSec('sticker')}>
+                  <Sticker size={22} aria-hidden="true" />
+                  <strong>Sticker dizimi</strong>
+                  <span>Resimden bıçak izi, sıkı dizim</span>
+                </button>
+              </div>
+            </section>
+          )}
+          <IsGorunumu {...p} />
+          <p className="editor-adim" aria-live="polite">
+            Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
+          </p>
+        </main>
+        {!odak && <PanelTutamagi yan="sag" onCanli={(px) => paneller.canli('sag', px)} onBitti={(px) => paneller.bitti('sag', px)} />}
+        {!odak && (
+          <aside className="inspector" aria-label="Ayarlar">
+            {/* The inspector: its sections mount here, nowhere else in the frame. */}
+            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+          </aside>
         )}
-        <IsGorunumu {...p} />
-        <p className="editor-adim" aria-live="polite">
-          Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
-        </p>
       </div>
-
-      <aside className="inspector" aria-label="Ayarlar">
-        <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
-      </aside>
 
       <input
         ref={dosyaGirdisi}
