@@ -16,7 +16,6 @@ import { enUstModal } from '../shell/korumalar';
 import { gecmisDeposu } from '../shell/hizmetler';
 import { KISAYOLLAR, kisayolluBaslik } from '../shell/klavye';
 import type { DuzenleyiciOzellikleri } from '../shell/UygulamaKabugu';
-import { IsGorunumu } from '../shell/UygulamaKabugu';
 import { PanelTutamagi, SeciliSablonAdi } from './CalismaAlaniParcalari';
 import { Denetci } from './Denetci';
 import { DUZEN_KAYDEDILDI, DUZEN_KAYDEDILEMEDI, duzenDosyasiAdi, duzenDosyasiMetni, duzenDosyasiniCoz } from './duzenDosyasi';
@@ -42,6 +41,7 @@ import {
 import { komsuHizmetler } from './komsuHizmetler';
 import { sablonKaydet } from './sablonDeposu';
 import { sablonuUygula } from './sablonlar';
+import { TuvalPaneli } from './TuvalPaneli';
 import { useBirim } from './useBirim';
 import { usePanelGenislikleri } from './usePanelGenislikleri';
 import { useSablonlar } from './useSablonlar';
@@ -335,63 +335,70 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
           </aside>
         )}
         {sayfalarGorunur && <PanelTutamagi yan="sol" onCanli={(px) => paneller.canli('sol', px)} onBitti={(px) => paneller.bitti('sol', px)} />}
-        <main className="canvas-panel editor-govde">
-          <div className="canvas-toolbar">
-            <button
-              type="button"
-              aria-pressed={sayfalarGorunur}
-              title="Sayfalar panelini aç veya kapat"
-              onClick={() => {
-                setSayfalarAcik(!sayfalarGorunur);
-                setOdak(false);
-              }}
-            >
-              Sayfalar
-            </button>
-            <button type="button" aria-pressed={odak} aria-label="Odak görünümü" title="Odak görünümü: yan panelleri gizle" onClick={() => setOdak(!odak)}>
-              {odak ? 'Geri dön' : 'Odak'}
-            </button>
-          </div>
-          {isTuruSorulurMu(etkin) && (
-            <section className="is-turu-kartlari" aria-label="Bu iş ne?">
-              <h2>Bu iş ne?</h2>
-              <p>Türünü seç, düzen ona göre kurulur. Her ayarı sağ panelden değiştirebilirsin.</p>
-              <div className="is-turu-liste">
-                {IS_TURU_KARTLARI.map((k) => {
-                  const d = isTuruKartDurumu(k, etkin);
-                  return (
-                    <button key={k.tur} type="button" className="is-turu-karti" title={d.ipucu} disabled={d.kapali} onClick={() => isTipiSec(k.tur)}>
-                      {IS_TURU_SIMGELERI[k.tur]}
-                      <strong>{k.baslik}</strong>
-                      <span className={d.ipucu === ARKA_YUZ_YOK ? 'is-turu-uyari' : undefined}>{d.ipucu}</span>
+        <main className="canvas-panel">
+          <TuvalPaneli
+            isId={job.id}
+            bytes={job.source.bytes}
+            config={etkin}
+            kitaplik={y.varliklar.kitaplik}
+            active={active}
+            birim={birim}
+            face={g.face}
+            zoom={g.zoom}
+            sayfalarAcik={sayfalarAcik}
+            odak={odak}
+            onSayfalar={() => {
+              setSayfalarAcik(!sayfalarGorunur);
+              setOdak(false);
+            }}
+            onOdak={() => setOdak(!odak)}
+            onYuz={(face) => y.gorunumuDegistir({ face })}
+            onZoom={(zoom) => y.gorunumuDegistir({ zoom })}
+            onGoz={(_face, _cell) => undefined}
+            ust={
+              <div className="tuval-ust editor-govde">
+              {isTuruSorulurMu(etkin) && (
+                <section className="is-turu-kartlari" aria-label="Bu iş ne?">
+                  <h2>Bu iş ne?</h2>
+                  <p>Türünü seç, düzen ona göre kurulur. Her ayarı sağ panelden değiştirebilirsin.</p>
+                  <div className="is-turu-liste">
+                    {IS_TURU_KARTLARI.map((k) => {
+                      const d = isTuruKartDurumu(k, etkin);
+                      return (
+                        <button key={k.tur} type="button" className="is-turu-karti" title={d.ipucu} disabled={d.kapali} onClick={() => isTipiSec(k.tur)}>
+                          {IS_TURU_SIMGELERI[k.tur]}
+                          <strong>{k.baslik}</strong>
+                          <span className={d.ipucu === ARKA_YUZ_YOK ? 'is-turu-uyari' : undefined}>{d.ipucu}</span>
+                        </button>
+                      );
+                    })}
+                  </div>
+                </section>
+              )}
+              {etiketDizimiSorulurMu(etkin) && (
+                <section className="is-turu-kartlari" aria-label="Etiket dizimi">
+                  <h2>Etiket dizimi</h2>
+                  <p>Dizim türünü seç; her ayarı sağdaki Etiket sekmesinden değiştirebilirsin.</p>
+                  <div className="is-turu-liste">
+                    <button type="button" className="is-turu-karti" title="Aynı ebatlı etiketler, tabakaya en çok sığan ızgara" onClick={() => etiketDizimiSec('izgara')}>
+                      <LayoutGrid size={22} aria-hidden="true" />
+                      <strong>Izgara dizim</strong>
+                      <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
                     </button>
-                  );
-                })}
+                    <button type="button" className="is-turu-karti" title="Resimden bıçak izi, 2 mm aralıkla sıkı dizim" onClick={() => etiketDizimiSec('sticker')}>
+                      <Sticker size={22} aria-hidden="true" />
+                      <strong>Sticker dizimi</strong>
+                      <span>Resimden bıçak izi, sıkı dizim</span>
+                    </button>
+                  </div>
+                </section>
+              )}
+              <p className="editor-adim" aria-live="polite">
+                Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
+              </p>
               </div>
-            </section>
-          )}
-          {etiketDizimiSorulurMu(etkin) && (
-            <section className="is-turu-kartlari" aria-label="Etiket dizimi">
-              <h2>Etiket dizimi</h2>
-              <p>Dizim türünü seç; her ayarı sağdaki Etiket sekmesinden değiştirebilirsin.</p>
-              <div className="is-turu-liste">
-                <button type="button" className="is-turu-karti" title="Aynı ebatlı etiketler, tabakaya en çok sığan ızgara" onClick={() => etiketDizimiSec('izgara')}>
-                  <LayoutGrid size={22} aria-hidden="true" />
-                  <strong>Izgara dizim</strong>
-                  <span>Aynı ebatlı etiketler, tabakaya en çok sığan</span>
-                </button>
-                <button type="button" className="is-turu-karti" title="Resimden bıçak izi, 2 mm aralıkla sıkı dizim" onClick={() => etiketDizimiSec('sticker')}>
-                  <Sticker size={22} aria-hidden="true" />
-                  <strong>Sticker dizimi</strong>
-                  <span>Resimden bıçak izi, sıkı dizim</span>
-                </button>
-              </div>
-            </section>
-          )}
-          <IsGorunumu {...p} />
-          <p className="editor-adim" aria-live="polite">
-            Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
-          </p>
+            }
+          />
         </main>
         {!odak && <PanelTutamagi yan="sag" onCanli={(px) => paneller.canli('sag', px)} onBitti={(px) => paneller.bitti('sag', px)} />}
         {!odak && (

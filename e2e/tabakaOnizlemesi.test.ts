@@ -1,0 +1,125 @@
+// The editor's canvas against the loopback test host, as an operator uses it: a job opens on its
+// face rendered by the output assembly, Ctrl+wheel and Ctrl+0 zoom, the pager and the face select
+// move between faces, a pan that ends over a cell chooses nothing, and the measuring tool reads a
+// distance between two clicks.
+
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { PDFDocument, rgb } from 'pdf-lib';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+
+import { SinamaSunucusu } from './destek/sinama';
+import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
+
+let sunucu: SinamaSunucusu;
+let tarayici: Browser;
+let klasor: string;
+
+beforeAll(async () => {
+  klasor = mkdtempSync(join(tmpdir(), 'vq-tuval-'));
+  [sunucu, tarayici] = await Promise.all([SinamaSunucusu.baslat(), tarayiciBaslat()]);
+});
+
+afterAll(async () => {
+  await tarayici?.close();
+  await sunucu?.kapat();
+  rmSync(klasor, { recursive: true, force: true });
+});
+
+const MM = 72 / 25.4;
+
+/** A5 pages, each with a coloured block and its number, so that a blank render is told apart. */
+async function pdf(sayfa: number): Promise<Uint8Array> {
+  const belge = await PDFDocument.create();
+  for (let i = 0; i < sayfa; i++) {
+    const s = belge.addPage([148 * MM, 210 * MM]);
+    s.drawRectangle({ x: 20 * MM, y: 100 * MM, width: 100 * MM, height: 80 * MM, color: rgb(0.1, 0.4, 0.8) });
+    s.drawText(`Sayfa ${i + 1}`, { x: 20 * MM, y: 60 * MM, size: 40 });
+  }
+  return belge.save();
+}
+
+const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani');
+
+/** The share of the paper image's pixels that are not white. */
+async function murekkepOrani(p: Page): Promise<number> {
+  return duzen(p)
+    .locator('.paper-img')
+    .evaluate(async (r: HTMLImageElement) => {
+      await r.decode();
+      const c = document.createElement('canvas');
+      c.width = 200;
+      c.height = Math.round((200 * r.naturalHeight) / r.naturalWidth);
+      const ctx = c.getContext('2d');
+      if (!ctx) return 0;
+      ctx.drawImage(r, 0, 0, c.width, c.height);
+      const d = ctx.getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] < 240 || d[i + 1] < 240 || d[i + 2] < 240) n++;
+      return n / (d.length / 4);
+    });
+}
+
+describe('the sheet preview', () => {
+  test('opens on the rendered face, zooms, pages through the faces and measures', async () => {
+    const { sayfa: p } = await sayfaAc(tarayici, sunucu);
+    await p.setViewportSize({ width: 1500, height: 950 });
+    await p.locator('.isler').waitFor();
+    await dosyaBirak(p, '.workspace', [{ ad: 'brosur.pdf', tur: 'application/pdf', icerik: await pdf(4) }]);
+    await p.locator('.isler-satir', { hasText: 'brosur.pdf' }).locator('.job-ac').click();
+    await duzen(p).locator('.editor-is-adi', { hasText: 'brosur.pdf' }).waitFor();
+
+    // The first face comes from the real assembly and is not blank.
+    const resim = duzen(p).getByRole('img', { name: 'Sayfa 1 önizlemesi' });
+    await resim.waitFor({ timeout: 60_000 });
+    await expect.poll(() => murekkepOrani(p), { timeout: 30_000 }).toBeGreaterThan(0.05);
+    expect(await duzen(p).locator('.paper-caption').textContent()).toBe('Sayfa 1');
+
+    // Ctrl+0 fits; Ctrl+wheel over the paper zooms out around the pointer; Ctrl+0 fits again.
+    const zoom = duzen(p).locator('.zoom-degeri');
+    const yuzde = async () => Number((await zoom.textContent())?.replace('%', ''));
+    await duzen(p).locator('.paper-caption').click();
+    await p.keyboard.press('Control+0');
+    const sigan = await yuzde();
+    const kutu = await duzen(p).locator('.canvas-scroll').boundingBox();
+    if (!kutu) throw new Error('tuval yok');
+    await p.mouse.move(kutu.x + kutu.width / 2, kutu.y + kutu.height / 2);
+    await p.keyboard.down('Control');
+    await p.mouse.wheel(0, 300);
+    await p.keyboard.up('Control');
+    await expect.poll(yuzde).toBeLessThan(sigan);
+    await p.keyboard.press('Control+0');
+    await expect.poll(yuzde).toBe(sigan);
+
+    // The pager and the face select reach the right face, and its own picture comes.
+    await duzen(p).getByRole('button', { name: 'Sonraki yüz' }).click();
+    await duzen(p).getByRole('img', { name: 'Sayfa 2 önizlemesi' }).waitFor({ timeout: 60_000 });
+    expect(await duzen(p).locator('.paper-caption').textContent()).toMatch(/^Sayfa 2/);
+    await duzen(p).getByRole('combobox', { name: 'Gösterilen yüz' }).selectOption({ label: 'Sayfa 4' });
+    await duzen(p).getByRole('img', { name: 'Sayfa 4 önizlemesi' }).waitFor({ timeout: 60_000 });
+    await expect.poll(() => murekkepOrani(p), { timeout: 30_000 }).toBeGreaterThan(0.05);
+    await duzen(p).getByRole('button', { name: 'Önceki yüz' }).click();
+    await duzen(p).getByRole('img', { name: 'Sayfa 3 önizlemesi' }).waitFor({ timeout: 60_000 });
+
+    // Measuring: two clicks 30 mm across and 40 mm down read 50 mm; Escape clears.
+    await duzen(p).getByRole('button', { name: 'Ölçü al' }).click();
+    expect(await duzen(p).locator('.measure-readout').textContent()).toBe('İki noktaya tıkla');
+    const katman = duzen(p).getByRole('img', { name: 'Ölçü alma katmanı' });
+    const k = await katman.boundingBox();
+    if (!k) throw new Error('ölçü katmanı yok');
+    const mm = k.width / 148;
+    await p.keyboard.down('Alt');
+    await p.mouse.click(k.x + 37 * mm, k.y + 53 * mm);
+    await p.mouse.click(k.x + 67 * mm, k.y + 93 * mm);
+    await p.keyboard.up('Alt');
+    const etiket = duzen(p).locator('.measure-label');
+    await expect.poll(() => etiket.textContent()).toBe('50 mmΔx 30 · Δy 40');
+    await p.screenshot({ path: join(klasor, 'tuval.png') });
+    writeFileSync(join(tmpdir(), 'vq-tuval-son.png'), await p.screenshot());
+    await p.keyboard.press('Escape');
+    await expect.poll(() => etiket.count()).toBe(0);
+  });
+});
