@@ -122,4 +122,55 @@ describe('the sheet preview', () => {
     await p.keyboard.press('Escape');
     await expect.poll(() => etiket.count()).toBe(0);
   });
+
+  test('the pages panel reaches faces, reorders, deletes with undo, and refuses every quantity at 0', async () => {
+    const { sayfa: p } = await sayfaAc(tarayici, sunucu);
+    await p.setViewportSize({ width: 1500, height: 950 });
+    await p.locator('.isler').waitFor();
+    await dosyaBirak(p, '.workspace', [{ ad: 'liste.pdf', tur: 'application/pdf', icerik: await pdf(4) }]);
+    await p.locator('.isler-satir', { hasText: 'liste.pdf' }).locator('.job-ac').click();
+    const panel = duzen(p).getByRole('complementary', { name: 'Sayfalar' });
+    await panel.getByRole('img', { name: 'Sayfa 3' }).waitFor({ timeout: 60_000 });
+
+    // A click in the list shows the face that places the entry.
+    await panel.getByRole('img', { name: 'Sayfa 3' }).click();
+    await duzen(p).getByRole('img', { name: 'Sayfa 3 önizlemesi' }).waitFor({ timeout: 60_000 });
+    expect(await duzen(p).locator('.paper-caption').textContent()).toMatch(/^Sayfa 3/);
+
+    // Drag the first page below the second: the list reads 2, 1, 3, 4 and the step undoes.
+    const girdiler = panel.locator('.page-entry-btn');
+    const resmi = (i: number) => girdiler.nth(i).locator('img').getAttribute('src');
+    await girdiler.nth(1).locator('img').waitFor();
+    const [ilk, ikinci] = [await resmi(0), await resmi(1)];
+    expect(ilk).not.toBe(ikinci);
+    await girdiler.nth(0).dragTo(girdiler.nth(1), { targetPosition: { x: 20, y: 100 } });
+    await expect.poll(() => resmi(0)).toBe(ikinci);
+    expect(await resmi(1)).toBe(ilk);
+
+    // Shift marks a range; Delete asks, "Sil" removes two; Ctrl+Z brings them back.
+    await girdiler.nth(1).click();
+    await girdiler.nth(2).click({ modifiers: ['Shift'] });
+    await p.keyboard.press('Delete');
+    const onay = p.getByRole('dialog', { name: 'Silmeyi onayla' });
+    expect(await onay.getByRole('heading').textContent()).toBe('2 sayfa silinsin mi?');
+    await onay.getByRole('button', { name: 'Sil' }).click();
+    await expect.poll(() => panel.locator('.page-entry').count()).toBe(2);
+    await duzen(p).locator('.paper-caption').click();
+    await p.keyboard.press('Control+z');
+    await expect.poll(() => panel.locator('.page-entry').count()).toBe(4);
+
+    // Quantity 0 greys the row; the last printed one cannot go to 0.
+    for (const i of [1, 2, 3]) {
+      await panel.getByRole('textbox', { name: `Sayfa ${i} adedi` }).fill('0');
+      await panel.getByRole('textbox', { name: `Sayfa ${i} adedi` }).press('Enter');
+    }
+    await expect.poll(() => panel.locator('.page-entry.atla').count()).toBe(3);
+    const son = panel.getByRole('textbox', { name: 'Sayfa 4 adedi' });
+    await son.fill('0');
+    await son.press('Enter');
+    await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent()).toBe('En az bir sayfa basılmalı; hepsinin adedi 0 olamaz.');
+    await expect.poll(() => son.inputValue()).toBe('1');
+    expect(await panel.locator('.page-entry.atla').count()).toBe(3);
+    writeFileSync(join(tmpdir(), 'vq-sayfalar-son.png'), await p.screenshot());
+  });
 });

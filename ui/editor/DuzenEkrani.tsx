@@ -41,7 +41,8 @@ import {
 import { komsuHizmetler } from './komsuHizmetler';
 import { sablonKaydet } from './sablonDeposu';
 import { sablonuUygula } from './sablonlar';
-import { TuvalPaneli } from './TuvalPaneli';
+import { SayfalarPaneli } from './SayfalarPaneli';
+import { TuvalPaneli, tuvalYuzleri } from './TuvalPaneli';
 import { useBirim } from './useBirim';
 import { usePanelGenislikleri } from './usePanelGenislikleri';
 import { useSablonlar } from './useSablonlar';
@@ -140,6 +141,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   }, [job, y]);
 
   const etkin = y.etkin;
+  const yuzler = useMemo(() => tuvalYuzleri(etkin).yuzler, [etkin]);
   const ilkSayfa = ilkSayfaOlcusu(etkin, job.source.firstPageMm);
   const turBaglami = (): TurBaglami => ({ etkin: y.etkin, ilkSayfa: ilkSayfaOlcusu(y.etkin, y.is.source.firstPageMm), tercihler: tercihleriOku(), hizmetler: komsuHizmetler() });
 
@@ -331,7 +333,19 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
       <div className="editor-calisma">
         {sayfalarGorunur && (
           <aside className="sources" aria-label="Sayfalar">
-            <h2 className="panel-baslik">Sayfalar</h2>
+            <SayfalarPaneli
+              bytes={job.source.bytes}
+              config={etkin}
+              yuzler={yuzler}
+              secili={g.selected}
+              active={active}
+              genislikler={paneller.genislikler}
+              genislikleriYaz={paneller.yaz}
+              onSec={(selected) => y.gorunumuDegistir({ selected })}
+              onYuz={(face) => y.gorunumuDegistir({ face })}
+              onDegistir={y.ayariDegistir}
+              onBildir={y.bildir}
+            />
           </aside>
         )}
         {sayfalarGorunur && <PanelTutamagi yan="sol" onCanli={(px) => paneller.canli('sol', px)} onBitti={(px) => paneller.bitti('sol', px)} />}

@@ -264,18 +264,22 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
 
   const yuzeGit = useCallback(
     (i: number) => {
-      const n = Math.max(0, Math.min(i, yuzler.length - 1));
       setSecili(null);
-      p.onYuz(n);
-      requestAnimationFrame(() => {
-        const t = tuval.current;
-        const k = kagit.current;
-        if (!t || !k) return;
-        t.scrollTop += k.getBoundingClientRect().top - t.getBoundingClientRect().top - 24;
-      });
+      p.onYuz(Math.max(0, Math.min(i, yuzler.length - 1)));
     },
     [p, yuzler.length],
   );
+
+  // However a face is reached (pager, select, grid, page list), the paper's top stands 24 px below the canvas top.
+  const gosterilenYuz = useRef(yuzNo);
+  useLayoutEffect(() => {
+    if (gosterilenYuz.current === yuzNo) return;
+    gosterilenYuz.current = yuzNo;
+    const t = tuval.current;
+    const k = kagit.current;
+    if (!t || !k) return;
+    t.scrollTop += k.getBoundingClientRect().top - t.getBoundingClientRect().top - 24;
+  }, [yuzNo, tumu]);
 
   const gozSec = (cell: number) => {
     setSecili(cell);
