@@ -173,4 +173,43 @@ describe('the sheet preview', () => {
     expect(await panel.locator('.page-entry.atla').count()).toBe(3);
     writeFileSync(join(tmpdir(), 'vq-sayfalar-son.png'), await p.screenshot());
   });
+
+  test('a side panel dragged wider keeps its width after a reload; focus mode hides both panels until Escape', async () => {
+    const { sayfa: p } = await sayfaAc(tarayici, sunucu);
+    await p.setViewportSize({ width: 1500, height: 950 });
+    const ac = async () => {
+      await p.locator('.isler').waitFor();
+      await p.locator('.isler-satir', { hasText: 'panel.pdf' }).locator('.job-ac').click();
+      await duzen(p).locator('.editor-is-adi', { hasText: 'panel.pdf' }).waitFor();
+    };
+    await p.locator('.isler').waitFor();
+    await dosyaBirak(p, '.workspace', [{ ad: 'panel.pdf', tur: 'application/pdf', icerik: await pdf(2) }]);
+    await ac();
+    const sol = duzen(p).getByRole('complementary', { name: 'Sayfalar' });
+    const sag = duzen(p).getByRole('complementary', { name: 'Ayarlar' });
+    const genislik = async () => (await sol.boundingBox())?.width ?? 0;
+    const once = await genislik();
+    const tutamak = duzen(p).getByRole('separator', { name: 'Sayfa listesinin genişliği' });
+    const k = await tutamak.boundingBox();
+    if (!k) throw new Error('tutamak yok');
+    await p.mouse.move(k.x + k.width / 2, k.y + 200);
+    await p.mouse.down();
+    await p.mouse.move(k.x + k.width / 2 + 60, k.y + 200, { steps: 4 });
+    await p.mouse.up();
+    await expect.poll(genislik).toBeCloseTo(once + 60, 0);
+
+    await p.reload();
+    const sekme = p.locator('.editor-host:not([hidden]) .duzen-ekrani');
+    if (!(await sekme.count())) await ac();
+    await sol.waitFor();
+    await expect.poll(genislik).toBeCloseTo(once + 60, 0);
+
+    await duzen(p).getByRole('button', { name: 'Odak görünümü' }).click();
+    await expect.poll(() => sol.count()).toBe(0);
+    expect(await sag.count()).toBe(0);
+    await duzen(p).locator('.canvas-bottom').click();
+    await p.keyboard.press('Escape');
+    await sol.waitFor();
+    await sag.waitFor();
+  });
 });
