@@ -18,10 +18,18 @@ import {
 } from '../imposition/tabakaGorunumu';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import { previewBytes, sayfaHazir } from '../onizleme/onizlemeKopyasi';
-import { cachedThumbnail, pageThumbnail } from '../onizleme/onizlemeModulu';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { bicakTuruAdlari, type BicakTuru } from '../cutting/bicakIzi';
 import { useYuzOnizlemesi } from './useYuzOnizlemesi';
+
+type OnizlemeModulu = typeof import('../onizleme/onizlemeModulu');
+// The renderer loads with the first thumbnail; until then no thumbnail can be cached either.
+let onizlemeModulu: OnizlemeModulu | null = null;
+async function modul(): Promise<OnizlemeModulu> {
+  onizlemeModulu ??= await import('../onizleme/onizlemeModulu');
+  return onizlemeModulu;
+}
+const cachedThumbnail = (bytes: Uint8Array, page: number) => onizlemeModulu?.cachedThumbnail(bytes, page);
 
 const bicakAdi = (tur: string) => bicakTuruAdlari[tur as BicakTuru];
 
@@ -279,6 +287,7 @@ export function PageThumb({ bytes, page, alt }: { bytes: Uint8Array; page: numbe
     let gecerli = true;
     void (async () => {
       try {
+        await modul();
         await Promise.race([previewBytes(bytes), sayfaHazir(bytes, page)]);
         const hazir = cachedThumbnail(bytes, page);
         if (hazir) {
@@ -287,7 +296,7 @@ export function PageThumb({ bytes, page, alt }: { bytes: Uint8Array; page: numbe
         }
         const kaynak = await previewBytes(bytes);
         const sonra = cachedThumbnail(bytes, page);
-        const u = sonra ?? (await pageThumbnail(kaynak, page));
+        const u = sonra ?? (await (await modul()).pageThumbnail(kaynak, page));
         if (gecerli) setUrl(u);
       } catch {
         // no thumbnail, nothing to report

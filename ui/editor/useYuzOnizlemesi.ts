@@ -8,7 +8,6 @@ import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { buildSheetFaces } from '../imposition/miktar';
 import { cizimSirasiAl } from '../onizleme/cizimSirasi';
 import { previewBytes } from '../onizleme/onizlemeKopyasi';
-import { renderPdfFaceWithSize } from '../onizleme/onizlemeModulu';
 import { iskeletDoldur } from '../shell/hizmetler';
 import { iskeletBilgisi, iskeletMi } from '../sources/iskeletBilgisi';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
@@ -23,7 +22,7 @@ async function resmiCoz(url: string): Promise<void> {
 /** Assembles, fills and rasterises one face. */
 export async function yuzuUret(g: YuzOnizlemeGirdisi, sinyal: AbortSignal): Promise<UretilenKare> {
   const kaynak = await previewBytes(g.bytes);
-  const { tabakaPdfiOlustur } = await import('../export/tabakaPdfi');
+  const [{ tabakaPdfiOlustur }, { renderPdfFaceWithSize }] = await Promise.all([import('../export/tabakaPdfi'), import('../onizleme/onizlemeModulu')]);
   const warnings: string[] = [];
   const yerlesimler: SayfaYerlesimi[] = [];
   let pdf = await tabakaPdfiOlustur(kaynak, g.config, g.index, warnings, g.kitaplik ?? null, null, null, { yerlesimler });

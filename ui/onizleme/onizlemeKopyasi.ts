@@ -5,7 +5,6 @@
 import { PDFDocument } from 'pdf-lib';
 
 import { iskeletBilgisi } from '../sources/iskeletBilgisi';
-import { cacheThumbnail, medyaGorunumu, ortakBelgeyiKapat, sharedDocument } from './onizlemeModulu';
 import {
   copyBoxes,
   KOPYA_ALANI_YOK,
@@ -47,6 +46,8 @@ function kanvastanKucukResim(tuval: HTMLCanvasElement): string {
 }
 
 export async function onizlemeKopyasiOlustur(bayt: Uint8Array, sayfaBitti: (sayfa: number) => void = () => {}): Promise<Uint8Array> {
+  // The renderer loads with the first preview, not with the page.
+  const { cacheThumbnail, medyaGorunumu, ortakBelgeyiKapat, sharedDocument } = await import('./onizlemeModulu');
   const [doc, lib] = await Promise.all([sharedDocument(bayt), PDFDocument.load(bayt, { ignoreEncryption: true, updateMetadata: false })]);
   if (!needsPreviewProxy(onizlemeBoyutu(bayt), doc.numPages)) return bayt;
   const yeni = await PDFDocument.create();
