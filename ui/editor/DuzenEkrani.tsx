@@ -368,7 +368,11 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             onOdak={() => setOdak(!odak)}
             onYuz={(face) => y.gorunumuDegistir({ face })}
             onZoom={(zoom) => y.gorunumuDegistir({ zoom })}
-            onGoz={(_face, _cell) => undefined}
+            onGoz={(face, cell) => {
+              // The chosen cell's entry becomes the selected one of the pages panel.
+              const c = yuzler[face]?.cells.find((h) => h.cell === cell);
+              if (c && c.page !== null) y.gorunumuDegistir({ selected: c.listIndex ?? c.orderIndex });
+            }}
             ust={
               <div className="tuval-ust editor-govde">
               {isTuruSorulurMu(etkin) && (
