@@ -99,18 +99,18 @@ describe('tabs', () => {
       await isEkle(s.sayfa, 'ikinci.pdf', await kartPdf(2));
       const ikinciId = await s.sayfa.locator('.isler-satir', { hasText: 'ikinci.pdf' }).getAttribute('data-is');
       await s.sayfa.locator('.isler-satir', { hasText: 'birinci.pdf' }).locator('.job-ac').click();
-      await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'birinci.pdf' }).waitFor();
+      await s.sayfa.locator('.editor-host:not([hidden]) .duzen-ekrani .editor-is-adi', { hasText: 'birinci.pdf' }).waitFor();
       expect(await s.sayfa.title()).toBe('birinci.pdf — VelmarQuin');
       await s.sayfa.locator('.tab', { hasText: 'İşler' }).click();
       await s.sayfa.locator('.isler-satir', { hasText: 'ikinci.pdf' }).locator('.job-ac').click();
-      await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'ikinci.pdf' }).waitFor();
+      await s.sayfa.locator('.editor-host:not([hidden]) .duzen-ekrani .editor-is-adi', { hasText: 'ikinci.pdf' }).waitFor();
       expect(await s.sayfa.locator('.job-tab').count()).toBe(2);
       expect(await s.sayfa.locator('.job-tab.active').getAttribute('data-is')).toBe(ikinciId);
       // Ctrl+Tab goes round: second → home → first.
       await s.sayfa.keyboard.press('Control+Tab');
       expect(await s.sayfa.title()).toBe('VelmarQuin');
       await s.sayfa.keyboard.press('Control+Tab');
-      await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: 'birinci.pdf' }).waitFor();
+      await s.sayfa.locator('.editor-host:not([hidden]) .duzen-ekrani .editor-is-adi', { hasText: 'birinci.pdf' }).waitFor();
       // Ctrl+W closes the active tab and shows the jobs home.
       await s.sayfa.keyboard.press('Control+w');
       await s.sayfa.locator('.isler').waitFor();

@@ -151,7 +151,7 @@ describe('images as jobs', () => {
       await dosyaSec(s.sayfa, () => dugme.click(), sira.map((ad) => join(RESIMLER, ad)));
 
       const ad = 'yon-1 ve 4 resim';
-      await s.sayfa.locator('.editor-host:not([hidden]) .is-gorunumu h1', { hasText: ad }).waitFor();
+      await s.sayfa.locator('.editor-host:not([hidden]) .duzen-ekrani .editor-is-adi', { hasText: ad }).waitFor();
       await goruntu(s.sayfa, 'etiket-dolu');
       expect(await s.sayfa.locator('.job-tab.active').textContent()).toContain(ad);
       await s.sayfa.locator('.tab', { hasText: 'İşler' }).click();
