@@ -99,7 +99,7 @@ function adiKisalt(s: string): string {
   return s.length > 60 ? s.slice(0, 57) + '…' : s;
 }
 
-/** The file name a file specification names, shortened to 60 characters. */
+/** The file name a PDF file entry (a string or a /UF, /F dictionary) names, shortened to 60 characters. */
 export function dosyaBelirtimiAdi(o: PDFObject | undefined, ara: Ara, derinlik = 0): string | undefined {
   const d = ara(o);
   const m = metinOf(d);
