@@ -7,6 +7,7 @@ import { isNolariAta } from '../imposition/isNo';
 import { sekmeDurumunuUnut } from '../editor/duzenCekirdegi';
 import { pencereyleKaydet as diyalogIleKaydet } from '../editor/yardimcilar';
 import { gecmisDeposuOlustur, type GecmisDeposu } from '../editor/gecmisDeposu';
+import { sayfaGorselDeposu } from '../fonts-vdp/gorselDeposu';
 import { isDeposuOlustur, type IsDeposu } from '../editor/isDeposu';
 import { kaynakKaydiOlustur, type KaynakKaydi } from '../editor/kaynakKaydi';
 import {
@@ -230,6 +231,7 @@ export function kabukYoneticisiOlustur(): KabukYoneticisi {
     masaustu,
     isDeposu: store,
     gecmisiSil: (id) => gecmisDeposu().gecmisiSil(id),
+    gorseller: sayfaGorselDeposu(),
     isNolariAta: (liste) => isNolariAta(liste),
     ekleme: {
       kayit: kaynakKaydi(),

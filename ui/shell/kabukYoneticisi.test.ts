@@ -3,7 +3,8 @@ import { PDFDocument } from 'pdf-lib';
 import { eklenebilirResimMi } from '../cutting/dosyaTurleri';
 import { bosEtiketKaynagi, dosyalariTekPdfeCevir } from '../sources/cokluEkleme';
 import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
-import { ornekResim } from '../sources/sinama/resimYapici';
+import { ornekResim, pngBasligi } from '../sources/sinama/resimYapici';
+import { gorselDeposuOlustur } from '../fonts-vdp/gorselDeposu';
 import { describe, expect, it, vi } from 'vitest';
 import { BellekDeposu } from '../imposition/depolama';
 import { isNolariAta } from '../imposition/isNo';
@@ -311,6 +312,42 @@ describe('deleting jobs', () => {
     expect(k.y.durum.sekmeler.acik).toEqual([]);
     expect(k.y.durum.uyari).toBe(IS_SILINEMEDI);
     expect((await k.isDeposu.isleriListele()).map((j) => j.id)).toEqual(['b']);
+  });
+});
+
+describe('the jobs\' variable-data images follow the jobs', () => {
+  const gorsel = (n: number) => ({ key: `g${n}.png`, name: `G${n}.png`, kind: 'png' as const, bytes: pngBasligi(n, n) });
+
+  it('a copy gets the images, a deleted job leaves no record, and a failed copy of images takes the copy back', async () => {
+    const fabrika = new IDBFactory();
+    const gorseller = gorselDeposuOlustur(() => fabrika);
+    let yazmaHatasi = false;
+    const k = kur({
+      ek: {
+        gorseller: {
+          ...gorseller,
+          isGorselleriniYaz: (id, v) => (yazmaHatasi ? Promise.reject(new DOMException('dolu', 'QuotaExceededError')) : gorseller.isGorselleriniYaz(id, v)),
+        },
+        yeniKimlik: (() => {
+          let n = 0;
+          return () => `kopya-${++n}`;
+        })(),
+      },
+    });
+    await k.isDeposu.isiKaydet(ornekIs('a'));
+    await gorseller.isGorselleriniYaz('a', [gorsel(1), gorsel(2)]);
+    await k.y.baslat();
+    expect(await k.y.isleriCogalt(['a'])).toBe(1);
+    expect((await gorseller.isGorselleriniOku('kopya-1')).map((v) => v.key)).toEqual(['g1.png', 'g2.png']);
+
+    yazmaHatasi = true;
+    expect(await k.y.isleriCogalt(['a'])).toBe(0);
+    expect(k.y.durum.uyari).toMatch(/çoğaltılamadı: görselleri kopyalanamadı/);
+    expect((await k.isDeposu.isleriListele()).map((j) => j.id).sort()).toEqual(['a', 'kopya-1']);
+
+    await k.y.isleriSil(['a']);
+    expect(await gorseller.isGorselleriniOku('a')).toEqual([]);
+    expect(await gorseller.isGorselleriniOku('kopya-1')).toHaveLength(2);
   });
 });
 

@@ -26,6 +26,7 @@ import {
 import { kopyaAdi } from '../home/islerMantigi';
 import { kayitliSablonlar, sablonDeposuHazir, sablonKaydet } from '../editor/sablonDeposu';
 import { yedekAl, yedektenGeriYukle, yeniOnce } from '../editor/yedekIslemleri';
+import { yedektekiGorselleriYaz, type GorselDeposu } from '../fonts-vdp/gorselDeposu';
 import { savePaperSizes, savedPaperSizes } from '../imposition/kagitEbatlari';
 import { tercihleriOku, tercihleriYaz } from '../imposition/tercihler';
 import { PROGRAM_SURUMU } from './servisAdresleri';
@@ -93,6 +94,8 @@ export interface KabukBaglantilari {
     | 'cogaltilanIsiKaydet'
   >;
   gecmisiSil(id: string): Promise<void>;
+  /** The jobs' variable-data images and fonts; absent where no image store exists. */
+  gorseller?: GorselDeposu;
   /** Numbers for jobs without a valid, unique one (the counters are raised and stored). */
   isNolariAta: EklemeBaglantilari['isNolariAta'];
   ekleme: Omit<
@@ -366,6 +369,7 @@ export class KabukYoneticisi {
     const sonuclar = await Promise.allSettled(ids.map((id) => this.b.isDeposu.isiSil(id)));
     const silinen = ids.filter((_, i) => sonuclar[i].status === 'fulfilled');
     for (const id of silinen) {
+      await this.b.gorseller?.isGorselleriniSil(id).catch(() => undefined);
       void this.b.gecmisiSil(id).catch(() => undefined);
       this.kayitHatalari.temiz(id);
     }
@@ -415,8 +419,9 @@ export class KabukYoneticisi {
     yedektenGeriYukle(dosya, {
       isler: () => this.d.isler,
       isiKaydet: (job, updated) => this.b.isDeposu.isiKaydet(job, updated),
-      // The variable-data image store is not there yet: a job's stored images are not restored.
-      isGorselleriniYaz: async () => undefined,
+      isGorselleriniYaz: async (id, gorseller) => {
+        if (this.b.gorseller) await yedektekiGorselleriYaz(this.b.gorseller, id, gorseller);
+      },
       isNolariAta: (isler) => this.b.isNolariAta(isler),
       listeyeEkle: (isler) => this.yaz({ isler: yeniOnce([...this.d.isler, ...isler]) }),
       sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonKaydet },
@@ -472,10 +477,19 @@ export class KabukYoneticisi {
       }
       try {
         await this.b.isDeposu.cogaltilanIsiKaydet(asil.id, kopya, kopya.updated);
-        yapilan.push({ asil: asil.id, kopya: isKaynaginiBosalt(kopya) });
       } catch (hata) {
         hatalar.push(`${asil.name} çoğaltılamadı: kaydedilemedi: ${kayitHatasiMetni(hata, 'cogalt')}`);
+        continue;
       }
+      try {
+        await this.gorselleriKopyala(asil.id, kopya.id);
+      } catch (hata) {
+        // A copy without the images its fields name would print blanks: it goes again.
+        await this.b.isDeposu.isiSil(kopya.id).catch(() => undefined);
+        hatalar.push(`${asil.name} çoğaltılamadı: görselleri kopyalanamadı: ${kayitHatasiMetni(hata, 'cogalt')}`);
+        continue;
+      }
+      yapilan.push({ asil: asil.id, kopya: isKaynaginiBosalt(kopya) });
     }
     if (yapilan.length > 0) {
       let isler = [...this.d.isler];
@@ -488,6 +502,14 @@ export class KabukYoneticisi {
     if (hatalar.length > 0) this.uyariGoster(hatalar.join('\n'));
     return yapilan.length;
   };
+
+  /** Copies a job's stored images and fonts to another id; a job whose images cannot be read has none. */
+  private async gorselleriKopyala(eski: string, yeni: string): Promise<void> {
+    const depo = this.b.gorseller;
+    if (!depo) return;
+    const varliklar = await depo.isGorselleriniOku(eski).catch(() => []);
+    if (varliklar.length > 0) await depo.isGorselleriniYaz(yeni, varliklar);
+  }
 
   /**
    * Saves the jobs' source PDFs as files, one save dialog each; a cancelled dialog stops the run.
