@@ -9,8 +9,12 @@ import {
   kaynakKarisimVeYaziTaramasi,
   kaynakOverprintTaramasi,
   kaynakSaydamlikTaramasi,
-  } from './kaynakTaramalari';
+  kaynakYaziTipiTaramasi,
+} from './kaynakTaramalari';
 import { hazirlayiciyiAyarla } from '../export/hazirlayici';
+import { abcYaziTipi } from '../fonts-vdp/sinama/sfntYazici';
+import { yaziOrtaminiAyarla } from '../fonts-vdp/vdpYaziTipleri';
+import { secilenYaziTipiniEkle, secilenYaziTipleri } from '../preflight/secilenYaziTipleri';
 
 async function kaynak(): Promise<Uint8Array> {
   const doc = await PDFDocument.create();
@@ -71,5 +75,93 @@ describe('cached scans of a source', () => {
     const k = await kaynakKarisimVeYaziTaramasi(bytes, s);
     expect(k.karisim?.sayfalar.map((p) => p.sayfaGrubu)).toEqual(['yok']);
     expect(await kaynakKarisimVeYaziTaramasi(bytes)).toBe(k);
+  });
+});
+
+describe('the font part of the blend-and-font scan', () => {
+  /** Two pages: Frutiger-Bold (not embedded, widths of the tiny test font) and Helvetica. */
+  async function yaziliKaynak(): Promise<Uint8Array> {
+    const doc = await PDFDocument.create();
+    const c = doc.context;
+    const yazi = (ad: string) =>
+      c.register(
+        c.obj({
+          Type: 'Font',
+          Subtype: 'Type1',
+          BaseFont: ad,
+          FirstChar: 65,
+          LastChar: 67,
+          Widths: [600, 700, 800],
+          Encoding: 'WinAnsiEncoding',
+          FontDescriptor: c.register(c.obj({ Type: 'FontDescriptor', FontName: ad, Flags: 32 })),
+        }),
+      );
+    sayfaEkle(doc, 'BT /F1 12 Tf 10 10 Td (ABC) Tj ET', { Font: { F1: yazi('ABCDEF+Frutiger-Bold') } });
+    sayfaEkle(doc, 'BT /F2 12 Tf 10 10 Td (CAB) Tj ET', { Font: { F2: yazi('Helvetica') } });
+    return doc.save();
+  }
+
+  afterEach(() => yaziOrtaminiAyarla());
+
+  /** The host with one installed font file; the commands it was asked are recorded. */
+  function bilgisayar(dosya: [string, Uint8Array], ps = 'Frutiger-Bold'): string[] {
+    const istenen: string[] = [];
+    yaziOrtaminiAyarla({
+      masaustu: () => true,
+      komut: (async (ad: string, arg?: { dosya?: string }) => {
+        istenen.push(arg?.dosya ? `${ad} ${arg.dosya}` : ad);
+        if (ad === 'yazi_tipi_adaylari') {
+          const [aile, stil] = ps.split('-');
+          return { adaylar: [{ dosya: dosya[0], psAdi: ps, aile, stil, tipoAile: '', tipoStil: '', fsType: 0, cizgi: 'glyf', koleksiyon: false }], okunamayan: 0 };
+        }
+        if (ad === 'sistem_yazi_tipi' && arg?.dosya === dosya[0]) return dosya[1];
+        throw new Error('Yazı tipi okunamadı.');
+      }) as never,
+    });
+    return istenen;
+  }
+
+  it('finds a missing font on this computer, keeps the pair, and answers the plain font scan from it', async () => {
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    const istenen = bilgisayar(['k:Frutiger-Bold.ttf', abcYaziTipi('Frutiger-Bold')]);
+    const bytes = await yaziliKaynak();
+    const k = await kaynakKarisimVeYaziTaramasi(bytes);
+    // Helvetica is left to the substitution; the host is asked once, and only for the missing font's file.
+    expect(k.yazi).toEqual({
+      bulunan: [{ ad: 'Frutiger-Bold', dosya: 'k:Frutiger-Bold.ttf', sayfalar: [1], bilgisayar: true }],
+      bulunamayan: [],
+      okunamayan: 0,
+      yedekli: [],
+    });
+    expect(istenen).toEqual(['yazi_tipi_adaylari', 'sistem_yazi_tipi k:Frutiger-Bold.ttf']);
+    expect(await kaynakYaziTipiTaramasi(bytes)).toBe(k.yazi);
+    expect(istenen).toHaveLength(2);
+  });
+
+  it('says "bu bilgisayarda yok" without a matching file, and finds the font in a file the user chose for the job', async () => {
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    bilgisayar(['k:Univers-Bold.ttf', abcYaziTipi('Univers-Bold')], 'Univers-Bold');
+    const bytes = await yaziliKaynak();
+    const k = await kaynakKarisimVeYaziTaramasi(bytes);
+    expect(k.yazi?.bulunan).toEqual([]);
+    expect(k.yazi?.bulunamayan).toEqual([{ ad: 'Frutiger-Bold', sebep: 'bu bilgisayarda yok', secilebilir: true, sayfalar: [1] }]);
+
+    const secilen = secilenYaziTipiniEkle('is-yazi', 'frutiger.ttf', abcYaziTipi('Frutiger-Bold'), 'Frutiger-Bold');
+    if (!secilen.tamam) throw new Error(secilen.sebep);
+    const t = await kaynakYaziTipiTaramasi(bytes, secilenYaziTipleri('is-yazi'));
+    expect(t?.bulunan).toEqual([{ ad: 'Frutiger-Bold', dosya: secilen.yazi.aday.dosya, sayfalar: [1], bilgisayar: false, secilen: true }]);
+    expect(t?.bulunamayan).toEqual([]);
+    // The scan with chosen files is not kept: the plain one still answers the stored pair.
+    expect(await kaynakYaziTipiTaramasi(bytes)).toBe(k.yazi);
+  });
+
+  it('outside the host the library alone answers; a cancelled scan keeps nothing', async () => {
+    hazirlayiciyiAyarla(hazirlayiciOlustur(new LruOnbellek(3)));
+    const bytes = await yaziliKaynak();
+    const ac = new AbortController();
+    ac.abort();
+    await expect(kaynakKarisimVeYaziTaramasi(bytes, null, { signal: ac.signal })).rejects.toMatchObject({ name: 'AbortError', message: 'Tarama durduruldu.' });
+    const k = await kaynakKarisimVeYaziTaramasi(bytes);
+    expect(k.yazi?.bulunamayan.map((y) => [y.ad, y.sebep])).toEqual([['Frutiger-Bold', 'kitaplıkta yok']]);
   });
 });

@@ -7,13 +7,26 @@ import type { PDFDocument } from 'pdf-lib';
 
 import { rgbKullaniminiTara, type RgbTaramasi } from '../export/rgbTarama';
 import { abortMu } from '../preflight/denetimOrtak';
-import { kutulariTara, type KutuRaporu, type YaziTipiRaporu } from '../preflight/denetimListesi';
+import { kutulariTara, type KutuRaporu } from '../preflight/denetimListesi';
 import { kilCizgiTara, zenginSiyahTara, type KilCizgiRaporu, type ZenginSiyahRaporu } from '../preflight/icerikYorumlayicisi';
 import { karisimAlaniTara, type KarisimRaporu } from '../preflight/karisimAlani';
 import { overprintTara, type OverprintRaporu } from '../preflight/overprint';
 import { resimleriTara, type ResimRaporu } from '../preflight/resimTaramasi';
 import { saydamlikTara, type SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { simdikiHazirlayici } from '../export/hazirlayici';
+import {
+  adayYaziTipiBaytlari,
+  adayYaziTipiKaynagi,
+  gomulmemisYaziTipleriniTara,
+  kitaplikYaziTipiKaynagi,
+  secilenYaziTipiKaynagi,
+  TARAMA_DURDURULDU,
+  yaziTipiAdaylari,
+  yaziTipiKaynaklariniBirlestir,
+  type YaziAdayi,
+  type YaziTaramasi,
+  type YaziTipiKaynagiListesi,
+} from '../fonts-vdp/yaziTipiGomme';
 
 export interface KaynakTaramaSecenekleri {
   signal?: AbortSignal;
@@ -31,8 +44,14 @@ export interface DenetimTaramasi {
 
 export interface KarisimVeYazi {
   karisim: KarisimRaporu | null;
-  /** The font scan; absent while the program has no font scan of customer files. */
-  yazi?: YaziTipiRaporu | null;
+  /** The font scan; null when it failed. */
+  yazi: YaziTaramasi | null;
+}
+
+/** A font file the user chose for the job, as the font scan takes it. */
+export interface EkYaziAdayi {
+  aday: YaziAdayi;
+  bayt: Uint8Array;
 }
 
 // The scans read the page's one preparer: the output assembly and the other source scans share
@@ -62,6 +81,39 @@ export function kaynakSaydamlikTaramasi(bytes: Uint8Array, s: KaynakTaramaSecene
   return paylasimli('saydamlik', bytes, s, (doc) => saydamlikTara(doc, s));
 }
 
+// The font part of a stored blend-and-font scan, for the font scan asked without chosen files.
+const saklananYazi = new WeakMap<Uint8Array, YaziTaramasi | null>();
+
+/**
+ * The fonts the content uses without embedding them: first against the program's library; when
+ * some are still missing or only substituted, again over the library, this computer's fonts and
+ * the chosen files. A failure of the second pass keeps the first result; a failure of the first
+ * gives null. A cancellation passes on.
+ */
+async function yaziTaramasi(doc: PDFDocument, ek: readonly EkYaziAdayi[], s: KaynakTaramaSecenekleri): Promise<YaziTaramasi | null> {
+  const secenek = { signal: s.signal, ...(s.birak ? { birak: s.birak } : {}) };
+  let sonuc: YaziTaramasi;
+  try {
+    sonuc = await gomulmemisYaziTipleriniTara(doc, kitaplikYaziTipiKaynagi(), secenek);
+  } catch (e) {
+    if (abortMu(e)) throw e;
+    return null;
+  }
+  if (sonuc.bulunamayan.length === 0 && sonuc.yedekli.length === 0) return sonuc;
+  const adaylar = await yaziTipiAdaylari();
+  if (s.signal?.aborted) throw new DOMException(TARAMA_DURDURULDU, 'AbortError');
+  if (!adaylar?.length && ek.length === 0) return sonuc;
+  const kaynaklar: YaziTipiKaynagiListesi[] = [kitaplikYaziTipiKaynagi()];
+  if (adaylar?.length) kaynaklar.push(adayYaziTipiKaynagi(adaylar, adayYaziTipiBaytlari));
+  if (ek.length > 0) kaynaklar.push(secilenYaziTipiKaynagi(ek));
+  try {
+    return await gomulmemisYaziTipleriniTara(doc, yaziTipiKaynaklariniBirlestir(...kaynaklar), secenek);
+  } catch (e) {
+    if (abortMu(e)) throw e;
+    return sonuc;
+  }
+}
+
 export function kaynakKarisimVeYaziTaramasi(
   bytes: Uint8Array,
   saydamlik?: SaydamlikRaporu | null,
@@ -75,8 +127,23 @@ export function kaynakKarisimVeYaziTaramasi(
       if (abortMu(e)) throw e;
       karisim = null;
     }
-    return { karisim };
+    const yazi = await yaziTaramasi(doc, [], s);
+    saklananYazi.set(bytes, yazi);
+    return { karisim, yazi };
   });
+}
+
+/**
+ * The font scan of a source with the files the user chose. Without chosen files the font part of
+ * a finished blend-and-font scan answers when there is one; otherwise the scan runs and is not kept.
+ */
+export async function kaynakYaziTipiTaramasi(
+  bytes: Uint8Array,
+  ek: readonly EkYaziAdayi[] = [],
+  s: KaynakTaramaSecenekleri = {},
+): Promise<YaziTaramasi | null> {
+  if (ek.length === 0 && saklananYazi.has(bytes)) return saklananYazi.get(bytes)!;
+  return yaziTaramasi(await simdiki().hazirlanmisBelge(bytes), ek, s);
 }
 
 /** One paged scan of the check: null in its place when it fails, a cancellation passes on. */

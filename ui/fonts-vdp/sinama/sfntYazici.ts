@@ -182,3 +182,23 @@ export function koleksiyonYaz(yuzler: Uint8Array[]): Uint8Array {
   });
   return y.bitir();
 }
+
+/**
+ * A tiny TrueType font named `ps` ("Family-Style") with the glyphs A, B and C (codes 65 to 67),
+ * widths in units of 1000 per em for .notdef, A, B and C.
+ */
+export function abcYaziTipi(ps: string, genislikler = [500, 600, 700, 800], fsType = 0): Uint8Array {
+  const [aile, stil = 'Regular'] = ps.split('-');
+  return sfntYaz(
+    0x00010000,
+    temelTablolar(4).map(([etiket, tablo]): [string, Uint8Array] => {
+      if (etiket === 'cmap') return [etiket, cmapTablosu([[3, 1, bicim4([[65, 1], [66, 2], [67, 3]])]])];
+      if (etiket === 'hmtx') return [etiket, hmtxTablosu(genislikler)];
+      if (etiket === 'hhea') return [etiket, hheaTablosu(800, -200, 4)];
+      if (etiket === 'name') return [etiket, nameTablosu([[3, 1, 1033, 1, aile], [3, 1, 1033, 2, stil], [3, 1, 1033, 6, ps]])];
+      if (etiket === 'OS/2') return [etiket, os2Tablosu(96, fsType, 700, 0, 4, 700)];
+      if (etiket === 'post') return [etiket, postTablosu(0x00020000, 0, 0, [0, 36, 37, 38])];
+      return [etiket, tablo];
+    }),
+  );
+}
