@@ -110,7 +110,7 @@ describe('dragging a field box', () => {
 
 describe('undoing a replacement in the data table', () => {
   it('is offered while the table is the one the replacement made; a cell edit after it drops the offer', () => {
-    const tablo: VeriTablosu = { columns: ['Ad'], rows: [{ Ad: 'Ali' }, { Ad: 'Veli' }] };
+    const tablo: VeriTablosu = { columns: ['Ad'], rows: [{ Ad: 'Ali' }, { Ad: 'Veli' }], numbering: null };
     const r = tumunuDegistir(tablo, 'li', 'LI');
     expect(r.hucre).toBe(2);
     const d: Degistirme = { onceki: tablo, sonra: r.data };
