@@ -295,6 +295,35 @@ TEST(ResimFixture, WriterMatchesTheSharedSet) {
   ASSERT_GT(ycck.size(), 200u);
   ycck[17] = 2;
   koy("ycck-11x5-adobe.jpg", ycck);
+  // Resampled by the host (down and up, 1, 3 and 4 components) and the downsample re-encoded: the
+  // page's resampler must agree within 1 per sample, its writer byte for byte.
+  struct Ornekleme {
+    const char* kaynak;
+    uint32_t en, boy;
+    int c;
+    uint32_t yeni_en, yeni_boy;
+  };
+  koy("foto-61x45.raw", fotograf(61, 45));
+  koy("foto-61x45.jpg", yaz(fotograf(61, 45), 61, 45, 3, true));
+  // Noise: the largest coefficients, long codes and many 0xFF bytes to stuff.
+  std::string gurultu(40 * 24 * 3, '\0');
+  uint32_t rnd = 7;
+  for (char& b : gurultu) b = char((rnd = rnd * 1103515245u + 12345u) >> 24);
+  koy("gurultu-40x24.raw", gurultu);
+  koy("gurultu-40x24.jpg", yaz(gurultu, 40, 24, 3, false));
+  const Ornekleme orneklemeler[] = {
+      {"foto-61x45", 61, 45, 3, 23, 17}, {"gri-13x7", 13, 7, 1, 29, 16}, {"cmyk-11x5", 11, 5, 4, 4, 2},
+      {"foto-61x45", 61, 45, 3, 60, 11},
+  };
+  for (const Ornekleme& o : orneklemeler) {
+    const std::string kaynak = dosya_oku(kFixture / (std::string(o.kaynak) + ".raw"));
+    ASSERT_EQ(kaynak.size(), size_t(o.en) * o.boy * size_t(o.c)) << o.kaynak;
+    const std::vector<uint8_t> yeni = resmi_yeniden_ornekle(reinterpret_cast<const uint8_t*>(kaynak.data()), o.en,
+                                                            o.boy, o.c, o.yeni_en, o.yeni_boy);
+    const std::string ad = std::string(o.kaynak) + "-" + std::to_string(o.yeni_en) + "x" + std::to_string(o.yeni_boy);
+    koy(ad + ".raw", s8(yeni));
+    koy(ad + ".jpg", yaz(s8(yeni), o.yeni_en, o.yeni_boy, o.c, true));
+  }
 }
 
 TEST(ResimFixture, ColourDecisionPerFile) {
