@@ -19,9 +19,10 @@ import {
 import { cozmeParametreleri, filtreAdlari, iskeletAkisiMi, referanslariGez, sozlukSayisi } from '../skeleton/pdfNesneleri';
 import { RESIM_HEDEF_PPI, RESIM_KUCULTME_ESIGI_PPI, atlananEkle, type BoyutRaporu } from './boyutRaporu';
 import type { ResimKullanimlari } from './resimKullanimi';
+import { EN_BUYUK_ORNEK } from './resimKodlayici';
 
 /** Source samples one image may have to be downsampled on the page. */
-export const EN_BUYUK_ORNEK = 300_000_000;
+export { EN_BUYUK_ORNEK } from './resimKodlayici';
 
 /** One image job of the page image codec. */
 export interface ResimIsi {

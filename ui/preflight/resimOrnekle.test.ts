@@ -48,9 +48,9 @@ test('a tall image holds only the few rows its target rows need', () => {
   const Asil = globalThis.Float32Array;
   let satirlar = 0;
   globalThis.Float32Array = class extends Asil {
-    constructor(...a: ConstructorParameters<typeof Float32Array>) {
-      super(...a);
-      if (a[0] === 1) satirlar++;
+    constructor(n: number) {
+      super(n);
+      if (n === 1) satirlar++;
     }
   } as typeof Float32Array;
   try {
