@@ -12,6 +12,7 @@ import { vdpYaziTipiAlani } from '../fonts-vdp/vdpYaziAlani';
 import { ciktiYaziTipleri } from '../fonts-vdp/yaziTipiKancasi';
 import { degiskenVeriKancasi, vdpYaziTipiAlaniniAyarla } from './degiskenVeri';
 import { karisimiCmykSabitle } from '../preflight/karisimAlani';
+import { resimIsciSayisiniAyarla, resimIsleriniCalistir } from '../preflight/resimIsleri';
 import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiKancalariniAyarla } from './kancalar';
 
@@ -21,6 +22,8 @@ ciktiKancalariniAyarla({
   kesimCizgisizBelge: async (bytes, c) =>
     kesimCizgisizBelge(bytes, await simdikiHazirlayici().hazirlanmisBelge(bytes), c.kesim as KesimSecimAyari | undefined),
   barkodIsciSayisiniAyarla,
+  resimIsciSayisiniAyarla,
+  resimIsleriniCalistir,
   degiskenVeri: degiskenVeriKancasi,
   yaziTipleri: ciktiYaziTipleri,
   karisimiCmykSabitle: (belge) => {
