@@ -85,6 +85,13 @@ describe('failure sentences', () => {
   };
   // Frame header: FF C0 L L P H H W W N …
   const dev = degistir(sof + 5, 60_000 >> 8, 60_000 & 0xff, 60_000 >> 8, 60_000 & 0xff);
+  // The last scan repeated until the file has 501 scans.
+  const sos = jpeg.findIndex((b, i) => b === 0xff && jpeg[i + 1] === 0xda);
+  const tarama = jpeg.subarray(sos, jpeg.length - 2);
+  const taramali = new Uint8Array(sos + 501 * tarama.length + 2);
+  taramali.set(jpeg.subarray(0, sos));
+  for (let i = 0; i < 501; i++) taramali.set(tarama, sos + i * tarama.length);
+  taramali.set([0xff, 0xd9], taramali.length - 2);
   const png = (satir: number) => flateSikistir(pngOngorucuUygula(new Uint8Array(10 * satir).fill(5), 10, 1));
   const ongorucu = { predictor: 15, colors: 1, bpc: 8, columns: 10 };
 
@@ -99,6 +106,7 @@ describe('failure sentences', () => {
     ['a grey dictionary over an RGB frame', 'JPEG bileşen sayısı renk uzayıyla uyuşmuyor', is(jpeg, 64, 48, 1)],
     ['no frame header', 'JPEG okunamadı: başlık yok', is(new Uint8Array([0xff, 0xd8, 0xff, 0xfe, 0, 4, 0x41, 0x42, 0xff, 0xd9]), 64, 48, 3)],
     ['a segment length below 2', 'resim okunamadı', is(new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 1, 0, 0]), 64, 48, 3)],
+    ['501 scans', 'JPEG okunamadı: 500 taramadan fazla', is(taramali, 64, 48, 3)],
     ['a 12-bit grey frame', '16 bit', is(degistir(sof + 4, 12, 0, 48, 0, 64, 1), 64, 48, 1)],
     ['Flate data that do not inflate', 'Flate verisi açılamadı', is(new Uint8Array([1, 2, 3, 4]), 10, 10, 1, { tur: 'flate' })],
     ['PNG rows fewer than the height', 'öngörücü desteklenmiyor', is(png(9), 10, 10, 1, { tur: 'flate', ongorucu })],

@@ -40,6 +40,22 @@ export function resimIsiSiniri(is: ResimIsi): string | undefined {
   return undefined;
 }
 
+/**
+ * A progressive JPEG may have no more scans than this: decoding time grows with the scan count,
+ * which a small file can make huge.
+ */
+export const EN_COK_JPEG_TARAMASI = 500;
+
+/**
+ * The start-of-scan markers of a JPEG. Entropy-coded data stuff every 0xFF with 0x00, so the byte
+ * pair FF DA is always a marker.
+ */
+export function jpegTaramaSayisi(v: Uint8Array): number {
+  let n = 0;
+  for (let i = v.indexOf(0xff); i >= 0 && i + 1 < v.length; i = v.indexOf(0xff, i + 1)) if (v[i + 1] === 0xda) n++;
+  return n;
+}
+
 /** What the marker segments before the first scan say about a JPEG. */
 export interface JpegBasligi {
   /** A frame header was found. */
@@ -153,6 +169,7 @@ export async function resimVerisiniCoz(is: ResimIsi): Promise<{ ham: Uint8Array;
     if (b.bilesen === 1 && b.hassasiyet >= 9 && b.hassasiyet <= 16) return '16 bit';
     if (b.en !== en || b.boy !== boy) return 'JPEG ölçüsü sözlükle uyuşmuyor';
     if (b.bilesen !== bilesen) return 'JPEG bileşen sayısı renk uzayıyla uyuşmuyor';
+    if (jpegTaramaSayisi(is.veri) > EN_COK_JPEG_TARAMASI) return `JPEG okunamadı: ${EN_COK_JPEG_TARAMASI} taramadan fazla`;
     const Cozucu = await jpegCozucusu();
     const j = new Cozucu({ colorTransform: is.renkDonusumu ?? -1 });
     let ham: Uint8ClampedArray;
