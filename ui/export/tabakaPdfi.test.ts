@@ -10,6 +10,7 @@ import { loadPageGeometries } from '../imposition/sayfaOlcumu';
 import { colorStripPatches, KESIM_ISARETLERI_DISARIDA } from '../imposition/isaretler';
 import { buildSheetFaces, type TabakaYuzu } from '../imposition/tabaka';
 import { duzen } from '../imposition/tabakaSinama';
+import { jpegYaz } from '../preflight/jpegYaz';
 import { dejavuOkuyucusunuAyarla } from './dejavu';
 import { ciktiKancalariniAyarla, type SayfaYerlesimi } from './kancalar';
 import { MUREKKEPLER, paletKaynagi, sinamaKaynagi, type SinamaSayfasi } from './sinama/kaynakPdf';
@@ -404,6 +405,39 @@ describe('skeleton sources', { timeout: 30_000 }, () => {
     );
     expect(yerTutucular).toHaveLength(1);
     expect(Buffer.from((yerTutucular[0][1] as PDFRawStream).contents).toString()).toBe('%VQISKELET 0 7\n');
+  });
+});
+
+describe('page-held images', { timeout: 60_000 }, () => {
+  it('are downsampled by the page image codec when the size optimiser is on', async () => {
+    // 1600 × 1040 pixels over an 85 mm card: about 478 ppi, above the 450 ppi threshold.
+    const en = 1600;
+    const boy = 1040;
+    const ornek = Uint8Array.from({ length: en * boy * 3 }, (_, i) => (Math.floor(i / 3) % en) * 0.15 + (i % 3) * 40);
+    const d = await PDFDocument.create();
+    const ctx = d.context;
+    const resim = ctx.register(
+      PDFRawStream.of(
+        ctx.obj({ Type: 'XObject', Subtype: 'Image', Width: en, Height: boy, ColorSpace: 'DeviceRGB', BitsPerComponent: 8, Filter: 'DCTDecode' }) as never,
+        jpegYaz(ornek, en, boy, 3, 95, true),
+      ),
+    );
+    const s = d.addPage([85 * 72 / 25.4, 55 * 72 / 25.4]);
+    s.node.setXObject(PDFName.of('Im0'), resim);
+    s.node.set(PDFName.of('Contents'), ctx.register(ctx.flateStream(`q ${s.getWidth()} 0 0 ${s.getHeight()} 0 0 cm /Im0 Do Q`)));
+    const k = await d.save({ useObjectStreams: false });
+    const resimler = async (kucult: boolean) => {
+      const geri = await PDFDocument.load(await tabakaPdfiOlustur(k, cok({ order: [1] }, 1), 0, null, null, [], null, { an: AN, kucult }));
+      return [...geri.context.enumerateIndirectObjects()]
+        .map(([, o]) => o)
+        .filter((o): o is PDFRawStream => o instanceof PDFRawStream && o.dict.get(PDFName.of('Subtype')) === PDFName.of('Image'))
+        .map((o) => [o.dict.get(PDFName.of('Width'))?.toString(), o.dict.get(PDFName.of('Filter'))?.toString()]);
+    };
+    expect(await resimler(false)).toEqual([['1600', '/DCTDecode']]);
+    const [[w, filtre]] = await resimler(true);
+    expect(filtre).toBe('/DCTDecode');
+    expect(Number(w)).toBeGreaterThan(1100);
+    expect(Number(w)).toBeLessThan(1250);
   });
 });
 
