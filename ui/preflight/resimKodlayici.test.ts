@@ -178,3 +178,28 @@ describe('re-encoding', () => {
     expect(Buffer.from(v).equals(Buffer.from(kopya))).toBe(true);
   });
 });
+
+test('damaged JPEG and Flate data always end in a result or a sentence, never a throw', async () => {
+  let t = 20261217;
+  const rastgele = (n: number) => ((t = (Math.imul(t, 1103515245) + 12345) >>> 0) >>> 8) % n;
+  const kaynaklar: [string, Uint8Array, number, number, number][] = [
+    ['dct', oku('rgb-17x9-adobe.jpg'), 17, 9, 3],
+    ['dct', oku('cmyk-11x5.jpg'), 11, 5, 4],
+    ['dct', oku('gri-13x7.jpg'), 13, 7, 1],
+    ['flate', flateSikistir(oku('foto-61x45.raw')), 61, 45, 3],
+  ];
+  const sonuclar = new Set<string>();
+  for (let n = 0; n < 300; n++) {
+    const [tur, asil, en, boy, c] = kaynaklar[n % kaynaklar.length];
+    let v = asil.slice();
+    if (n % 3 === 0) v = v.subarray(0, rastgele(v.length));
+    else for (let k = 0, m = 1 + rastgele(6); k < m; k++) v[rastgele(v.length)] = rastgele(256);
+    const r = await resimIsiniCalistir(is(v, en, boy, c, { tur }));
+    if ('hata' in r) {
+      expect(r.hata).toMatch(/\S/);
+      sonuclar.add(r.hata.replace(/:.*/, ''));
+    } else expect(r.veri.length).toBeGreaterThan(0);
+  }
+  // The damage reaches the decoders, not only the guards.
+  expect(sonuclar.has('JPEG okunamadı')).toBe(true);
+});

@@ -145,9 +145,13 @@ type JpegCozucuSinifi = new (o: { colorTransform: number }) => JpegCozucu;
 let cozucuYukleniyor: Promise<JpegCozucuSinifi> | undefined;
 
 function jpegCozucusu(): Promise<JpegCozucuSinifi> {
-  cozucuYukleniyor ??= import('pdfjs-dist/image_decoders/pdf.image_decoders.mjs').then(
-    (m) => (m as unknown as { JpegImage: JpegCozucuSinifi }).JpegImage,
-  );
+  cozucuYukleniyor ??= import('pdfjs-dist/image_decoders/pdf.image_decoders.mjs').then((m) => {
+    const modul = m as unknown as { JpegImage: JpegCozucuSinifi; setVerbosityLevel?(n: number): void };
+    // Damaged data are answered with a sentence; the decoder's own warnings would only fill the
+    // console (0: errors only).
+    modul.setVerbosityLevel?.(0);
+    return modul.JpegImage;
+  });
   // A failed load is tried again by the next job.
   cozucuYukleniyor.catch(() => (cozucuYukleniyor = undefined));
   return cozucuYukleniyor;
