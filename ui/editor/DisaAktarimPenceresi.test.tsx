@@ -190,3 +190,37 @@ describe('the export shortcut', () => {
     expect(disaAktarKisayoluMu({ ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...tus })).toBe(beklenen);
   });
 });
+
+describe('the font row', () => {
+  const tarama = (bulunan: [string, boolean][], bulunamayan: [string, string, boolean][] = []) => ({
+    bulunan: bulunan.map(([ad, bilgisayar]) => ({ ad, dosya: 'x', sayfalar: [1], bilgisayar })),
+    bulunamayan: bulunamayan.map(([ad, sebep, secilebilir]) => ({ ad, sebep, secilebilir, sayfalar: [1] })),
+    okunamayan: 0,
+    yedekli: [],
+  });
+  const yazi = (t: ReturnType<typeof tarama> | null, acik = true, not: string | null = null) => ({ tarama: t, acik, onAcik: hic, not, onSec: hic });
+
+  test('fonts found on this computer: the switch with where they were found, the hint by the switch, the rest listed', () => {
+    const t = tarama([['DejaVuSans', true]], [['Optima', 'bu bilgisayarda yok', true], ['Gizli-Cid', 'bileşik (CID) yazı tipi, bu sürümde gömülmüyor', false]]);
+    const acik = metin(ciz({ yazi: yazi(t) }));
+    expect(acik).toContain('Gömülmemiş yazı tiplerini göm (bilgisayarda bulundu: DejaVuSans)');
+    expect(acik).toContain('Yazı tipi bu bilgisayarda kurulu dosyasından gömülür; harf genişlikleri PDF’tekiyle aynı olduğu doğrulandı, yazılar kaymaz.');
+    expect(acik).toContain('Gömülemeyen:Optima (bu bilgisayarda yok)Yazı tipi dosyasını seç…Gizli-Cid (bileşik (CID) yazı tipi, bu sürümde gömülmüyor)');
+    expect(ciz({ yazi: yazi(t) })).toContain('aria-label="Optima için yazı tipi dosyasını seç"');
+    const kapali = metin(ciz({ yazi: yazi(t, false) }));
+    expect(kapali).toContain('Gömülmezse matbaada başka yazı tipiyle basılabilir, Türkçe harfler kayabilir.');
+    // The row sits between the RGB row and the PDF/X-4 option.
+    expect(acik.indexOf('Gömülmemiş yazı tiplerini göm')).toBeLessThan(acik.indexOf('PDF/X-4:2008'));
+  });
+
+  test.each([
+    ['nothing missing', tarama([]), null, ''],
+    ['the scan still running', null, null, ''],
+    ['only fonts no file was found for', tarama([], [['Optima', 'bu bilgisayarda yok', true]]), null, 'Gömülmemiş yazı tipi — matbaada başka yazı tipiyle basılabilirGömülemeyen:Optima'],
+    ['a refused chosen file', tarama([]), '«u.ttf» Optima için kullanılmadı: adı tutmuyor.', 'Gömülmemiş yazı tipi — matbaada başka yazı tipiyle basılabilir«u.ttf» Optima için kullanılmadı'],
+  ])('%s', (_ad, t, not, beklenen) => {
+    const html = metin(ciz({ yazi: yazi(t, true, not) }));
+    if (beklenen) expect(html).toContain(beklenen);
+    else expect(html).not.toContain('yazı tip');
+  });
+});
