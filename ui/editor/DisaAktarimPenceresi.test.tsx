@@ -224,3 +224,27 @@ describe('the font row', () => {
     else expect(html).not.toContain('yazı tip');
   });
 });
+
+describe('the digital-press row', () => {
+  const sayfa = (s: number, resim: number, efekt: number) => ({ sayfa: s, resim, efekt, nesneler: efekt ? [{ neden: 'opaklik' as const }] : [] });
+  const rapor = (sayfalar: ReturnType<typeof sayfa>[]) =>
+    ({ sayfaSayisi: 9, resim: 0, efekt: 0, okunamayan: 0, sayfalar }) as unknown as NonNullable<DisaAktarimPenceresiOzellikleri['saydamlik']>['rapor'];
+
+  test.each([
+    ['transparent images, the option on', rapor([sayfa(1, 2, 0), sayfa(3, 1, 0)]), true,
+      'Dijital baskı uyumu — saydam resimlerin arkası kutu çıkmasın2 sayfada saydam arka planlı resim var (sayfa 1, 3). Saydamlığı tanımayan RIP’ler için resimlere ek bir maske yazılır; ekranda, Acrobat’ta ve saydamlığı tanıyan RIP’te görüntü değişmez.'],
+    ['transparent images, the option off', rapor([sayfa(2, 1, 0)]), false,
+      '1 sayfada saydam arka planlı resim var (sayfa 2). Saydamlığı tanımayan RIP’te (eski PostScript yolu) resmin görünmeyen arka planı kutu gibi basılabilir.'],
+    ['effects only', rapor([sayfa(4, 0, 1)]), true,
+      '1 sayfada saydamlık efekti var (opaklık): sayfa 4. Program bunları düzeltmez; saydamlığı tanımayan RIP’te farklı basılabilir.'],
+  ])('%s', (_ad, r, acik, beklenen) => {
+    const html = ciz({ saydamlik: { rapor: r, acik, onAcik: hic } });
+    expect(metin(html)).toContain(beklenen);
+    expect(html.includes('type="checkbox" checked=""/><span><strong>Dijital baskı uyumu')).toBe(acik && beklenen.startsWith('Dijital'));
+  });
+
+  test('no row without transparency or while the scan runs', () => {
+    expect(metin(ciz({ saydamlik: { rapor: rapor([sayfa(1, 0, 0)]), acik: true, onAcik: hic } }))).not.toContain('saydam');
+    expect(metin(ciz({ saydamlik: { rapor: null, acik: true, onAcik: hic } }))).not.toContain('Dijital baskı uyumu');
+  });
+});

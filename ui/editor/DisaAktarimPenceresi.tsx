@@ -31,6 +31,7 @@ import {
   tasmaDuzeltmeYeri,
 } from './disaAktarimPlani';
 import { sayiTr } from './disaAktarmaIlerlemesi';
+import { DisaAktarimSaydamlikSatiri, type DisaAktarimSaydamlikSatiriOzellikleri } from './DisaAktarimSaydamlikSatiri';
 import { DisaAktarimYaziSatiri, type DisaAktarimYaziSatiriOzellikleri } from './DisaAktarimYaziSatiri';
 
 export const IS_EMRI_IPUCU = 'Tek sayfa A4: işin bütün bilgisi ve 1. tabakanın montajı';
@@ -61,6 +62,8 @@ export interface DisaAktarimPenceresiOzellikleri {
   sonKayit?: string | null;
   /** The feed arrow's missing place (label jobs), as its title and detail. */
   yonOku?: { baslik: string; detay: string } | null;
+  /** The digital-press row (images with a transparent background), when the transparency scan is wired in. */
+  saydamlik?: DisaAktarimSaydamlikSatiriOzellikleri | null;
   /** The font row (fonts the source does not embed), when the font scan is wired in. */
   yazi?: DisaAktarimYaziSatiriOzellikleri | null;
   onVazgec(): void;
@@ -149,6 +152,7 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
           </Satir>
         )}
 
+        {p.saydamlik && <DisaAktarimSaydamlikSatiri {...p.saydamlik} />}
         {p.yazi && <DisaAktarimYaziSatiri {...p.yazi} />}
 
         <label className="disa-kutu">

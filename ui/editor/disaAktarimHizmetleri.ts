@@ -25,6 +25,9 @@ import type { BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
 import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
 import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
 import { disaAktarimYaziTaramasi, yaziTipiAdaylariniTopla } from './disaAktarimYazilari';
+import { saydamlikRaporunuSirayaUyarla } from '../preflight/saydamlikMetinleri';
+import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
+import { kaynakSaydamlikTaramasi } from '../sources/kaynakTaramalari';
 import { gommeIletileriniBirlestir, gommeIletisiMi, type YaziTaramasi } from '../fonts-vdp/yaziTipiGomme';
 
 /** The store and session services of the save functions. */
@@ -87,6 +90,8 @@ export interface DisaAktarimOlcumleri {
   yerlesik?: Promise<CiktiProfili | null>;
   /** The source's font scan with the job's chosen files, narrowed to its pages; null on failure. */
   yazi?: Promise<YaziTaramasi | null>;
+  /** The source's transparency report over the job's pages; null on failure. */
+  saydamlik?: Promise<SaydamlikRaporu | null>;
 }
 
 /** Which job the measurements belong to: its id (for its chosen font files) and its page list. */
@@ -97,7 +102,14 @@ export interface OlculenIs {
 
 export function disaAktarimOlcumleriniBaslat(kaynak: Uint8Array, pdfx4: boolean, is?: OlculenIs): DisaAktarimOlcumleri {
   return {
-    ...(is ? { yazi: disaAktarimYaziTaramasi(is.id, kaynak, is.sira) } : {}),
+    ...(is
+      ? {
+          yazi: disaAktarimYaziTaramasi(is.id, kaynak, is.sira),
+          saydamlik: kaynakSaydamlikTaramasi(kaynak, { birak: olayDongusuneBirak })
+            .then((r) => saydamlikRaporunuSirayaUyarla(r, is.sira))
+            .catch(() => null),
+        }
+      : {}),
     profiller: renkProfilleriniListele()
       .then((l) => l.filter(ciktiAmaciOlabilirMi))
       .catch(() => []),

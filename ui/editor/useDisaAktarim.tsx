@@ -17,12 +17,13 @@ import type { DisaAktarimOlcumleri, OlculenIs } from './disaAktarimHizmetleri';
 import { disaAktarimYaziTaramasi } from './disaAktarimYazilari';
 import { secilenYaziTipiniEkle } from '../preflight/secilenYaziTipleri';
 import type { YaziTaramasi } from '../fonts-vdp/yaziTipiGomme';
+import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { baslangicBolmesi } from './disaAktarimPlani';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
 
 type DisaTercihleri = Pick<Tercihler, 'pdfx4' | 'boyutKucult' | 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'birim'>;
-type DisaTercihi = 'pdfx4' | 'boyutKucult' | 'yaziTipiGom';
+type DisaTercihi = 'pdfx4' | 'boyutKucult' | 'yaziTipiGom' | 'saydamUyum';
 
 // The last message about a chosen font file, per job, for as long as the page lives (as the files).
 const yaziNotlari = new Map<string, string>();
@@ -85,6 +86,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const [rgb, setRgb] = useState<RgbTaramasi | null>(null);
   const [yerlesikAd, setYerlesikAd] = useState<string | null>(null);
   const [yazi, setYazi] = useState<YaziTaramasi | null>(null);
+  const [saydamlik, setSaydamlik] = useState<SaydamlikRaporu | null>(null);
   const [yaziBekliyor, setYaziBekliyor] = useState(false);
   const [yaziNotu, setYaziNotu] = useState<string | null>(null);
   const [mesgul, setMesgul] = useState(false);
@@ -106,6 +108,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     void pencere.olcumler.rgb.then((r) => gecerli && setRgb(r));
     void pencere.olcumler.yerlesik?.then((p) => gecerli && setYerlesikAd(p?.ad ?? null));
     void pencere.olcumler.yazi?.then((t) => gecerli && setYazi(t));
+    void pencere.olcumler.saydamlik?.then((r) => gecerli && setSaydamlik(r));
     return () => {
       gecerli = false;
     };
@@ -121,6 +124,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     setProfiller([]);
     setRgb(null);
     setYazi(null);
+    setSaydamlik(null);
     setYaziBekliyor(false);
     setYaziNotu(yaziNotlari.get(s.is.id) ?? null);
     setPencere({
@@ -234,6 +238,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         yerlesikAd={yerlesikAd}
         sonKayit={sonKayit}
         yonOku={b.yonOku ?? null}
+        saydamlik={{ rapor: saydamlik, acik: b.tercihler.saydamUyum, onAcik: (deger) => b.tercihDegistir('saydamUyum', deger) }}
         yazi={{
           tarama: yazi,
           acik: b.tercihler.yaziTipiGom,
