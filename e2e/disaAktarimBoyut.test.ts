@@ -111,7 +111,7 @@ test('a soft-masked image and two copies of a photo: 1-bit mask, one photo objec
     // The size sentence names the file that was written, and the merged copy.
     const cumle = /(Dosya: .*?\.)(?: |$)/.exec(toast)?.[1] ?? '';
     expect(cumle).toMatch(new RegExp(`^Dosya: \\S+ (KB|MB) → ${boyutMetni(statSync(hedef).size).replace(/[.,]/g, '\\$&')} \\(`));
-    expect(cumle).toContain('1 aynı resim birleştirildi');
+    expect(cumle).toContain('(2 aynı resim birleştirildi).');
     // The dialog, opened again, shows the same sentence as the last save.
     await p.keyboard.press('Control+e');
     await pencere(p).waitFor();

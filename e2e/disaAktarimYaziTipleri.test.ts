@@ -20,6 +20,7 @@ import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
 const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 const DEJAVU = join(kok, 'ui/public/vdp/DejaVuSans.ttf');
+const STANDART = join(kok, 'node_modules/pdfjs-dist/standard_fonts');
 
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
@@ -116,14 +117,16 @@ describe('fonts in the export dialog', { timeout: 180_000 }, () => {
         { ad: 'Helvetica', tur: 'TrueType', gomulu: 'yes' },
         { ad: 'Times-Roman', tur: 'Type 1C', gomulu: 'yes' },
       ]);
-      // The programs are Liberation Sans (a TrueType file) and Foxit Serif (a CFF program).
+      // The programs are the substitute files themselves: Liberation Sans (TrueType) and Foxit
+      // Serif (a bare CFF program), byte for byte.
       const programlar = await gomuluProgramlar(new Uint8Array(readFileSync(hedef)));
       const sans = programlar.get('Helvetica')!;
       expect(sans.tur).toBe('FontFile2');
       expect(fontkit.create(Buffer.from(sans.veri)).postscriptName).toBe('LiberationSans');
+      expect(Buffer.from(sans.veri).equals(readFileSync(join(STANDART, 'LiberationSans-Regular.ttf')))).toBe(true);
       const serif = programlar.get('Times-Roman')!;
       expect(serif.tur).toBe('FontFile3');
-      expect(Buffer.from(serif.veri).includes(Buffer.from('FoxitSerif'))).toBe(true);
+      expect(Buffer.from(serif.veri).equals(readFileSync(join(STANDART, 'FoxitSerif.pfb')))).toBe(true);
       const metin = (y: string) => execFileSync('pdftotext', [y, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ').trim();
       expect(metin(hedef)).toBe(metin(kaynakYolu));
       expect(s.hatalar).toEqual([]);
