@@ -1,7 +1,8 @@
 // Fonts a customer PDF uses without embedding them, through the export dialog as a user exports:
 // drop the PDF, open the job, "Montajsız bas", Ctrl+E, "Aktar", answer the save dialog. The
 // standard fonts are replaced by their metric twins; a font whose file is installed on this
-// computer (the test host's font root) is named in the dialog and embedded from that file.
+// computer (the test host's font root) is named in the dialog and embedded from that file, and so
+// is a font whose file the user picks in the dialog.
 
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -16,10 +17,11 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { SinamaSunucusu } from './destek/sinama';
-import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
+import { dosyaBirak, dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
 const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 const DEJAVU = join(kok, 'ui/public/vdp/DejaVuSans.ttf');
+const DEJAVU_KALIN = join(kok, 'ui/public/vdp/DejaVuSans-Bold.ttf');
 const STANDART = join(kok, 'node_modules/pdfjs-dist/standard_fonts');
 
 let sunucu: SinamaSunucusu;
@@ -135,30 +137,32 @@ describe('fonts in the export dialog', { timeout: 180_000 }, () => {
     }
   });
 
-  test('a font installed on this computer: the dialog says where it was found and the saved file embeds it', async () => {
-    // The customer file's widths are those of the installed file, as a real PDF made with it has them.
-    const f = fontkit.create(readFileSync(DEJAVU));
-    const genislikler: number[] = [];
-    for (let k = 32; k <= 126; k++) genislikler.push(Math.round((f.glyphForCodePoint(k).advanceWidth * 1000) / f.unitsPerEm));
+  test('a font installed on this computer and one from a file the user picks: named in the dialog, both embedded', async () => {
+    // The customer file's widths are those of the font files, as a real PDF made with them has them.
     const kaynak = await PDFDocument.create();
     const c = kaynak.context;
-    const yazi = c.register(
-      c.obj({
-        Type: 'Font',
-        Subtype: 'TrueType',
-        BaseFont: 'DejaVuSans',
-        FirstChar: 32,
-        LastChar: 126,
-        Widths: genislikler,
-        Encoding: 'WinAnsiEncoding',
-        FontDescriptor: c.register(
-          c.obj({ Type: 'FontDescriptor', FontName: 'DejaVuSans', Flags: 32, FontBBox: [-1021, -463, 1793, 1232], ItalicAngle: 0, Ascent: 928, Descent: -236, CapHeight: 729, StemV: 80 }),
-        ),
-      }),
-    );
+    const yaziTipi = (ad: string, dosya: string) => {
+      const f = fontkit.create(readFileSync(dosya));
+      const genislikler: number[] = [];
+      for (let k = 32; k <= 126; k++) genislikler.push(Math.round((f.glyphForCodePoint(k).advanceWidth * 1000) / f.unitsPerEm));
+      return c.register(
+        c.obj({
+          Type: 'Font',
+          Subtype: 'TrueType',
+          BaseFont: ad,
+          FirstChar: 32,
+          LastChar: 126,
+          Widths: genislikler,
+          Encoding: 'WinAnsiEncoding',
+          FontDescriptor: c.register(
+            c.obj({ Type: 'FontDescriptor', FontName: ad, Flags: 32, FontBBox: [-1021, -463, 1793, 1232], ItalicAngle: 0, Ascent: 928, Descent: -236, CapHeight: 729, StemV: 80 }),
+          ),
+        }),
+      );
+    };
     const sayfa = kaynak.addPage([85 * K, 55 * K]);
-    sayfa.node.set(PDFName.of('Resources'), c.obj({ Font: { F1: yazi } }));
-    sayfa.node.set(PDFName.of('Contents'), c.register(c.flateStream('BT /F1 18 Tf 20 70 Td (Kartvizit 2026) Tj ET')));
+    sayfa.node.set(PDFName.of('Resources'), c.obj({ Font: { F1: yaziTipi('DejaVuSans', DEJAVU), F2: yaziTipi('DejaVuSans-Bold', DEJAVU_KALIN) } }));
+    sayfa.node.set(PDFName.of('Contents'), c.register(c.flateStream('BT /F1 18 Tf 20 70 Td (Kartvizit 2026) Tj /F2 12 Tf 0 -30 Td (Kalin satir) Tj ET')));
     const kaynakYolu = join(klasor, 'dejavu-kaynak.pdf');
     writeFileSync(kaynakYolu, await kaynak.save());
 
@@ -173,15 +177,39 @@ describe('fonts in the export dialog', { timeout: 180_000 }, () => {
       expect(await satir.locator('.hint').textContent()).toBe(
         'Yazı tipi bu bilgisayarda kurulu dosyasından gömülür; harf genişlikleri PDF’tekiyle aynı olduğu doğrulandı, yazılar kaymaz.',
       );
+      // The bold face is on this computer neither: the customer's file may be picked for it.
+      expect(await satir.locator('.gomulemeyen-yazilar li').textContent()).toBe('DejaVuSans-Bold (bu bilgisayarda yok)Yazı tipi dosyasını seç…');
       await p.screenshot({ path: join(tmpdir(), 'vq-disa-yazi-bilgisayarda.png') });
+      const sec = satir.getByRole('button', { name: 'DejaVuSans-Bold için yazı tipi dosyasını seç' });
+      const not = satir.locator('.gomulemeyen-yazilar [role="status"]');
+
+      // A file of another font is refused with both names ...
+      await dosyaSec(p, () => sec.click(), [DEJAVU]);
+      await expect.poll(() => not.textContent(), { timeout: 30_000 }).toBe(
+        '«DejaVuSans.ttf» DejaVuSans-Bold için kullanılmadı: adı tutmuyor (PDF\'te "DejaVuSans-Bold", dosyada "DejaVuSans").',
+      );
+      // ... the right one is registered for the job and the scan finds the font in it.
+      await dosyaSec(p, () => sec.click(), [DEJAVU_KALIN]);
+      await expect.poll(() => not.textContent(), { timeout: 30_000 }).toBe(
+        '«DejaVuSans-Bold.ttf» DejaVuSans-Bold için eklendi (bu işte, bu oturumda). Harfleri ve genişlikleri tutarsa kayıtta gömülür.',
+      );
+      await expect
+        .poll(() => satir.locator('.disa-kutu').textContent(), { timeout: 30_000 })
+        .toBe('Gömülmemiş yazı tiplerini göm (bilgisayarda bulundu: DejaVuSans; seçilen dosyadan: DejaVuSans-Bold)');
+      expect(await satir.locator('.gomulemeyen-yazilar li').count()).toBe(0);
+      await p.screenshot({ path: join(tmpdir(), 'vq-disa-yazi-secilen.png') });
 
       const hedef = join(klasor, 'kurulu.pdf');
       const toast = await aktar(p, hedef);
-      expect(toast).toMatch(/ Bu bilgisayarda kurulu yazı tipinden gömüldü: DejaVuSans\.$/);
-      const [dejavu] = yaziTipleri(hedef);
-      expect(dejavu).toEqual({ ad: 'DejaVuSans', tur: 'TrueType', gomulu: 'yes' });
-      const program = (await gomuluProgramlar(new Uint8Array(readFileSync(hedef)))).get('DejaVuSans')!;
-      expect(Buffer.from(program.veri).equals(readFileSync(DEJAVU))).toBe(true);
+      expect(toast).toContain(' Bu bilgisayarda kurulu yazı tipinden gömüldü: DejaVuSans.');
+      expect(toast).toContain(' Seçtiğin yazı tipi dosyasından gömüldü: DejaVuSans-Bold.');
+      expect(yaziTipleri(hedef)).toEqual([
+        { ad: 'DejaVuSans', tur: 'TrueType', gomulu: 'yes' },
+        { ad: 'DejaVuSans-Bold', tur: 'TrueType', gomulu: 'yes' },
+      ]);
+      const programlar = await gomuluProgramlar(new Uint8Array(readFileSync(hedef)));
+      expect(Buffer.from(programlar.get('DejaVuSans')!.veri).equals(readFileSync(DEJAVU))).toBe(true);
+      expect(Buffer.from(programlar.get('DejaVuSans-Bold')!.veri).equals(readFileSync(DEJAVU_KALIN))).toBe(true);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
