@@ -190,3 +190,61 @@ describe('the export shortcut', () => {
     expect(disaAktarKisayoluMu({ ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, ...tus })).toBe(beklenen);
   });
 });
+
+describe('the font row', () => {
+  const tarama = (bulunan: [string, boolean][], bulunamayan: [string, string, boolean][] = []) => ({
+    bulunan: bulunan.map(([ad, bilgisayar]) => ({ ad, dosya: 'x', sayfalar: [1], bilgisayar })),
+    bulunamayan: bulunamayan.map(([ad, sebep, secilebilir]) => ({ ad, sebep, secilebilir, sayfalar: [1] })),
+    okunamayan: 0,
+    yedekli: [],
+  });
+  const yazi = (t: ReturnType<typeof tarama> | null, acik = true, not: string | null = null) => ({ tarama: t, acik, onAcik: hic, not, onSec: hic });
+
+  test('fonts found on this computer: the switch with where they were found, the hint by the switch, the rest listed', () => {
+    const t = tarama([['DejaVuSans', true]], [['Optima', 'bu bilgisayarda yok', true], ['Gizli-Cid', 'bileşik (CID) yazı tipi, bu sürümde gömülmüyor', false]]);
+    const acik = metin(ciz({ yazi: yazi(t) }));
+    expect(acik).toContain('Gömülmemiş yazı tiplerini göm (bilgisayarda bulundu: DejaVuSans)');
+    expect(acik).toContain('Yazı tipi bu bilgisayarda kurulu dosyasından gömülür; harf genişlikleri PDF’tekiyle aynı olduğu doğrulandı, yazılar kaymaz.');
+    expect(acik).toContain('Gömülemeyen:Optima (bu bilgisayarda yok)Yazı tipi dosyasını seç…Gizli-Cid (bileşik (CID) yazı tipi, bu sürümde gömülmüyor)');
+    expect(ciz({ yazi: yazi(t) })).toContain('aria-label="Optima için yazı tipi dosyasını seç"');
+    const kapali = metin(ciz({ yazi: yazi(t, false) }));
+    expect(kapali).toContain('Gömülmezse matbaada başka yazı tipiyle basılabilir, Türkçe harfler kayabilir.');
+    // The row sits between the RGB row and the PDF/X-4 option.
+    expect(acik.indexOf('Gömülmemiş yazı tiplerini göm')).toBeLessThan(acik.indexOf('PDF/X-4:2008'));
+  });
+
+  test.each([
+    ['nothing missing', tarama([]), null, ''],
+    ['the scan still running', null, null, ''],
+    ['only fonts no file was found for', tarama([], [['Optima', 'bu bilgisayarda yok', true]]), null, 'Gömülmemiş yazı tipi — matbaada başka yazı tipiyle basılabilirGömülemeyen:Optima'],
+    ['a refused chosen file', tarama([]), '«u.ttf» Optima için kullanılmadı: adı tutmuyor.', 'Gömülmemiş yazı tipi — matbaada başka yazı tipiyle basılabilir«u.ttf» Optima için kullanılmadı'],
+  ])('%s', (_ad, t, not, beklenen) => {
+    const html = metin(ciz({ yazi: yazi(t, true, not) }));
+    if (beklenen) expect(html).toContain(beklenen);
+    else expect(html).not.toContain('yazı tip');
+  });
+});
+
+describe('the digital-press row', () => {
+  const sayfa = (s: number, resim: number, efekt: number) => ({ sayfa: s, resim, efekt, nesneler: efekt ? [{ neden: 'opaklik' as const }] : [] });
+  const rapor = (sayfalar: ReturnType<typeof sayfa>[]) =>
+    ({ sayfaSayisi: 9, resim: 0, efekt: 0, okunamayan: 0, sayfalar }) as unknown as NonNullable<DisaAktarimPenceresiOzellikleri['saydamlik']>['rapor'];
+
+  test.each([
+    ['transparent images, the option on', rapor([sayfa(1, 2, 0), sayfa(3, 1, 0)]), true,
+      'Dijital baskı uyumu — saydam resimlerin arkası kutu çıkmasın2 sayfada saydam arka planlı resim var (sayfa 1, 3). Saydamlığı tanımayan RIP’ler için resimlere ek bir maske yazılır; ekranda, Acrobat’ta ve saydamlığı tanıyan RIP’te görüntü değişmez.'],
+    ['transparent images, the option off', rapor([sayfa(2, 1, 0)]), false,
+      '1 sayfada saydam arka planlı resim var (sayfa 2). Saydamlığı tanımayan RIP’te (eski PostScript yolu) resmin görünmeyen arka planı kutu gibi basılabilir.'],
+    ['effects only', rapor([sayfa(4, 0, 1)]), true,
+      '1 sayfada saydamlık efekti var (opaklık): sayfa 4. Program bunları düzeltmez; saydamlığı tanımayan RIP’te farklı basılabilir.'],
+  ])('%s', (_ad, r, acik, beklenen) => {
+    const html = ciz({ saydamlik: { rapor: r, acik, onAcik: hic } });
+    expect(metin(html)).toContain(beklenen);
+    expect(html.includes('type="checkbox" checked=""/><span><strong>Dijital baskı uyumu')).toBe(acik && beklenen.startsWith('Dijital'));
+  });
+
+  test('no row without transparency or while the scan runs', () => {
+    expect(metin(ciz({ saydamlik: { rapor: rapor([sayfa(1, 0, 0)]), acik: true, onAcik: hic } }))).not.toContain('saydam');
+    expect(metin(ciz({ saydamlik: { rapor: null, acik: true, onAcik: hic } }))).not.toContain('Dijital baskı uyumu');
+  });
+});

@@ -2,7 +2,7 @@
 // the warnings that matter before printing, the output profile, the export options and the choices
 // of this run (split, proof). Its button hands the choices to the print export run.
 //
-// Rows fed by areas that are not in the program yet (label checks, cut lines, check scans, fonts)
+// Rows fed by areas that are not in the program yet (label checks, cut lines, check scans)
 // have no props here and stay hidden; each shows only under its own condition.
 
 import { useId } from 'react';
@@ -31,6 +31,8 @@ import {
   tasmaDuzeltmeYeri,
 } from './disaAktarimPlani';
 import { sayiTr } from './disaAktarmaIlerlemesi';
+import { DisaAktarimSaydamlikSatiri, type DisaAktarimSaydamlikSatiriOzellikleri } from './DisaAktarimSaydamlikSatiri';
+import { DisaAktarimYaziSatiri, type DisaAktarimYaziSatiriOzellikleri } from './DisaAktarimYaziSatiri';
 
 export const IS_EMRI_IPUCU = 'Tek sayfa A4: işin bütün bilgisi ve 1. tabakanın montajı';
 /** How the hint names the program's own profile before (or without) its load. */
@@ -60,6 +62,10 @@ export interface DisaAktarimPenceresiOzellikleri {
   sonKayit?: string | null;
   /** The feed arrow's missing place (label jobs), as its title and detail. */
   yonOku?: { baslik: string; detay: string } | null;
+  /** The digital-press row (images with a transparent background), when the transparency scan is wired in. */
+  saydamlik?: DisaAktarimSaydamlikSatiriOzellikleri | null;
+  /** The font row (fonts the source does not embed), when the font scan is wired in. */
+  yazi?: DisaAktarimYaziSatiriOzellikleri | null;
   onVazgec(): void;
   onIsEmri(): void;
   onAktar(her: number, prova: number): void;
@@ -145,6 +151,9 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
             <strong>Bu PDF’te RGB içerik var</strong> ({rgb}): {RGB_SATIRI_ACIKLAMASI}
           </Satir>
         )}
+
+        {p.saydamlik && <DisaAktarimSaydamlikSatiri {...p.saydamlik} />}
+        {p.yazi && <DisaAktarimYaziSatiri {...p.yazi} />}
 
         <label className="disa-kutu">
           <input type="checkbox" checked={p.pdfx4} onChange={(e) => p.onTercih('pdfx4', e.target.checked)} />

@@ -406,3 +406,53 @@ describe('memory and time', () => {
     expect(hizli.olaylar.map((o) => o.tur)).not.toContain('yavas-kayit');
   });
 });
+
+describe('font files of the run', () => {
+  const ADAY = { aday: { dosya: 'k:Frutiger-Bold.ttf' }, bayt: new Uint8Array([1, 2, 3]) };
+
+  test.each([
+    ['on the main thread', 0],
+    ['in a worker', 1],
+  ])('with embedding on, the files gathered for the job’s page list reach the assembly %s', async (_ad, isci) => {
+    const k = kur({ isci });
+    const istenen: unknown[] = [];
+    k.h.yaziTipiAdaylariniTopla = async (sira, notlar) => {
+      istenen.push(sira);
+      notlar.push('Bu bilgisayardaki yazı tipi dosyası okunamadı (X): Yazı tipi okunamadı. Yazı tipi gömülmedi.');
+      return [ADAY];
+    };
+    const secenekler: unknown[] = [];
+    const montaj = k.h.tabakaPdfiOlustur;
+    k.h.tabakaPdfiOlustur = (...a) => {
+      secenekler.push(a[7].yaziTipiAdaylari);
+      return montaj(...a);
+    };
+    await k.calistir();
+    expect(istenen).toEqual([k.g.c.order]);
+    if (isci) expect((k.havuzCagrilari[0].kurulum as { secenek: { yaziTipiAdaylari: unknown } }).secenek.yaziTipiAdaylari).toEqual([ADAY]);
+    else expect(secenekler).toEqual([[ADAY]]);
+    expect(k.d.notlariGoster).toHaveBeenCalledWith(['Bu bilgisayardaki yazı tipi dosyası okunamadı (X): Yazı tipi okunamadı. Yazı tipi gömülmedi.']);
+  });
+
+  test('with embedding off nothing is gathered; a failed gathering passes no files and the export goes on', async () => {
+    const kapali = kur();
+    kapali.g.tercihler.yaziTipiGom = false;
+    kapali.h.yaziTipiAdaylariniTopla = vi.fn(async () => [ADAY]);
+    await kapali.calistir();
+    expect(kapali.h.yaziTipiAdaylariniTopla).not.toHaveBeenCalled();
+
+    const bozuk = kur();
+    bozuk.h.yaziTipiAdaylariniTopla = async () => {
+      throw new Error('Yazı tipi okunamadı.');
+    };
+    const secenekler: unknown[] = [];
+    const montaj = bozuk.h.tabakaPdfiOlustur;
+    bozuk.h.tabakaPdfiOlustur = (...a) => {
+      secenekler.push('yaziTipiAdaylari' in a[7]);
+      return montaj(...a);
+    };
+    await bozuk.calistir();
+    expect(secenekler).toEqual([false]);
+    expect(bozuk.toastlar()[0]).toMatch(/^2 yüzlü PDF hazır\./);
+  });
+});

@@ -105,6 +105,11 @@ export interface BaskiDisaAktarimHizmetleri {
   gorunur(): boolean;
   birak(): Promise<void>;
   sayfaAdresi(): string;
+  /**
+   * The font files this run hands to the assembly (this computer's and the job's chosen ones), for
+   * the job's page list; may add notes. Asked only with font embedding on.
+   */
+  yaziTipiAdaylariniTopla?(sira: readonly (number | null)[], notlar: string[]): Promise<DisaAktarimSecenekleri['yaziTipiAdaylari'] | undefined>;
   /** Font-embedding notes go into the toast, not the notes dialog. */
   gommeIletisiMi?(not: string): boolean;
   gommeIletileriniBirlestir?(notlar: readonly string[]): string;
@@ -151,12 +156,15 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
       yerlesikRenkProfili: h.yerlesikRenkProfili,
       rgb: g.rgb,
     });
+    const yaziAdaylari =
+      g.tercihler.yaziTipiGom && h.yaziTipiAdaylariniTopla ? await h.yaziTipiAdaylariniTopla(g.c.order, notlar).catch(() => undefined) : undefined;
     const secenek: DisaAktarimSecenekleri = {
       ...amac,
       kucult: g.tercihler.boyutKucult,
       saydamUyum: g.tercihler.saydamUyum,
       karisimCmyk: g.tercihler.karisimCmyk && g.karisimSorunu === true,
       yaziTipiGom: g.tercihler.yaziTipiGom,
+      ...(yaziAdaylari?.length ? { yaziTipiAdaylari: yaziAdaylari } : {}),
       an: h.saat(),
     };
     const isciSayisi = async (parca: number): Promise<number> => {

@@ -24,6 +24,11 @@ import { iskeletBilgisi, iskeletMi } from '../sources/sayfaDeposu';
 import type { BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
 import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
 import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
+import { disaAktarimYaziTaramasi, yaziTipiAdaylariniTopla } from './disaAktarimYazilari';
+import { saydamlikRaporunuSirayaUyarla } from '../preflight/saydamlikMetinleri';
+import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
+import { kaynakSaydamlikTaramasi } from '../sources/kaynakTaramalari';
+import { gommeIletileriniBirlestir, gommeIletisiMi, type YaziTaramasi } from '../fonts-vdp/yaziTipiGomme';
 
 /** The store and session services of the save functions. */
 export const sayfaKayitHizmetleri: KayitHizmetleri = {
@@ -68,6 +73,10 @@ export function baskiDisaAktarimHizmetleri(is: { id: string; ad: string }, kayna
     gorunur: () => typeof document === 'undefined' || document.visibilityState !== 'hidden',
     birak: olayDongusuneBirak,
     sayfaAdresi: () => document.baseURI,
+    yaziTipiAdaylariniTopla: async (sira, notlar) =>
+      (await yaziTipiAdaylariniTopla(is.id, kaynak, sira, notlar))?.map(({ aday, bayt }) => ({ aday: { ...aday }, bayt })),
+    gommeIletisiMi,
+    gommeIletileriniBirlestir,
   };
 }
 
@@ -79,10 +88,28 @@ export interface DisaAktarimOlcumleri {
   rgb: Promise<RgbTaramasi | null>;
   /** The built-in profile's load, started when PDF/X-4 is on. */
   yerlesik?: Promise<CiktiProfili | null>;
+  /** The source's font scan with the job's chosen files, narrowed to its pages; null on failure. */
+  yazi?: Promise<YaziTaramasi | null>;
+  /** The source's transparency report over the job's pages; null on failure. */
+  saydamlik?: Promise<SaydamlikRaporu | null>;
 }
 
-export function disaAktarimOlcumleriniBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri {
+/** Which job the measurements belong to: its id (for its chosen font files) and its page list. */
+export interface OlculenIs {
+  id: string;
+  sira: readonly (number | null)[];
+}
+
+export function disaAktarimOlcumleriniBaslat(kaynak: Uint8Array, pdfx4: boolean, is?: OlculenIs): DisaAktarimOlcumleri {
   return {
+    ...(is
+      ? {
+          yazi: disaAktarimYaziTaramasi(is.id, kaynak, is.sira),
+          saydamlik: kaynakSaydamlikTaramasi(kaynak, { birak: olayDongusuneBirak })
+            .then((r) => saydamlikRaporunuSirayaUyarla(r, is.sira))
+            .catch(() => null),
+        }
+      : {}),
     profiller: renkProfilleriniListele()
       .then((l) => l.filter(ciktiAmaciOlabilirMi))
       .catch(() => []),

@@ -13,12 +13,20 @@ import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { enUstModal } from '../shell/korumalar';
 import { baskiPdfiDisaAktar, type BaskiDisaAktarimDuzenleyicisi, type BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
 import { DisaAktarimPenceresi } from './DisaAktarimPenceresi';
-import type { DisaAktarimOlcumleri } from './disaAktarimHizmetleri';
+import type { DisaAktarimOlcumleri, OlculenIs } from './disaAktarimHizmetleri';
+import { disaAktarimYaziTaramasi } from './disaAktarimYazilari';
+import { secilenYaziTipiniEkle } from '../preflight/secilenYaziTipleri';
+import type { YaziTaramasi } from '../fonts-vdp/yaziTipiGomme';
+import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { baslangicBolmesi } from './disaAktarimPlani';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
 
 type DisaTercihleri = Pick<Tercihler, 'pdfx4' | 'boyutKucult' | 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'birim'>;
+type DisaTercihi = 'pdfx4' | 'boyutKucult' | 'yaziTipiGom' | 'saydamUyum';
+
+// The last message about a chosen font file, per job, for as long as the page lives (as the files).
+const yaziNotlari = new Map<string, string>();
 
 /** What the editor hands its export. */
 export interface DisaAktarimBaglami {
@@ -33,7 +41,7 @@ export interface DisaAktarimBaglami {
   duzenHatasi: string | null;
   kitaplik?: VarlikKitapligi;
   tercihler: DisaTercihleri;
-  tercihDegistir(alan: 'pdfx4' | 'boyutKucult', deger: boolean): void;
+  tercihDegistir(alan: DisaTercihi, deger: boolean): void;
   /** The editor's change function (each call one undo step). */
   ayariDegistir(yama: Partial<DuzenAyarlari>): void;
   bildir(metin: string): void;
@@ -42,7 +50,7 @@ export interface DisaAktarimBaglami {
   onIsEmri(): void;
   /** The services, made once per run; the measurements when the dialog opens. */
   hizmetler(): BaskiDisaAktarimHizmetleri;
-  olcumleriBaslat(kaynak: Uint8Array, pdfx4: boolean): DisaAktarimOlcumleri;
+  olcumleriBaslat(kaynak: Uint8Array, pdfx4: boolean, is?: OlculenIs): DisaAktarimOlcumleri;
   /** The feed arrow without a place (label jobs), as the preview states it. */
   yonOku?: { baslik: string; detay: string; metin: string } | null;
   /** Label warnings the preview already knows (eye-mark conflicts, ready-made marks), to seed the notes. */
@@ -77,6 +85,10 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const [profiller, setProfiller] = useState<{ id: string; ad: string }[]>([]);
   const [rgb, setRgb] = useState<RgbTaramasi | null>(null);
   const [yerlesikAd, setYerlesikAd] = useState<string | null>(null);
+  const [yazi, setYazi] = useState<YaziTaramasi | null>(null);
+  const [saydamlik, setSaydamlik] = useState<SaydamlikRaporu | null>(null);
+  const [yaziBekliyor, setYaziBekliyor] = useState(false);
+  const [yaziNotu, setYaziNotu] = useState<string | null>(null);
   const [mesgul, setMesgul] = useState(false);
   const [asama, setAsama] = useState<string | null>(null);
   const [notlar, setNotlar] = useState<string[] | null>(null);
@@ -95,6 +107,8 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     void pencere.olcumler.profiller.then((l) => gecerli && setProfiller(l.map((p) => ({ id: p.id, ad: p.ad }))));
     void pencere.olcumler.rgb.then((r) => gecerli && setRgb(r));
     void pencere.olcumler.yerlesik?.then((p) => gecerli && setYerlesikAd(p?.ad ?? null));
+    void pencere.olcumler.yazi?.then((t) => gecerli && setYazi(t));
+    void pencere.olcumler.saydamlik?.then((r) => gecerli && setSaydamlik(r));
     return () => {
       gecerli = false;
     };
@@ -109,11 +123,41 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     }
     setProfiller([]);
     setRgb(null);
+    setYazi(null);
+    setSaydamlik(null);
+    setYaziBekliyor(false);
+    setYaziNotu(yaziNotlari.get(s.is.id) ?? null);
     setPencere({
       her: baslangicBolmesi(s.c.splitEvery),
       prova: 0,
-      olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4),
+      olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4, { id: s.is.id, sira: s.c.order }),
     });
+  }, []);
+
+  // A font file picked for a font the source does not embed: tested, registered for the job, and
+  // the font scan repeated with it while the dialog shows "denetleniyor".
+  const yaziTipiDosyasiSec = useCallback(async (yaziAdi: string, dosya: File) => {
+    const s = guncel.current;
+    setYaziBekliyor(true);
+    try {
+      let not: string;
+      try {
+        const r = secilenYaziTipiniEkle(s.is.id, dosya.name, new Uint8Array(await dosya.arrayBuffer()), yaziAdi);
+        not = r.tamam
+          ? `«${dosya.name}» ${yaziAdi} için eklendi (bu işte, bu oturumda). Harfleri ve genişlikleri tutarsa kayıtta gömülür.`
+          : `«${dosya.name}» ${yaziAdi} için kullanılmadı: ${r.sebep}.`;
+        if (r.tamam) {
+          const t = await disaAktarimYaziTaramasi(s.is.id, s.kaynak, s.c.order);
+          if (t) setYazi(t);
+        }
+      } catch (e) {
+        not = `«${dosya.name}» ${yaziAdi} için kullanılmadı: ${e instanceof Error ? e.message.replace(/[.\s]+$/, '') : 'dosya okunamadı'}.`;
+      }
+      yaziNotlari.set(s.is.id, not);
+      if (guncel.current.is.id === s.is.id) setYaziNotu(not);
+    } finally {
+      setYaziBekliyor(false);
+    }
   }, []);
 
   // Ctrl+E: ignored while any dialog is open, and (by `ac`) while a run is busy.
@@ -194,6 +238,15 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         yerlesikAd={yerlesikAd}
         sonKayit={sonKayit}
         yonOku={b.yonOku ?? null}
+        saydamlik={{ rapor: saydamlik, acik: b.tercihler.saydamUyum, onAcik: (deger) => b.tercihDegistir('saydamUyum', deger) }}
+        yazi={{
+          tarama: yazi,
+          acik: b.tercihler.yaziTipiGom,
+          onAcik: (deger) => b.tercihDegistir('yaziTipiGom', deger),
+          not: yaziNotu,
+          bekliyor: yaziBekliyor,
+          onSec: (ad, dosya) => void yaziTipiDosyasiSec(ad, dosya),
+        }}
         onVazgec={() => setPencere(null)}
         onIsEmri={() => {
           setPencere(null);
