@@ -12,8 +12,8 @@ import { CmykRenkSecici } from './CmykRenkSecici';
 import { kalipOzelTurleri, kayitDegerleri, ozelAlanEkle, ozelAlanTurleri, tumSutunlar, type OzelTur } from './ozelAlanlar';
 import { alaniBosYereKoy, alanKesimDisindaMi, alanRengi, alanTuruAdlari, kareSembolMu, yeniAlan, yeniAlanKalibi, yeniAlanSutunu, yeniKodAlaniSutunu, type AlanTuru, type VeriAlani } from './vdpAlan';
 import type { DegiskenVeriAyarlari } from './vdpAyari';
-import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, sigmaMetinleri, yaziSigmaDenetimi } from './vdpDuzenleyiciKurallari';
-import { alanDegeri, bilinmeyenDolarAdlari, harfDonusumleri, kalibaSutunEkle, sutunBasvurusu, type HarfDonusumu } from './vdpKalip';
+import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, kayitDenetimiMetni, sigmaMetinleri, yaziSigmaDenetimi } from './vdpDuzenleyiciKurallari';
+import { alanDegeri, bilinmeyenDolarAdlari, harfDonusumleri, kalibaSutunEkle, kalipSutunlari, sutunAnahtari, sutunBasvurusu, type HarfDonusumu } from './vdpKalip';
 import { vdpSecimDeposu, useVdpSecimi } from './vdpSecimi';
 import { VdpYaziTipiSecici } from './VdpYaziTipiSecici';
 import { alanYaziTipi, yaziOlcer } from './vdpYaziTipleri';
@@ -527,6 +527,14 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
     return l;
   }, [alan, vdp, sutunlar, basilan]);
 
+  // The record check: fields that take a data column, the number or the record position.
+  const kayitDenetimi = useMemo(() => {
+    if (alan.kind === 'image' || !vdp.data.rows.length) return null;
+    const degisen = new Set([...vdp.data.columns, vdp.data.numbering?.column, vdp.ozel?.sira?.ad].filter((c): c is string => !!c).map(sutunAnahtari));
+    if (!kalipSutunlari(alan.template, sutunlar).some((c) => degisen.has(sutunAnahtari(c)))) return null;
+    return kayitDenetimiMetni(alan.kind, metinler.slice(0, Math.min(vdp.data.rows.length, KAYIT_DENETIM_SINIRI)));
+  }, [alan, vdp, sutunlar, metinler]);
+
   const sutunEkleKalibe = (ad: string, yeniVdp?: DegiskenVeriAyarlari) => {
     const el = kalipKutusu.current;
     const tumu = yeniVdp ? tumSutunlar(yeniVdp) : sutunlar;
@@ -684,6 +692,7 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           <SigmaDenetimi alan={alan} metinler={metinler} kitaplik={kitaplik} kitaplikRev={kitaplikRev} kayitGoster={kayitGoster} />
         </>
       )}
+      {kayitDenetimi && <p className="hint vdp-uyari">{kayitDenetimi.trim()}</p>}
       {alan.kind === 'code' && (
         <>
           <CmykRenkSecici label="Kod rengi" value={alanRengi(alan)} onChange={(color) => degistir({ color })} />
