@@ -24,6 +24,8 @@ import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, t
 import type { DuzenGorunumu, DuzenYoneticisi } from './duzenYoneticisi';
 import type { IsBilgileri } from './isKaydi';
 import { donmeCipi, type YazilanSayi } from './yardimcilar';
+import { VdpPaneli } from '../fonts-vdp/VdpPaneli';
+import { vdpAyariniNormallestir } from '../fonts-vdp/vdpAyari';
 
 /** What every section of the panel reads and calls. */
 export interface DenetciBaglami {
@@ -192,9 +194,29 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
           ),
         )}
         {!tekSutun && bolum('marks', <IsaretBolumleri b={b} />)}
-        {!tekSutun && !sticker && bolum('data', <p className="hint">Değişken veri paneli bu sürümde yok.</p>)}
+        {!tekSutun && !sticker && bolum('data', <VeriBolumu y={y} c={c} varlikRev={g.varlikRev} />)}
       </div>
     </div>
+  );
+}
+
+function VeriBolumu({ y, c, varlikRev }: { y: DuzenYoneticisi; c: DuzenAyarlari; varlikRev: number }) {
+  const vdp = useMemo(() => vdpAyariniNormallestir(c.vdp), [c.vdp]);
+  return (
+    <VdpPaneli
+      vdp={vdp}
+      kesim={{ w: c.w, h: c.h }}
+      sahip={y}
+      kitaplik={y.varliklar.kitaplik}
+      kitaplikRev={varlikRev}
+      degistir={(v) => y.veriyiDegistir(v as DuzenAyarlari['vdp'])}
+      gorselEkle={(dosyalar, ilerleme) => y.varliklar.gorselleriEkle(dosyalar, ilerleme)}
+      gorselleriKaldir={() => y.varliklar.gorselleriTemizle()}
+      yaziTipiEkle={async (dosya) => y.varliklar.yaziTipiEkle(dosya.name, new Uint8Array(await dosya.arrayBuffer()))}
+      ciftYuz={!!c.duplex}
+      katlama={c.mode === 'booklet' || c.mode === 'crossfold'}
+      sayfaSayisi={c.order.length}
+    />
   );
 }
 

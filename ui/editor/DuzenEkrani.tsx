@@ -18,6 +18,9 @@ import { KISAYOLLAR, kisayolluBaslik } from '../shell/klavye';
 import type { DuzenleyiciOzellikleri } from '../shell/UygulamaKabugu';
 import { PanelTutamagi, SeciliSablonAdi } from './CalismaAlaniParcalari';
 import { Denetci } from './Denetci';
+import { sekmeler } from './denetciKurallari';
+import { VdpSayfaGorunumu } from '../fonts-vdp/VdpSayfaGorunumu';
+import { vdpAyariniNormallestir } from '../fonts-vdp/vdpAyari';
 import { DUZEN_KAYDEDILDI, DUZEN_KAYDEDILEMEDI, duzenDosyasiAdi, duzenDosyasiMetni, duzenDosyasiniCoz } from './duzenDosyasi';
 import { ilkSayfaOlcusu } from './duzenCekirdegi';
 import { duzenKisayolu, yaziAlaniMi } from './duzenKisayollari';
@@ -141,6 +144,9 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   }, [job, y]);
 
   const etkin = y.etkin;
+  // The "Veri" tab shows the card of a record instead of the sheet.
+  const veriGorunumu = !odak && g.category === 'data' && sekmeler(etkin).some((s) => s.kategori === 'data');
+  const vdpAyari = useMemo(() => vdpAyariniNormallestir(etkin.vdp), [etkin.vdp]);
   const yuzler = useMemo(() => tuvalYuzleri(etkin).yuzler, [etkin]);
   const ilkSayfa = ilkSayfaOlcusu(etkin, job.source.firstPageMm);
   const turBaglami = (): TurBaglami => ({ etkin: y.etkin, ilkSayfa: ilkSayfaOlcusu(y.etkin, y.is.source.firstPageMm), tercihler: tercihleriOku(), hizmetler: komsuHizmetler() });
@@ -350,6 +356,18 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         )}
         {sayfalarGorunur && <PanelTutamagi yan="sol" onCanli={(px) => paneller.canli('sol', px)} onBitti={(px) => paneller.bitti('sol', px)} />}
         <main className="canvas-panel">
+          {veriGorunumu ? (
+            <VdpSayfaGorunumu
+              bytes={job.source.bytes}
+              config={etkin}
+              vdp={vdpAyari}
+              kesim={{ w: etkin.w, h: etkin.h }}
+              sahip={y}
+              kitaplik={y.varliklar.kitaplik}
+              kitaplikRev={g.varlikRev}
+              degistir={(v) => y.veriyiDegistir(v as typeof etkin.vdp)}
+            />
+          ) : (
           <TuvalPaneli
             isId={job.id}
             bytes={job.source.bytes}
@@ -417,6 +435,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               </div>
             }
           />
+          )}
         </main>
         {!odak && <PanelTutamagi yan="sag" onCanli={(px) => paneller.canli('sag', px)} onBitti={(px) => paneller.bitti('sag', px)} />}
         {!odak && (

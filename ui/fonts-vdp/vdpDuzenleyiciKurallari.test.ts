@@ -5,6 +5,7 @@ import {
   geriAlinabilirMi,
   kareKutuKenari,
   kartDetayi,
+  kayitDenetimiMetni,
   kutuyuSurukle,
   okTusuylaTasi,
   sigmaMetinleri,
@@ -118,4 +119,16 @@ describe('undoing a replacement in the data table', () => {
     expect(geriAlinabilirMi(d, hucreyiYaz(r.data, 0, 'Ad', 'Ayşe'))).toBe(false);
     expect(geriAlinabilirMi(null, r.data)).toBe(false);
   });
+});
+
+describe('the record check of a field', () => {
+  it.each([
+    ['text, some empty', 'text', ['a', '', 'b', ' ', '', '', '', 'c'], ' 5 kayıtta bu alan boş (kayıt 2, 4, 5, 6, 7); o kartlarda yazı basılmaz.'],
+    ['text, six empty', 'text', ['', '', '', '', '', '', 'x'], ' 6 kayıtta bu alan boş (kayıt 1, 2, 3, 4, 5, …); o kartlarda yazı basılmaz.'],
+    ['text, all empty', 'text', ['', ''], null],
+    ['text, none empty', 'text', ['a', 'b'], null],
+    ['barcode, repeated values', 'code', ['1001', '1002', '1001', 'x'.repeat(30), 'x'.repeat(30)], ` 2 değer birden çok kayıtta (ilk: “1001” — kayıt 1, 3). Seri numaralı işte aynı numara iki kez basılır.`],
+    ['barcode, long first value', 'code', ['x'.repeat(30), 'x'.repeat(30)], ` 1 değer birden çok kayıtta (ilk: “${'x'.repeat(24)}…” — kayıt 1, 2). Seri numaralı işte aynı numara iki kez basılır.`],
+    ['barcode, all different', 'code', ['1', '2', ''], null],
+  ] as const)('%s', (_ad, tur, degerler, metin) => expect(kayitDenetimiMetni(tur, degerler)).toBe(metin));
 });

@@ -227,3 +227,39 @@ export function sigmaMetinleri(d: SigmaDenetimi): { enUzun?: string; tasan?: str
   }
   return m;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The record check of a field
+
+/** Record numbers (1-based) as the record check lists them: the first five, then "…". */
+function ilkBes(kayitlar: readonly number[]): string {
+  return kayitlar.slice(0, 5).join(', ') + (kayitlar.length > 5 ? ', …' : '');
+}
+
+/**
+ * The line of the record check for a field's printed values: text fields name the empty records
+ * when some but not all are empty, barcodes the values printed in more than one record.
+ */
+export function kayitDenetimiMetni(tur: 'text' | 'code', degerler: readonly string[]): string | null {
+  const d = degerler.slice(0, KAYIT_DENETIM_SINIRI);
+  if (tur === 'text') {
+    const bos: number[] = [];
+    d.forEach((v, i) => {
+      if (!v.trim()) bos.push(i + 1);
+    });
+    if (!bos.length || bos.length === d.length) return null;
+    return ` ${bos.length} kayıtta bu alan boş (kayıt ${ilkBes(bos)}); o kartlarda yazı basılmaz.`;
+  }
+  const gorulen = new Map<string, number[]>();
+  d.forEach((v, i) => {
+    const t = v.trim();
+    if (!t) return;
+    const l = gorulen.get(t);
+    if (l) l.push(i + 1);
+    else gorulen.set(t, [i + 1]);
+  });
+  const tekrar = [...gorulen].filter(([, k]) => k.length > 1);
+  if (!tekrar.length) return null;
+  const [deger, kayitlar] = tekrar[0];
+  return ` ${tekrar.length} değer birden çok kayıtta (ilk: “${kisalt(deger, 24)}” — kayıt ${ilkBes(kayitlar)}). Seri numaralı işte aynı numara iki kez basılır.`;
+}

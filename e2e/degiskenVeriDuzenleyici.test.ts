@@ -1,0 +1,225 @@
+// The "Veri" tab as a user works in it against the loopback test host: a windows-1254 CSV through
+// the import dialog, pasted cells, fields added and dragged with and without snapping, arrow keys,
+// the font picker and an uploaded font lacking letters, images from a folder, the records, search
+// and replace with its undo in the data dialog, the wheel's zoom, and undo of each change.
+
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { PDFDocument } from 'pdf-lib';
+import type { Browser, Locator, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+
+import { bicim4, cmapTablosu, maxpTablosu, sfntYaz, temelTablolar } from '../ui/fonts-vdp/sinama/sfntYazici';
+import { pngBasligi } from '../ui/sources/sinama/resimYapici';
+import { SinamaSunucusu } from './destek/sinama';
+import { dosyaBirak, dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
+
+let sunucu: SinamaSunucusu;
+let tarayici: Browser;
+let klasor: string;
+
+beforeAll(async () => {
+  klasor = mkdtempSync(join(tmpdir(), 'vq-vdp-'));
+  [sunucu, tarayici] = await Promise.all([SinamaSunucusu.baslat(), tarayiciBaslat()]);
+});
+
+afterAll(async () => {
+  await tarayici?.close();
+  await sunucu?.kapat();
+  rmSync(klasor, { recursive: true, force: true });
+});
+
+const MM = 72 / 25.4;
+const KESIM = { w: 85, h: 55 };
+
+const CP1254: Record<string, number> = { ç: 0xe7, Ç: 0xc7, ğ: 0xf0, Ğ: 0xd0, ı: 0xfd, İ: 0xdd, ö: 0xf6, Ö: 0xd6, ş: 0xfe, Ş: 0xde, ü: 0xfc, Ü: 0xdc };
+const windows1254 = (s: string) => Uint8Array.from([...s].map((c) => CP1254[c] ?? c.charCodeAt(0)));
+
+async function pdf(): Promise<Uint8Array> {
+  const belge = await PDFDocument.create();
+  belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText('Kart', { x: 20, y: 40, size: 16 });
+  return belge.save();
+}
+
+/** A font with glyphs for printable ASCII only. */
+function harfiEksikYaziTipi(): Uint8Array {
+  const harita: [number, number][] = [];
+  for (let k = 32; k < 127; k++) harita.push([k, 1]);
+  const tablolar = temelTablolar().map(([ad, t]): [string, Uint8Array] =>
+    ad === 'cmap' ? [ad, cmapTablosu([[3, 1, bicim4(harita)]])] : ad === 'maxp' ? [ad, maxpTablosu(4)] : [ad, t],
+  );
+  return sfntYaz(0x00010000, tablolar);
+}
+
+const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani');
+const kutu = (p: Page, sira: number) => duzen(p).locator('svg.vdp-alan-katmani g[data-vdp-alan]').nth(sira).locator('rect').first();
+const kutuX = async (p: Page, sira: number) => Number(await kutu(p, sira).getAttribute('x'));
+
+async function surukle(p: Page, k: Locator, dxPx: number): Promise<void> {
+  const b = (await k.boundingBox())!;
+  const x = b.x + b.width / 2;
+  const y = b.y + b.height / 2;
+  await p.mouse.move(x, y);
+  await p.mouse.down();
+  await p.mouse.move(x + dxPx / 2, y, { steps: 3 });
+  await p.mouse.move(x + dxPx, y, { steps: 3 });
+  await p.mouse.up();
+}
+
+describe('the variable-data editor', () => {
+  test('import, paste, fields, snapping, fonts, images, records, the data dialog, zoom and undo', async () => {
+    const csv = join(klasor, 'liste.csv');
+    writeFileSync(csv, windows1254('Ad;Şehir;Kod\r\nAli;İzmir;1001\r\nAyşe;Muğla;1002\r\nÇağrı;Iğdır;1003\r\n'));
+    const gorseller = join(klasor, 'gorseller');
+    mkdirSync(join(gorseller, 'a'), { recursive: true });
+    mkdirSync(join(gorseller, 'b'), { recursive: true });
+    writeFileSync(join(gorseller, 'a', 'foto.png'), pngBasligi(4, 4));
+    writeFileSync(join(gorseller, 'b', 'foto.png'), pngBasligi(5, 5));
+    writeFileSync(join(gorseller, 'kart.tiff'), Uint8Array.from([0x49, 0x49, 0x2a, 0, 8, 0, 0, 0, 0, 0, 0, 0]));
+    const yazi = join(klasor, 'harfsiz.ttf');
+    writeFileSync(yazi, harfiEksikYaziTipi());
+
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    try {
+      await p.locator('.isler').waitFor();
+      await dosyaBirak(p, '.workspace', [{ ad: 'kart.pdf', tur: 'application/pdf', icerik: await pdf() }]);
+      await p.locator('.isler-satir', { hasText: 'kart.pdf' }).locator('.job-ac').click();
+      await duzen(p).getByRole('region', { name: 'Bu iş ne?' }).getByRole('button', { name: /Kartvizit ön \+ arka/ }).click();
+      await duzen(p).getByRole('tab', { name: 'Veri' }).click();
+      const veri = duzen(p).locator('.vdp-paneli');
+      await veri.waitFor();
+
+      // The file is read once; every choice in the dialog parses the kept bytes again.
+      await p.evaluate(() => {
+        const w = window as unknown as { vqOkuma: number };
+        w.vqOkuma = 0;
+        const asil = Blob.prototype.arrayBuffer;
+        Blob.prototype.arrayBuffer = function (this: Blob) {
+          if (this instanceof File && this.name === 'liste.csv') w.vqOkuma++;
+          return asil.call(this);
+        };
+      });
+      await dosyaSec(p, () => veri.getByRole('button', { name: 'Excel veya CSV yükle' }).click(), [csv]);
+      const aktarma = p.getByRole('dialog', { name: 'Veri dosyasını içe aktar' });
+      await aktarma.getByRole('cell', { name: 'Çağrı' }).waitFor();
+      expect(await aktarma.getByLabel('Kodlama').inputValue()).toBe('windows-1254');
+      expect(await aktarma.getByRole('columnheader').allTextContents()).toEqual(['#', 'Ad', 'Şehir', 'Kod']);
+      await aktarma.getByRole('radio', { name: 'Virgül' }).check();
+      await aktarma.getByText('Tek sütun görünüyor. Ayracı ya da kodlamayı değiştirmeyi dene.').waitFor();
+      await aktarma.getByRole('radio', { name: 'Noktalı virgül' }).check();
+      await aktarma.getByRole('cell', { name: 'Iğdır' }).waitFor();
+      expect(await aktarma.getByText('Tek sütun görünüyor.', { exact: false }).count()).toBe(0);
+      expect(await p.evaluate(() => (window as unknown as { vqOkuma: number }).vqOkuma)).toBe(1);
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-ice-aktarma.png') });
+      await aktarma.getByRole('button', { name: 'İçe aktar' }).click();
+      await veri.getByText('3 kayıt · 3 sütun ·').waitFor();
+
+      // Cells pasted outside any input open the dialog with the tab delimiter.
+      await p.evaluate(() => {
+        const dt = new DataTransfer();
+        dt.setData('text/plain', 'Ad\tKod\nVeli\t7\n');
+        document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+      });
+      await aktarma.waitFor();
+      await expect.poll(() => aktarma.getByRole('radio', { name: 'Tab' }).isChecked()).toBe(true);
+      await aktarma.getByRole('button', { name: 'İptal et' }).click();
+      await aktarma.waitFor({ state: 'detached' });
+
+      await veri.getByRole('button', { name: 'Metin', exact: true }).click();
+      await veri.getByRole('button', { name: 'Barkod / QR' }).click();
+      await expect.poll(() => duzen(p).locator('svg.vdp-alan-katmani g[data-vdp-alan]').count()).toBe(2);
+
+      // The barcode box dragged with its left edge 2 px right of the trim's centre line snaps; with Alt it does not.
+      const katman = duzen(p).locator('svg.vdp-alan-katmani');
+      const kart = (await katman.boundingBox())!;
+      const orta = kart.x + kart.width / 2;
+      const mmPiksel = KESIM.w / kart.width;
+      await surukle(p, kutu(p, 1), orta + 2 - (await kutu(p, 1).boundingBox())!.x);
+      await expect.poll(() => kutuX(p, 1)).toBe(KESIM.w / 2);
+      await p.keyboard.down('Alt');
+      await surukle(p, kutu(p, 1), 2);
+      await p.keyboard.up('Alt');
+      const serbest = Math.round((KESIM.w / 2 + 2 * mmPiksel) * 10) / 10;
+      await expect.poll(() => kutuX(p, 1)).toBe(serbest);
+      expect(serbest).not.toBe(KESIM.w / 2);
+
+      // Arrow keys move the selected box by 0.1 mm.
+      await duzen(p).locator('.vdp-sayfa-kaydirici').focus();
+      await p.keyboard.press('ArrowRight');
+      await expect.poll(() => kutuX(p, 1)).toBe(Math.round((serbest + 0.1) * 10) / 10);
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-sayfa.png') });
+
+      // Each change is one undo step.
+      await p.keyboard.press('Control+z');
+      await expect.poll(() => kutuX(p, 1)).toBe(serbest);
+      await p.keyboard.press('Control+z');
+      await expect.poll(() => kutuX(p, 1)).toBe(KESIM.w / 2);
+
+      // The wheel with Ctrl zooms and keeps the box under the pointer.
+      const b = (await kutu(p, 1).boundingBox())!;
+      const nokta = { x: b.x + b.width * 0.3, y: b.y + b.height * 0.5 };
+      await p.mouse.move(nokta.x, nokta.y);
+      const yakinlik = duzen(p).locator('.vdp-yakinlik');
+      const once = await yakinlik.getAttribute('data-vdp-yakinlik');
+      await p.keyboard.down('Control');
+      await p.mouse.wheel(0, -300);
+      await p.keyboard.up('Control');
+      await expect.poll(() => yakinlik.getAttribute('data-vdp-yakinlik')).not.toBe(once);
+      const kimlik = await duzen(p).locator('svg.vdp-alan-katmani g[data-vdp-alan]').nth(1).getAttribute('data-vdp-alan');
+      await expect
+        .poll(() => p.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest('[data-vdp-alan]')?.getAttribute('data-vdp-alan') ?? null, nokta))
+        .toBe(kimlik);
+      const sonra = (await kutu(p, 1).boundingBox())!;
+      expect(sonra.width).toBeGreaterThan(b.width * 1.5);
+      await duzen(p).getByRole('button', { name: 'Sığdır', exact: true }).click();
+
+      // The font picker: search "inter" and pick it; an uploaded font without "ğ" is named for the records holding it.
+      await veri.locator('.vdp-alan-secimi').first().click();
+      await veri.locator('.vdp-yazi-dugmesi').click();
+      await veri.getByLabel('Yazı tipi ara').fill('inter');
+      await p.keyboard.press('Enter');
+      await expect.poll(() => veri.locator('.vdp-yazi-dugmesi').textContent()).toBe('Inter');
+      await dosyaSec(p, () => veri.getByRole('button', { name: 'Kendi yazı tipini yükle (TTF / OTF)…' }).click(), [yazi]);
+      const eksik = veri.getByText(/^Bu yazı tipinde olmayan harf:/);
+      await eksik.waitFor();
+      expect(await eksik.textContent()).toMatch(/ğ.*\(2 kayıtta: 2, 3\)\. Boş basılırdı; dışa aktarım durur\./);
+
+      // A folder with two images of one name and a TIFF.
+      await dosyaSec(p, () => veri.getByRole('button', { name: 'Klasör ekle' }).click(), [gorseller]);
+      const hatalar = veri.locator('.vdp-hatalar');
+      await hatalar.waitFor();
+      const metinler = await hatalar.locator('li').allTextContents();
+      expect(metinler.some((m) => m.startsWith('2 görsel aynı adı taşıyor (gorseller/a/foto.png, gorseller/b/foto.png)'))).toBe(true);
+      expect(metinler).toContain('kart.tiff: TIFF desteklenmez; PNG ya da JPEG olarak kaydet. PNG, JPEG, WebP, GIF, BMP ve PDF (vektör logo) kabul edilir.');
+      await veri.getByText('1 görsel yüklü ·', { exact: false }).waitFor();
+
+      // Stepping through the records shows their values.
+      const gorunum = duzen(p).locator('.vdp-sayfa-gorunumu');
+      await gorunum.getByText('Ad: Ali · Şehir: İzmir · Kod: 1001').waitFor();
+      await gorunum.getByRole('button', { name: 'Sonraki kayıt' }).click();
+      await gorunum.getByText('Ad: Ayşe · Şehir: Muğla · Kod: 1002').waitFor();
+
+      // Search, replace all and undo in the data dialog.
+      await veri.getByRole('button', { name: 'Tabloyu büyük pencerede aç' }).click();
+      const tablo = p.getByRole('dialog', { name: 'Veri tablosu' });
+      await tablo.getByLabel('Ara').fill('ğ');
+      await tablo.getByText('2 kayıtta var').waitFor();
+      await tablo.getByLabel('Yerine').fill('g');
+      await tablo.getByRole('button', { name: 'Tümünü değiştir' }).click();
+      await tablo.getByText('3 hücrede değiştirildi.').waitFor();
+      expect(await tablo.getByLabel('3. kayıt Ad').inputValue()).toBe('Çagrı');
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-tablo.png') });
+      await tablo.getByRole('button', { name: 'Geri al' }).click();
+      await tablo.getByText('Değiştirme geri alındı.').waitFor();
+      expect(await tablo.getByLabel('3. kayıt Ad').inputValue()).toBe('Çağrı');
+      await tablo.getByRole('button', { name: 'Tamam' }).click();
+
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+});
