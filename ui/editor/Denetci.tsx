@@ -57,6 +57,8 @@ export interface DenetciOzellikleri {
   sablon?: SeciliSablon | null;
   mesgulIle: (is: () => Promise<void>) => Promise<void>;
   bilgiGuncelle: (info: IsBilgileri) => void;
+  /** A sticker job's settings panel (the editor keeps its pipeline). */
+  stickerPaneli?: ReactNode;
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -91,7 +93,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -188,6 +190,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
           ) : (
             <>
               {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {sticker && stickerPaneli}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
             </>

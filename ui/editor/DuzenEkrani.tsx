@@ -67,6 +67,7 @@ import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHiz
 import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
+import { useStickerCalismaAlani } from './useStickerCalismaAlani';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -241,14 +242,27 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     }
   }, [etkin]);
   const { t: tercihler, degistir: tercihDegistir } = useTercihler();
+  const stk = useStickerCalismaAlani({
+    c: etkin,
+    isId: job.id,
+    kaynak: job.source.bytes,
+    sayfaSayisi: job.source.pageCount,
+    etkin: active,
+    birim,
+    zoom: g.zoom,
+    metinGenisligi,
+    degistir: (yama) => void y.ayariDegistir(yama),
+  });
+  const stickerIsi = etkin.isTipi === 'sticker';
   const disa = useDisaAktarim({
     is: { id: job.id, ad: job.name },
     kaynak: job.source.bytes,
     kaynakBoyutu: kaynakBoyutu(job.source),
     sayfaSayisi: job.source.pageCount,
     c: etkin,
-    yuzler: yerlesim.yuzler,
-    duzenHatasi: yerlesim.hata,
+    yuzler: stickerIsi ? stk.yuzler : yerlesim.yuzler,
+    duzenHatasi: stickerIsi ? null : yerlesim.hata,
+    ...(stickerIsi ? { sticker: stk.disaAktarim } : {}),
     kitaplik: y.varliklar.kitaplik,
     tercihler,
     tercihDegistir: (alan, deger) => tercihDegistir({ [alan]: deger }),
@@ -429,6 +443,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
                   </div>
                 </section>
               )}
+              {stk.onizleme}
               <p className="editor-adim" aria-live="polite">
                 Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
               </p>
@@ -441,7 +456,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         {!odak && (
           <aside className="inspector" aria-label="Ayarlar">
             {/* The inspector: its sections mount here, nowhere else in the frame. */}
-            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+            <Denetci y={y} g={g} birim={birim} stickerPaneli={stk.panel} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
           </aside>
         )}
       </div>

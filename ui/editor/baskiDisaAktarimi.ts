@@ -22,6 +22,7 @@ import { ciktiAmaciSecenekleri } from './ciktiAmaci';
 import type { KayitIslevleri } from './ciktiKaydi';
 import { bolumDosyaAdi, disaAktarimBolumleri, duzenDosyaAdi, isTabanAdi, provaDosyaAdi, tabakaSayisi } from './disaAktarimPlani';
 import { BolumIlerlemesi, ilerlemeBildirici, sayiTr, type IlerlemeDeposu, type IlerlemeOrtami } from './disaAktarmaIlerlemesi';
+import { stickerDisaAktar, type StickerDisaAktarimGirdisi } from './stickerDisaAktarimi';
 
 const MB = 1_048_576;
 /** A run whose assembly takes longer than this is reported as slow. */
@@ -55,6 +56,8 @@ export interface BaskiDisaAktarimGirdisi {
   karisimSorunu?: boolean;
   /** Warnings the preview already knows (label checks), to seed the notes. */
   baslangicNotlari?: readonly string[];
+  /** A sticker job's layout: its sheets come from there, not from the sheet builder. */
+  sticker?: StickerDisaAktarimGirdisi;
 }
 
 /** The editor's surfaces the run writes to. */
@@ -122,6 +125,7 @@ interface Durum {
 
 /** Runs the print export with the dialog's choices; never throws (failures end in the failure dialog). */
 export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDisaAktarimDuzenleyicisi, h: BaskiDisaAktarimHizmetleri): Promise<void> {
+  if (g.sticker && g.c.isTipi === 'sticker') return stickerDisaAktar(g, g.sticker, d, h);
   d.mesgul(true);
   d.asama('PDF hazırlanıyor…');
   const notlar: string[] = [...(g.baslangicNotlari ?? [])];

@@ -21,6 +21,7 @@ import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { baslangicBolmesi } from './disaAktarimPlani';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
+import type { StickerDisaAktarimGirdisi } from './stickerDisaAktarimi';
 
 type DisaTercihleri = Pick<Tercihler, 'pdfx4' | 'boyutKucult' | 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'birim'>;
 type DisaTercihi = 'pdfx4' | 'boyutKucult' | 'yaziTipiGom' | 'saydamUyum';
@@ -57,6 +58,8 @@ export interface DisaAktarimBaglami {
   etiketUyarilari?: readonly string[];
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
+  /** A sticker job's layout as the run reads it at its start. */
+  sticker?: () => StickerDisaAktarimGirdisi;
 }
 
 /** Ctrl+E (or Cmd+E) without Alt and Shift. */
@@ -207,6 +210,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
           prova,
           ...(olcumler ? { rgb: olcumler.rgb } : {}),
           baslangicNotlari: [...(s.etiketUyarilari ?? []), ...(s.yonOku ? [s.yonOku.metin] : [])],
+          ...(s.sticker ? { sticker: s.sticker() } : {}),
         },
         d,
         s.hizmetler(),

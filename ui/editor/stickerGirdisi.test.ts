@@ -1,0 +1,73 @@
+import { describe, expect, it } from 'vitest';
+
+import { stickerAyariniNormallestir } from '../cutting/stickerAyarlari';
+import { isBarkoduKutusu } from '../cutting/isBarkodu';
+import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { defaultKunyeAyari } from '../imposition/isaretAyarlari';
+import { stickerGirdisiKur, stickerSayfalari, stickerYasakAlanlari } from './stickerGirdisi';
+import { stickerOgesiniBirlestir, zeminiHepsineYamasi } from './useStickerCalismaAlani';
+
+const taban = (): DuzenAyarlari => ({ ...defaultLayoutConfig(3, 50, 50), isTipi: 'sticker', sw: 320, sh: 450 });
+
+describe('sticker keep-out areas', () => {
+  it('grow eye marks by their clear area, add the slug box for sheet 1 of 99 and the job barcode', () => {
+    const c: DuzenAyarlari = {
+      ...taban(),
+      eyeMarks: [
+        { id: 'a', name: 'Sol üst', x: 10, y: 10, width: 5, height: 5, bosluk: 2 },
+        { id: 'b', x: 300, y: 10, width: 5, height: 5 },
+      ],
+      slug: { ...defaultKunyeAyari(), enabled: true, x: 20, y: 430, size: 6, rotation: 0 },
+      isBarkodu: { isNo: '1234', x: 100, y: 5 },
+    };
+    const metinler: string[] = [];
+    const alanlar = stickerYasakAlanlari(c, (m) => (metinler.push(m), 60), 0);
+    expect(alanlar.slice(0, 2)).toEqual([
+      { x: 8, y: 8, w: 9, h: 9, ad: 'Sol üst' },
+      { x: 300, y: 10, w: 5, h: 5, ad: 'Eye mark' },
+    ]);
+    const h = (6 * 25.4) / 72 * 1.25;
+    expect(alanlar[2].ad).toBe('Künye');
+    expect(alanlar[2].x).toBeCloseTo(19);
+    expect(alanlar[2].y).toBeCloseTo(429);
+    expect(alanlar[2].w).toBeCloseTo(64);
+    expect(alanlar[2].h).toBeCloseTo(h + 2);
+    expect(metinler[0]).toMatch(/1\/99|1 \/ 99|99/);
+    expect(alanlar[3]).toEqual({ ...isBarkoduKutusu(c.isBarkodu!, { w: 320, h: 450 }), ad: 'İş barkodu' });
+    expect(stickerYasakAlanlari(taban(), () => 0, 0)).toEqual([]);
+  });
+
+  it('take each page of the order once, within the source', () => {
+    expect(stickerSayfalari({ order: [1, 2, 2, null, 9, 3, 1] }, 3)).toEqual([1, 2, 3]);
+  });
+
+  it('build the pipeline input from the repaired configuration', () => {
+    const c = { ...taban(), sticker: { beyazKenar: 99 }, stickerOgeler: { '1': { adet: 3.7 }, x: 5 }, stickerKaynaklar: { '1': { ad: 'a.png', px: [10, 20] }, '2': { px: 'bozuk' } } };
+    const g = stickerGirdisiKur({ c, isId: 'is', kaynak: new Uint8Array(), sayfaSayisi: 3, etkin: true, yasakAlanlar: [] });
+    expect(g.ayar.beyazKenar).toBe(10);
+    expect(g.ogeler).toEqual({ '1': { adet: 3 } });
+    expect(g.kaynaklar).toEqual({ '1': { ad: 'a.png', px: [10, 20] }, '2': {} });
+    expect(g.tabaka).toEqual({ w: 320, h: 450 });
+    expect(g.etkin).toBe(true);
+    expect(stickerGirdisiKur({ c: { ...c, isTipi: 'etiket' }, isId: 'is', kaynak: new Uint8Array(), sayfaSayisi: 3, etkin: true, yasakAlanlar: [] }).etkin).toBe(false);
+  });
+});
+
+describe('per-image edits', () => {
+  it('merge under the page, drop keys set to nothing and items left empty', () => {
+    const o = { '1': { adet: 2, aci: 90 }, '2': { adet: 1 } };
+    expect(stickerOgesiniBirlestir(o, 1, { aci: undefined })).toEqual({ '1': { adet: 2 }, '2': { adet: 1 } });
+    expect(stickerOgesiniBirlestir(o, 2, { adet: undefined })).toEqual({ '1': { adet: 2, aci: 90 } });
+    expect(stickerOgesiniBirlestir(o, 3, { zemin: { yok: true } })).toEqual({ ...o, '3': { zemin: { yok: true } } });
+  });
+
+  it.each([
+    [{ yok: true }, { kaynak: 'yok' }],
+    [{ renk: [10, 20, 30] as [number, number, number], tolerans: 30 }, { kaynak: 'zemin', zeminRengi: [10, 20, 30], zeminToleransi: 30 }],
+  ])('"Hepsine uygula" with %j', (zemin, beklenen) => {
+    const ayar = stickerAyariniNormallestir({});
+    const r = zeminiHepsineYamasi(ayar, { '1': { zemin }, '2': { adet: 3, zemin: { yok: true } } }, [1, 2], 1);
+    expect(r.sticker).toMatchObject(beklenen);
+    expect(r.stickerOgeler).toEqual({ '2': { adet: 3 } });
+  });
+});
