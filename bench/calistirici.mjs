@@ -1,6 +1,7 @@
 // The runner the page benchmarks share: bundles a measuring module (bench/<name>.ts) with Vite
 // into a temp folder and runs it in fresh node processes, pinned to one core with `taskset -c 0`
-// when taskset exists. Not a benchmark itself.
+// when taskset exists (another core with BENCH_CEKIRDEK=N, when core 0 is busy with other work).
+// Not a benchmark itself.
 
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -11,10 +12,11 @@ import { build } from 'vite';
 
 const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 const MB = 1024 * 1024;
+const CEKIRDEK = /^\d+$/.test(process.env.BENCH_CEKIRDEK ?? '') ? process.env.BENCH_CEKIRDEK : '0';
 
 function tasksetVar() {
   try {
-    execFileSync('taskset', ['-c', '0', 'true'], { stdio: 'ignore' });
+    execFileSync('taskset', ['-c', CEKIRDEK, 'true'], { stdio: 'ignore' });
     return true;
   } catch {
     return false;
@@ -45,11 +47,11 @@ export async function olcumCalistir(ad, olc) {
     });
     const paket = join(gecici, `${ad}.mjs`);
     const tekCekirdek = tasksetVar();
-    console.log(`node ${process.version}, ${tekCekirdek ? 'one core (taskset -c 0)' : 'no taskset: cores not pinned'}`);
+    console.log(`node ${process.version}, ${tekCekirdek ? `one core (taskset -c ${CEKIRDEK})` : 'no taskset: cores not pinned'}`);
     const calis = (nodeArgumanlari, paketArgumanlari) => {
       const argumanlar = [...nodeArgumanlari, paket, ...paketArgumanlari];
       const r = tekCekirdek
-        ? spawnSync('taskset', ['-c', '0', process.execPath, ...argumanlar], { encoding: 'utf8', maxBuffer: 64 * MB })
+        ? spawnSync('taskset', ['-c', CEKIRDEK, process.execPath, ...argumanlar], { encoding: 'utf8', maxBuffer: 64 * MB })
         : spawnSync(process.execPath, argumanlar, { encoding: 'utf8', maxBuffer: 64 * MB });
       if (r.status !== 0) throw new Error(r.stderr || 'bench process failed');
       return r.stdout.split('\n');

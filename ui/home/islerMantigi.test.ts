@@ -8,6 +8,7 @@ import {
   hizliTeslimTarihleri,
   isleriSirala,
   kisaTarihMetni,
+  gunFarki,
   kopyaAdi,
   montajOzeti,
   siraOku,
@@ -146,6 +147,75 @@ describe('isleriSirala', () => {
     ['teslim', ['Pinli A', 'Pinli B', 'Broşür', 'İş 10', 'İş 2', 'Eski teslim', 'Afiş']],
   ])('%s keeps pinned jobs first', (sira, beklenen) => {
     expect(isleriSirala(isler, sira, bugun).map((x) => x.name)).toEqual(beklenen);
+  });
+});
+
+describe('isleriSirala on many jobs', () => {
+  const bugun = gun(2026, 3, 5);
+  type Is = Pick<IsKaydi, 'name' | 'created' | 'updated' | 'pinned' | 'teslimEdildi' | 'info'>;
+  // A small seeded generator, so that a failure shows the same list again.
+  const rastgele = (tohum: number) => () => {
+    tohum = (tohum * 1_103_515_245 + 12_345) % 2 ** 31;
+    return tohum / 2 ** 31;
+  };
+  const TESLIMLER = ['', 'acil', '1.3.2026', '5.3.2026', '6.3.2026', '20.2.2026', '2026-04-01', '31.02.2026'];
+  const ADLAR = ['Afiş', 'afis', 'İş 2', 'İş 10', 'Broşür', 'Kartvizit', 'Ilık', 'ılık'];
+  function liste(n: number, tohum: number, zaman: (r: () => number) => number): Is[] {
+    const r = rastgele(tohum);
+    return Array.from({ length: n }, () => {
+      const created = zaman(r);
+      return {
+        name: ADLAR[Math.floor(r() * ADLAR.length)],
+        created,
+        // Some records carry no edit time: the creation time stands for it.
+        updated: r() < 0.1 ? (undefined as never) : zaman(r),
+        pinned: r() < 0.05 ? true : undefined,
+        teslimEdildi: r() < 0.2 ? 1 : undefined,
+        info: { teslim: TESLIMLER[Math.floor(r() * TESLIMLER.length)] },
+      };
+    });
+  }
+  // What the order means, written as plainly as possible: pinned first, then the sort's keys,
+  // then the last edit, then the list's own order.
+  const ad = new Intl.Collator('tr', { numeric: true, sensitivity: 'base' });
+  const duzenleme = (j: Is) => (typeof j.updated === 'number' ? j.updated : j.created);
+  function teslimAnahtari(j: Is): [number, number] {
+    const t = teslimTarihiniCoz(j.info?.teslim, bugun);
+    if (!t) return [2, 0];
+    const fark = gunFarki(t, bugun);
+    return typeof j.teslimEdildi === 'number' ? [1, -fark] : [0, fark];
+  }
+  const KARSILASTIR: Record<SiraAnahtari, (a: Is, b: Is) => number> = {
+    duzenleme: (a, b) => duzenleme(b) - duzenleme(a),
+    eklenme: (a, b) => b.created - a.created,
+    ad: (a, b) => ad.compare(a.name, b.name) || duzenleme(b) - duzenleme(a),
+    teslim: (a, b) => {
+      const [ga, da] = teslimAnahtari(a);
+      const [gb, db] = teslimAnahtari(b);
+      return ga - gb || da - db || duzenleme(b) - duzenleme(a);
+    },
+  };
+  const beklenen = (isler: Is[], sira: SiraAnahtari) =>
+    [...isler].sort((a, b) => (a.pinned === true ? 0 : 1) - (b.pinned === true ? 0 : 1) || KARSILASTIR[sira](a, b));
+
+  const ZAMANLAR: [string, (r: () => number) => number][] = [
+    ['many equal times', (r) => 1_700_000_000_000 + Math.floor(r() * 20) * 60_000],
+    ['times over decades', (r) => 1_000_000_000_000 + Math.floor(r() * 1e12)],
+    // Too wide to pack with the positions: the comparing sort takes over.
+    ['times across the whole number range', (r) => Math.floor((r() - 0.5) * 2 ** 52)],
+    ['fractional times', (r) => 1_700_000_000_000 + Math.floor(r() * 50) + 0.5],
+  ];
+  for (const [ne, zaman] of ZAMANLAR) {
+    it.each<SiraAnahtari>(['duzenleme', 'eklenme', 'ad', 'teslim'])(`${ne}: "%s" orders 2,000 jobs as a stable sort on its keys`, (sira) => {
+      const isler = liste(2000, ne.length, zaman);
+      expect(isleriSirala(isler, sira, bugun)).toEqual(beklenen(isler, sira));
+    });
+  }
+
+  it('keeps the list as it is for no job and one job', () => {
+    const bir = liste(1, 7, () => 5);
+    expect(isleriSirala([], 'teslim', bugun)).toEqual([]);
+    expect(isleriSirala(bir, 'ad', bugun)).toEqual(bir);
   });
 });
 

@@ -133,11 +133,20 @@ const sadeBellek = new Map<string, string>();
 // alone and emptied when the day it was made for passes.
 let tarihBellekGunu = -1;
 const tarihBellek = new Map<string, number | null>();
+// The local calendar fields of a date cost far more than its time value, and a sort or a filter
+// asks with the same "today" for every job: the day is worked out again only for another moment.
+let sonBugunMs = NaN;
+let sonGunAnahtari = -1;
 
 /** Days from today to the delivery date a text names (null: no date), memoised by text and day. */
 function teslimGunu(metin: string | undefined, bugun: Date): number | null {
   if (!metin) return null;
-  const gunAnahtari = bugun.getFullYear() * 10_000 + bugun.getMonth() * 100 + bugun.getDate();
+  const ms = bugun.getTime();
+  if (ms !== sonBugunMs) {
+    sonBugunMs = ms;
+    sonGunAnahtari = bugun.getFullYear() * 10_000 + bugun.getMonth() * 100 + bugun.getDate();
+  }
+  const gunAnahtari = sonGunAnahtari;
   if (gunAnahtari !== tarihBellekGunu) {
     tarihBellek.clear();
     tarihBellekGunu = gunAnahtari;
@@ -264,48 +273,104 @@ function adSiralariniHazirla(adlar: Iterable<string>): Map<string, number> {
   return yeni;
 }
 
-// Wider than any span of millisecond times a job can carry (until the year 2255), so that a
-// pinned mark added to a time stays an exact integer apart from every unpinned one.
-const SAAT_ARALIGI = 2 ** 43;
+// Keys of two jobs that differ only past this many whole units cannot be packed with a job's
+// position into one exactly representable number.
+const TAM_SINIR = 2 ** 53;
+
+/**
+ * Positions 0..n-1 ordered by `deger`, ties by `kirici` (a distinct rank per position; the
+ * position itself when absent), through one native sort of numbers: each key is packed with its
+ * tie-breaker into one exact integer. `geri` turns a tie-breaker rank back into a position. Null
+ * when a key is not an integer or the keys span too wide a range to pack exactly.
+ */
+function paketliSira(deger: Float64Array, kirici: Int32Array | null, geri: Int32Array | null): Int32Array | null {
+  const n = deger.length;
+  let enAz = Infinity;
+  let enCok = -Infinity;
+  for (let i = 0; i < n; i++) {
+    const d = deger[i];
+    if (!Number.isInteger(d)) return null;
+    if (d < enAz) enAz = d;
+    if (d > enCok) enCok = d;
+  }
+  if (n === 0) return new Int32Array(0);
+  if ((enCok - enAz + 1) * n > TAM_SINIR) return null;
+  const anahtar = new Float64Array(n);
+  for (let i = 0; i < n; i++) anahtar[i] = (deger[i] - enAz) * n + (kirici ? kirici[i] : i);
+  anahtar.sort();
+  const sira = new Int32Array(n);
+  for (let k = 0; k < n; k++) {
+    const r = anahtar[k] % n;
+    sira[k] = geri ? geri[r] : r;
+  }
+  return sira;
+}
+
+/** Positions ordered by `ana`, then `ikinci`, then position (what a stable sort on both gives). */
+function anahtarSirasi(ana: Float64Array, ikinci: Float64Array | null): ArrayLike<number> {
+  const n = ana.length;
+  if (!ikinci) {
+    const sira = paketliSira(ana, null, null);
+    if (sira) return sira;
+  } else {
+    const ikinciSira = paketliSira(ikinci, null, null);
+    if (ikinciSira) {
+      const rutbe = new Int32Array(n);
+      for (let k = 0; k < n; k++) rutbe[ikinciSira[k]] = k;
+      const sira = paketliSira(ana, rutbe, ikinciSira);
+      if (sira) return sira;
+    }
+  }
+  // Keys that cannot be packed: the same order through a comparing sort.
+  const dizin = new Array<number>(n);
+  for (let i = 0; i < n; i++) dizin[i] = i;
+  return ikinci ? dizin.sort((a, b) => ana[a] - ana[b] || ikinci[a] - ikinci[b]) : dizin.sort((a, b) => ana[a] - ana[b]);
+}
 
 /** The jobs in the order of a sort; pinned jobs always first, sorted among themselves alike. */
 export function isleriSirala<T extends SiralanabilirIs>(isler: readonly T[], sira: SiraAnahtari, bugun: Date): T[] {
-  // Each job's keys are computed once into two number arrays and an index array is sorted on
-  // them: the pinned mark and the sort's first key share one exact integer (pinned jobs below
-  // every other), the last edit breaks ties. The sort is stable, so fully equal jobs keep their order.
+  // Each job's keys are computed once into number arrays and the positions are sorted on them
+  // (the last edit breaks ties, then the list's own order); pinned jobs are then taken out in
+  // that order and put first.
   const n = isler.length;
   const ana = new Float64Array(n);
-  const ikinci = new Float64Array(n);
+  const ikinci = sira === 'ad' || sira === 'teslim' ? new Float64Array(n) : null;
   const siralar = sira === 'ad' ? adSiralariniHazirla(isler.map((j) => j.name)) : null;
+  let pinli = 0;
   for (let i = 0; i < n; i++) {
     const is = isler[i];
-    const pinsiz = is.pinned === true ? 0 : 1;
-    const duzenleme = -sonDuzenleme(is);
+    if (is.pinned === true) pinli++;
     switch (sira) {
       case 'ad':
-        ana[i] = pinsiz * 1e6 + siralar!.get(is.name)!;
-        ikinci[i] = duzenleme;
+        ana[i] = siralar!.get(is.name)!;
+        ikinci![i] = -sonDuzenleme(is);
         break;
       case 'eklenme':
-        ana[i] = pinsiz * SAAT_ARALIGI - is.created;
+        ana[i] = -is.created;
         break;
       case 'teslim': {
         const fark = teslimGunu(is.info?.teslim?.trim(), bugun);
         const gun = Math.max(-1e6, Math.min(1e6, fark ?? 0));
         const grup = fark === null ? 2 : typeof is.teslimEdildi === 'number' ? 1 : 0;
         // Within a group: open jobs soonest first, delivered ones latest first.
-        ana[i] = pinsiz * 1e11 + grup * 1e9 + (grup === 1 ? -gun : gun);
-        ikinci[i] = duzenleme;
+        ana[i] = grup * 1e9 + (grup === 1 ? -gun : gun);
+        ikinci![i] = -sonDuzenleme(is);
         break;
       }
       default:
-        ana[i] = pinsiz * SAAT_ARALIGI + duzenleme;
+        ana[i] = -sonDuzenleme(is);
     }
   }
-  const dizin = new Array<number>(n);
-  for (let i = 0; i < n; i++) dizin[i] = i;
-  dizin.sort((a, b) => ana[a] - ana[b] || ikinci[a] - ikinci[b]);
-  return dizin.map((i) => isler[i]);
+  const dizin = anahtarSirasi(ana, ikinci);
+  const sonuc = new Array<T>(n);
+  let once = 0;
+  let sonra = pinli;
+  for (let k = 0; k < n; k++) {
+    const is = isler[dizin[k]];
+    if (is.pinned === true) sonuc[once++] = is;
+    else sonuc[sonra++] = is;
+  }
+  return sonuc;
 }
 
 const PDF_SONU = /\.pdf$/i;
