@@ -60,6 +60,8 @@ export interface DisaAktarimPenceresiOzellikleri {
   sonKayit?: string | null;
   /** The feed arrow's missing place (label jobs), as its title and detail. */
   yonOku?: { baslik: string; detay: string } | null;
+  /** The rows fed by the editor's PDF check (between the RGB row and the PDF/X-4 option). */
+  denetim?: React.ReactNode;
   onVazgec(): void;
   onIsEmri(): void;
   onAktar(her: number, prova: number): void;
@@ -145,6 +147,7 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
             <strong>Bu PDF’te RGB içerik var</strong> ({rgb}): {RGB_SATIRI_ACIKLAMASI}
           </Satir>
         )}
+        {p.denetim}
 
         <label className="disa-kutu">
           <input type="checkbox" checked={p.pdfx4} onChange={(e) => p.onTercih('pdfx4', e.target.checked)} />

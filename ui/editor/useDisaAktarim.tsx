@@ -49,6 +49,10 @@ export interface DisaAktarimBaglami {
   etiketUyarilari?: readonly string[];
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
+  /** The dialog's rows fed by the editor's checks. */
+  denetim?: ReactNode;
+  /** Called when the dialog closes (cancelled or exporting). */
+  onKapandi?(): void;
 }
 
 /** Ctrl+E (or Cmd+E) without Alt and Shift. */
@@ -87,6 +91,10 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const guncel = useRef(b);
   guncel.current = b;
   const calisiyor = useRef(false);
+  const acik = pencere !== null;
+  useEffect(() => {
+    if (!acik) guncel.current.onKapandi?.();
+  }, [acik]);
 
   // A measurement that ends after the dialog closed writes nothing.
   useEffect(() => {
@@ -194,6 +202,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         yerlesikAd={yerlesikAd}
         sonKayit={sonKayit}
         yonOku={b.yonOku ?? null}
+        denetim={b.denetim}
         onVazgec={() => setPencere(null)}
         onIsEmri={() => {
           setPencere(null);
