@@ -68,6 +68,7 @@ export function baskiDisaAktarimHizmetleri(is: { id: string; ad: string }, kayna
     gorunur: () => typeof document === 'undefined' || document.visibilityState !== 'hidden',
     birak: olayDongusuneBirak,
     sayfaAdresi: () => document.baseURI,
+    beyazOverprintiKapat: async (bytes) => (await import('../preflight/overprint')).beyazOverprintiKapat(bytes),
   };
 }
 
