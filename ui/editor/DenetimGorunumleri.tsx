@@ -4,7 +4,8 @@
 import { Palette, ShieldCheck } from 'lucide-react';
 
 import type { SayfaYerlesimi } from '../export/kancalar';
-import { OverprintCerceveKatmani } from '../preflight/OverprintPanelleri';
+import { OverprintBolumu, OverprintCerceveKatmani } from '../preflight/OverprintPanelleri';
+import { AyarBolumu } from './AyarDenetimleri';
 import { beyazOverprintMetni, type OverprintRaporu } from '../preflight/overprint';
 import { olcekDugmesiMetni, olcekOnerisiMetni } from '../preflight/resimTaramasi';
 import { olcekSonucuPencereMetni, type OlcekSonucu, type ResimOzeti } from './denetimGirdisi';
@@ -119,5 +120,29 @@ export function DenetimPencereSatirlari(p: DenetimPencereSatirlari) {
       )}
       {r?.bicim && <p className="disa-uyari uyari">{r.bicim}.</p>}
     </div>
+  );
+}
+
+/**
+ * The inspector's overprint section: while the report counts overprinting objects or the fix is on,
+ * or, before a report, while the scan runs over a source of 30 pages or more.
+ */
+export function DenetimOverprintBolumu({ d, kapali, sayfaSayisi }: { d: Denetimler; kapali: boolean; sayfaSayisi: number }) {
+  const r = d.overprint;
+  const goster = r ? r.beyaz + r.renkli + r.siyah > 0 || kapali : kapali || (d.overprintDurumu?.durum === 'taraniyor' && sayfaSayisi >= 30);
+  if (!goster) return null;
+  return (
+    <AyarBolumu title="Üst üste baskı (overprint)" id="overprint-ayarlari" open={!!r && r.beyaz > 0}>
+      <OverprintBolumu
+        rapor={r}
+        kapali={kapali}
+        goster={d.cerceveler}
+        onGoster={() => d.cerceveleriDegistir()}
+        onKapali={(acik) => d.duzeltme('beyazOverprint', acik)}
+        durum={d.overprintDurumu}
+        sayfaAdi={d.sayfaAdi}
+        onSayfa={d.sayfayaGit}
+      />
+    </AyarBolumu>
   );
 }

@@ -65,7 +65,7 @@ import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
 import { useDenetimler } from './useDenetimler';
-import { DenetimDugmeleri, DenetimKatmani, DenetimPencereSatirlari } from './DenetimGorunumleri';
+import { DenetimDugmeleri, DenetimKatmani, DenetimOverprintBolumu, DenetimPencereSatirlari } from './DenetimGorunumleri';
 import { RenklerPaneli } from './RenklerPaneli';
 import { PdfDenetimiPaneli } from '../preflight/PdfDenetimiPaneli';
 import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanelleri';
@@ -489,7 +489,18 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         {!odak && (
           <aside className="inspector" aria-label="Ayarlar">
             {/* The inspector: its sections mount here, nowhere else in the frame. */}
-            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+            <Denetci
+              y={y}
+              g={g}
+              birim={birim}
+              duzenTuruSec={duzenTuruSec}
+              etiketDizimiSec={etiketDizimiSec}
+              sablon={durum}
+              mesgulIle={mesgulIle}
+              bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })}
+              overprintBolumu={<DenetimOverprintBolumu d={denetim} kapali={!!etkin.beyazOverprintKapat} sayfaSayisi={job.source.pageCount} />}
+              opRozeti={denetim.overprintRozeti}
+            />
           </aside>
         )}
       </div>

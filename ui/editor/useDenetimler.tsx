@@ -105,8 +105,18 @@ async function renkHizmetleri() {
   return { inkCoverageOf, pdfSpotRenkleri };
 }
 
+/**
+ * One turn of the event loop between slices of a scan. A browser test may hold the scans at their
+ * next turn with a promise in `__denetimKapisi`, to act while a long scan is surely still running.
+ */
+async function taramaBirak(): Promise<void> {
+  await olayDongusuneBirak();
+  const kapi = (globalThis as { __denetimKapisi?: Promise<void> }).__denetimKapisi;
+  if (kapi) await kapi;
+}
+
 export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalari = kaynakTaramalari): Denetimler {
-  const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: olayDongusuneBirak }));
+  const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak }));
   const [renkOlcumu] = useState(
     () =>
       new RenkOlcumu({
