@@ -81,7 +81,7 @@ describe('the check input', () => {
     const a: ZincirAnligi = {
       overprint: hazir(op(2)),
       saydamlik: calisiyor(),
-      karisimVeYazi: hazir({ karisim: null, yazi: { bulunamayan: [{ ad: 'Frutiger', sebep: 'kitaplıkta yok', sayfalar: [1, 2] }], bulunan: [] } }),
+      karisimVeYazi: hazir({ karisim: null, yazi: { bulunamayan: [{ ad: 'Frutiger', sebep: 'kitaplıkta yok', secilebilir: true, sayfalar: [1, 2] }], bulunan: [], okunamayan: 0, yedekli: [] } }),
       denetim: hazir({ resim, kutu: null, zenginSiyah: null, kilCizgi: null, rgb: null }, B),
     };
     const { girdi, taranan } = denetimGirdisiOlustur(a, { bytes: A, c: cc, sira: cc.order, tercihler: { karisimCmyk: true } });
@@ -101,8 +101,8 @@ describe('the check input', () => {
 
   it('takes the user-file font scan only when it belongs to the current chosen files', () => {
     const secilen = ['a.ttf'];
-    const duz = { bulunamayan: [{ ad: 'Frutiger', sebep: 'kitaplıkta yok', sayfalar: [1] }], bulunan: [] };
-    const dosyali = { bulunamayan: [], bulunan: [{ ad: 'Frutiger', secilen: true, sayfalar: [1] }] };
+    const duz = { bulunamayan: [{ ad: 'Frutiger', sebep: 'kitaplıkta yok', secilebilir: true, sayfalar: [1] }], bulunan: [], okunamayan: 0, yedekli: [] };
+    const dosyali = { bulunamayan: [], bulunan: [{ ad: 'Frutiger', dosya: 'secilen:1', bilgisayar: false, secilen: true as const, sayfalar: [1] }], okunamayan: 0, yedekli: [] };
     const a: ZincirAnligi<string[]> = { karisimVeYazi: hazir({ karisim: null, yazi: duz }), yaziDosyasi: { ...hazir(dosyali), dosyalar: secilen } };
     const cc = c();
     expect(denetimGirdisiOlustur(a, { bytes: A, c: cc, sira: cc.order, tercihler: {}, secilenDosyalar: secilen }).girdi.yazi?.bulunan).toHaveLength(1);

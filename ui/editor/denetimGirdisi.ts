@@ -14,7 +14,6 @@ import {
   type DenetimKimligi,
   type DenetimSatiri,
   type OlcekKipi,
-  type YaziTipiRaporu,
 } from '../preflight/denetimListesi';
 import { kilCizgiRaporunuSirayaUyarla, zenginSiyahRaporunuSirayaUyarla } from '../preflight/icerikYorumlayicisi';
 import { karisimRaporunuSirayaUyarla } from '../preflight/karisimAlani';
@@ -69,14 +68,13 @@ export function gerekliTasma(c: Pick<DuzenAyarlari, 'mode' | 'bleed' | 'autoBlee
 }
 
 /** Narrows a font scan to the job's pages, renumbered by their first list position. */
-function yaziyiDaralt(r: YaziTipiRaporu, sira: readonly (number | null)[]): YaziTipiRaporu {
+function yaziyiDaralt(r: YaziTaramasi, sira: readonly (number | null)[]): YaziTaramasi {
   // Blank slots keep their position; no page is numbered null, so they never match.
-  const t = yaziTipiTaramasiniDaralt({ okunamayan: 0, yedekli: [], ...r } as unknown as YaziTaramasi, sira as readonly number[]);
-  return { ...r, bulunan: t.bulunan, bulunamayan: t.bulunamayan };
+  return yaziTipiTaramasiniDaralt(r, sira as readonly number[]);
 }
 
 /** The font scan the check uses: the user-file one when it knows the current chosen files. */
-export function gecerliYaziTaramasi<D>(a: ZincirAnligi<D>, bytes: Uint8Array, secilen: D | null | undefined): YaziTipiRaporu | null | undefined {
+export function gecerliYaziTaramasi<D>(a: ZincirAnligi<D>, bytes: Uint8Array, secilen: D | null | undefined): YaziTaramasi | null | undefined {
   const dosya = a.yaziDosyasi;
   if (secilen != null && dosya && dosya.dosyalar === secilen) {
     const r = hazir(dosya, bytes);

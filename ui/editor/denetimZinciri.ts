@@ -9,7 +9,7 @@
 // start again on return. A new source stops everything and its late results are dropped.
 
 import type { KarisimVeYazi, DenetimTaramasi, KaynakTaramaSecenekleri } from '../sources/kaynakTaramalari';
-import type { YaziTipiRaporu } from '../preflight/denetimListesi';
+import type { YaziTaramasi } from '../fonts-vdp/yaziTipiGomme';
 import type { OverprintRaporu } from '../preflight/overprint';
 import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 
@@ -29,7 +29,7 @@ export interface ZincirTaramalari<D = unknown> {
   saydamlik(bytes: Uint8Array, s: KaynakTaramaSecenekleri): Promise<SaydamlikRaporu>;
   karisimVeYazi(bytes: Uint8Array, saydamlik: SaydamlikRaporu | null, s: KaynakTaramaSecenekleri): Promise<KarisimVeYazi>;
   /** The font scan that knows the font files the user chose for this job; absent = not offered. */
-  yaziDosyasi?(bytes: Uint8Array, dosyalar: D, s: KaynakTaramaSecenekleri): Promise<YaziTipiRaporu>;
+  yaziDosyasi?(bytes: Uint8Array, dosyalar: D, s: KaynakTaramaSecenekleri): Promise<YaziTaramasi | null>;
   denetim(bytes: Uint8Array, s: KaynakTaramaSecenekleri): Promise<DenetimTaramasi>;
 }
 
@@ -48,7 +48,7 @@ export interface ZincirAnligi<D = unknown> {
   saydamlik?: TaramaDurumu<SaydamlikRaporu>;
   karisimVeYazi?: TaramaDurumu<KarisimVeYazi>;
   /** The user-file font scan with the files it was made with. */
-  yaziDosyasi?: TaramaDurumu<YaziTipiRaporu> & { dosyalar: D };
+  yaziDosyasi?: TaramaDurumu<YaziTaramasi> & { dosyalar: D };
   denetim?: TaramaDurumu<DenetimTaramasi>;
 }
 
@@ -168,7 +168,11 @@ export class DenetimZinciri<D = unknown> {
     const secildi = dosyalar != null && (!Array.isArray(dosyalar) || dosyalar.length > 0);
     if (secildi && this.taramalar.yaziDosyasi && this.guncel('karisimVeYazi')) {
       const tara = this.taramalar.yaziDosyasi;
-      this.calistir('yaziDosyasi', { b, dosyalar }, 0, (s) => tara(b, dosyalar as D, s));
+      this.calistir('yaziDosyasi', { b, dosyalar }, 0, async (s) => {
+        const r = await tara(b, dosyalar as D, s);
+        if (!r) throw new Error('Yazı tipleri denetlenemedi.');
+        return r;
+      });
     }
 
     if (!bos && !g.sticker && (karisimBitti || saydam?.durum === 'hata'))
