@@ -45,6 +45,8 @@ export interface DenetciBaglami {
   ayaraGit: (kategori: Kategori, etiket: string) => void;
   /** Edits the job record's information (customer, reference, notes), not the layout. */
   bilgiGuncelle: (info: IsBilgileri) => void;
+  /** The overprint section the editor's checks feed, when it shows. */
+  overprintBolumu?: ReactNode;
 }
 
 export interface DenetciOzellikleri {
@@ -59,6 +61,9 @@ export interface DenetciOzellikleri {
   bilgiGuncelle: (info: IsBilgileri) => void;
   /** A sticker job's settings panel (the editor keeps its pipeline). */
   stickerPaneli?: ReactNode;
+  /** From the editor's checks: the overprint section and the summary's overprint chip. */
+  overprintBolumu?: ReactNode;
+  opRozeti?: { metin: string; uyari: boolean } | null;
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -93,7 +98,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli, overprintBolumu, opRozeti }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -123,7 +128,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     }, 0);
   };
 
-  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle };
+  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle, overprintBolumu };
 
   const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
   const S = g.selected;
@@ -175,7 +180,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
           ))}
         </nav>
       )}
-      {!sticker && <AyarOzeti config={c} birim={birim} git={(k, e) => ayaraGit(k === 'marks' ? 'marks' : 'layout', e)} />}
+      {!sticker && <AyarOzeti config={c} birim={birim} git={(k, e) => ayaraGit(k === 'marks' ? 'marks' : 'layout', e)} {...(opRozeti ? { opRozeti } : {})} />}
       {c.mode === 'multi' && <HizliDugmeler b={b} yazilan={yazilan} />}
       <div className="inspector-scroll" ref={liste}>
         {bolum(

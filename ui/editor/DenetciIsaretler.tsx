@@ -48,6 +48,7 @@ export function IsaretBolumleri({ b, tekSutun }: { b: DenetciBaglami; tekSutun?:
       {!sticker && (c.mode === 'single' || c.mode === 'multi') && <BrosurBolumu b={b} />}
       {!sticker && <SirtBolumu b={b} />}
       {!sticker && <SeritBolumu b={b} />}
+      {!sticker && b.overprintBolumu}
       <EyeMarkBolumu b={b} />
     </>
   );

@@ -66,6 +66,8 @@ export interface DisaAktarimPenceresiOzellikleri {
   saydamlik?: DisaAktarimSaydamlikSatiriOzellikleri | null;
   /** The font row (fonts the source does not embed), when the font scan is wired in. */
   yazi?: DisaAktarimYaziSatiriOzellikleri | null;
+  /** The rows fed by the editor's PDF check (between the RGB row and the PDF/X-4 option). */
+  denetim?: React.ReactNode;
   onVazgec(): void;
   onIsEmri(): void;
   onAktar(her: number, prova: number): void;
@@ -151,6 +153,7 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
             <strong>Bu PDF’te RGB içerik var</strong> ({rgb}): {RGB_SATIRI_ACIKLAMASI}
           </Satir>
         )}
+        {p.denetim}
 
         {p.saydamlik && <DisaAktarimSaydamlikSatiri {...p.saydamlik} />}
         {p.yazi && <DisaAktarimYaziSatiri {...p.yazi} />}

@@ -68,6 +68,12 @@ import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
 import { useStickerCalismaAlani } from './useStickerCalismaAlani';
+import { useDenetimler } from './useDenetimler';
+import { DenetimDugmeleri, DenetimKatmani, DenetimOverprintBolumu, DenetimPencereSatirlari } from './DenetimGorunumleri';
+import { RenklerPaneli } from './RenklerPaneli';
+import { PdfDenetimiPaneli } from '../preflight/PdfDenetimiPaneli';
+import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanelleri';
+import { olcekSonucuPanelMetni } from './denetimGirdisi';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -254,6 +260,18 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     degistir: (yama) => void y.ayariDegistir(yama),
   });
   const stickerIsi = etkin.isTipi === 'sticker';
+  const denetim = useDenetimler({
+    bytes: job.source.bytes,
+    sayfaSayisi: job.source.pageCount,
+    c: etkin,
+    yuzler,
+    aktif: active,
+    tercihler,
+    tercihDegistir,
+    ayariDegistir: (yama) => void y.ayariDegistir(yama),
+    goster: (h) => y.gorunumuDegistir({ ...(h.secili !== undefined ? { selected: h.secili } : {}), ...(h.yuz !== undefined ? { face: h.yuz } : {}) }),
+  });
+  const [renkAcik, setRenkAcik] = useState(false);
   const disa = useDisaAktarim({
     is: { id: job.id, ad: job.name },
     kaynak: job.source.bytes,
@@ -273,6 +291,18 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     hizmetler: () => baskiDisaAktarimHizmetleri({ id: y.is.id, ad: y.is.name }, y.is.source.bytes),
     olcumleriBaslat: disaAktarimOlcumleriniBaslat,
     kisayol: active,
+    denetim: stickerIsi ? null : (
+      <DenetimPencereSatirlari
+        overprint={denetim.overprint}
+        beyazKapali={!!etkin.beyazOverprintKapat}
+        onBeyazKapat={() => denetim.duzeltme('beyazOverprint', true)}
+        resim={denetim.resim}
+        olcekSonucu={denetim.olcekSonucu}
+        onOlcek={denetim.olcekOnerisiniUygula}
+        onOlcekGeriAl={denetim.olcekiGeriAl}
+      />
+    ),
+    onKapandi: denetim.olcekSonucunuUnut,
   });
 
   const durum = sablonDurumu(etkin, sablonlar);
@@ -346,9 +376,34 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
           >
             <Save size={15} aria-hidden="true" /> Düzeni kaydet
           </button>
+          <DenetimDugmeleri
+            d={denetim}
+            renkAcik={renkAcik}
+            onRenkler={() => {
+              if (!renkAcik) denetim.renkleriOlc();
+              setRenkAcik(!renkAcik);
+            }}
+          />
           <DisaAktarDugmesi mesgul={disa.mesgul} asama={disa.asama} depo={disa.ilerleme} onClick={disa.ac} />
         </div>
       </header>
+
+      {renkAcik && <RenklerPaneli durum={denetim.renk} onKapat={() => setRenkAcik(false)} />}
+      {denetim.panelAcik && (
+        <PdfDenetimiPaneli
+          durum={denetim.panel}
+          satirlar={denetim.satirlar}
+          taranan={denetim.taranan}
+          olculemeyen={denetim.olculemeyen}
+          secili={denetim.gosterilen?.anahtar ?? null}
+          onGoster={denetim.bulguyuGoster}
+          onDuzeltme={denetim.duzeltme}
+          onEylem={(_tur, deger) => denetim.olcekOnerisiniUygula(deger)}
+          onKapat={() => denetim.paneliAc(false)}
+          mesgul={disa.mesgul}
+          bilgi={denetim.olcekSonucu ? { metin: olcekSonucuPanelMetni(denetim.olcekSonucu) } : null}
+        />
+      )}
 
       <div className="editor-calisma">
         {sayfalarGorunur && (
@@ -400,6 +455,17 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             onOdak={() => setOdak(!odak)}
             onYuz={(face) => y.gorunumuDegistir({ face })}
             onZoom={(zoom) => y.gorunumuDegistir({ zoom })}
+            kagitUstu={
+              <OverprintUyarisi
+                rapor={denetim.overprint}
+                kapali={!!etkin.beyazOverprintKapat}
+                goster={denetim.cerceveler}
+                onGoster={() => denetim.cerceveleriDegistir()}
+                onKapat={() => denetim.duzeltme('beyazOverprint', true)}
+              />
+            }
+            kagitAlti={<OverprintBilgisi rapor={denetim.overprint} kapali={!!etkin.beyazOverprintKapat} goster={denetim.cerceveler} onGoster={() => denetim.cerceveleriDegistir()} />}
+            katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
             onGoz={(face, cell) => {
               // The chosen cell's entry becomes the selected one of the pages panel.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
@@ -456,7 +522,19 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         {!odak && (
           <aside className="inspector" aria-label="Ayarlar">
             {/* The inspector: its sections mount here, nowhere else in the frame. */}
-            <Denetci y={y} g={g} birim={birim} stickerPaneli={stk.panel} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+            <Denetci
+              y={y}
+              g={g}
+              birim={birim}
+              stickerPaneli={stk.panel}
+              duzenTuruSec={duzenTuruSec}
+              etiketDizimiSec={etiketDizimiSec}
+              sablon={durum}
+              mesgulIle={mesgulIle}
+              bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })}
+              overprintBolumu={<DenetimOverprintBolumu d={denetim} kapali={!!etkin.beyazOverprintKapat} sayfaSayisi={job.source.pageCount} />}
+              opRozeti={denetim.overprintRozeti}
+            />
           </aside>
         )}
       </div>

@@ -14,6 +14,7 @@ import { hasMixedPageSizes } from '../imposition/sayfaGeometrisi';
 import { cellLabel, faceCaption, tekerlekYakinligi } from '../imposition/tabakaGorunumu';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import type { SayfaYerlesimi } from '../export/kancalar';
 import { ekranaSigdirmaYuzdesi } from './editorYardimcilari';
 import { OlcuKatmani, type OlcuNoktasi } from './OlcuKatmani';
 import { SheetGrid, StreamSheet, TrimGuides } from './TabakaGorunumleri';
@@ -84,6 +85,11 @@ export interface TuvalOzellikleri {
   onGoz: (face: number, cell: number) => void;
   /** Shown at the top of the canvas (the job-type and label-layout cards). */
   ust?: ReactNode;
+  /** Shown above and under the paper (the overprint banner and note). */
+  kagitUstu?: ReactNode;
+  kagitAlti?: ReactNode;
+  /** Drawn over the preview image through its placements (check frames); only while an image without error is shown. */
+  katman?: (yerlesimler: readonly SayfaYerlesimi[], genislik: number, yukseklik: number) => ReactNode;
 }
 
 export function TuvalPaneli(p: TuvalOzellikleri) {
@@ -450,6 +456,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
           {onceki.map((f, j) => akisSayfasi(f, yuzNo - onceki.length + j))}
           {!sticker && (
             <div className="paper-stage" data-face={yuzNo}>
+              {p.kagitUstu}
               <div className="dimension" aria-hidden="true">{`${formatInUnit(cizilenYuz.width, p.birim)} ${birimAdi}`}</div>
               <div className="paper-row">
                 <div
@@ -458,6 +465,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
                   style={{ width: genislik, height: yukseklik }}
                 >
                   {resim && <img className="paper-img" src={resim.image} alt={alt} draggable={false} />}
+                  {resim && p.katman?.(resim.yerlesimler, cizilenYuz.width, cizilenYuz.height)}
                   {resim && mod !== 'none' && (
                     <svg className="kesim-katmani" viewBox={`0 0 ${cizilenYuz.width} ${cizilenYuz.height}`} preserveAspectRatio="none" role="img" aria-label="Kesim işaretleri önizlemesi">
                       <TrimGuides face={cizilenYuz} config={cizilenAyar} birim={p.birim} />
@@ -525,6 +533,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
                 <div className="dimension yan" aria-hidden="true">{`${formatInUnit(cizilenYuz.height, p.birim)} ${birimAdi}`}</div>
               </div>
               <p className="paper-caption">{baslik + ek}</p>
+              {p.kagitAlti}
             </div>
           )}
           {sonraki.map((f, j) => akisSayfasi(f, yuzNo + 1 + j))}

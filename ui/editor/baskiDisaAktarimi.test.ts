@@ -56,6 +56,8 @@ interface Ayar {
   pdfx4?: boolean;
   iskeletKaynak?: boolean;
   gomme?: boolean;
+  /** What the white-overprint fix does: changes the content, finds nothing to change, or fails. */
+  beyazOverprint?: 'degisti' | 'ayni' | 'hata';
 }
 
 function kur(a: Ayar = {}) {
@@ -95,8 +97,11 @@ function kur(a: Ayar = {}) {
   const gorevCubugu: (number | null | undefined)[] = [];
   const isciSayisiGirdileri: unknown[] = [];
   const havuzCagrilari: { parca: number; sayi: number; kurulum: unknown }[] = [];
+  const secenekler: { icerik?: Uint8Array; icerikKesimli?: boolean }[] = [];
+  const duzeltilmis = yazi.encode('%PDF-1.7 duzeltilmis');
   const montaj: BaskiDisaAktarimHizmetleri['tabakaPdfiOlustur'] = async (_k, _c, secili, _h, _kit, notlar, ilerleme, secenek) => {
     montajlar.push(secili);
+    secenekler.push({ icerik: secenek.icerik, icerikKesimli: secenek.icerikKesimli });
     if (a.montajHatasi !== undefined) throw a.montajHatasi;
     const n = secili?.length ?? 0;
     ilerleme(0, n);
@@ -147,6 +152,14 @@ function kur(a: Ayar = {}) {
     gorunur: () => false,
     birak: async () => undefined,
     sayfaAdresi: () => 'app://velmarquin/',
+    ...(a.beyazOverprint
+      ? {
+          beyazOverprintiKapat: async (b: Uint8Array) => {
+            if (a.beyazOverprint === 'hata') throw new Error('içerik akışı bozuk');
+            return { bytes: a.beyazOverprint === 'degisti' ? duzeltilmis : b };
+          },
+        }
+      : {}),
     ...(a.gomme
       ? {
           gommeIletisiMi: (n: string) => n.startsWith('Gömüldü:'),
@@ -178,7 +191,7 @@ function kur(a: Ayar = {}) {
   };
   const calistir = () => baskiPdfiDisaAktar(g, d, h);
   const toastlar = () => (d.bildir as ReturnType<typeof vi.fn>).mock.calls.map((c) => c[0] as string);
-  return { g, d, h, kh, calistir, kaydedilen, montajlar, olaylar, gorevCubugu, asamalar, toastlar, isciSayisiGirdileri, havuzCagrilari };
+  return { g, d, h, kh, calistir, kaydedilen, montajlar, secenekler, duzeltilmis, olaylar, gorevCubugu, asamalar, toastlar, isciSayisiGirdileri, havuzCagrilari };
 }
 
 const BOYUT_CUMLESI = /^Dosya: /;
@@ -454,5 +467,30 @@ describe('font files of the run', () => {
     await bozuk.calistir();
     expect(secenekler).toEqual([false]);
     expect(bozuk.toastlar()[0]).toMatch(/^2 yüzlü PDF hazır\./);
+  });
+});
+
+describe('the white-overprint fix', () => {
+  test.each([
+    ['changes the content', 'degisti', true, null],
+    ['finds nothing to change', 'ayni', false, null],
+    ['fails', 'hata', false, 'Beyaz üst üste baskı kapatılamadı (içerik akışı bozuk); PDF kaynaktaki gibi kaydedildi.'],
+  ] as const)('when it %s', async (_ad, davranis, icerik, not) => {
+    const k = kur({ c: kartvizit({ beyazOverprintKapat: true }), beyazOverprint: davranis });
+    await k.calistir();
+    expect(k.asamalar).toEqual(['PDF hazırlanıyor…', 'Beyaz üst üste baskı kapatılıyor…', 'Kaydetme penceresi açık…', null]);
+    expect(k.secenekler[0].icerik).toBe(icerik ? k.duzeltilmis : undefined);
+    if (icerik) expect(k.secenekler[0].icerikKesimli).toBe(true);
+    const notlar = (k.d.notlariGoster as ReturnType<typeof vi.fn>).mock.calls.flat(2);
+    if (not) expect(notlar).toContain(not);
+    else expect(notlar.some((n) => String(n).startsWith('Beyaz'))).toBe(false);
+    expect(k.kaydedilen).toHaveLength(1);
+  });
+
+  test('does not run while the switch is off', async () => {
+    const k = kur({ beyazOverprint: 'degisti' });
+    await k.calistir();
+    expect(k.asamalar).not.toContain('Beyaz üst üste baskı kapatılıyor…');
+    expect(k.secenekler[0].icerik).toBeUndefined();
   });
 });

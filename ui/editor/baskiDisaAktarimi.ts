@@ -113,6 +113,8 @@ export interface BaskiDisaAktarimHizmetleri {
    * the job's page list; may add notes. Asked only with font embedding on.
    */
   yaziTipiAdaylariniTopla?(sira: readonly (number | null)[], notlar: string[]): Promise<DisaAktarimSecenekleri['yaziTipiAdaylari'] | undefined>;
+  /** Switches overprint off for white objects (the configuration's white-overprint fix). */
+  beyazOverprintiKapat?(bytes: Uint8Array): Promise<{ bytes: Uint8Array }>;
   /** Font-embedding notes go into the toast, not the notes dialog. */
   gommeIletisiMi?(not: string): boolean;
   gommeIletileriniBirlestir?(notlar: readonly string[]): string;
@@ -171,6 +173,7 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
       ...(yaziAdaylari?.length ? { yaziTipiAdaylari: yaziAdaylari } : {}),
       an: h.saat(),
     };
+    await beyazOverprintDuzeltmesi(g, d, h, secenek, notlar);
     const isciSayisi = async (parca: number): Promise<number> => {
       if (!h.isciyleDisaAktarilabilir(g.c)) return 0;
       const b = await bellek;
@@ -211,6 +214,33 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
     const gomme = h.gommeIletisiMi;
     const gosterilecek = [...new Set(notlar)].filter((n) => !gomme?.(n));
     if (gosterilecek.length > 0) d.notlariGoster(gosterilecek);
+  }
+}
+
+/**
+ * The white-overprint fix of the configuration, on the replacement content when there is one, else
+ * on the source; its result becomes the replacement content. The customer's file stays as it is;
+ * a failure leaves a note and the export goes on with the content unfixed.
+ */
+async function beyazOverprintDuzeltmesi(
+  g: BaskiDisaAktarimGirdisi,
+  d: BaskiDisaAktarimDuzenleyicisi,
+  h: BaskiDisaAktarimHizmetleri,
+  secenek: DisaAktarimSecenekleri,
+  notlar: string[],
+): Promise<void> {
+  if (!g.c.beyazOverprintKapat || !h.beyazOverprintiKapat) return;
+  d.asama('Beyaz üst üste baskı kapatılıyor…');
+  const girdi = secenek.icerik ?? g.kaynak;
+  try {
+    const r = await h.beyazOverprintiKapat(girdi);
+    if (r.bytes === girdi) return;
+    // Fixed from the source, the content still carries the cut lines: the cut-line step reads it.
+    if (!secenek.icerik) secenek.icerikKesimli = true;
+    secenek.icerik = r.bytes;
+  } catch (hata) {
+    const ileti = hata instanceof Error && hata.message ? hata.message : String(hata);
+    notlar.push(`Beyaz üst üste baskı kapatılamadı (${ileti}); PDF kaynaktaki gibi kaydedildi.`);
   }
 }
 

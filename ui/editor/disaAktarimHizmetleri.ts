@@ -77,6 +77,7 @@ export function baskiDisaAktarimHizmetleri(is: { id: string; ad: string }, kayna
       (await yaziTipiAdaylariniTopla(is.id, kaynak, sira, notlar))?.map(({ aday, bayt }) => ({ aday: { ...aday }, bayt })),
     gommeIletisiMi,
     gommeIletileriniBirlestir,
+    beyazOverprintiKapat: async (bytes) => (await import('../preflight/overprint')).beyazOverprintiKapat(bytes),
   };
 }
 

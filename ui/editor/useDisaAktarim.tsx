@@ -60,6 +60,10 @@ export interface DisaAktarimBaglami {
   kisayol?: boolean;
   /** A sticker job's layout as the run reads it at its start. */
   sticker?: () => StickerDisaAktarimGirdisi;
+  /** The dialog's rows fed by the editor's checks. */
+  denetim?: ReactNode;
+  /** Called when the dialog closes (cancelled or exporting). */
+  onKapandi?(): void;
 }
 
 /** Ctrl+E (or Cmd+E) without Alt and Shift. */
@@ -102,6 +106,10 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const guncel = useRef(b);
   guncel.current = b;
   const calisiyor = useRef(false);
+  const acik = pencere !== null;
+  useEffect(() => {
+    if (!acik) guncel.current.onKapandi?.();
+  }, [acik]);
 
   // A measurement that ends after the dialog closed writes nothing.
   useEffect(() => {
@@ -251,6 +259,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
           bekliyor: yaziBekliyor,
           onSec: (ad, dosya) => void yaziTipiDosyasiSec(ad, dosya),
         }}
+        denetim={b.denetim}
         onVazgec={() => setPencere(null)}
         onIsEmri={() => {
           setPencere(null);

@@ -1,0 +1,272 @@
+// The checks of the open job as the editor holds them: the background scan chain, the rows of
+// the "PDF denetimi" panel with their fixes and jumps, the overprint frames on the sheet, the
+// scale proposal's result and the "Renkler" measurement.
+
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+
+import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import type { Tercihler } from '../imposition/tercihler';
+import type { TabakaYuzu } from '../imposition/tabaka';
+import {
+  denetimSatirlariOlustur,
+  denetimVurgulari,
+  olculemeyenNotlari,
+  type DenetimKimligi,
+  type DenetimSatiri,
+  type DuzeltmeTuru,
+} from '../preflight/denetimListesi';
+import { overprintCerceveleriniHesapla, overprintRaporunuSuz, overprintRozeti, type OverprintRaporu } from '../preflight/overprint';
+import type { PanelDurumu } from '../preflight/PdfDenetimiPaneli';
+import { resimRaporunuSirayaUyarla } from '../preflight/resimTaramasi';
+import type { SayfaYerlesimi } from '../export/kancalar';
+import {
+  kaynakDenetimTaramasi,
+  kaynakKarisimVeYaziTaramasi,
+  kaynakOverprintTaramasi,
+  kaynakSaydamlikTaramasi,
+} from '../sources/kaynakTaramalari';
+import { stickerIsiMi } from './denetciKurallari';
+import {
+  bulguHedefi,
+  bulguyuGosterAdimi,
+  denetimGirdisiOlustur,
+  denetimOlcegi,
+  denetimRozeti,
+  olcekSonucuGecerli,
+  olcekYamasi,
+  panelDurumu,
+  resimOzeti,
+  sayfaAdi,
+  type BulguGosterimi,
+  type OlcekSonucu,
+  type ResimOzeti,
+} from './denetimGirdisi';
+import { DenetimZinciri, type ZincirAnligi, type ZincirTaramalari } from './denetimZinciri';
+import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
+import { RenkOlcumu, type RenkDurumu } from './renkOlcumu';
+
+type DenetimTercihleri = Pick<Tercihler, 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'pdfx4'>;
+
+export interface DenetimBaglantilari {
+  bytes: Uint8Array;
+  sayfaSayisi: number;
+  c: DuzenAyarlari;
+  yuzler: readonly Pick<TabakaYuzu, 'cells'>[];
+  aktif: boolean;
+  tercihler: DenetimTercihleri;
+  tercihDegistir(yama: Partial<Tercihler>): void;
+  /** The editor's change function: each call one undo step. */
+  ayariDegistir(yama: Partial<DuzenAyarlari>): void;
+  /** Shows a page: the list entry to select and the face to show. */
+  goster(h: { secili?: number; yuz?: number }): void;
+}
+
+export interface Denetimler {
+  anlik: ZincirAnligi;
+  panel: PanelDurumu;
+  satirlar: DenetimSatiri[];
+  taranan: ReadonlySet<DenetimKimligi>;
+  olculemeyen: string[];
+  rozet: { sayi: number; hata: boolean };
+  panelAcik: boolean;
+  paneliAc(acik: boolean): void;
+  gosterilen: BulguGosterimi | null;
+  bulguyuGoster(satir: DenetimSatiri, konum?: number): void;
+  duzeltme(tur: DuzeltmeTuru, acik: boolean): void;
+  olcekOnerisiniUygula(yuzde: number): void;
+  olcekSonucu: OlcekSonucu | null;
+  olcekSonucunuUnut(): void;
+  olcekiGeriAl(): void;
+  /** The overprint report over the job's pages (source page numbers), when done. */
+  overprint: OverprintRaporu | null;
+  overprintDurumu: PanelDurumu | { durum: 'hata' } | undefined;
+  overprintRozeti: { metin: string; uyari: boolean } | null;
+  cerceveler: boolean;
+  cerceveleriDegistir(acik?: boolean): void;
+  sayfaAdi(sayfa: number): string;
+  sayfayaGit(sayfa: number): void;
+  /** The export dialog's image lines (not for sticker jobs). */
+  resim: ResimOzeti | null;
+  /** What the canvas draws through the current placements: overprint frames and the shown row's boxes. */
+  katman(yerlesimler: readonly SayfaYerlesimi[]): { cerceveler: ReturnType<typeof overprintCerceveleriniHesapla>; vurgular: ReturnType<typeof denetimVurgulari> };
+  renk: RenkDurumu;
+  renkleriOlc(): void;
+}
+
+export const kaynakTaramalari: ZincirTaramalari = {
+  overprint: kaynakOverprintTaramasi,
+  saydamlik: kaynakSaydamlikTaramasi,
+  karisimVeYazi: kaynakKarisimVeYaziTaramasi,
+  denetim: kaynakDenetimTaramasi,
+};
+
+async function renkHizmetleri() {
+  const [{ inkCoverageOf }, { pdfSpotRenkleri }] = await Promise.all([import('../onizleme/onizlemeModulu'), import('../cutting/kesimAdaylari')]);
+  return { inkCoverageOf, pdfSpotRenkleri };
+}
+
+/**
+ * One turn of the event loop between slices of a scan. A browser test may hold the scans at their
+ * next turn with a promise in `__denetimKapisi`, to act while a long scan is surely still running.
+ */
+async function taramaBirak(): Promise<void> {
+  await olayDongusuneBirak();
+  const kapi = (globalThis as { __denetimKapisi?: Promise<void> }).__denetimKapisi;
+  if (kapi) await kapi;
+}
+
+export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalari = kaynakTaramalari): Denetimler {
+  const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak }));
+  const [renkOlcumu] = useState(
+    () =>
+      new RenkOlcumu({
+        kaplama: async (bytes, ciftler, ilerleme) => (await renkHizmetleri()).inkCoverageOf(bytes, ciftler, ilerleme),
+        spotlar: async (bytes) => (await renkHizmetleri()).pdfSpotRenkleri(bytes),
+      }),
+  );
+  const sticker = stickerIsiMi(b.c);
+  const { bytes, sayfaSayisi, aktif } = b;
+
+  useEffect(() => () => zincir.kapat(), [zincir]);
+  useEffect(() => {
+    zincir.guncelle({ bytes, sayfaSayisi, aktif, sticker });
+  }, [zincir, bytes, sayfaSayisi, aktif, sticker]);
+  useEffect(() => {
+    renkOlcumu.guncelle(bytes, b.c);
+  }, [renkOlcumu, bytes, b.c]);
+
+  const anlik = useSyncExternalStore(zincir.abone, zincir.anlik);
+  const renk = useSyncExternalStore(renkOlcumu.abone, renkOlcumu.anlik);
+
+  const sira = b.c.order;
+  const { saydamUyum, karisimCmyk, yaziTipiGom, pdfx4 } = b.tercihler;
+  const { girdi, taranan } = useMemo(
+    () => denetimGirdisiOlustur(anlik, { bytes, c: b.c, sira, tercihler: { saydamUyum, karisimCmyk, yaziTipiGom } }),
+    [anlik, bytes, b.c, sira, saydamUyum, karisimCmyk, yaziTipiGom],
+  );
+  const satirlar = useMemo(() => (sticker ? [] : denetimSatirlariOlustur(girdi)), [girdi, sticker]);
+  const olculemeyen = useMemo(() => olculemeyenNotlari(girdi), [girdi]);
+  const panel = panelDurumu(anlik, bytes, sticker);
+
+  const [panelAcik, setPanelAcik] = useState(false);
+  const [gosterilen, setGosterilen] = useState<BulguGosterimi | null>(null);
+  const [cerceveler, setCerceveler] = useState(false);
+  const [olcekSonucu, setOlcekSonucu] = useState<OlcekSonucu | null>(null);
+
+  // A new source forgets the shown finding.
+  const oncekiBytes = useRef(bytes);
+  useEffect(() => {
+    if (oncekiBytes.current === bytes) return;
+    oncekiBytes.current = bytes;
+    setGosterilen(null);
+    setCerceveler(false);
+  }, [bytes]);
+
+  const guncel = useRef(b);
+  guncel.current = b;
+  const gosterilenRef = useRef(gosterilen);
+  gosterilenRef.current = gosterilen;
+
+  const paneliAc = useCallback((acik: boolean) => {
+    setPanelAcik(acik);
+    setGosterilen(null);
+  }, []);
+
+  const bulguyuGoster = useCallback((satir: DenetimSatiri, konum?: number) => {
+    const s = guncel.current;
+    const r = bulguyuGosterAdimi(gosterilenRef.current, satir, konum, s.c.order);
+    setGosterilen(r.gosterilen);
+    if (r.gosterilen?.overprintCercevesi) setCerceveler(true);
+    if (r.gosterilen) {
+      const h = bulguHedefi(r.konum, s.c.order, s.c.order, s.yuzler);
+      if (h.secili !== undefined || h.yuz !== undefined) s.goster(h);
+    }
+  }, []);
+
+  const duzeltme = useCallback((tur: DuzeltmeTuru, acik: boolean) => {
+    const s = guncel.current;
+    if (tur === 'beyazOverprint') s.ayariDegistir({ beyazOverprintKapat: acik ? true : undefined });
+    else s.tercihDegistir({ [tur]: acik });
+  }, []);
+
+  const op = anlik.overprint && anlik.overprint.bytes === bytes ? anlik.overprint : undefined;
+  const overprint = useMemo(() => (op?.durum === 'hazir' && op.rapor ? overprintRaporunuSuz(op.rapor, sira) : null), [op, sira]);
+  const overprintDurumu: Denetimler['overprintDurumu'] = op
+    ? op.durum === 'taraniyor'
+      ? { durum: 'taraniyor', biten: op.biten, toplam: op.toplam }
+      : op.durum === 'hata'
+        ? { durum: 'hata' }
+        : { durum: 'hazir' }
+    : undefined;
+  const kapali = !!b.c.beyazOverprintKapat;
+
+  // The image result at the printed size, for the dialog and the scale proposal's count.
+  const d = anlik.denetim && anlik.denetim.bytes === bytes && anlik.denetim.durum === 'hazir' ? anlik.denetim.rapor : undefined;
+  const resim = useMemo(() => (!sticker && girdi.resim ? resimOzeti(girdi.resim, pdfx4) : null), [girdi.resim, sticker, pdfx4]);
+
+  const olcekOnerisiniUygula = useCallback(
+    (yuzde: number) => {
+      const s = guncel.current;
+      const yama = olcekYamasi(s.c, yuzde);
+      if (!yama) return;
+      const eski = s.c.scalePercent;
+      // The images the new percent lifts above the limit: low now, not low at the new scale.
+      let resimSayisi = 0;
+      if (d?.resim) {
+        const simdi = resimRaporunuSirayaUyarla(d.resim, s.c.order, denetimOlcegi(s.c)).dusuk;
+        const sonra = new Set(resimRaporunuSirayaUyarla(d.resim, s.c.order, yuzde / 100).dusuk.map((x) => x.ref));
+        resimSayisi = simdi.filter((x) => !sonra.has(x.ref)).length;
+      }
+      s.ayariDegistir(yama);
+      setOlcekSonucu({ eski, yeni: yuzde, resim: resimSayisi });
+    },
+    [d],
+  );
+  const gecerliSonuc = olcekSonucuGecerli(olcekSonucu, b.c) ? olcekSonucu : null;
+
+  const katman = useCallback(
+    (yerlesimler: readonly SayfaYerlesimi[]) => ({
+      cerceveler: cerceveler && overprint ? overprintCerceveleriniHesapla(overprint, yerlesimler, { beyaz: !kapali, renkli: true }) : [],
+      vurgular: panelAcik && gosterilen ? denetimVurgulari(gosterilen.kutular, yerlesimler) : [],
+    }),
+    [cerceveler, overprint, kapali, panelAcik, gosterilen],
+  );
+
+  return {
+    anlik,
+    panel,
+    satirlar,
+    taranan,
+    olculemeyen,
+    rozet: denetimRozeti(satirlar),
+    panelAcik,
+    paneliAc,
+    gosterilen,
+    bulguyuGoster,
+    duzeltme,
+    olcekOnerisiniUygula,
+    olcekSonucu: gecerliSonuc,
+    olcekSonucunuUnut: () => setOlcekSonucu(null),
+    olcekiGeriAl: () => {
+      const s = guncel.current;
+      if (gecerliSonuc) s.ayariDegistir({ scalePercent: gecerliSonuc.eski });
+      setOlcekSonucu(null);
+    },
+    overprint,
+    overprintDurumu,
+    overprintRozeti: overprint ? overprintRozeti(overprint, kapali) : null,
+    cerceveler,
+    cerceveleriDegistir: (acik?: boolean) => setCerceveler((o) => acik ?? !o),
+    sayfaAdi: (sayfa: number) => sayfaAdi(sira, sayfa),
+    sayfayaGit: (sayfa: number) => {
+      const s = guncel.current;
+      const i = s.c.order.indexOf(sayfa);
+      const h = i >= 0 ? bulguHedefi(i + 1, s.c.order, s.c.order, s.yuzler) : {};
+      if (h.secili !== undefined || h.yuz !== undefined) s.goster(h);
+    },
+    resim,
+    katman,
+    renk,
+    renkleriOlc: () => void renkOlcumu.olc(guncel.current.bytes, guncel.current.c),
+  };
+}
