@@ -18,6 +18,7 @@ import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
 import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
+import { KesimBolumu } from './DenetciKesim';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
 import { etiketIsiMi } from './duzenCekirdegi';
 import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, type Kategori } from './denetciKurallari';
@@ -43,6 +44,8 @@ export interface DenetciBaglami {
   ayaraGit: (kategori: Kategori, etiket: string) => void;
   /** Edits the job record's information (customer, reference, notes), not the layout. */
   bilgiGuncelle: (info: IsBilgileri) => void;
+  /** The printed-mark status message of the label checks, when there is one. */
+  hazirIsaretMetni?: string;
 }
 
 export interface DenetciOzellikleri {
@@ -55,6 +58,7 @@ export interface DenetciOzellikleri {
   sablon?: SeciliSablon | null;
   mesgulIle: (is: () => Promise<void>) => Promise<void>;
   bilgiGuncelle: (info: IsBilgileri) => void;
+  hazirIsaretMetni?: string;
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -89,7 +93,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, hazirIsaretMetni }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -119,7 +123,21 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     }, 0);
   };
 
-  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle };
+  const b: DenetciBaglami = {
+    y,
+    g,
+    c,
+    birim,
+    degistir: y.ayariDegistir,
+    yuzler,
+    yuzHatasi,
+    karisik,
+    mesgul,
+    mesgulIle,
+    ayaraGit,
+    bilgiGuncelle,
+    ...(hazirIsaretMetni ? { hazirIsaretMetni } : {}),
+  };
 
   const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
   const S = g.selected;
@@ -182,12 +200,14 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
               <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
               <TekSutunBolumleri b={b} />
               <IsaretBolumleri b={b} tekSutun />
+              {etiket && <KesimBolumu b={b} />}
             </>
           ) : (
             <>
               {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
+              {etiket && <KesimBolumu b={b} />}
             </>
           ),
         )}

@@ -64,6 +64,8 @@ import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHiz
 import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
+import { KesimPaneliBagli } from './DenetciKesim';
+import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -235,6 +237,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     }
   }, [etkin]);
   const { t: tercihler, degistir: tercihDegistir } = useTercihler();
+  const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
+  const etiketDenetimi = useEtiketDenetimi(job.source.bytes, etkin, yerlesim.hata ? null : yerlesim.yuzler, onizleme);
   const disa = useDisaAktarim({
     is: { id: job.id, ad: job.name },
     kaynak: job.source.bytes,
@@ -253,6 +257,15 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     hizmetler: () => baskiDisaAktarimHizmetleri({ id: y.is.id, ad: y.is.name }, y.is.source.bytes),
     olcumleriBaslat: disaAktarimOlcumleriniBaslat,
     kisayol: active,
+    etiketUyarilari: etiketUyarilari(etiketDenetimi),
+    etiketSatirlari: etiketSatirlari(etiketDenetimi),
+    ...(etkin.etiketIsi === true
+      ? {
+          kesimPaneli: (dosyaAdi: string) => (
+            <KesimPaneliBagli c={etkin} yuzler={yerlesim.yuzler} bytes={job.source.bytes} dosyaAdi={dosyaAdi} degistir={(yama) => void y.ayariDegistir(yama)} pencere />
+          ),
+        }
+      : {}),
   });
 
   const durum = sablonDurumu(etkin, sablonlar);
@@ -368,6 +381,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             onOdak={() => setOdak(!odak)}
             onYuz={(face) => y.gorunumuDegistir({ face })}
             onZoom={(zoom) => y.gorunumuDegistir({ zoom })}
+            onOnizleme={setOnizleme}
+            alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
             onGoz={(face, cell) => {
               // The chosen cell's entry becomes the selected one of the pages panel.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
@@ -422,7 +437,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         {!odak && (
           <aside className="inspector" aria-label="Ayarlar">
             {/* The inspector: its sections mount here, nowhere else in the frame. */}
-            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} hazirIsaretMetni={hazirIsaretMetni(etiketDenetimi)} />
           </aside>
         )}
       </div>

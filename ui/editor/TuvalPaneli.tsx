@@ -14,6 +14,7 @@ import { hasMixedPageSizes } from '../imposition/sayfaGeometrisi';
 import { cellLabel, faceCaption, tekerlekYakinligi } from '../imposition/tabakaGorunumu';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import type { SayfaYerlesimi } from '../export/kancalar';
 import { ekranaSigdirmaYuzdesi } from './editorYardimcilari';
 import { OlcuKatmani, type OlcuNoktasi } from './OlcuKatmani';
 import { SheetGrid, StreamSheet, TrimGuides } from './TabakaGorunumleri';
@@ -84,6 +85,10 @@ export interface TuvalOzellikleri {
   onGoz: (face: number, cell: number) => void;
   /** Shown at the top of the canvas (the job-type and label-layout cards). */
   ust?: ReactNode;
+  /** Shown under the paper, before the layout error (the label checks' panels). */
+  alt?: ReactNode;
+  /** The placements of the face whose preview is shown, or null without one. */
+  onOnizleme?: (o: { yuz: TabakaYuzu; yerlesimler: readonly SayfaYerlesimi[] } | null) => void;
 }
 
 export function TuvalPaneli(p: TuvalOzellikleri) {
@@ -113,6 +118,10 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
   const cizilenYuz = resim?.face ?? yuz;
   const cizilenAyar = resim?.config ?? onizlemeAyari;
   const akis = !sticker && yuzler.length > 1 && !tumu;
+  const onOnizleme = p.onOnizleme;
+  useEffect(() => {
+    onOnizleme?.(resim ? { yuz: resim.face ?? yuz, yerlesimler: resim.yerlesimler } : null);
+  }, [resim, onOnizleme]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // --- zoom --------------------------------------------------------------------------------------
 
@@ -529,6 +538,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
           )}
           {sonraki.map((f, j) => akisSayfasi(f, yuzNo + 1 + j))}
           {alttaKalan > 0 && kalanMetni(alttaKalan, 'Altta')}
+          {p.alt}
           {duzenHatasi && (
             <div className="duzen-hatasi" role="alert">
               {duzenHatasi}{' '}
