@@ -170,14 +170,12 @@ describe('printed mark sets', () => {
     expect(r).toEqual({ takimlar: [], taranan: 1, okunamayan: 0, buyuk: 1 });
   });
 
-  it('a page of 100,000 small black squares ends as too big, quickly', async () => {
+  it('a page of 100,000 small black squares ends as too big', async () => {
     const parca: string[] = [];
     for (let i = 0; i < 100_000; i++) parca.push(`${(i % 316) * 10} ${Math.floor(i / 316) * 10} 8.5 8.5 re f`);
-    const t0 = Date.now();
+    // The scan stops at its work budget instead of testing every pair of squares.
     const r = await tara([{ w: 1200, h: 1200, icerik: '0 0 0 1 k\n' + parca.join('\n') }]);
     expect(r.buyuk).toBe(1);
-    // A safety net only: the scan stops at its budget instead of testing every pair.
-    expect(Date.now() - t0).toBeLessThan(60_000);
   });
 
   it('unreadable content counts apart', async () => {

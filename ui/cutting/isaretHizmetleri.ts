@@ -1,11 +1,13 @@
 // Plugs the machine registration marks and the job barcode into the editor's door to the cutting
 // room: the effective configuration then carries the generated marks (replacing any stored
-// "makine-" marks) and the job barcode of the job's cutting machine.
+// "makine-" marks) and the job barcode of the job's cutting machine; the cut-line candidates of
+// the job's PDF come from the cached scan of its source.
 
 import { komsuHizmetleriniKur, type KomsuHizmetler } from '../editor/komsuHizmetler';
 import type { GirisKenari } from '../imposition/girisOku';
 import { isBarkoduAyari } from '../imposition/kesimMakineleri';
 import { isBarkoduKutusu } from './isBarkodu';
+import { kaynakKesimAdaylari } from './kaynakKesimTaramasi';
 import { makineIsaretiMi, makineIsaretiniNormallestir, makineIsaretleri, type MakineIsareti } from './makineIsareti';
 
 export const isaretHizmetleri: Partial<KomsuHizmetler> = {
@@ -17,6 +19,7 @@ export const isaretHizmetleri: Partial<KomsuHizmetler> = {
     return a ? makineIsaretleri(a, tabaka, kenar) : [];
   },
   makineIsaretiMi,
+  kesimAdaylari: async (bytes) => (bytes ? kaynakKesimAdaylari(bytes) : []),
 };
 
 komsuHizmetleriniKur(isaretHizmetleri);

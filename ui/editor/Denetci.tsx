@@ -18,6 +18,7 @@ import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
 import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
+import { KesimBolumu } from './DenetciKesim';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
 import { etiketIsiMi } from './duzenCekirdegi';
 import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, type Kategori } from './denetciKurallari';
@@ -47,6 +48,8 @@ export interface DenetciBaglami {
   bilgiGuncelle: (info: IsBilgileri) => void;
   /** The overprint section the editor's checks feed, when it shows. */
   overprintBolumu?: ReactNode;
+  /** The printed-mark status message of the label checks, when there is one. */
+  hazirIsaretMetni?: string;
 }
 
 export interface DenetciOzellikleri {
@@ -64,6 +67,7 @@ export interface DenetciOzellikleri {
   /** From the editor's checks: the overprint section and the summary's overprint chip. */
   overprintBolumu?: ReactNode;
   opRozeti?: { metin: string; uyari: boolean } | null;
+  hazirIsaretMetni?: string;
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -98,7 +102,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli, overprintBolumu, opRozeti }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli, overprintBolumu, opRozeti, hazirIsaretMetni }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -128,7 +132,22 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     }, 0);
   };
 
-  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle, overprintBolumu };
+  const b: DenetciBaglami = {
+    y,
+    g,
+    c,
+    birim,
+    degistir: y.ayariDegistir,
+    yuzler,
+    yuzHatasi,
+    karisik,
+    mesgul,
+    mesgulIle,
+    ayaraGit,
+    bilgiGuncelle,
+    overprintBolumu,
+    ...(hazirIsaretMetni ? { hazirIsaretMetni } : {}),
+  };
 
   const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
   const S = g.selected;
@@ -191,6 +210,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
               <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
               <TekSutunBolumleri b={b} />
               <IsaretBolumleri b={b} tekSutun />
+              {etiket && <KesimBolumu b={b} />}
             </>
           ) : (
             <>
@@ -198,6 +218,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
               {sticker && stickerPaneli}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
+              {etiket && <KesimBolumu b={b} />}
             </>
           ),
         )}

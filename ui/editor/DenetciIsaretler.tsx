@@ -14,6 +14,7 @@ import { COLOR_STRIP_PATCHES, colorStripPatches, inkPatchLabel, inkPreviewColor,
 import { SPINE_PREVIEW_COLORS, spineAnchor, spineMarkColor, spinePosition } from '../imposition/sirtIsaretleri';
 import { AcmaKapama, AyarBolumu, OlcuAlani, OlcuCifti, ParcaliSecim, SecimKutusu } from './AyarDenetimleri';
 import type { DenetciBaglami } from './Denetci';
+import { MakineIsaretiBolumu } from './DenetciKesim';
 import { EyeMarkPaneli } from './EyeMarkPaneli';
 import {
   BROSUR_TURU_ADLARI,
@@ -396,9 +397,10 @@ function EyeMarkBolumu({ b }: { b: DenetciBaglami }) {
   return (
     <AyarBolumu
       title="Etiket kesimi (eye mark)"
-      open={sticker ? marks.length > 0 : false}
+      open={sticker ? marks.length > 0 : !!b.hazirIsaretMetni}
       explanation={sticker ? 'Kesim makinesinin okuyacağı işaretler. Sticker’lar bu işaretlerin ve künyenin üstüne dizilmez.' : undefined}
     >
+      {!sticker && c.etiketIsi === true && <MakineIsaretiBolumu b={b} {...(b.hazirIsaretMetni ? { hazir: b.hazirIsaretMetni } : {})} />}
       <EyeMarkPaneli marks={marks} tabakaSayisi={tabakalar} onChange={(eyeMarks) => degistir({ eyeMarks })} />
     </AyarBolumu>
   );

@@ -5,7 +5,7 @@
 // Rows fed by areas that are not in the program yet (label checks, cut lines, check scans)
 // have no props here and stay hidden; each shows only under its own condition.
 
-import { useId } from 'react';
+import { useId, type ReactNode } from 'react';
 
 import type { RgbTaramasi } from '../export/rgbTarama';
 import { MAX_QUANTITY, type DuzenAyarlari } from '../imposition/duzenAyarlari';
@@ -68,6 +68,10 @@ export interface DisaAktarimPenceresiOzellikleri {
   yazi?: DisaAktarimYaziSatiriOzellikleri | null;
   /** The rows fed by the editor's PDF check (between the RGB row and the PDF/X-4 option). */
   denetim?: React.ReactNode;
+  /** The label checks: the mark conflict's title and last line; the printed marks' (and whether doubled). */
+  etiketSatirlari?: { cakisma?: string; hazir?: { metin: string; cift: boolean } };
+  /** The cut-line panel in its compact form (label and sticker jobs), given the cut file's base name. */
+  kesimPaneli?: (dosyaAdi: string) => ReactNode;
   onVazgec(): void;
   onIsEmri(): void;
   onAktar(her: number, prova: number): void;
@@ -130,11 +134,29 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
             <strong>Adet kadar çoğalt</strong> düğmesine bas.
           </Satir>
         )}
+        {p.etiketSatirlari?.cakisma && (
+          <Satir uyari="uyari">
+            {p.etiketSatirlari.cakisma} Vazgeçip önizlemenin altındaki <strong>Tek tıkla düzelt</strong> ile kenar payını büyüt.
+          </Satir>
+        )}
         {p.yonOku && (
           <Satir uyari="uyari">
             {p.yonOku.baslik}. {p.yonOku.detay}
           </Satir>
         )}
+        {p.etiketSatirlari?.hazir && (
+          <Satir uyari="uyari">
+            {p.etiketSatirlari.hazir.metin}
+            {p.etiketSatirlari.hazir.cift && (
+              <>
+                {' '}
+                Vazgeçip önizlemenin altından <strong>Programın işaretlerini kaldır</strong> ya da <strong>İkisi de kalsın</strong> seç.
+              </>
+            )}
+          </Satir>
+        )}
+
+        {p.kesimPaneli && <div className="disa-kesim">{p.kesimPaneli(prova > 0 ? `${taban}_prova` : `${taban}_duzen`)}</div>}
 
         {(p.profiller.length > 0 || !!seciliProfil) && (
           <label className="control disa-profil" htmlFor={`${kimlik}-profil`}>

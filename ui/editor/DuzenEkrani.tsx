@@ -74,6 +74,8 @@ import { RenklerPaneli } from './RenklerPaneli';
 import { PdfDenetimiPaneli } from '../preflight/PdfDenetimiPaneli';
 import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanelleri';
 import { olcekSonucuPanelMetni } from './denetimGirdisi';
+import { KesimPaneliBagli } from './DenetciKesim';
+import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -272,6 +274,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     goster: (h) => y.gorunumuDegistir({ ...(h.secili !== undefined ? { selected: h.secili } : {}), ...(h.yuz !== undefined ? { face: h.yuz } : {}) }),
   });
   const [renkAcik, setRenkAcik] = useState(false);
+  const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
+  const etiketDenetimi = useEtiketDenetimi(job.source.bytes, etkin, yerlesim.hata ? null : yerlesim.yuzler, onizleme);
   const disa = useDisaAktarim({
     is: { id: job.id, ad: job.name },
     kaynak: job.source.bytes,
@@ -303,6 +307,15 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
       />
     ),
     onKapandi: denetim.olcekSonucunuUnut,
+    etiketUyarilari: etiketUyarilari(etiketDenetimi),
+    etiketSatirlari: etiketSatirlari(etiketDenetimi),
+    ...(etkin.etiketIsi === true
+      ? {
+          kesimPaneli: (dosyaAdi: string) => (
+            <KesimPaneliBagli c={etkin} yuzler={yerlesim.yuzler} bytes={job.source.bytes} dosyaAdi={dosyaAdi} degistir={(yama) => void y.ayariDegistir(yama)} pencere />
+          ),
+        }
+      : {}),
   });
 
   const durum = sablonDurumu(etkin, sablonlar);
@@ -466,6 +479,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             }
             kagitAlti={<OverprintBilgisi rapor={denetim.overprint} kapali={!!etkin.beyazOverprintKapat} goster={denetim.cerceveler} onGoster={() => denetim.cerceveleriDegistir()} />}
             katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
+            onOnizleme={setOnizleme}
+            alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
             onGoz={(face, cell) => {
               // The chosen cell's entry becomes the selected one of the pages panel.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
@@ -534,6 +549,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })}
               overprintBolumu={<DenetimOverprintBolumu d={denetim} kapali={!!etkin.beyazOverprintKapat} sayfaSayisi={job.source.pageCount} />}
               opRozeti={denetim.overprintRozeti}
+              hazirIsaretMetni={hazirIsaretMetni(etiketDenetimi)}
             />
           </aside>
         )}

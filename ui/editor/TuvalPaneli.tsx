@@ -90,6 +90,10 @@ export interface TuvalOzellikleri {
   kagitAlti?: ReactNode;
   /** Drawn over the preview image through its placements (check frames); only while an image without error is shown. */
   katman?: (yerlesimler: readonly SayfaYerlesimi[], genislik: number, yukseklik: number) => ReactNode;
+  /** Shown under the paper, before the layout error (the label checks' panels). */
+  alt?: ReactNode;
+  /** The placements of the face whose preview is shown, or null without one. */
+  onOnizleme?: (o: { yuz: TabakaYuzu; yerlesimler: readonly SayfaYerlesimi[] } | null) => void;
 }
 
 export function TuvalPaneli(p: TuvalOzellikleri) {
@@ -119,6 +123,10 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
   const cizilenYuz = resim?.face ?? yuz;
   const cizilenAyar = resim?.config ?? onizlemeAyari;
   const akis = !sticker && yuzler.length > 1 && !tumu;
+  const onOnizleme = p.onOnizleme;
+  useEffect(() => {
+    onOnizleme?.(resim ? { yuz: resim.face ?? yuz, yerlesimler: resim.yerlesimler } : null);
+  }, [resim, onOnizleme]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // --- zoom --------------------------------------------------------------------------------------
 
@@ -538,6 +546,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
           )}
           {sonraki.map((f, j) => akisSayfasi(f, yuzNo + 1 + j))}
           {alttaKalan > 0 && kalanMetni(alttaKalan, 'Altta')}
+          {p.alt}
           {duzenHatasi && (
             <div className="duzen-hatasi" role="alert">
               {duzenHatasi}{' '}

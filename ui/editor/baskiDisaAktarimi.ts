@@ -23,6 +23,18 @@ import type { KayitIslevleri } from './ciktiKaydi';
 import { bolumDosyaAdi, disaAktarimBolumleri, duzenDosyaAdi, isTabanAdi, provaDosyaAdi, tabakaSayisi } from './disaAktarimPlani';
 import { BolumIlerlemesi, ilerlemeBildirici, sayiTr, type IlerlemeDeposu, type IlerlemeOrtami } from './disaAktarmaIlerlemesi';
 import { stickerDisaAktar, type StickerDisaAktarimGirdisi } from './stickerDisaAktarimi';
+import { kesimKayitIletisi } from '../cutting/kesimDosyalari';
+import {
+  KesimPdfleri,
+  hataIletisi,
+  kesimAsamasi,
+  kesimDosyalariniHazirla,
+  kesimGonderimIletisi,
+  kesimHazirla,
+  kesimMakinesineGonder,
+  type KesimAkisHizmetleri,
+  type KesimHazirligi,
+} from './kesimAkislari';
 
 const MB = 1_048_576;
 /** A run whose assembly takes longer than this is reported as slow. */
@@ -118,6 +130,8 @@ export interface BaskiDisaAktarimHizmetleri {
   /** Font-embedding notes go into the toast, not the notes dialog. */
   gommeIletisiMi?(not: string): boolean;
   gommeIletileriniBirlestir?(notlar: readonly string[]): string;
+  /** The cutting room: cut lines out of the print, cut files and the machine's hot folder. */
+  kesim?: KesimAkisHizmetleri;
 }
 
 interface Durum {
@@ -164,8 +178,11 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
     });
     const yaziAdaylari =
       g.tercihler.yaziTipiGom && h.yaziTipiAdaylariniTopla ? await h.yaziTipiAdaylariniTopla(g.c.order, notlar).catch(() => undefined) : undefined;
+    const kesim = h.kesim ? await kesimHazirla(g.kaynak, g.c, h.kesim, notlar, (m) => d.asama(m)) : undefined;
+    if (kesim?.baskiIcerigi) d.asama('PDF hazırlanıyor…');
     const secenek: DisaAktarimSecenekleri = {
       ...amac,
+      ...(kesim?.baskiIcerigi ? { icerik: kesim.baskiIcerigi } : {}),
       kucult: g.tercihler.boyutKucult,
       saydamUyum: g.tercihler.saydamUyum,
       karisimCmyk: g.tercihler.karisimCmyk && g.karisimSorunu === true,
@@ -194,7 +211,19 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
       sayfaAdresi: h.sayfaAdresi(),
       ...(g.tercihler.birim ? { birim: g.tercihler.birim } : {}),
     };
-    const ortak: Ortak = { g, d, h, notlar, secenek, kurulum, isciSayisi, taban, durum };
+    const ortak: Ortak = { g, d, h, notlar, secenek, kurulum, isciSayisi, taban, durum, gonderilen: [] };
+    if (kesim && h.kesim) {
+      const kesimIcerigi = kesim.kesimIcerigi;
+      ortak.kesim = {
+        hazirlik: kesim,
+        h: h.kesim,
+        pdfler: new KesimPdfleri((yuzler) =>
+          kesimIcerigi
+            ? h.tabakaPdfiOlustur(g.kaynak, g.c, yuzler, null, g.kitaplik, [], () => undefined, { icerik: kesimIcerigi, kesimDosyasi: true, an: secenek.an })
+            : Promise.reject(new Error('Kesim çizgisi bulunamadı.')),
+        ),
+      };
+    }
     if (g.prova <= 0 && bolumler) await bolumluDisaAktar(ortak, bolumler);
     else await tekDosyaDisaAktar(ortak);
     basarili = true;
@@ -254,6 +283,49 @@ interface Ortak {
   isciSayisi(parca: number): Promise<number>;
   taban: string;
   durum: Durum;
+  kesim?: { hazirlik: KesimHazirligi; h: KesimAkisHizmetleri; pdfler: KesimPdfleri };
+  /** Names the cutting machine's folder took during the run. */
+  gonderilen: string[];
+}
+
+/** The cut files of these faces in a format, or nothing when the job has no cut lines. */
+function kesimYapicisi(o: Ortak, yuzler: readonly number[] | null) {
+  const k = o.kesim;
+  if (!k || !k.hazirlik.kesimIcerigi) return undefined;
+  return async (bicim: 'pdf' | 'dxf' | 'plt') => {
+    const dosyalar = await kesimDosyalariniHazirla({ c: o.g.c, yuzler: o.g.yuzler, hazirlik: k.hazirlik, pdfler: k.pdfler, h: k.h, notlar: o.notlar }, yuzler, bicim);
+    return Promise.all(dosyalar.map(async (f) => (f.uzanti === 'pdf' ? { ...f, bytes: await o.h.kayit.kesimPdfiniDoldur(f.bytes) } : f)));
+  };
+}
+
+/**
+ * After a print file was saved: its separate cut files (beside it, or into the export folder
+ * under `bolumAdi`) and the sending to the job's machine; the number of cut files saved and the
+ * cut-file sentence of the toast.
+ */
+async function kesimSonrasi(o: Ortak, yuzler: readonly number[] | null, gonderimAdi: string, bolumAdi?: string): Promise<{ sayi: number; metin: string }> {
+  const k = o.kesim;
+  if (!k) return { sayi: 0, metin: '' };
+  let sayi = 0;
+  let metin = '';
+  const yapici = kesimYapicisi(o, yuzler);
+  if (k.hazirlik.ayriDosya && yapici) {
+    o.d.asama(kesimAsamasi(k.hazirlik.bicim));
+    try {
+      const kaydedilen: { ad: string; tabakalar: readonly number[] }[] = [];
+      for (const f of await kesimDosyalariniHazirla({ c: o.g.c, yuzler: o.g.yuzler, hazirlik: k.hazirlik, pdfler: k.pdfler, h: k.h, notlar: o.notlar }, yuzler)) {
+        const ad = bolumAdi ? bolumAdi.replace(/\.pdf$/i, '') + `_${f.ek}.${f.uzanti}` : undefined;
+        const s = ad !== undefined ? await o.h.kayit.klasoreKaydet(f.bytes, ad) : await o.h.kayit.yaninaKaydet(f.bytes, f.ek, f.uzanti);
+        if (s.saved) kaydedilen.push({ ad: s.ad ?? ad ?? `${f.ek}.${f.uzanti}`, tabakalar: f.tabakalar });
+      }
+      sayi = kaydedilen.length;
+      metin = kesimKayitIletisi(k.hazirlik.bicim, kaydedilen);
+    } catch (hata) {
+      o.notlar.push(bolumAdi ? `Kesim dosyası kaydedilemedi (${bolumAdi}): ${hataIletisi(hata)}` : `Kesim dosyası kaydedilemedi: ${hataIletisi(hata)}`);
+    }
+  }
+  o.gonderilen.push(...(await kesimMakinesineGonder(k.hazirlik, gonderimAdi, o.notlar, yapici, k.h, (m) => o.d.asama(m))));
+  return { sayi, metin };
 }
 
 function ilerlemeOrtami(o: Ortak): IlerlemeOrtami {
@@ -338,9 +410,10 @@ async function tekDosyaDisaAktar(o: Ortak): Promise<void> {
   if (!sonuc.saved) return;
   o.durum.kaydedilen = 1;
   if (boyutMetni) d.sonKayit(boyutMetni);
+  const kesim = await kesimSonrasi(o, prova ? secili : null, prova ? `${o.taban}_prova` : o.taban);
   const yuz = sayiTr(secili.length);
   const bas = prova ? `Prova hazır: ${yuz} yüz (ilk ${sayiTr(prova)} tabaka).` : `${yuz} yüzlü PDF hazır.`;
-  d.bildir(bas + ekler(boyutMetni, gommeNotlari(o)));
+  d.bildir(bas + ekler(boyutMetni, kesim.metin, kesimGonderimIletisi(o.kesim?.hazirlik, o.gonderilen), gommeNotlari(o)));
 }
 
 async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaAktarimBolumleri>>): Promise<void> {
@@ -352,13 +425,19 @@ async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaA
   const etiketKucuk = b.label.toLocaleLowerCase('tr');
   let rapor: BoyutRaporu | undefined;
   let toplamBayt = 0;
+  let kesimSayisi = 0;
 
   /** Saves part i into the folder; false when the host says it was not saved. */
   const kaydet = async (i: number, out: Uint8Array, parcaNotlari: readonly string[], parcaRaporu?: BoyutRaporu): Promise<boolean> => {
     o.notlar.push(...parcaNotlari);
-    const sonuc = await h.kayit.klasoreKaydet(out, bolumDosyaAdi(o.taban, b.slug, i + 1));
+    const ad = bolumDosyaAdi(o.taban, b.slug, i + 1);
+    const sonuc = await h.kayit.klasoreKaydet(out, ad);
     if (!sonuc.saved) return false;
     o.durum.kaydedilen++;
+    if (o.kesim) {
+      kesimSayisi += (await kesimSonrasi(o, b.groups[i], `${o.taban}_${b.slug}-${i + 1}`, ad)).sayi;
+      o.kesim.pdfler.bosalt();
+    }
     if (parcaRaporu) {
       const k = h.kayit.kayitRaporu(parcaRaporu, sonuc, out.length);
       rapor = rapor ? boyutRaporlariniTopla(rapor, k.rapor) : k.rapor;
@@ -397,6 +476,8 @@ async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaA
       o.durum.kaydedilen = 0;
       rapor = undefined;
       toplamBayt = 0;
+      kesimSayisi = 0;
+      o.gonderilen.length = 0;
     }
   }
   if (anaIplik) {
@@ -426,5 +507,9 @@ async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaA
   h.dikkatIste();
   const boyutMetni = rapor ? boyutRaporuMetni(rapor, toplamBayt, o.durum.kaydedilen) : '';
   if (boyutMetni) d.sonKayit(boyutMetni);
-  d.bildir(`${sayiTr(o.durum.kaydedilen)} ${etiketKucuk} kaydedildi → ${klasor}.` + ekler(boyutMetni, gommeNotlari(o)));
+  const kesimEki = kesimSayisi === 0 || !o.kesim ? '' : o.kesim.hazirlik.bicim === 'pdf' ? ` (+ ${sayiTr(kesimSayisi)} kesim PDF'i)` : ` (+ ${sayiTr(kesimSayisi)} kesim dosyası, ${o.kesim.hazirlik.bicim.toUpperCase()})`;
+  d.bildir(
+    `${sayiTr(o.durum.kaydedilen)} ${etiketKucuk} kaydedildi${kesimEki} → ${klasor}.` +
+      ekler(boyutMetni, kesimGonderimIletisi(o.kesim?.hazirlik, o.gonderilen), gommeNotlari(o)),
+  );
 }

@@ -254,7 +254,7 @@ describe('marks and slug patches', () => {
 
 describe('which sections show', () => {
   it.each([
-    ['sticker job', { isTipi: 'sticker', mode: 'none' }, ['Etiket', 'İşaretler'], ['Dosyalar', 'Dizim'], ['Künye (iş bilgileri)', 'Etiket kesimi (eye mark)']],
+    ['sticker job', { isTipi: 'sticker', mode: 'none' }, ['Etiket', 'İşaretler'], ['Dosyalar', 'Dizim', 'Kesim çizgisi (bıçak izi)'], ['Künye (iş bilgileri)', 'Etiket kesimi (eye mark)']],
     [
       'mode none',
       { mode: 'none', sourceSize: true },
@@ -267,7 +267,7 @@ describe('which sections show', () => {
       'label job in mode none',
       { mode: 'none', etiketIsi: true, sourceSize: false },
       [],
-      ['Dosyalar', 'Dizim', 'Sayfa içeriği', 'Sayfa ölçüsünü eşitle', 'Künye (iş bilgileri)'],
+      ['Dosyalar', 'Dizim', 'Sayfa içeriği', 'Sayfa ölçüsünü eşitle', 'Künye (iş bilgileri)', 'Kesim çizgisi (bıçak izi)'],
       [],
     ],
     [
@@ -288,7 +288,7 @@ describe('which sections show', () => {
       'label job several-up',
       { mode: 'multi', etiketIsi: true },
       ['Etiket', 'İşaretler', 'Veri'],
-      ['Dosyalar', 'Dizim', 'Izgara', 'Tabaka', 'Kesim ve ölçek', 'Gelişmiş ayarlar'],
+      ['Dosyalar', 'Dizim', 'Izgara', 'Tabaka', 'Kesim ve ölçek', 'Gelişmiş ayarlar', 'Kesim çizgisi (bıçak izi)'],
       ['Taşma ve işaretler', 'Künye (iş bilgileri)', 'Broşür katlama', 'Kapak / sırt işaretleri', 'CMYK ölçüm şeridi', 'Etiket kesimi (eye mark)'],
     ],
   ] as const)('%s', (_ad, ek, sekme, duzen, isaret) => {

@@ -58,7 +58,8 @@ export function sekmeler(c: DuzenAyarlari): Sekme[] {
  */
 export function gorunenBolumler(c: DuzenAyarlari): Record<Kategori, string[]> {
   const etiket = etiketIsiMi(c);
-  if (stickerIsiMi(c)) return { layout: ['Dosyalar', 'Dizim'], marks: ['Künye (iş bilgileri)', 'Etiket kesimi (eye mark)'], data: [] };
+  const kesim = etiket ? ['Kesim çizgisi (bıçak izi)'] : [];
+  if (stickerIsiMi(c)) return { layout: ['Dosyalar', 'Dizim', 'Kesim çizgisi (bıçak izi)'], marks: ['Künye (iş bilgileri)', 'Etiket kesimi (eye mark)'], data: [] };
   if (c.mode === 'none') {
     const tek = [
       ...(etiket ? ['Dosyalar', 'Dizim'] : ['Sayfa düzeni']),
@@ -66,11 +67,12 @@ export function gorunenBolumler(c: DuzenAyarlari): Record<Kategori, string[]> {
       ...(c.sourceSize ? ['Seçili sayfanın ebadı'] : []),
       'Sayfa ölçüsünü eşitle',
       'Künye (iş bilgileri)',
+      ...kesim,
     ];
     return { layout: tek, marks: [], data: [] };
   }
   return {
-    layout: [...(etiket ? ['Dosyalar', 'Dizim'] : []), etiket ? 'Izgara' : 'Sayfa düzeni', 'Tabaka', 'Kesim ve ölçek', 'Gelişmiş ayarlar'],
+    layout: [...(etiket ? ['Dosyalar', 'Dizim'] : []), etiket ? 'Izgara' : 'Sayfa düzeni', 'Tabaka', 'Kesim ve ölçek', 'Gelişmiş ayarlar', ...kesim],
     marks: [
       'Taşma ve işaretler',
       'Künye (iş bilgileri)',

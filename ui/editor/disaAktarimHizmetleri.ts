@@ -21,7 +21,15 @@ import { pickExportFolder, saveExportInto, saveExportYanina } from '../shell/kop
 import { sistemBelleginiOku } from '../shell/sistemBellegi';
 import { dosyadanKaynakOlustur } from '../sources/kaynakBilgisi';
 import { iskeletBilgisi, iskeletMi } from '../sources/sayfaDeposu';
+import { kesimIcinBosKopya } from '../cutting/bicakCizimi';
+import { kaynakKesimAdaylari } from '../cutting/kaynakKesimTaramasi';
+import { kesimCizgileriniAyikla } from '../cutting/kesimCizgisiMotoru';
+import { kesimDosyalariniUret } from '../cutting/kesimDosyasiUretimi';
+import { kesimDosyasiIsaretleri } from '../cutting/kesimDosyasiIsaretleri';
+import { tercihleriOku } from '../imposition/tercihler';
+import { kesimDosyalariniGonder } from '../shell/kopru/kesimGonderimi';
 import type { BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
+import type { KesimAkisHizmetleri } from './kesimAkislari';
 import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
 import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
 import { disaAktarimYaziTaramasi, yaziTipiAdaylariniTopla } from './disaAktarimYazilari';
@@ -42,6 +50,17 @@ export const sayfaKayitHizmetleri: KayitHizmetleri = {
   saveExportYanina,
   iskeletiDepoyaKaydet: (id, ad, pdf, kaynaklar) => kaynakKaydi().iskeletiDepoyaKaydet(id, ad, pdf, kaynaklar),
   dosyadanKaynakOlustur: (dosya) => dosyadanKaynakOlustur(dosya),
+};
+
+/** The cutting room's functions the print export calls. */
+export const kesimAkisHizmetleri: KesimAkisHizmetleri = {
+  adaylar: (bytes) => kaynakKesimAdaylari(bytes),
+  ayikla: (bytes, secim, kip) => kesimCizgileriniAyikla(bytes, secim, kip),
+  bosKopya: (bytes) => kesimIcinBosKopya(bytes),
+  dosyalariUret: (pdf, bicim, secim, isaretler, giren) => kesimDosyalariniUret(pdf, bicim, secim, isaretler, giren),
+  isaretler: (c, yuz) => kesimDosyasiIsaretleri(c, yuz),
+  makineler: () => tercihleriOku().kesimMakineleri ?? [],
+  gonder: (profil, dosyalar, taban) => kesimDosyalariniGonder(profil, dosyalar, taban),
 };
 
 /** The RGB use of a source, measured on the prepared document the export uses too. */
@@ -78,6 +97,7 @@ export function baskiDisaAktarimHizmetleri(is: { id: string; ad: string }, kayna
     gommeIletisiMi,
     gommeIletileriniBirlestir,
     beyazOverprintiKapat: async (bytes) => (await import('../preflight/overprint')).beyazOverprintiKapat(bytes),
+    kesim: kesimAkisHizmetleri,
   };
 }
 

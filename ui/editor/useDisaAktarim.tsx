@@ -56,6 +56,10 @@ export interface DisaAktarimBaglami {
   yonOku?: { baslik: string; detay: string; metin: string } | null;
   /** Label warnings the preview already knows (eye-mark conflicts, ready-made marks), to seed the notes. */
   etiketUyarilari?: readonly string[];
+  /** The dialog's rows of the label checks: the mark conflict and the printed marks. */
+  etiketSatirlari?: { cakisma?: string; hazir?: { metin: string; cift: boolean } };
+  /** The cut-line panel for the dialog (label and sticker jobs). */
+  kesimPaneli?: (dosyaAdi: string) => ReactNode;
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
   /** A sticker job's layout as the run reads it at its start. */
@@ -260,6 +264,8 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
           onSec: (ad, dosya) => void yaziTipiDosyasiSec(ad, dosya),
         }}
         denetim={b.denetim}
+        {...(b.etiketSatirlari ? { etiketSatirlari: b.etiketSatirlari } : {})}
+        {...(b.kesimPaneli ? { kesimPaneli: b.kesimPaneli } : {})}
         onVazgec={() => setPencere(null)}
         onIsEmri={() => {
           setPencere(null);
