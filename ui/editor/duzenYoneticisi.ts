@@ -295,6 +295,26 @@ export class DuzenYoneticisi {
     this.yaz(degisiklik);
   }
 
+  /**
+   * A long operation gave the job a new source: the record as the shell holds it now takes it, and
+   * the layout change computed on the configuration current now becomes one undo step (none when
+   * the change is null). The shell always gets the new record.
+   */
+  kaynagiDegistir(guncel: IsKaydi, source: IsKaydi['source'], yama: (c: DuzenAyarlari) => Partial<DuzenAyarlari> | null): boolean {
+    if (this.kapandi) return false;
+    this.job = { ...guncel, source };
+    this.geometriler = source?.pageGeometries;
+    this.onbellek = null;
+    this.geometrileriDenetle();
+    // Whatever the step does, the record with the new source must reach the shell.
+    this.sonGonderilen = {} as DuzenAyarlari;
+    const d = yama(this.taban);
+    const kabul = d ? this.ayariDegistir(d) : false;
+    this.isiBildir();
+    for (const f of this.aboneler) f();
+    return kabul;
+  }
+
   mesgulYaz(mesgul: string): void {
     this.yaz({ mesgul });
   }
