@@ -17,7 +17,7 @@ const dosya = (ad: string, bytes: Uint8Array): SecilenDosya => ({
   name: ad,
   size: bytes.length,
   arrayBuffer: async () => bytes.slice().buffer,
-  slice: () => new Blob([bytes as BlobPart]),
+  slice: (a: number, b: number) => ({ arrayBuffer: async () => bytes.slice(a, b).buffer }),
 });
 
 function hizmetler(tur: 'disk' | 'tarayici', esik: number) {
@@ -72,7 +72,7 @@ describe('appending a PDF', () => {
     expect(kayit.silinen).toEqual(['gecici-1']);
     expect(r.bildirim).toBe('PDF sayfaları eklendi.');
     // A card list of odd length gets one blank before the new pages.
-    expect(r.yama({ ...defaultLayoutConfig(3, 90, 50), mode: 'multi', duplex: true }).order).toEqual([1, 2, 3, null, 4, 5]);
+    expect(r.yama({ ...defaultLayoutConfig(3, 90, 50), mode: 'multi', duplex: true })?.order).toEqual([1, 2, 3, null, 4, 5]);
   });
 
   it('loads small files and browser stores whole; a broken file keeps the job and says why', async () => {

@@ -10,7 +10,7 @@ import { formatInUnit, UNIT_LABELS, type Birim } from '../imposition/birimler';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import type { KaynakBilgisi } from '../sources/kaynakBilgisi';
 import type { EklemeGirdisi, EklemeSonucu } from '../sources/cokluEkleme';
-import type { KaynakDeposu } from '../sources/depoTurleri';
+import type { KaynakDeposu, OkunabilirDosya } from '../sources/depoTurleri';
 import { sayfalariSonaEkle } from './sayfaIslemleri';
 
 export const PDF_EKLENEMEDI = 'PDF eklenemedi.';
@@ -19,10 +19,7 @@ export const RESIM_EKLENEMEDI = 'Resim eklenemedi.';
 export const RESIM_OLCUSU_DEGISTIRILEMEDI = 'Resim ölçüsü değiştirilemedi.';
 
 /** A picked file: its name, size and bytes. */
-export interface SecilenDosya extends EklemeGirdisi {
-  readonly size: number;
-  arrayBuffer(): Promise<ArrayBuffer>;
-}
+export interface SecilenDosya extends EklemeGirdisi, OkunabilirDosya {}
 
 export interface KaynakIslemHizmetleri {
   kaynakDeposu(): Promise<Pick<KaynakDeposu, 'tur' | 'sil'>>;
