@@ -16,13 +16,14 @@ import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import type { SeciliSablon } from '../imposition/calismaAlani';
 import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
-import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
+import { DizimBolumu, DosyalarBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
 import { etiketIsiMi } from './duzenCekirdegi';
 import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, type Kategori } from './denetciKurallari';
 import type { DuzenGorunumu, DuzenYoneticisi } from './duzenYoneticisi';
-import type { IsBilgileri } from './isKaydi';
+import type { IsBilgileri, IsKaydi } from './isKaydi';
+import type { YeniKaynak } from './kaynakIslemleri';
 import { donmeCipi, type YazilanSayi } from './yardimcilar';
 
 /** What every section of the panel reads and calls. */
@@ -43,6 +44,10 @@ export interface DenetciBaglami {
   ayaraGit: (kategori: Kategori, etiket: string) => void;
   /** Edits the job record's information (customer, reference, notes), not the layout. */
   bilgiGuncelle: (info: IsBilgileri) => void;
+  /** Adds picked PDF or image files to a label job's source. */
+  dosyaEkle?: (dosyalar: File[]) => void;
+  /** Runs an operation that gives the job a new source (the editor's, with its busy state). */
+  kaynakIslemi?: (is: (guncel: IsKaydi) => Promise<YeniKaynak | null>, varsayilan: string) => Promise<void>;
 }
 
 export interface DenetciOzellikleri {
@@ -55,6 +60,8 @@ export interface DenetciOzellikleri {
   sablon?: SeciliSablon | null;
   mesgulIle: (is: () => Promise<void>) => Promise<void>;
   bilgiGuncelle: (info: IsBilgileri) => void;
+  dosyaEkle?: (dosyalar: File[]) => void;
+  kaynakIslemi?: DenetciBaglami['kaynakIslemi'];
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -89,7 +96,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, dosyaEkle, kaynakIslemi }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -102,7 +109,8 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     });
   const c = y.etkin;
   const liste = useRef<HTMLDivElement>(null);
-  const [kapsam, setKapsam] = useState<DondurmeKapsami>('all');
+  const kapsam = g.dondurmeKapsami;
+  const setKapsam = (dondurmeKapsami: DondurmeKapsami) => y.gorunumuDegistir({ dondurmeKapsami });
   const [yazilan, setYazilan] = useState<YazilanSayi | null>(null);
   const { yuzler, hata: yuzHatasi } = useMemo(() => yuzleriKur(c), [c]);
   const karisik = hasMixedPageSizes(c);
@@ -119,7 +127,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     }, 0);
   };
 
-  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle };
+  const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle, dosyaEkle, kaynakIslemi };
 
   const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
   const S = g.selected;
@@ -178,14 +186,16 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
           'layout',
           tekSutun ? (
             <>
-              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {etiket && <DosyalarBolumu b={b} />}
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} b={b} />}
               <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
               <TekSutunBolumleri b={b} />
               <IsaretBolumleri b={b} tekSutun />
             </>
           ) : (
             <>
-              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {etiket && <DosyalarBolumu b={b} />}
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} b={b} />}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
             </>

@@ -64,6 +64,8 @@ import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHiz
 import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
+import { dosyaEkle, PDF_EKLENEMEDI, pdfSayfalariEkle, RESIM_EKLENEMEDI, type YeniKaynak } from './kaynakIslemleri';
+import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -156,6 +158,36 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     },
     [onBusy],
   );
+
+  /**
+   * Runs an operation that gives the job a new source, with the editor busy; the new source and its
+   * layout step land on the record and configuration current when it ends.
+   */
+  const kaynakIslemi = useCallback(
+    (is: (guncel: IsKaydi) => Promise<YeniKaynak | null>, varsayilan: string) =>
+      mesgulIle(async () => {
+        y.mesgulYaz('Dosya işleniyor');
+        try {
+          const r = await is(p.sonHali(y.is.id) ?? y.is);
+          if (!r) return;
+          y.kaynagiDegistir(p.sonHali(y.is.id) ?? y.is, r.source, r.yama);
+          if (r.bildirim) y.bildir(r.bildirim);
+        } catch (hata) {
+          y.bildir(hataMetni(hata) || varsayilan);
+        } finally {
+          y.mesgulYaz('');
+        }
+      }),
+    [mesgulIle, p, y],
+  );
+  const hizmet = (j: IsKaydi) => kaynakIslemHizmetleri({ id: j.id, ad: j.name }, j.source.bytes);
+  const pdfEkle = (dosya: File) => void kaynakIslemi((j) => pdfSayfalariEkle(j, dosya, hizmet(j)), PDF_EKLENEMEDI);
+  const dosyalariEkle = (dosyalar: File[]) =>
+    void kaynakIslemi(async (j) => {
+      const r = await dosyaEkle(j, dosyalar, hizmet(j));
+      if (r.hatalar.length) y.bildir(r.hatalar.join(' · '));
+      return r.sonuc;
+    }, RESIM_EKLENEMEDI);
 
   const duzenDosyasiKaydet = useCallback(async () => {
     try {
@@ -339,6 +371,9 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               yuzler={yuzler}
               secili={g.selected}
               active={active}
+              mesgul={g.mesgul !== ''}
+              onDosyalar={(d) => (y.etkin.isTipi === 'sticker' ? dosyalariEkle(d) : d[0] && pdfEkle(d[0]))}
+              onTekSayfaKopyasi={() => y.gorunumuDegistir({ olcuKapsami: 'page' })}
               genislikler={paneller.genislikler}
               genislikleriYaz={paneller.yaz}
               onSec={(selected) => y.gorunumuDegistir({ selected })}
@@ -368,10 +403,12 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             onOdak={() => setOdak(!odak)}
             onYuz={(face) => y.gorunumuDegistir({ face })}
             onZoom={(zoom) => y.gorunumuDegistir({ zoom })}
+            donme={g.donme}
+            onDonmeBitti={() => y.donmeIste(null)}
             onGoz={(face, cell) => {
-              // The chosen cell's entry becomes the selected one of the pages panel.
+              // The chosen cell's entry becomes the selected one of the pages panel; rotation turns to that cell.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
-              if (c && c.page !== null) y.gorunumuDegistir({ selected: c.listIndex ?? c.orderIndex });
+              y.gorunumuDegistir({ goz: { face, cell }, dondurmeKapsami: 'cell', ...(c && c.page !== null ? { selected: c.listIndex ?? c.orderIndex } : {}) });
             }}
             ust={
               <div className="tuval-ust editor-govde">
@@ -422,7 +459,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
         {!odak && (
           <aside className="inspector" aria-label="Ayarlar">
             {/* The inspector: its sections mount here, nowhere else in the frame. */}
-            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} />
+            <Denetci y={y} g={g} birim={birim} duzenTuruSec={duzenTuruSec} etiketDizimiSec={etiketDizimiSec} sablon={durum} mesgulIle={mesgulIle} bilgiGuncelle={(info) => void p.update({ ...y.is, config: y.taban, info })} dosyaEkle={dosyalariEkle} kaynakIslemi={kaynakIslemi} />
           </aside>
         )}
       </div>

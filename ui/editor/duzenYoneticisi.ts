@@ -62,6 +62,14 @@ export interface DuzenGorunumu {
   mesgul: string;
   /** Rises whenever the job's asset library changes. */
   varlikRev: number;
+  /** The cell picked on the preview (rotation by row, column or cell), or none. */
+  goz: { face: number; cell: number } | null;
+  /** The inspector's "Neyi döndüreyim". */
+  dondurmeKapsami: 'all' | 'page' | 'row' | 'col' | 'cell' | 'sheet';
+  /** The inspector's "Bu ebat neye uygulansın". */
+  olcuKapsami: 'all' | 'page';
+  /** "İşi çevir" asked the canvas for its turn animation: the effective layout before the turn. */
+  donme: { no: number; onceki: DuzenAyarlari } | null;
 }
 
 export class DuzenYoneticisi {
@@ -94,6 +102,10 @@ export class DuzenYoneticisi {
       bildirim: '',
       mesgul: '',
       varlikRev: 0,
+      goz: null,
+      dondurmeKapsami: 'all',
+      olcuKapsami: 'all',
+      donme: null,
     };
     this.sonGonderilen = job.config;
     this.yazici = new GecmisYazici(b.gecmisDeposu, job.id, b.saat);
@@ -291,7 +303,9 @@ export class DuzenYoneticisi {
     if (this.ayariDegistir(r.yama) && r.bildirim) this.bildir(r.bildirim);
   };
 
-  gorunumuDegistir(degisiklik: Partial<Pick<DuzenGorunumu, 'category' | 'selected' | 'face' | 'zoom'>>): void {
+  gorunumuDegistir(
+    degisiklik: Partial<Pick<DuzenGorunumu, 'category' | 'selected' | 'face' | 'zoom' | 'goz' | 'dondurmeKapsami' | 'olcuKapsami'>>,
+  ): void {
     this.yaz(degisiklik);
   }
 
@@ -313,6 +327,11 @@ export class DuzenYoneticisi {
     this.isiBildir();
     for (const f of this.aboneler) f();
     return kabul;
+  }
+
+  /** Asks the canvas to play the turn from the layout `onceki`; null when it has ended. */
+  donmeIste(onceki: DuzenAyarlari | null): void {
+    this.yaz({ donme: onceki ? { no: (this.g.donme?.no ?? 0) + 1, onceki } : null });
   }
 
   mesgulYaz(mesgul: string): void {

@@ -198,3 +198,29 @@ export function basiliAlanYamasi(
     bildirim: `Basılı alanlar ayrı ayrı ölçüldü (${liste.join(', ')}); her sayfanın kesimi ve krosları kendi kenarında.${atlanan}`,
   };
 }
+
+const PT_MM = 25.4 / 72;
+
+/** The boxes and turn of the pages (pdf-lib, also over a skeleton) joined with their printed areas. */
+export async function basiliSayfalariOku(
+  bytes: Uint8Array,
+  sayfalar: readonly number[],
+  murekkep: (sayfalar: readonly number[]) => Promise<ReadonlyMap<number, BasiliSayfa['ink']>>,
+): Promise<Map<number, BasiliSayfa>> {
+  const { PDFDocument } = await import('pdf-lib');
+  const belge = await PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
+  const gecerli = [...new Set(sayfalar)].filter((s) => s >= 1 && s <= belge.getPageCount());
+  const kutular = await murekkep(gecerli);
+  const mm = (k: { x: number; y: number; width: number; height: number }): PdfKutusuMm => ({
+    x: k.x * PT_MM,
+    y: k.y * PT_MM,
+    width: k.width * PT_MM,
+    height: k.height * PT_MM,
+  });
+  const sonuc = new Map<number, BasiliSayfa>();
+  for (const s of gecerli) {
+    const sayfa = belge.getPage(s - 1);
+    sonuc.set(s, { media: mm(sayfa.getMediaBox()), crop: mm(sayfa.getCropBox()), rotate: sayfa.getRotation().angle, ink: kutular.get(s) ?? null });
+  }
+  return sonuc;
+}
