@@ -5,7 +5,7 @@
 // survives a tab switch. Every control edits through the editor's change function.
 
 import { SlidersHorizontal } from 'lucide-react';
-import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import type { Birim } from '../imposition/birimler';
 import type { DuzenAyarlari, DuzenTuru } from '../imposition/duzenAyarlari';
@@ -126,6 +126,15 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
       if (el) ayaraOdaklan(el);
     }, 0);
   };
+
+  // A cell chosen on the canvas opens the rotation section, with the sections around it, in view.
+  useEffect(() => {
+    if (!g.goz) return;
+    const d = liste.current?.querySelector<HTMLDetailsElement>('#dondurme-ayarlari');
+    if (!d) return;
+    for (let e: HTMLDetailsElement | null = d; e; e = e.parentElement?.closest('details') ?? null) e.open = true;
+    d.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
+  }, [g.goz]);
 
   const b: DenetciBaglami = { y, g, c, birim, degistir: y.ayariDegistir, yuzler, yuzHatasi, karisik, mesgul, mesgulIle, ayaraGit, bilgiGuncelle, dosyaEkle, kaynakIslemi };
 

@@ -408,7 +408,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             onGoz={(face, cell) => {
               // The chosen cell's entry becomes the selected one of the pages panel; rotation turns to that cell.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
-              y.gorunumuDegistir({ goz: { face, cell }, dondurmeKapsami: 'cell', ...(c && c.page !== null ? { selected: c.listIndex ?? c.orderIndex } : {}) });
+              y.gorunumuDegistir({ goz: { face, cell }, dondurmeKapsami: 'cell', category: 'layout', ...(c && c.page !== null ? { selected: c.listIndex ?? c.orderIndex } : {}) });
             }}
             ust={
               <div className="tuval-ust editor-govde">

@@ -86,6 +86,14 @@ export function SayfalarPaneli(p: SayfalarPaneliOzellikleri) {
     return () => g.disconnect();
   }, []);
 
+  // A cell chosen on the canvas selects its entry: the entry comes into view.
+  useEffect(() => {
+    const l = liste.current;
+    if (!l) return;
+    const ust = Math.floor(secili / satirBasina) * SATIR_YUKSEKLIGI;
+    if (ust < l.scrollTop || ust + SATIR_YUKSEKLIGI > l.scrollTop + l.clientHeight) l.scrollTop = Math.max(0, ust - (l.clientHeight - SATIR_YUKSEKLIGI) / 2);
+  }, [secili, satirBasina]);
+
   const yuzeGit = (i: number) => {
     const f = p.yuzler.findIndex((y) => y.cells.some((h) => h.page !== null && (h.listIndex ?? h.orderIndex) === i));
     if (f >= 0) p.onYuz(f);
