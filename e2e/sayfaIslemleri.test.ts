@@ -43,6 +43,26 @@ async function pdf(sayfa: number, w = 148, h = 210): Promise<Uint8Array> {
   return belge.save();
 }
 
+/** Pages with a 75 KB picture each: large enough that a skeleton keeps it on the host. */
+async function resimliPdf(sayfa: number): Promise<Uint8Array> {
+  const belge = await PDFDocument.create();
+  for (let i = 0; i < sayfa; i++) {
+    const veri = new Uint8Array(160 * 160 * 3);
+    for (let j = 0; j < veri.length; j += 3) {
+      veri[j] = (j / 3) % 160;
+      veri[j + 1] = 40 * i;
+      veri[j + 2] = 200;
+    }
+    const resim = belge.context.register(
+      belge.context.stream(veri, { Type: 'XObject', Subtype: 'Image', Width: 160, Height: 160, ColorSpace: 'DeviceRGB', BitsPerComponent: 8 }),
+    );
+    const s = belge.addPage([148 * MM, 210 * MM]);
+    const ad = s.node.newXObject('Im', resim).asString();
+    s.node.set(PDFName.of('Contents'), belge.context.register(belge.context.stream(`q ${120 * MM} 0 0 ${150 * MM} ${14 * MM} ${30 * MM} cm ${ad} Do Q`)));
+  }
+  return belge.save({ useObjectStreams: false });
+}
+
 const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani');
 const panel = (p: Page) => duzen(p).getByRole('complementary', { name: 'Sayfalar' });
 
@@ -84,7 +104,7 @@ describe('pages panel operations', { timeout: 240_000 }, () => {
     const p = s.sayfa;
     try {
       const once = new Set(depodakiler());
-      await isAc(p, 'iskelet.pdf', await pdf(3));
+      await isAc(p, 'iskelet.pdf', await resimliPdf(3));
       await duzen(p).getByRole('img', { name: 'Sayfa 1 önizlemesi' }).waitFor({ timeout: 60_000 });
       await expect.poll(() => murekkepOrani(p), { timeout: 30_000 }).toBeGreaterThan(0.05);
       expect(s.istekler.some((r) => r.url().includes('/ipc/iskelet_doldur'))).toBe(true);
@@ -92,7 +112,7 @@ describe('pages panel operations', { timeout: 240_000 }, () => {
       expect(isDosyasi).toBeDefined();
 
       const ek = join(klasor, 'ek.pdf');
-      writeFileSync(ek, await pdf(2, 148, 210));
+      writeFileSync(ek, await resimliPdf(2));
       await dosyaSec(p, () => panel(p).getByRole('button', { name: 'PDF sayfaları ekle' }).click(), [ek]);
       await expect.poll(() => panel(p).locator('.page-entry').count(), { timeout: 60_000 }).toBe(5);
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent()).toBe('PDF sayfaları eklendi.');
@@ -101,7 +121,9 @@ describe('pages panel operations', { timeout: 240_000 }, () => {
       const yol = join(sunucu.yerel, 'kaynaklar', isDosyasi);
       execFileSync('qpdf', ['--check', yol]);
       expect(execFileSync('qpdf', ['--show-npages', yol]).toString().trim()).toBe('5');
-      await panel(p).getByRole('img', { name: 'Sayfa 5' }).click();
+      await panel(p).locator('.page-entry-btn').nth(4).click();
+      await panel(p).getByRole('img', { name: 'Sayfa 5' }).waitFor({ timeout: 60_000 });
+      writeFileSync(join(tmpdir(), 'vq-sayfa-ekle.png'), await p.screenshot());
       await duzen(p).getByRole('img', { name: 'Sayfa 5 önizlemesi' }).waitFor({ timeout: 60_000 });
       await expect.poll(() => murekkepOrani(p), { timeout: 30_000 }).toBeGreaterThan(0.05);
       expect(s.hatalar).toEqual([]);
