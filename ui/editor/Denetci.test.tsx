@@ -71,13 +71,11 @@ describe('the inspector as rendered', () => {
     const c = { ...defaultLayoutConfig(2, 90, 50), sw: 320, sh: 450, ...ek } as DuzenAyarlari;
     const beklenen = gorunenBolumler(c);
     const h = ciz(ek as Partial<DuzenAyarlari>);
-    // "Dosyalar" waits for the add-files operation of the editor screen.
-    const yok = new Set(['Dosyalar']);
     if (c.mode === 'none' && c.isTipi !== 'sticker') {
-      expect(basliklar(h)).toEqual(beklenen.layout.filter((t) => !yok.has(t)));
+      expect(basliklar(h)).toEqual(beklenen.layout);
       expect(h).not.toContain('role="tablist"');
     } else {
-      expect(basliklar(h, 'layout')).toEqual(beklenen.layout.filter((t) => !yok.has(t)));
+      expect(basliklar(h, 'layout')).toEqual(beklenen.layout);
       expect(basliklar(h, 'marks')).toEqual(beklenen.marks);
       expect(h).toContain('role="tablist"');
     }

@@ -5,7 +5,7 @@
 // survives a tab switch. Every control edits through the editor's change function.
 
 import { SlidersHorizontal } from 'lucide-react';
-import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import type { Birim } from '../imposition/birimler';
 import type { DuzenAyarlari, DuzenTuru } from '../imposition/duzenAyarlari';
@@ -16,14 +16,15 @@ import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import type { SeciliSablon } from '../imposition/calismaAlani';
 import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
-import { DizimBolumu, DuzenBolumu } from './DenetciDuzen';
+import { DizimBolumu, DosyalarBolumu, DuzenBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
 import { KesimBolumu } from './DenetciKesim';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
 import { etiketIsiMi } from './duzenCekirdegi';
 import { hizliDugmeler, sekmeler, stickerIsiMi, uzunluk, type DondurmeKapsami, type Kategori } from './denetciKurallari';
 import type { DuzenGorunumu, DuzenYoneticisi } from './duzenYoneticisi';
-import type { IsBilgileri } from './isKaydi';
+import type { IsBilgileri, IsKaydi } from './isKaydi';
+import type { YeniKaynak } from './kaynakIslemleri';
 import { donmeCipi, type YazilanSayi } from './yardimcilar';
 import { VdpPaneli } from '../fonts-vdp/VdpPaneli';
 import { vdpAyariniNormallestir } from '../fonts-vdp/vdpAyari';
@@ -50,6 +51,10 @@ export interface DenetciBaglami {
   overprintBolumu?: ReactNode;
   /** The printed-mark status message of the label checks, when there is one. */
   hazirIsaretMetni?: string;
+  /** Adds picked PDF or image files to a label job's source. */
+  dosyaEkle?: (dosyalar: File[]) => void;
+  /** Runs an operation that gives the job a new source (the editor's, with its busy state). */
+  kaynakIslemi?: (is: (guncel: IsKaydi) => Promise<YeniKaynak | null>, varsayilan: string) => Promise<void>;
 }
 
 export interface DenetciOzellikleri {
@@ -68,6 +73,8 @@ export interface DenetciOzellikleri {
   overprintBolumu?: ReactNode;
   opRozeti?: { metin: string; uyari: boolean } | null;
   hazirIsaretMetni?: string;
+  dosyaEkle?: (dosyalar: File[]) => void;
+  kaynakIslemi?: DenetciBaglami['kaynakIslemi'];
 }
 
 function yuzleriKur(c: DuzenAyarlari): { yuzler: TabakaYuzu[] | null; hata: string } {
@@ -102,7 +109,7 @@ function ayaraOdaklan(el: HTMLElement): void {
   alan.focus({ preventScroll: true });
 }
 
-export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli, overprintBolumu, opRozeti, hazirIsaretMetni }: DenetciOzellikleri) {
+export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, mesgulIle: disMesgul, bilgiGuncelle, stickerPaneli, overprintBolumu, opRozeti, hazirIsaretMetni, dosyaEkle, kaynakIslemi }: DenetciOzellikleri) {
   const mesgul = g.mesgul !== '';
   const mesgulIle = (is: () => Promise<void>) =>
     disMesgul(async () => {
@@ -115,7 +122,8 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     });
   const c = y.etkin;
   const liste = useRef<HTMLDivElement>(null);
-  const [kapsam, setKapsam] = useState<DondurmeKapsami>('all');
+  const kapsam = g.dondurmeKapsami;
+  const setKapsam = (dondurmeKapsami: DondurmeKapsami) => y.gorunumuDegistir({ dondurmeKapsami });
   const [yazilan, setYazilan] = useState<YazilanSayi | null>(null);
   const { yuzler, hata: yuzHatasi } = useMemo(() => yuzleriKur(c), [c]);
   const karisik = hasMixedPageSizes(c);
@@ -146,8 +154,19 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
     ayaraGit,
     bilgiGuncelle,
     overprintBolumu,
+    dosyaEkle,
+    kaynakIslemi,
     ...(hazirIsaretMetni ? { hazirIsaretMetni } : {}),
   };
+  // A cell chosen on the canvas opens the rotation section, with the sections around it, in view.
+  useEffect(() => {
+    if (!g.goz) return;
+    const d = liste.current?.querySelector<HTMLDetailsElement>('#dondurme-ayarlari');
+    if (!d) return;
+    for (let e: HTMLDetailsElement | null = d; e; e = e.parentElement?.closest('details') ?? null) e.open = true;
+    d.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
+  }, [g.goz]);
+
 
   const cip = c.mode !== 'none' ? donmeCipi(c) : undefined;
   const S = g.selected;
@@ -206,7 +225,8 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
           'layout',
           tekSutun ? (
             <>
-              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {etiket && <DosyalarBolumu b={b} />}
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} b={b} />}
               <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />
               <TekSutunBolumleri b={b} />
               <IsaretBolumleri b={b} tekSutun />
@@ -214,7 +234,8 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
             </>
           ) : (
             <>
-              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} />}
+              {etiket && <DosyalarBolumu b={b} />}
+              {etiket && <DizimBolumu c={c} sec={etiketDizimiSec} mesgul={mesgul} b={b} />}
               {sticker && stickerPaneli}
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}

@@ -22,6 +22,9 @@ import {
 } from './denetciKurallari';
 import { aralikUyarisi, isinYonu, isinYonunuDegistir, type YazilanSayi } from './yardimcilar';
 import { formatInUnit, UNIT_LABELS } from '../imposition/birimler';
+import { useRef } from 'react';
+import { dondurYamasi } from './sayfaDuzeltmeleri';
+import { ResimOlcusuFormu, resimSayfalari } from './ResimOlcusuFormu';
 
 export const KENAR_PAYI_IPUCU =
   'Makinenin basamadığı kenar ya da pens payı. İş, tabaka kenarına bundan fazla yaklaşmaz; 0 ise sınır yok. Kroslar bu boşluğa taşabilir.';
@@ -262,18 +265,67 @@ function DondurmeBolumu({ b, kapsam, setKapsam }: { b: DenetciBaglami; kapsam: D
       {cok && c.alternateRows && c.alternateColumns && (
         <p className="hint">İkisi birden açık: desen dama tahtası olur (tek satır ve tek sütunun kesiştiği gözler düz kalır).</p>
       )}
-      <button type="button" onClick={() => degistir(isiCevirYamasi(b.y.taban))}>
+      <button
+        type="button"
+        onClick={() => {
+          // The canvas plays the turn over the picture it shows, then the new face renders.
+          const onceki = b.y.etkin;
+          if (degistir(isiCevirYamasi(b.y.taban))) b.y.donmeIste(onceki);
+        }}
+      >
         İşi çevir
       </button>
       <SecimKutusu label="Neyi döndüreyim" value={kapsam} options={DONDURME_KAPSAMLARI} change={(v) => setKapsam(v as DondurmeKapsami)} />
+      <div className="satir-dugme">
+        {([90, 180] as const).map((aci) => (
+          <button
+            key={aci}
+            type="button"
+            onClick={() => {
+              const r = dondurYamasi(c, aci, kapsam, b.g.selected, b.g.goz && b.g.goz.face === b.g.face ? b.g.goz : null, b.yuzler);
+              if ('hata' in r) b.y.bildir(r.hata);
+              else degistir(r.yama);
+            }}
+          >
+            {aci === 90 ? '90° döndür' : '180° çevir'}
+          </button>
+        ))}
+      </div>
       <p className="hint">{kapsamIpucu(kapsam)}</p>
     </AyarBolumu>
   );
 }
 
 
+/** "Dosyalar": PDF or image files added to a label job, each page or image one label. */
+export function DosyalarBolumu({ b }: { b: DenetciBaglami }) {
+  const girdi = useRef<HTMLInputElement>(null);
+  return (
+    <AyarBolumu title="Dosyalar">
+      <p className="hint">PDF ya da resim (PNG, JPEG, TIFF) ekle; her resim ya da PDF sayfası bir etiket olur. Resmin ölçüsü çözünürlüğünden okunur, “Resim ölçüsü”nden değiştirebilirsin.</p>
+      <button type="button" disabled={b.mesgul || !b.dosyaEkle} onClick={() => girdi.current?.click()}>
+        Dosya ekle (PDF / resim)
+      </button>
+      <input
+        ref={girdi}
+        type="file"
+        hidden
+        multiple
+        data-etiket-dosyalari
+        accept=".pdf,.png,.jpg,.jpeg,.tif,.tiff,application/pdf,image/png,image/jpeg,image/tiff"
+        onChange={(e) => {
+          const dosyalar = [...(e.currentTarget.files ?? [])];
+          e.currentTarget.value = '';
+          if (dosyalar.length) b.dosyaEkle?.(dosyalar);
+        }}
+      />
+    </AyarBolumu>
+  );
+}
+
 /** The label layout choice: a grid of same-size labels, or stickers traced from images. */
-export function DizimBolumu({ c, sec, mesgul }: { c: DuzenAyarlari; sec: (secim: 'izgara' | 'sticker') => void; mesgul: boolean }) {
+export function DizimBolumu({ c, sec, mesgul, b }: { c: DuzenAyarlari; sec: (secim: 'izgara' | 'sticker') => void; mesgul: boolean; b?: DenetciBaglami }) {
+  const resimler = b && c.isTipi !== 'sticker' ? resimSayfalari(c) : [];
   const sticker = c.isTipi === 'sticker';
   const izgara = c.mode !== 'none' && !sticker;
   const dizimSekli = (c.sticker as { dizimSekli?: string } | undefined)?.dizimSekli;
@@ -289,6 +341,7 @@ export function DizimBolumu({ c, sec, mesgul }: { c: DuzenAyarlari; sec: (secim:
           <span>{sticker && dizimSekli === 'izgara' ? 'Resimden bıçak izi, düzenli ızgara dizim' : 'Resimden bıçak izi, sıkı dizim'}</span>
         </button>
       </div>
+      {b && resimler.length > 0 && <ResimOlcusuFormu b={b} resimler={resimler} />}
     </AyarBolumu>
   );
 }

@@ -10,6 +10,7 @@ import { hasMixedSourceSizes, pageGeometryAt } from '../imposition/sayfaGeometri
 import { AciklamaBalonu } from '../kit/AciklamaBalonu';
 import { AcmaKapama, AyarBolumu, OlcuAlani, OlcuCifti, ParcaliSecim, SecimKutusu } from './AyarDenetimleri';
 import type { DenetciBaglami } from './Denetci';
+import { BASILI_ALAN_OLCULEMEDI, basiliAlanYamasi, basiliSayfalariOku } from './sayfaDuzeltmeleri';
 import { KENAR_PAYI_IPUCU } from './DenetciDuzen';
 import { PdfEbadiNotu } from './Denetimler';
 import { SheetFormats } from './KagitSecici';
@@ -110,7 +111,8 @@ function SabitYuz({ b, alan, label }: { b: DenetciBaglami; alan: 'fixedFront' | 
 
 function KesimOlcekBolumu({ b }: { b: DenetciBaglami }) {
   const { c, degistir, birim, karisik } = b;
-  const [kapsam, setKapsam] = useState<'all' | 'page'>('all');
+  const kapsam = b.g.olcuKapsami;
+  const setKapsam = (olcuKapsami: 'all' | 'page') => b.y.gorunumuDegistir({ olcuKapsami });
   const [rapor, setRapor] = useState<OlcekRaporu | null>(null);
   const u = UNIT_LABELS[birim];
   const P = ilkSayfaOlcusu(c, b.y.is.source.firstPageMm);
@@ -153,6 +155,14 @@ function KesimOlcekBolumu({ b }: { b: DenetciBaglami }) {
               { label: 'Sayfa boyu', value: c.h, min: 1, max: 2000, debounce: BEKLE, change: (h) => degistir({ h }) },
             ]}
           />
+          <button
+            type="button"
+            title="Sayfadaki basılı alanı ölçer; kesimi ve krosları işin kenarına alır, sayfanın boş kısmını atar."
+            disabled={b.mesgul}
+            onClick={() => void basiliAlanaGoreAl(b, 'hepsi')}
+          >
+            {dolu > 1 ? 'Kesimi basılı alana göre al (her sayfa ayrı)' : 'Kesimi basılı alana göre al'}
+          </button>
           {c.scale === 'off' && (c.trimSlots || c.w < A - 0.5 || c.h < B - 0.5) && (
             <>
               <AcmaKapama label="Kesim dışını at, sayfaları kesim ebadında diz" value={!!c.trimSlots} change={(trimSlots) => degistir({ trimSlots })} />
@@ -214,6 +224,26 @@ function KesimOlcekBolumu({ b }: { b: DenetciBaglami }) {
   );
 }
 
+/** `basiliAlanaGoreAl`: measures the printed area of one entry or of all, then one step. */
+async function basiliAlanaGoreAl(b: DenetciBaglami, hedef: number | 'hepsi'): Promise<void> {
+  await b.mesgulIle(async () => {
+    const c = b.y.etkin;
+    try {
+      const girdiler = hedef === 'hepsi' ? c.order.map((_, i) => i) : [hedef];
+      const sayfalar = girdiler.map((i) => c.order[i]).filter((s): s is number => typeof s === 'number');
+      if (sayfalar.length === 0) return;
+      const { pageInkBoxesMm } = await import('../onizleme/onizlemeModulu');
+      const olcum = await basiliSayfalariOku(b.y.is.source.bytes, sayfalar, (s) => pageInkBoxesMm(b.y.is.source.bytes, s));
+      const r = basiliAlanYamasi(b.y.etkin, hedef, olcum, b.y.olculenGeometriler, b.birim);
+      if (!r) return;
+      if ('hata' in r) b.y.bildir(r.hata);
+      else if (b.degistir(r.yama)) b.y.bildir(r.bildirim);
+    } catch (e) {
+      b.y.bildir(e instanceof Error && e.message ? e.message : BASILI_ALAN_OLCULEMEDI);
+    }
+  });
+}
+
 async function tekOlcekteSigdir(b: DenetciBaglami, setRapor: (r: OlcekRaporu) => void): Promise<void> {
   await b.mesgulIle(async () => {
     const c = b.y.etkin;
@@ -268,6 +298,14 @@ function SeciliSayfaBlogu({ b }: { b: DenetciBaglami }) {
         ]}
       />
       <OlcuAlani label="Bu sayfanın taşması" value={o.bleed} min={0} max={50} change={(v) => yaz(sayfaTasmasiDegisikligi(o, v))} />
+      <div className="satir-dugme">
+        <button type="button" disabled={b.mesgul} onClick={() => void basiliAlanaGoreAl(b, S)}>
+          Bu sayfayı basılı alana göre al
+        </button>
+        <button type="button" disabled={b.mesgul} onClick={() => void basiliAlanaGoreAl(b, 'hepsi')}>
+          Hepsini basılı alanlarına göre al
+        </button>
+      </div>
       <div className="control">
         <span>İçerik bu ebada</span>
         <div className="segmented segmented-full" role="group" aria-label="İçerik bu ebada">

@@ -76,6 +76,8 @@ import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanell
 import { olcekSonucuPanelMetni } from './denetimGirdisi';
 import { KesimPaneliBagli } from './DenetciKesim';
 import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
+import { dosyaEkle, PDF_EKLENEMEDI, pdfSayfalariEkle, RESIM_EKLENEMEDI, type YeniKaynak } from './kaynakIslemleri';
+import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -171,6 +173,36 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     },
     [onBusy],
   );
+
+  /**
+   * Runs an operation that gives the job a new source, with the editor busy; the new source and its
+   * layout step land on the record and configuration current when it ends.
+   */
+  const kaynakIslemi = useCallback(
+    (is: (guncel: IsKaydi) => Promise<YeniKaynak | null>, varsayilan: string) =>
+      mesgulIle(async () => {
+        y.mesgulYaz('Dosya işleniyor');
+        try {
+          const r = await is(p.sonHali(y.is.id) ?? y.is);
+          if (!r) return;
+          y.kaynagiDegistir(p.sonHali(y.is.id) ?? y.is, r.source, r.yama);
+          if (r.bildirim) y.bildir(r.bildirim);
+        } catch (hata) {
+          y.bildir(hataMetni(hata) || varsayilan);
+        } finally {
+          y.mesgulYaz('');
+        }
+      }),
+    [mesgulIle, p, y],
+  );
+  const hizmet = (j: IsKaydi) => kaynakIslemHizmetleri({ id: j.id, ad: j.name }, j.source.bytes);
+  const pdfEkle = (dosya: File) => void kaynakIslemi((j) => pdfSayfalariEkle(j, dosya, hizmet(j)), PDF_EKLENEMEDI);
+  const dosyalariEkle = (dosyalar: File[]) =>
+    void kaynakIslemi(async (j) => {
+      const r = await dosyaEkle(j, dosyalar, hizmet(j));
+      if (r.hatalar.length) y.bildir(r.hatalar.join(' · '));
+      return r.sonuc;
+    }, RESIM_EKLENEMEDI);
 
   const duzenDosyasiKaydet = useCallback(async () => {
     try {
@@ -427,6 +459,9 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               yuzler={yuzler}
               secili={g.selected}
               active={active}
+              mesgul={g.mesgul !== ''}
+              onDosyalar={(d) => (y.etkin.isTipi === 'sticker' ? dosyalariEkle(d) : d[0] && pdfEkle(d[0]))}
+              onTekSayfaKopyasi={() => y.gorunumuDegistir({ olcuKapsami: 'page' })}
               genislikler={paneller.genislikler}
               genislikleriYaz={paneller.yaz}
               onSec={(selected) => y.gorunumuDegistir({ selected })}
@@ -481,10 +516,12 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
             onOnizleme={setOnizleme}
             alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
+            donme={g.donme}
+            onDonmeBitti={() => y.donmeIste(null)}
             onGoz={(face, cell) => {
-              // The chosen cell's entry becomes the selected one of the pages panel.
+              // The chosen cell's entry becomes the selected one of the pages panel; rotation turns to that cell.
               const c = yuzler[face]?.cells.find((h) => h.cell === cell);
-              if (c && c.page !== null) y.gorunumuDegistir({ selected: c.listIndex ?? c.orderIndex });
+              y.gorunumuDegistir({ goz: { face, cell }, dondurmeKapsami: 'cell', category: 'layout', ...(c && c.page !== null ? { selected: c.listIndex ?? c.orderIndex } : {}) });
             }}
             ust={
               <div className="tuval-ust editor-govde">
@@ -550,6 +587,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               overprintBolumu={<DenetimOverprintBolumu d={denetim} kapali={!!etkin.beyazOverprintKapat} sayfaSayisi={job.source.pageCount} />}
               opRozeti={denetim.overprintRozeti}
               hazirIsaretMetni={hazirIsaretMetni(etiketDenetimi)}
+              dosyaEkle={dosyalariEkle}
+              kaynakIslemi={kaynakIslemi}
             />
           </aside>
         )}

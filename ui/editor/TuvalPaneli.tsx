@@ -19,6 +19,7 @@ import { ekranaSigdirmaYuzdesi } from './editorYardimcilari';
 import { OlcuKatmani, type OlcuNoktasi } from './OlcuKatmani';
 import { SheetGrid, StreamSheet, TrimGuides } from './TabakaGorunumleri';
 import { useYuzOnizlemesi } from './useYuzOnizlemesi';
+import { DonmeKatmani, type DonmeCercevesi } from './DonmeKatmani';
 import { bosTasmaKenarlari, KENAR_ADLARI, olcuHedefleri, olcuSec, type BosTasma, type OlcuDurumu } from './yardimcilar';
 
 const AKIS_YARICAPI = 60;
@@ -94,6 +95,40 @@ export interface TuvalOzellikleri {
   alt?: ReactNode;
   /** The placements of the face whose preview is shown, or null without one. */
   onOnizleme?: (o: { yuz: TabakaYuzu; yerlesimler: readonly SayfaYerlesimi[] } | null) => void;
+  /** "İşi çevir" asked for the turn animation from this layout. */
+  donme?: { no: number; onceki: DuzenAyarlari } | null;
+  onDonmeBitti?: () => void;
+}
+
+const GECIS_EN = 1400;
+
+/** A shown picture as a JPEG of at most 1,400 px wide, or none when it cannot be drawn. */
+function resimYakala(img: HTMLImageElement | null | undefined): string | undefined {
+  if (!img || !img.complete || !img.naturalWidth) return undefined;
+  try {
+    const o = Math.min(1, GECIS_EN / img.naturalWidth);
+    const k = document.createElement('canvas');
+    k.width = Math.max(1, Math.round(img.naturalWidth * o));
+    k.height = Math.max(1, Math.round(img.naturalHeight * o));
+    const ctx = k.getContext('2d');
+    if (!ctx) return undefined;
+    ctx.drawImage(img, 0, 0, k.width, k.height);
+    const url = k.toDataURL('image/jpeg', 0.9);
+    k.width = 0;
+    k.height = 0;
+    return url;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The pictures that stand in while a face that was just opened renders. */
+interface Gecis {
+  hedef: number;
+  hedefResim?: string;
+  eski: number;
+  eskiResim?: string;
+  ayar: DuzenAyarlari;
 }
 
 export function TuvalPaneli(p: TuvalOzellikleri) {
@@ -276,24 +311,65 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
 
   // --- faces -------------------------------------------------------------------------------------
 
+  const [gecis, setGecis] = useState<Gecis | null>(null);
+  const gecisYakala = (i: number) => {
+    if (i === yuzNo) return;
+    const eskiResim = resimYakala(kagit.current?.querySelector<HTMLImageElement>('img.paper-img'));
+    const hedefResim = resimYakala(tuval.current?.querySelector<HTMLImageElement>(`.stream-sheet[data-face="${i}"] img`));
+    setGecis(eskiResim || hedefResim ? { hedef: i, hedefResim, eski: yuzNo, eskiResim, ayar: onizlemeAyari } : null);
+  };
+
   const yuzeGit = useCallback(
     (i: number) => {
+      const hedef = Math.max(0, Math.min(i, yuzler.length - 1));
       setSecili(null);
-      p.onYuz(Math.max(0, Math.min(i, yuzler.length - 1)));
+      gecisYakala(hedef);
+      p.onYuz(hedef);
     },
-    [p, yuzler.length],
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [p, yuzler.length, yuzNo, onizlemeAyari],
   );
 
-  // However a face is reached (pager, select, grid, page list), the paper's top stands 24 px below the canvas top.
+  // A transition picture lives only while the face it stands for is pending under the same layout.
+  useEffect(() => {
+    if (gecis && (gecis.hedef !== yuzNo || gecis.ayar !== onizlemeAyari || (!on.pending && resim))) setGecis(null);
+  }, [gecis, yuzNo, onizlemeAyari, on.pending, resim]);
+
+  // However a face is reached (pager, select, grid, page list), the paper's top stands 24 px below
+  // the canvas top; after a click on a stream sheet it stands where that sheet stood.
   const gosterilenYuz = useRef(yuzNo);
+  const hedefUst = useRef<number | null>(null);
   useLayoutEffect(() => {
     if (gosterilenYuz.current === yuzNo) return;
     gosterilenYuz.current = yuzNo;
     const t = tuval.current;
     const k = kagit.current;
+    const ust = hedefUst.current ?? 24;
+    hedefUst.current = null;
     if (!t || !k) return;
-    t.scrollTop += k.getBoundingClientRect().top - t.getBoundingClientRect().top - 24;
+    t.scrollTop += k.getBoundingClientRect().top - t.getBoundingClientRect().top - ust;
   }, [yuzNo, tumu]);
+
+  // --- the turn of "İşi çevir" --------------------------------------------------------------------
+
+  const [donmeKaresi, setDonmeKaresi] = useState<DonmeCercevesi | null>(null);
+  const islenenDonme = useRef(0);
+  useEffect(() => {
+    const d = p.donme;
+    if (!d || d.no === islenenDonme.current) return;
+    islenenDonme.current = d.no;
+    const azHareket = typeof window !== 'undefined' && !!window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+    const eski = resim?.face;
+    const yeni = tuvalYuzleri(p.config).yuzler[yuzNo];
+    if (!resim || !eski || !yeni || azHareket || !eski.cells.some((g) => g.page !== null)) {
+      p.onDonmeBitti?.();
+      return;
+    }
+    const fark = ((((p.config.rotation - resim.config.rotation) % 360) + 360) % 360) || 360;
+    setDonmeKaresi({ from: eski, to: yeni, width: eski.width, height: eski.height, image: resim.image, angle: fark, id: d.no });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [p.donme]);
+  const donuyor = donmeKaresi !== null;
 
   const gozSec = (cell: number) => {
     setSecili(cell);
@@ -369,10 +445,15 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
       widthPx={genislik}
       library={p.kitaplik}
       birim={p.birim}
+      yerTutucu={gecis && gecis.eski === i ? gecis.eskiResim : undefined}
       onCell={
         olcu.acik
           ? undefined
-          : (cell) => {
+          : (cell, el) => {
+              const t = tuval.current;
+              const kagitYeri = el.querySelector('.stream-paper') ?? el;
+              if (t) hedefUst.current = kagitYeri.getBoundingClientRect().top - t.getBoundingClientRect().top;
+              gecisYakala(i);
               p.onYuz(i);
               setSecili(cell);
               p.onGoz(i, cell);
@@ -469,12 +550,24 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
               <div className="paper-row">
                 <div
                   ref={kagit}
-                  className={`paper${on.pending ? ' rendering' : ''}`}
+                  className={`paper${on.pending ? ' rendering' : ''}${donuyor ? ' turning' : ''}`}
                   style={{ width: genislik, height: yukseklik }}
                 >
-                  {resim && <img className="paper-img" src={resim.image} alt={alt} draggable={false} />}
-                  {resim && p.katman?.(resim.yerlesimler, cizilenYuz.width, cizilenYuz.height)}
-                  {resim && mod !== 'none' && (
+                  {donmeKaresi ? (
+                    <DonmeKatmani
+                      frame={donmeKaresi}
+                      onDone={() => {
+                        setDonmeKaresi(null);
+                        p.onDonmeBitti?.();
+                      }}
+                    />
+                  ) : gecis && gecis.hedef === yuzNo && gecis.hedefResim && on.pending ? (
+                    <img className="paper-img gecis" src={gecis.hedefResim} alt={alt} draggable={false} />
+                  ) : (
+                    resim && <img className="paper-img" src={resim.image} alt={alt} draggable={false} />
+                  )}
+                  {resim && !donuyor && p.katman?.(resim.yerlesimler, cizilenYuz.width, cizilenYuz.height)}
+                  {resim && !donuyor && mod !== 'none' && (
                     <svg className="kesim-katmani" viewBox={`0 0 ${cizilenYuz.width} ${cizilenYuz.height}`} preserveAspectRatio="none" role="img" aria-label="Kesim işaretleri önizlemesi">
                       <TrimGuides face={cizilenYuz} config={cizilenAyar} birim={p.birim} />
                       {kirpmaCizgileri.map((l, i) => (
@@ -493,6 +586,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
                     </svg>
                   )}
                   {resim &&
+                    !donuyor &&
                     mod !== 'none' &&
                     !olcu.acik &&
                     cizilenYuz.cells.map((c) => {

@@ -183,3 +183,31 @@ describe('slug information and the job record', () => {
     expect(y.anlik().bildirim).not.toBe('');
   });
 });
+
+describe('a new source from a long operation', () => {
+  it('keeps edits made meanwhile, adds one step and hands the shell the new source', async () => {
+    const { y, guncellenen } = kur(is(esitlenmis(ayar(2))));
+    await y.baslat();
+    const once = y.anlik().gecmis.history.length;
+    y.ayariDegistir({ gx: 5 }); // made while the file was read
+    const yeni = { ...y.is.source, pageCount: 3, pageGeometries: [...(y.is.source.pageGeometries ?? []), { width: 90, height: 50, bleed: 0 }] };
+    expect(y.kaynagiDegistir(y.is, yeni, (c) => ({ order: [...c.order, 3] }))).toBe(true);
+    const g = y.anlik().gecmis;
+    expect(g.history).toHaveLength(once + 2);
+    expect(g.history[g.cursor]).toEqual(expect.objectContaining({ gx: 5, order: [1, 2, 3] }));
+    expect(guncellenen.at(-1)?.source).toBe(yeni);
+    expect(guncellenen.at(-1)?.config.order).toEqual([1, 2, 3]);
+    y.geriAl();
+    expect(y.etkin.order).toEqual([1, 2]);
+  });
+
+  it('a source without a layout change adds no step but still reaches the shell', async () => {
+    const { y, guncellenen } = kur(is(esitlenmis(ayar(2))));
+    await y.baslat();
+    const once = y.anlik().gecmis.history.length;
+    const yeni = { ...y.is.source, name: 'yeni.pdf' };
+    expect(y.kaynagiDegistir(y.is, yeni, () => null)).toBe(false);
+    expect(y.anlik().gecmis.history).toHaveLength(once);
+    expect(guncellenen.at(-1)?.source).toBe(yeni);
+  });
+});

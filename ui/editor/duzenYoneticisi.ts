@@ -62,6 +62,14 @@ export interface DuzenGorunumu {
   mesgul: string;
   /** Rises whenever the job's asset library changes. */
   varlikRev: number;
+  /** The cell picked on the preview (rotation by row, column or cell), or none. */
+  goz: { face: number; cell: number } | null;
+  /** The inspector's "Neyi döndüreyim". */
+  dondurmeKapsami: 'all' | 'page' | 'row' | 'col' | 'cell' | 'sheet';
+  /** The inspector's "Bu ebat neye uygulansın". */
+  olcuKapsami: 'all' | 'page';
+  /** "İşi çevir" asked the canvas for its turn animation: the effective layout before the turn. */
+  donme: { no: number; onceki: DuzenAyarlari } | null;
 }
 
 export class DuzenYoneticisi {
@@ -94,6 +102,10 @@ export class DuzenYoneticisi {
       bildirim: '',
       mesgul: '',
       varlikRev: 0,
+      goz: null,
+      dondurmeKapsami: 'all',
+      olcuKapsami: 'all',
+      donme: null,
     };
     this.sonGonderilen = job.config;
     this.yazici = new GecmisYazici(b.gecmisDeposu, job.id, b.saat);
@@ -291,8 +303,35 @@ export class DuzenYoneticisi {
     if (this.ayariDegistir(r.yama) && r.bildirim) this.bildir(r.bildirim);
   };
 
-  gorunumuDegistir(degisiklik: Partial<Pick<DuzenGorunumu, 'category' | 'selected' | 'face' | 'zoom'>>): void {
+  gorunumuDegistir(
+    degisiklik: Partial<Pick<DuzenGorunumu, 'category' | 'selected' | 'face' | 'zoom' | 'goz' | 'dondurmeKapsami' | 'olcuKapsami'>>,
+  ): void {
     this.yaz(degisiklik);
+  }
+
+  /**
+   * A long operation gave the job a new source: the record as the shell holds it now takes it, and
+   * the layout change computed on the configuration current now becomes one undo step (none when
+   * the change is null). The shell always gets the new record.
+   */
+  kaynagiDegistir(guncel: IsKaydi, source: IsKaydi['source'], yama: (c: DuzenAyarlari) => Partial<DuzenAyarlari> | null): boolean {
+    if (this.kapandi) return false;
+    this.job = { ...guncel, source };
+    this.geometriler = source?.pageGeometries;
+    this.onbellek = null;
+    this.geometrileriDenetle();
+    // Whatever the step does, the record with the new source must reach the shell.
+    this.sonGonderilen = {} as DuzenAyarlari;
+    const d = yama(this.taban);
+    const kabul = d ? this.ayariDegistir(d) : false;
+    this.isiBildir();
+    for (const f of this.aboneler) f();
+    return kabul;
+  }
+
+  /** Asks the canvas to play the turn from the layout `onceki`; null when it has ended. */
+  donmeIste(onceki: DuzenAyarlari | null): void {
+    this.yaz({ donme: onceki ? { no: (this.g.donme?.no ?? 0) + 1, onceki } : null });
   }
 
   mesgulYaz(mesgul: string): void {
