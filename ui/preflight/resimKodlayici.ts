@@ -29,7 +29,7 @@ export function resimIsiSiniri(is: ResimIsi): string | undefined {
   const { en, boy, bilesen, yeniEn, yeniBoy } = is;
   if (![en, boy, bilesen, yeniEn, yeniBoy].every(tamSayiMi)) return COK_BUYUK;
   if (en < 0 || boy < 0 || bilesen < 0) return COK_BUYUK;
-  // Each factor is below 2^24 or the product is checked before it can leave the exact range.
+  // Sides of at most 2^24 and at most 4 components keep every product below 2^53: exact.
   for (const kenar of [en, boy, yeniEn, yeniBoy]) if (kenar > EN_BUYUK_KENAR) return COK_BUYUK;
   if (bilesen > 4) return COK_BUYUK;
   const D = en * boy * bilesen;
@@ -182,7 +182,12 @@ export async function resimVerisiniCoz(is: ResimIsi): Promise<{ ham: Uint8Array;
     if (b.bilesen !== bilesen) return 'JPEG bileşen sayısı renk uzayıyla uyuşmuyor';
     const taramalar = jpegTaramalari(is.veri);
     if (taramalar.tarama > EN_COK_JPEG_TARAMASI) return `JPEG okunamadı: ${EN_COK_JPEG_TARAMASI} taramadan fazla`;
-    const Cozucu = await jpegCozucusu();
+    let Cozucu: JpegCozucuSinifi;
+    try {
+      Cozucu = await jpegCozucusu();
+    } catch {
+      return 'JPEG okunamadı: JPEG çözücüsü yüklenemedi';
+    }
     const j = new Cozucu({ colorTransform: is.renkDonusumu ?? -1 });
     let ham: Uint8ClampedArray;
     try {
