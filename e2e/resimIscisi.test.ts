@@ -2,7 +2,7 @@
 // and run from a blob address under the page's policy) behind the page's own batch runner, against
 // the same jobs run in the page's thread.
 
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -135,4 +135,40 @@ test('workers that cannot load leave the batch to the page thread', async () => 
     return r.map((x: any) => ('veri' in x ? x.tur : x.hata));
   });
   expect(sonuc).toEqual(['flate', 'flate', 'flate', 'flate', 'flate']);
+}, 120_000);
+
+// The host embeds the page built before it: its own worker asset, served from the page's origin.
+const paketliIsci = existsSync(join(kok, 'dist/assets'))
+  ? readdirSync(join(kok, 'dist/assets')).find((a) => /^resimIscisi-[\w-]{8}\.js$/.test(a))
+  : undefined;
+
+test.runIf(paketliIsci)('the built page\'s own image worker, served by the host, answers as the page thread does', async () => {
+  const sonuc = await s.sayfa.evaluate(async (adres) => {
+    const R = (window as never as { __resim: any }).__resim;
+    let yanit = 0;
+    R.resimIsciOrtaminiAyarla({
+      islemci: 3,
+      isciYap: () => {
+        const w = new Worker(adres, { type: 'module', name: 'resimIscisi' });
+        w.addEventListener('message', () => yanit++);
+        return w;
+      },
+    });
+    const isler = Array.from({ length: 4 }, (_, n) => ({
+      tur: n % 2 ? 'ham' : 'flate',
+      veri: n % 2 ? new Uint8Array(1000 * 1000).map((_, i) => (i * (n + 3)) & 0xff) : R.flateSikistir(new Uint8Array(1000 * 1000).fill(40 * n)),
+      en: 1000,
+      boy: 1000,
+      bilesen: 1,
+      yeniEn: 300,
+      yeniBoy: 300,
+    }));
+    const havuz = await R.resimIsleriniCalistir(isler);
+    const burada = [];
+    for (const is of isler) burada.push(await R.resimIsiniCalistir(is));
+    const ozet = (r: any) => ('hata' in r ? r.hata : `${r.tur} ${r.ongorucu} ${Array.from(r.veri as Uint8Array).join(',')}`);
+    return { yanit, ayni: havuz.map(ozet).join('|') === burada.map(ozet).join('|'), turler: havuz.map((r: any) => r.tur ?? r.hata) };
+  }, `/assets/${paketliIsci}`);
+  expect(sonuc).toEqual({ yanit: 4, ayni: true, turler: ['flate', 'flate', 'flate', 'flate'] });
+  expect(politikaIhlalleri(s.konsol)).toEqual([]);
 }, 120_000);

@@ -119,6 +119,13 @@ describe('failure sentences', () => {
     expect(parse).not.toHaveBeenCalled();
   });
 
+  test.each([
+    ['data cut off in the scan', 200],
+    ['only the end-of-image marker missing', 2],
+  ])('%s: "JPEG verisi eksik", as the host says', async (_, kesik) => {
+    expect(await resimIsiniCalistir(is(jpeg.subarray(0, jpeg.length - kesik), 64, 48, 3))).toEqual({ hata: 'JPEG verisi eksik' });
+  });
+
   test('a damaged scan gives the decoder\'s own words after "JPEG okunamadı: "', async () => {
     const parse = vi.spyOn(Jpeg.prototype, 'parse');
     const kesik = jpeg.subarray(0, sof + 12);

@@ -29,7 +29,7 @@ export function resimIsiSiniri(is: ResimIsi): string | undefined {
   const { en, boy, bilesen, yeniEn, yeniBoy } = is;
   if (![en, boy, bilesen, yeniEn, yeniBoy].every(tamSayiMi)) return COK_BUYUK;
   if (en < 0 || boy < 0 || bilesen < 0) return COK_BUYUK;
-  // Each factor is below 2^24 or the product is checked before it can leave the exact range.
+  // Sides of at most 2^24 and at most 4 components keep every product below 2^53: exact.
   for (const kenar of [en, boy, yeniEn, yeniBoy]) if (kenar > EN_BUYUK_KENAR) return COK_BUYUK;
   if (bilesen > 4) return COK_BUYUK;
   const D = en * boy * bilesen;
@@ -47,13 +47,20 @@ export function resimIsiSiniri(is: ResimIsi): string | undefined {
 export const EN_COK_JPEG_TARAMASI = 500;
 
 /**
- * The start-of-scan markers of a JPEG. Entropy-coded data stuff every 0xFF with 0x00, so the byte
- * pair FF DA is always a marker.
+ * The start-of-scan markers of a JPEG and whether an end-of-image marker follows the last one.
+ * Entropy-coded data stuff every 0xFF with 0x00, so the byte pairs FF DA and FF D9 are always
+ * markers.
  */
-export function jpegTaramaSayisi(v: Uint8Array): number {
-  let n = 0;
-  for (let i = v.indexOf(0xff); i >= 0 && i + 1 < v.length; i = v.indexOf(0xff, i + 1)) if (v[i + 1] === 0xda) n++;
-  return n;
+export function jpegTaramalari(v: Uint8Array): { tarama: number; son: boolean } {
+  let tarama = 0;
+  let son = false;
+  for (let i = v.indexOf(0xff); i >= 0 && i + 1 < v.length; i = v.indexOf(0xff, i + 1)) {
+    if (v[i + 1] === 0xda) {
+      tarama++;
+      son = false;
+    } else if (v[i + 1] === 0xd9) son = true;
+  }
+  return { tarama, son };
 }
 
 /** What the marker segments before the first scan say about a JPEG. */
@@ -173,8 +180,14 @@ export async function resimVerisiniCoz(is: ResimIsi): Promise<{ ham: Uint8Array;
     if (b.bilesen === 1 && b.hassasiyet >= 9 && b.hassasiyet <= 16) return '16 bit';
     if (b.en !== en || b.boy !== boy) return 'JPEG ölçüsü sözlükle uyuşmuyor';
     if (b.bilesen !== bilesen) return 'JPEG bileşen sayısı renk uzayıyla uyuşmuyor';
-    if (jpegTaramaSayisi(is.veri) > EN_COK_JPEG_TARAMASI) return `JPEG okunamadı: ${EN_COK_JPEG_TARAMASI} taramadan fazla`;
-    const Cozucu = await jpegCozucusu();
+    const taramalar = jpegTaramalari(is.veri);
+    if (taramalar.tarama > EN_COK_JPEG_TARAMASI) return `JPEG okunamadı: ${EN_COK_JPEG_TARAMASI} taramadan fazla`;
+    let Cozucu: JpegCozucuSinifi;
+    try {
+      Cozucu = await jpegCozucusu();
+    } catch {
+      return 'JPEG okunamadı: JPEG çözücüsü yüklenemedi';
+    }
     const j = new Cozucu({ colorTransform: is.renkDonusumu ?? -1 });
     let ham: Uint8ClampedArray;
     try {
@@ -185,7 +198,9 @@ export async function resimVerisiniCoz(is: ResimIsi): Promise<{ ham: Uint8Array;
     } catch (e) {
       return 'JPEG okunamadı: ' + (e instanceof Error ? e.message : String(e));
     }
-    if (ham.length < D) return 'JPEG verisi eksik';
+    // The decoder fills a cut-off image in; re-encoding that would write the damage in. Data that
+    // end before the end-of-image marker are cut off, as the host's decoder reports them.
+    if (ham.length < D || !taramalar.son) return 'JPEG verisi eksik';
     return { ham: new Uint8Array(ham.buffer, ham.byteOffset, D), adobe: b.adobe };
   }
 
