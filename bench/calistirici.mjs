@@ -12,7 +12,8 @@ import { build } from 'vite';
 
 const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 const MB = 1024 * 1024;
-const CEKIRDEK = /^\d+$/.test(process.env.BENCH_CEKIRDEK ?? '') ? process.env.BENCH_CEKIRDEK : '0';
+/** The core the benchmarks pin their processes to, ours and the tools' alike. */
+export const CEKIRDEK = /^\d+$/.test(process.env.BENCH_CEKIRDEK ?? '') ? process.env.BENCH_CEKIRDEK : '0';
 
 function tasksetVar() {
   try {

@@ -40,6 +40,7 @@ if (kip === 'yaz') {
   writeFileSync(dosya, await doc.save({ useObjectStreams: false }));
 } else {
   const bas = performance.now();
+  const cpuBas = process.cpuUsage();
   const doc = await PDFDocument.load(readFileSync(dosya), { updateMetadata: false });
   const yuklendi = performance.now();
   const envanter = new YaziTipiEnvanteri(doc.context);
@@ -47,5 +48,8 @@ if (kip === 'yaz') {
   let kod = 0;
   for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
   const bitti = performance.now();
-  console.log(JSON.stringify({ yukleme: yuklendi - bas, is: bitti - yuklendi, toplam: bitti - bas, yazi: envanter.kayitlar.size, kod }));
+  const cpu = process.cpuUsage(cpuBas);
+  console.log(
+    JSON.stringify({ yukleme: yuklendi - bas, is: bitti - yuklendi, toplam: bitti - bas, cpu: (cpu.user + cpu.system) / 1000, yazi: envanter.kayitlar.size, kod }),
+  );
 }

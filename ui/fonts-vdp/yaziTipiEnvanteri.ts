@@ -7,7 +7,7 @@ import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
 import {
   altKumeOnekisiz,
   cozucu,
-  dizgeBaytlari,
+  dizgeleriGez,
   genislikOkuyucu,
   gomuluYaziTipiMi,
   kodlamaAciklamasi,
@@ -62,6 +62,8 @@ export class YaziTipiEnvanteri {
   okunamayan = 0;
   private readonly coz: Cozucu;
   private readonly kodBoylari = new Map<PDFDict, number>();
+  /** One-byte codes already recorded, per font: a flag per code is cheaper than adding to a set. */
+  private readonly gorulenKodlar = new Map<PDFDict, Uint8Array>();
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
 
@@ -169,7 +171,7 @@ export class YaziTipiEnvanteri {
     for (const k of icerikKomutlari(veri)) {
       const op = k.op;
       if (YAZI_ISLECLERI.has(op)) {
-        if (gecerli) this.kodlariEkle(gecerli, dizgeBaytlari(veri, k.bas, k.son));
+        if (gecerli) this.kodlariEkle(gecerli, veri, k.bas, k.son);
       } else if (op === 'q') yigin.push(gecerli);
       else if (op === 'Q') {
         if (yigin.length > 0) gecerli = yigin.pop()!;
@@ -215,12 +217,29 @@ export class YaziTipiEnvanteri {
     return b;
   }
 
-  private kodlariEkle(yazi: PDFDict, dizgeler: Uint8Array[]): void {
+  /** Records the codes of the strings that the operation between `bas` and `son` shows. */
+  private kodlariEkle(yazi: PDFDict, veri: Uint8Array, bas: number, son: number): void {
     const kayit = this.kayit(yazi);
     const boy = this.kodBoyu(yazi);
+    const kodlar = kayit.kodlar;
     if (boy === 2) {
-      for (const d of dizgeler) for (let i = 0; i + 1 < d.length; i += 2) kayit.kodlar.add((d[i] << 8) | d[i + 1]);
-    } else if (boy === 1) for (const d of dizgeler) for (const b of d) kayit.kodlar.add(b);
+      dizgeleriGez(veri, bas, son, (d, n) => {
+        for (let i = 0; i + 1 < n; i += 2) kodlar.add((d[i] << 8) | d[i + 1]);
+      });
+    } else if (boy === 1) {
+      let gorulen = this.gorulenKodlar.get(yazi);
+      if (!gorulen) this.gorulenKodlar.set(yazi, (gorulen = new Uint8Array(256)));
+      const g = gorulen;
+      dizgeleriGez(veri, bas, son, (d, n) => {
+        for (let i = 0; i < n; i++) {
+          const b = d[i];
+          if (g[b] === 0) {
+            g[b] = 1;
+            kodlar.add(b);
+          }
+        }
+      });
+    }
   }
 
   private akisIsle(akis: PDFStream, devralinan: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {

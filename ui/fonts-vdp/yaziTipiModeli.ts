@@ -311,6 +311,16 @@ let tampon = new Uint8Array(256);
 /** The string operands between `bas` and `son` of content bytes, as byte arrays. */
 export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8Array[] {
   const sonuc: Uint8Array[] = [];
+  dizgeleriGez(veri, bas, son, (d, n) => sonuc.push(d.slice(0, n)));
+  return sonuc;
+}
+
+/**
+ * The string operands between `bas` and `son` of content bytes, one after another: `ver` gets each
+ * string's bytes as the first `n` bytes of a scratch buffer that the next string overwrites (for
+ * readers that only look at the bytes, without an array per string).
+ */
+export function dizgeleriGez(veri: Uint8Array, bas: number, son: number, ver: (d: Uint8Array, n: number) => void): void {
   let i = bas;
   const bitis = Math.min(son, veri.length);
   // A string is never longer than the bytes that write it: one scratch buffer of that size serves.
@@ -351,7 +361,7 @@ export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8
           d[n++] = c;
         } else d[n++] = c;
       }
-      sonuc.push(d.slice(0, n));
+      ver(d, n);
     } else if (b === 0x3c && veri[i + 1] !== 0x3c) {
       let n = 0;
       let yarim = -1;
@@ -368,11 +378,10 @@ export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8
       }
       if (yarim >= 0) d[n++] = yarim << 4;
       i++;
-      sonuc.push(d.slice(0, n));
+      ver(d, n);
     } else if (b === 0x3c) i += 2;
     else i++;
   }
-  return sonuc;
 }
 
 // ---- The font model ----

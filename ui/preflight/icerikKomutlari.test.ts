@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { icerikAkislariniBirlestir, pdfAdiniCoz } from './baytSiniflari';
-import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikOgesi } from './icerikKomutlari';
+import { adOgesiMi, icerikKomutlari, kisaMetin, sayiOku, sozlukOgesiMi, type IcerikOgesi } from './icerikKomutlari';
 import { icerikKaynaklariniTara } from './kaynakTaramasi';
 
 const b = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0));
@@ -68,6 +68,53 @@ describe('icerikKomutlari', () => {
     const yalin = (l: typeof ilk) => l.map((k) => ({ op: k.op, args: k.args.map(oku) }));
     expect(yalin(ikinci)).toEqual(yalin(ilk));
     expect(ilk.map((k) => k.op)).toEqual(['q', 'cm', 'gs', 'TJ', 'BDC', 'BI', 'EMC', 'Q', 'BDC', 'm', 'Tj']);
+  });
+});
+
+describe('sayiOku', () => {
+  // What a number is read as: the double `parseFloat` gives for its digits, signs applied.
+  const metinden = (s: string) => {
+    const m = /^([+-]*)(\d*\.?\d*)/.exec(s)!;
+    const d = Number.parseFloat(m[2]);
+    return m[1].includes('-') ? -d : d;
+  };
+  it.each([
+    '0', '-0', '5.', '.5', '-.5', '+-7', '00.50', '0.1', '0.3', '3.14159265358979', '0.000000000000001',
+    '123456789012345', '999999999999999', '1234567890123456', '9007199254740993', '999999999999999.9',
+    '12.345678901234567890', '1.5e3', '4..2',
+  ])('%s', (s) => {
+    expect(Object.is(sayiOku(b(s), 0, s.length), metinden(s))).toBe(true);
+  });
+
+  it('reads 20,000 generated decimals as parseFloat does', () => {
+    let x = 11;
+    const rastgele = () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32;
+    for (let t = 0; t < 20_000; t++) {
+      const rakam = 1 + Math.floor(rastgele() * 18);
+      let s = rastgele() < 0.3 ? '-' : '';
+      const nokta = Math.floor(rastgele() * (rakam + 1));
+      for (let i = 0; i < rakam; i++) s += (i === nokta && rastgele() < 0.8 ? '.' : '') + Math.floor(rastgele() * 10);
+      expect(Object.is(sayiOku(b(s), 0, s.length), metinden(s)), s).toBe(true);
+    }
+  });
+
+  it('leaves runs without a digit alone', () => {
+    expect(sayiOku(b('.'), 0, 1)).toBeUndefined();
+    expect(sayiOku(b('-+'), 0, 2)).toBeUndefined();
+  });
+});
+
+describe('kisaMetin', () => {
+  it('gives the Latin-1 text of any run, short or long', () => {
+    const v = b('q/F1 Tf\xffé BDC /Uzun.Ad#20');
+    for (const [bas, son] of [[0, 1], [1, 4], [5, 7], [7, 9], [10, 13], [14, 26], [3, 3]]) {
+      let beklenen = '';
+      for (let i = bas; i < son; i++) beklenen += String.fromCharCode(v[i]);
+      expect(kisaMetin(v, bas, son)).toBe(beklenen);
+    }
+    // Runs of other lengths that share the same bytes stay apart.
+    expect(kisaMetin(b('\x00A'), 0, 2)).toBe('\x00A');
+    expect(kisaMetin(b('A'), 0, 1)).toBe('A');
   });
 });
 

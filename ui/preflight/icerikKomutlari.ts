@@ -44,6 +44,10 @@ export function sozlukOgesiMi(o: IcerikOgesi | undefined): o is SozlukOgesi {
 
 const YAZI: YaziOgesi = Object.freeze({ yazi: true }) as YaziOgesi;
 
+// Exact powers of ten: a decimal of at most 15 digits divided by one of these is the correctly
+// rounded double, the same number `parseFloat` gives for its text.
+const ONUN_KUVVETLERI = Array.from({ length: 16 }, (_, k) => 10 ** k);
+
 /**
  * The number at the start of a run of regular bytes: any "+" and "-" signs, then digits with at
  * most one decimal point and at least one digit; whatever follows is ignored. Nothing when the run
@@ -59,17 +63,48 @@ export function sayiOku(veri: Uint8Array, bas: number, son: number): number | un
   const rakamBasi = i;
   let nokta = false;
   let rakam = false;
+  // Digits are gathered as an integer while it stays exact; longer numbers are read from text.
+  let tam = 0;
+  let rakamSayisi = 0;
+  let ondalik = 0;
   for (; i < son; i++) {
     const b = veri[i];
-    if (b >= 48 && b <= 57) rakam = true;
-    else if (b === 46 && !nokta) nokta = true;
+    if (b >= 48 && b <= 57) {
+      rakam = true;
+      tam = tam * 10 + (b - 48);
+      rakamSayisi++;
+      if (nokta) ondalik++;
+    } else if (b === 46 && !nokta) nokta = true;
     else break;
   }
   if (!rakam) return undefined;
-  let deger = Number.parseFloat(latin1(veri, rakamBasi, i));
-  // A run of hundreds of digits is no finite double; keep it the largest one.
-  if (!Number.isFinite(deger)) deger = Number.MAX_VALUE;
+  let deger: number;
+  if (rakamSayisi <= 15) deger = ondalik === 0 ? tam : tam / ONUN_KUVVETLERI[ondalik];
+  else {
+    deger = Number.parseFloat(latin1(veri, rakamBasi, i));
+    // A run of hundreds of digits is no finite double; keep it the largest one.
+    if (!Number.isFinite(deger)) deger = Number.MAX_VALUE;
+  }
   return eksi ? -deger : deger;
+}
+
+// Operators and resource names repeat thousands of times in a content stream: a run of up to four
+// bytes is made into a text once and that text is handed out again (a bounded number of them).
+const KISA_METIN_SINIRI = 8192;
+const kisaMetinler = new Map<number, string>();
+
+/** `latin1` of a run of bytes, shared for short runs. */
+export function kisaMetin(veri: Uint8Array, bas: number, son: number): string {
+  const n = son - bas;
+  if (n < 1 || n > 4) return latin1(veri, bas, son);
+  let anahtar = n;
+  for (let i = bas; i < son; i++) anahtar = anahtar * 256 + veri[i];
+  let metin = kisaMetinler.get(anahtar);
+  if (metin === undefined) {
+    metin = latin1(veri, bas, son);
+    if (kisaMetinler.size < KISA_METIN_SINIRI) kisaMetinler.set(anahtar, metin);
+  }
+  return metin;
 }
 
 function sozlugeCevir(ogeler: IcerikOgesi[]): SozlukOgesi {
@@ -221,7 +256,7 @@ export function icerikKomutlari(veri: Uint8Array): IcerikKomutu[] {
       i++;
     } else if (b === 47) {
       const son = duzenliSonu(veri, i + 1);
-      it({ ad: latin1(veri, i + 1, son) }, i);
+      it({ ad: kisaMetin(veri, i + 1, son) }, i);
       i = son;
     } else {
       const son = duzenliSonu(veri, i);
@@ -235,7 +270,7 @@ export function icerikKomutlari(veri: Uint8Array): IcerikKomutu[] {
         i = son;
         continue;
       }
-      const metin = latin1(veri, i, son);
+      const metin = kisaMetin(veri, i, son);
       if (metin === 'true' || metin === 'false') {
         it(metin === 'true', i);
         i = son;

@@ -35,6 +35,44 @@ describe('sikistirma', () => {
     expect(ayni(flateAc(z.subarray(0, z.length - 4)), pako.inflate(z.subarray(0, z.length - 4)))).toBe(true);
   });
 
+  it('gives what a whole-input inflate gives for small streams cut short, damaged or empty, within the cap', () => {
+    let x = 5;
+    const rastgele = () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32;
+    const bekle = (z: Uint8Array): Uint8Array | undefined => {
+      try {
+        return pako.inflate(z);
+      } catch {
+        return undefined;
+      }
+    };
+    const durumlar: Uint8Array[] = [new Uint8Array(0), new Uint8Array([0x78]), new Uint8Array([0x78, 0x9c])];
+    for (let t = 0; t < 120; t++) {
+      // Text-like data that compress well, and noise that does not; up to 100 KB out.
+      const boy = Math.floor(rastgele() ** 2 * 100_000);
+      const veri = new Uint8Array(boy);
+      const gurultu = rastgele() < 0.3;
+      for (let i = 0; i < boy; i++) veri[i] = gurultu ? Math.floor(rastgele() * 256) : 32 + ((i * 7 + (i >> 9)) % 40);
+      const z: Uint8Array = pako.deflate(veri, { level: (1 + Math.floor(rastgele() * 9)) as pako.DeflateFunctionOptions['level'] });
+      const kip = rastgele();
+      if (kip < 0.4) durumlar.push(z);
+      else if (kip < 0.7) durumlar.push(z.subarray(0, Math.floor(rastgele() * z.length)));
+      else {
+        const bozuk = z.slice();
+        bozuk[Math.floor(rastgele() * bozuk.length)] ^= 1 << Math.floor(rastgele() * 8);
+        durumlar.push(bozuk);
+      }
+    }
+    for (const z of durumlar) {
+      const beklenen = bekle(z);
+      const acilan = flateAc(z);
+      expect(acilan === undefined ? undefined : Buffer.from(acilan).toString('hex')).toBe(beklenen === undefined ? undefined : Buffer.from(beklenen).toString('hex'));
+      if (beklenen && beklenen.length > 0) {
+        expect(ayni(flateAc(z, beklenen.length), beklenen)).toBe(true);
+        expect(flateAc(z, beklenen.length - 1)).toBeUndefined();
+      }
+    }
+  });
+
   it('answers nothing for 1 KiB that would inflate to 1 GiB, after inflating only up to the limit', () => {
     // Two layers: the outer kilobyte inflates to a megabyte whose codes would give a gigabyte.
     const ic = sifirBombasi(1 + 258 * 4_161_790);

@@ -2,6 +2,8 @@
 // data, the PNG-predictor encoder and two byte readers. The zlib work is pako's.
 
 import pako from 'pako';
+import { inflate, inflateEnd, inflateInit2 } from 'pako/lib/zlib/inflate.js';
+import ZStream from 'pako/lib/zlib/zstream.js';
 
 /**
  * The cap on the inflated size of one content stream or form of a customer file. Any reader of
@@ -20,6 +22,7 @@ const SINIR_ASILDI = Symbol('sinir-asildi');
  * end early give what inflated so far, as pako's whole-input inflate does.
  */
 export function flateAc(veri: Uint8Array, sinir: number = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
+  if (veri.length <= KUCUK_GIRDI) return kucukFlateAc(veri, sinir);
   const cikan: Uint8Array[] = [];
   let toplam = 0;
   // Small streams get small pieces; large ones are not cut into tens of thousands of them.
@@ -45,6 +48,61 @@ export function flateAc(veri: Uint8Array, sinir: number = ICERIK_AKISI_SINIRI): 
     konum += p.length;
   }
   return sonuc;
+}
+
+// zlib's return codes and the flush mode used below.
+const Z_OK = 0;
+const Z_STREAM_END = 1;
+const Z_BUF_ERROR = -5;
+const Z_FINISH = 4;
+
+/**
+ * Inputs up to this size (content streams, forms, fonts of most files) inflate into one buffer in
+ * one call: the piecewise wrapper allocated an output piece and a 32 KiB window per stream and
+ * copied every output into that window, which cost more than inflating. The output of so small an
+ * input is bounded anyway (deflate gives at most about 1,032 bytes a byte: 66 MiB here).
+ */
+const KUCUK_GIRDI = 64 * 1024;
+
+/** `flateAc` of a small input: the same bytes, the same refusals. */
+function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
+  const tavan = Math.floor(sinir) + 1;
+  let boy = Math.min(tavan, Math.max(64 * 1024, veri.length * 8));
+  let cikti = new Uint8Array(boy);
+  const akis = new ZStream();
+  if (inflateInit2(akis, 15) !== Z_OK) return undefined;
+  akis.input = veri;
+  akis.next_in = 0;
+  akis.avail_in = veri.length;
+  akis.output = cikti;
+  akis.next_out = 0;
+  akis.avail_out = boy;
+  try {
+    for (;;) {
+      const durum = inflate(akis, Z_FINISH);
+      if (durum === Z_STREAM_END) break;
+      if (durum !== Z_BUF_ERROR) return undefined;
+      if (akis.avail_out > 0) {
+        // The input ended before the data did: what inflated so far, unless nothing could be
+        // read at all (an empty input), as with the piecewise inflate.
+        if (akis.total_in === 0 && akis.total_out === 0) return undefined;
+        break;
+      }
+      // Output full: past the cap, or room to grow.
+      if (boy >= tavan) return undefined;
+      boy = Math.min(tavan, boy * 2);
+      const buyuk = new Uint8Array(boy);
+      buyuk.set(cikti.subarray(0, akis.next_out));
+      cikti = buyuk;
+      akis.output = cikti;
+      akis.avail_out = boy - akis.next_out;
+    }
+  } finally {
+    inflateEnd(akis);
+  }
+  const n = akis.next_out;
+  if (n > sinir) return undefined;
+  return n === cikti.length ? cikti : cikti.slice(0, n);
 }
 
 /** zlib-deflated bytes at compression level 9, memory level 9. */
