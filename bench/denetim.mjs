@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { olcumCalistir } from './calistirici.mjs';
+import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const sayfa = Number(process.argv[2] ?? 1000);
 const tekrar = Number(process.argv[3] ?? 3);
@@ -20,8 +20,8 @@ function aracSuresi() {
   let enIyi = Infinity;
   for (let i = 0; i < tekrar; i++) {
     const bas = performance.now();
-    execFileSync('taskset', ['-c', '0', 'pdfimages', '-list', dosya], { stdio: 'ignore', maxBuffer: 1 << 30 });
-    execFileSync('taskset', ['-c', '0', 'pdftotext', dosya, join(klasor, 'm.txt')], { stdio: 'ignore' });
+    execFileSync('taskset', ['-c', CEKIRDEK, 'pdfimages', '-list', dosya], { stdio: 'ignore', maxBuffer: 1 << 30 });
+    execFileSync('taskset', ['-c', CEKIRDEK, 'pdftotext', dosya, join(klasor, 'm.txt')], { stdio: 'ignore' });
     enIyi = Math.min(enIyi, performance.now() - bas);
   }
   return enIyi;

@@ -10,7 +10,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { olcumCalistir } from './calistirici.mjs';
+import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const TAKIMLAR = ['daireler', 'dikdortgenler', 'L', 'bloblar'];
 const NEST2D = ['build-bench/bench/nest2d_bench', 'build/bench/nest2d_bench'].find((p) => existsSync(p));
@@ -52,7 +52,7 @@ await olcumCalistir('dizimOlcum', (calis) => {
     const sureler = [];
     for (let i = 0; i < 3; i++) {
       const t = process.hrtime.bigint();
-      execFileSync('taskset', ['-c', '0', 'pdftoppm', '-scale-to', '2000', '-singlefile', pdf, join(klasor, 'sayfa')]);
+      execFileSync('taskset', ['-c', CEKIRDEK, 'pdftoppm', '-scale-to', '2000', '-singlefile', pdf, join(klasor, 'sayfa')]);
       sureler.push(Number(process.hrtime.bigint() - t) / 1e6);
     }
     const pdftoppm = Math.min(...sureler);

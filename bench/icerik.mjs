@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { olcumCalistir } from './calistirici.mjs';
+import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const sayfa = Number(process.argv[2] ?? 2000);
 const tekrar = Number(process.argv[3] ?? 3);
@@ -21,7 +21,7 @@ function qpdfSuresi(argumanlar) {
   for (let i = 0; i < tekrar; i++) {
     const bas = performance.now();
     try {
-      execFileSync('taskset', ['-c', '0', 'qpdf', ...argumanlar], { stdio: 'ignore' });
+      execFileSync('taskset', ['-c', CEKIRDEK, 'qpdf', ...argumanlar], { stdio: 'ignore' });
     } catch (e) {
       // qpdf answers 3 for warnings; anything else is a failure.
       if (e.status !== 3) throw e;

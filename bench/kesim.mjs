@@ -11,7 +11,7 @@ import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { olcumCalistir } from './calistirici.mjs';
+import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const sayfa = Number(process.argv[2] ?? 200);
 const cizgi = Number(process.argv[3] ?? 10000);
@@ -24,7 +24,7 @@ function qpdfSuresi() {
   for (let i = 0; i < tekrar; i++) {
     const bas = performance.now();
     try {
-      execFileSync('taskset', ['-c', '0', 'qpdf', '--check', dosya], { stdio: 'ignore' });
+      execFileSync('taskset', ['-c', CEKIRDEK, 'qpdf', '--check', dosya], { stdio: 'ignore' });
     } catch (e) {
       if (e.status !== 3) throw e;
     }

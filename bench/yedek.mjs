@@ -10,7 +10,7 @@ import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { olcumCalistir } from './calistirici.mjs';
+import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const mib = Number(process.argv[2] ?? 768);
 const tekrar = Number(process.argv[3] ?? 3);
@@ -23,7 +23,7 @@ function base64Suresi() {
   let enIyi = Infinity;
   for (let i = 0; i < tekrar; i++) {
     const bas = performance.now();
-    execFileSync('sh', ['-c', `exec taskset -c 0 base64 -d "$1" > /dev/null 2>&1 || exec base64 -d "$1" > /dev/null`, 'sh', b64]);
+    execFileSync('sh', ['-c', `exec taskset -c ${CEKIRDEK} base64 -d "$1" > /dev/null 2>&1 || exec base64 -d "$1" > /dev/null`, 'sh', b64]);
     enIyi = Math.min(enIyi, performance.now() - bas);
   }
   return enIyi;
