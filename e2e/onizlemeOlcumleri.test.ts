@@ -1,13 +1,12 @@
-// The renderer module's face renders, ink measures and thumbnails in Chromium, on PDFs whose printed
-// areas and colours are known: sizes in mm, the pixel cap, an aborted render, the ink box of a placed
-// rectangle, blank pages, the weighted cyan coverage, thumbnails drawn together against one at a
-// time, and the PNG encoder in its worker against the canvas's own encoding.
+// The renderer module's face renders and ink measures in Chromium, on PDFs whose printed areas and
+// colours are known: sizes in mm, the pixel cap, an aborted render, the ink box of a placed
+// rectangle, blank pages and the weighted cyan coverage.
 
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { PDFDocument, StandardFonts, cmyk, rgb } from 'pdf-lib';
+import { PDFDocument, cmyk, rgb } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
@@ -135,71 +134,4 @@ test('coverage weighs pages: a half-cyan page twice and a blank page once give a
   expect(sonuc.tek.m + sonuc.tek.y + sonuc.tek.k).toBeLessThan(1);
   expect(sonuc.agirlikli.c).toBeCloseTo((sonuc.tek.c * 2) / 3, 0);
   expect(sonuc.bos).toEqual({ c: 0, m: 0, y: 0, k: 0, total: 0, pixels: 0 });
-});
-
-test('the PNG encoder in its worker gives the very data URL the canvas gives', async () => {
-  const onceki = s.sayfa.workers().length;
-  const sonuc = await s.sayfa.evaluate(async () => {
-    const H = (window as never as { __onizleme: any }).__onizleme;
-    const sonuclar: boolean[] = [];
-    for (const [w, h] of [[157, 211], [1, 1], [220, 37]]) {
-      const tuval = document.createElement('canvas');
-      tuval.width = w;
-      tuval.height = h;
-      const ctx = tuval.getContext('2d')!;
-      // Left transparent, then opaque, half-transparent and anti-aliased pixels.
-      const renk = ctx.createLinearGradient(0, 0, w, h);
-      renk.addColorStop(0, 'rgba(255, 0, 0, 1)');
-      renk.addColorStop(1, 'rgba(0, 40, 255, 0.3)');
-      ctx.fillStyle = renk;
-      ctx.fillRect(w / 4, 0, w / 2, h);
-      ctx.fillStyle = 'rgba(20, 160, 60, 0.55)';
-      ctx.beginPath();
-      ctx.arc(w / 2, h / 2, Math.min(w, h) / 3, 0, 2 * Math.PI);
-      ctx.fill();
-      ctx.font = '17px sans-serif';
-      ctx.fillStyle = '#000';
-      ctx.fillText('Çğüşİı 0,5 mm', 3, h / 2);
-      sonuclar.push((await H.pngVeriAdresi(tuval)) === tuval.toDataURL('image/png'));
-    }
-    return sonuclar;
-  });
-  expect(sonuc).toEqual([true, true, true]);
-  // The encoding ran in a worker of its own (the first use of the encoder in this page).
-  expect(s.sayfa.workers().length).toBeGreaterThan(onceki);
-  expect(s.hatalar).toEqual([]);
-});
-
-/** Eight pages, each told apart by its colour, its box and its number. */
-async function sekizSayfa(): Promise<number[]> {
-  const belge = await PDFDocument.create();
-  const yazi = await belge.embedFont(StandardFonts.Helvetica);
-  for (let i = 0; i < 8; i++) {
-    const p = belge.addPage(i === 5 ? [400, 200] : [200, 300]);
-    p.drawRectangle({ x: 10 + i * 12, y: 20, width: 60, height: 40 + i * 20, color: rgb(i / 7, 1 - i / 7, (i % 3) / 2), opacity: 0.5 + i / 16 });
-    p.drawText(`Sayfa ${i + 1}`, { x: 20, y: 150, size: 24, font: yazi });
-  }
-  return [...(await belge.save())];
-}
-
-test('thumbnails drawn together equal those drawn one at a time; a page asked twice at once is drawn once', async () => {
-  const sonuc = await s.sayfa.evaluate(async (pdf) => {
-    const H = (window as never as { __onizleme: any }).__onizleme;
-    // Two byte arrays of the same file: the caches are keyed by the array, so nothing is shared.
-    const birlikte = new Uint8Array(pdf);
-    const tek = new Uint8Array(pdf);
-    const istekler = [3, ...Array.from({ length: 8 }, (_, i) => i + 1), 3].map((n) => H.pageThumbnail(birlikte, n));
-    const hepsi: string[] = await Promise.all(istekler);
-    const sirayla: string[] = [];
-    for (let n = 1; n <= 8; n++) sirayla.push(await H.pageThumbnail(tek, n));
-    return { ayniIstek: istekler[0] === istekler[9], birlikte: hepsi.slice(1, 9), ucIki: hepsi[0] === hepsi[9], sirayla };
-  }, await sekizSayfa());
-  expect(sonuc.ayniIstek).toBe(true);
-  expect(sonuc.ucIki).toBe(true);
-  expect(new Set(sonuc.birlikte).size).toBe(8);
-  for (let i = 0; i < 8; i++) {
-    expect(sonuc.birlikte[i].startsWith('data:image/png;base64,')).toBe(true);
-    expect(sonuc.birlikte[i] === sonuc.sirayla[i], `page ${i + 1}`).toBe(true);
-  }
-  expect(s.hatalar).toEqual([]);
 });

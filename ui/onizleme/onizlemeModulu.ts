@@ -17,8 +17,6 @@ import { YAZI_TIPI_KLASORU } from '../fonts-vdp/standartYaziTipleri';
 import { iskeletKomutu } from '../shell/kopru/komutlar';
 import { iskeletBilgisi } from '../sources/iskeletBilgisi';
 import { LruOnbellek } from '../sources/lruOnbellek';
-import { CizimSirasi } from './cizimSirasi';
-import { pngVeriAdresi } from './pngKodlayici';
 import { IskeletBelgesi, SAYFA_PDF_EN_COK, type YuklemeGorevi } from './iskeletBelgesi';
 import {
   MUREKKEP_OLCUM_PX,
@@ -144,15 +142,7 @@ export function ortakBelgeyiKapat(bayt: Uint8Array): void {
 }
 
 const kucukResimOnbellegi = new LruOnbellek<Uint8Array, Map<number, string>>(8);
-
-// The renderer draws a page only in an animation frame, so thumbnails drawn strictly one after
-// another cost at least a frame each (about 17 ms, far more than a 220 px page takes to parse
-// and draw). A few renders of one document in flight share the frames, and the worker parses the
-// next pages while the page draws the last ones. They start in request order; the number is kept
-// small so that the frames in which they draw stay short.
-export const KUCUK_RESIM_AYNI_ANDA = 4;
-const kucukResimSirasi = new WeakMap<Uint8Array, CizimSirasi>();
-const cizilenKucukResimler = new WeakMap<Uint8Array, Map<number, Promise<string>>>();
+const kucukResimSirasi = new WeakMap<Uint8Array, Promise<unknown>>();
 
 export function cachedThumbnail(bayt: Uint8Array, sayfa: number): string | undefined {
   return kucukResimOnbellegi.get(bayt)?.get(sayfa);
@@ -196,7 +186,7 @@ async function kucukResimCiz(doc: OnizlemeBelgesi, sayfaNo: number, kutu?: Kutu)
     if (!ctx) throw new Error(ONIZLEME_ALANI_YOK);
     // No background fill: where the page draws nothing the thumbnail stays transparent.
     await sayfa.render({ canvas: tuval, canvasContext: ctx, viewport: gorunum, background: 'rgba(0,0,0,0)' }).promise;
-    return await pngVeriAdresi(tuval);
+    return tuval.toDataURL('image/png');
   } finally {
     tuval.width = 0;
     tuval.height = 0;
@@ -204,43 +194,21 @@ async function kucukResimCiz(doc: OnizlemeBelgesi, sayfaNo: number, kutu?: Kutu)
   }
 }
 
-/**
- * PNG data URL of a page (1-based), longer side 220 px, cached; a few renders per document at a
- * time, started in request order. A second request for a page being drawn shares its render.
- */
+/** PNG data URL of a page (1-based), longer side 220 px, cached; one render per document at a time. */
 export function pageThumbnail(bayt: Uint8Array, sayfa: number, kutu?: Kutu): Promise<string> {
   const hazir = cachedThumbnail(bayt, sayfa);
   if (hazir) return Promise.resolve(hazir);
-  let cizilen = cizilenKucukResimler.get(bayt);
-  const suren = cizilen?.get(sayfa);
-  if (suren) return suren;
-  let sira = kucukResimSirasi.get(bayt);
-  if (!sira) {
-    sira = new CizimSirasi(KUCUK_RESIM_AYNI_ANDA, (f) => queueMicrotask(f));
-    kucukResimSirasi.set(bayt, sira);
-  }
-  const bilet = sira.al(() => 0);
-  const is = bilet.hazir.then(async () => {
-    try {
+  const onceki = kucukResimSirasi.get(bayt) ?? Promise.resolve();
+  const is = onceki
+    .catch(() => undefined)
+    .then(async () => {
       const sonra = cachedThumbnail(bayt, sayfa);
       if (sonra) return sonra;
       const url = await kucukResimCiz(await sharedDocument(bayt), sayfa, kutu);
       cacheThumbnail(bayt, sayfa, url);
       return url;
-    } finally {
-      bilet.birak();
-    }
-  });
-  if (!cizilen) {
-    cizilen = new Map();
-    cizilenKucukResimler.set(bayt, cizilen);
-  }
-  const harita = cizilen;
-  harita.set(sayfa, is);
-  const bitti = () => {
-    if (harita.get(sayfa) === is) harita.delete(sayfa);
-  };
-  is.then(bitti, bitti);
+    });
+  kucukResimSirasi.set(bayt, is.catch(() => undefined));
   return is;
 }
 
