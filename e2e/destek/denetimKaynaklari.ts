@@ -82,6 +82,7 @@ export async function uzunKaynak(sayfa: number): Promise<Uint8Array> {
   const akis = d.context.register(d.context.stream(parca.join('\n')));
   for (let i = 0; i < sayfa; i++) {
     const p = d.addPage([100 * K, 100 * K]);
+    p.node.set(PDFName.of('TrimBox'), d.context.obj([0, 0, 100 * K, 100 * K]));
     p.node.set(PDFName.of('Contents'), akis);
   }
   return d.save({ useObjectStreams: false });

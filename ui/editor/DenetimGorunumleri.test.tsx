@@ -37,4 +37,19 @@ describe('the export dialog rows of the checks', () => {
     expect(sonra).toContain('Montaj ölçeği %150 → %133 yapıldı.');
     expect(sonra).toContain('>Geri al</button>');
   });
+
+  it('offers the blend option with its hint, and the transparency progress from 30 items, also for a sticker job', () => {
+    const karisim = { sayfalar: [], rgbKarisim: [2], tanimsiz: [] };
+    const h = html({ karisim });
+    expect(h).toContain('<strong>Saydamlık karışımını CMYK’ya sabitle</strong> — gölge çevresinde ton farklı kutu çıkmasın');
+    expect(h).toContain('1 sayfada saydamlık RGB’de karışıyor (sayfa 2).');
+    expect(h).toContain('Böyle bir sorun gördüysen aç.');
+    expect(html({ karisim, tercihler: { karisimCmyk: true } })).toContain('Açıkken saydamlık CMYK’da karışır');
+
+    const sticker = html({ sticker: true, overprint: op, karisim, saydamlikIlerlemesi: { biten: 12, toplam: 40 } });
+    expect(sticker).not.toContain('BEYAZ');
+    expect(sticker).toContain('Saydamlık karışımını CMYK’ya sabitle');
+    expect(sticker).toContain('Saydam resimler denetleniyor… (12 / 40 resim)');
+    expect(html({ saydamlikIlerlemesi: { biten: 3, toplam: 29 } })).not.toContain('denetleniyor');
+  });
 });

@@ -4,6 +4,7 @@
 import { Palette, ShieldCheck } from 'lucide-react';
 
 import type { SayfaYerlesimi } from '../export/kancalar';
+import { karisimAlaniMetni, karisimSorunuVar, type KarisimRaporu } from '../preflight/karisimAlani';
 import { OverprintBolumu, OverprintCerceveKatmani } from '../preflight/OverprintPanelleri';
 import { AyarBolumu } from './AyarDenetimleri';
 import { beyazOverprintMetni, type OverprintRaporu } from '../preflight/overprint';
@@ -56,7 +57,10 @@ export function DenetimKatmani({ d, yerlesimler, genislik, yukseklik }: { d: Den
   );
 }
 
+export type DenetimTercihi = 'karisimCmyk';
+
 export interface DenetimPencereSatirlari {
+  sticker?: boolean;
   overprint: OverprintRaporu | null;
   beyazKapali: boolean;
   onBeyazKapat(): void;
@@ -65,10 +69,58 @@ export interface DenetimPencereSatirlari {
   onOlcek(yuzde: number): void;
   onOlcekGeriAl(): void;
   mesgul?: boolean;
+  saydamlikIlerlemesi?: { biten: number; toplam: number } | null;
+  karisim?: KarisimRaporu;
+  tercihler?: Partial<Record<DenetimTercihi, boolean>>;
+  onTercih?(alan: DenetimTercihi, deger: boolean): void;
 }
 
-/** The export dialog's check rows: white overprint, unembedded and low-resolution images, the scale proposal, image format. */
+function Secenek({ acik, onDegis, baslik, ek }: { acik: boolean; onDegis: (v: boolean) => void; baslik: string; ek: string }) {
+  return (
+    <label className="disa-kutu">
+      <input type="checkbox" checked={acik} onChange={(e) => onDegis(e.currentTarget.checked)} />
+      <span>
+        <strong>{baslik}</strong>
+        {ek}
+      </span>
+    </label>
+  );
+}
+
+/** The blend row and the transparency scan's progress (also for sticker jobs); the transparency and font rows are the dialog's own. */
+function KarisimSatirlari(p: DenetimPencereSatirlari) {
+  const t = p.tercihler ?? {};
+  const ilerleme = p.saydamlikIlerlemesi;
+  return (
+    <>
+      {p.karisim && karisimSorunuVar(p.karisim) && (
+        <>
+          <Secenek acik={!!t.karisimCmyk} onDegis={(v) => p.onTercih?.('karisimCmyk', v)} baslik="Saydamlık karışımını CMYK’ya sabitle" ek=" — gölge çevresinde ton farklı kutu çıkmasın" />
+          <p className="hint">
+            {karisimAlaniMetni(p.karisim)}{' '}
+            {t.karisimCmyk
+              ? 'Açıkken saydamlık CMYK’da karışır; RGB’de karışan bir gölgenin tonu biraz değişebilir.'
+              : 'Saydamlığı düzleştiren RIP’te (eski PostScript yolu) gölgenin çevresi zeminden bir ton farklı kutu gibi basılabilir. Böyle bir sorun gördüysen aç.'}
+          </p>
+        </>
+      )}
+      {ilerleme && ilerleme.toplam >= 30 && (
+        <p className="hint" role="status">
+          Saydam resimler denetleniyor… ({tr(ilerleme.biten)} / {tr(ilerleme.toplam)} {p.sticker ? 'resim' : 'sayfa'})
+        </p>
+      )}
+    </>
+  );
+}
+
+/** The export dialog's check rows: white overprint, unembedded and low-resolution images, the scale proposal, image format, blend space. */
 export function DenetimPencereSatirlari(p: DenetimPencereSatirlari) {
+  if (p.sticker)
+    return (
+      <div className="disa-denetim">
+        <KarisimSatirlari {...p} />
+      </div>
+    );
   const r = p.resim;
   const beyaz = p.overprint && p.overprint.beyaz > 0 ? p.overprint.beyaz : 0;
   return (
@@ -119,6 +171,7 @@ export function DenetimPencereSatirlari(p: DenetimPencereSatirlari) {
         </div>
       )}
       {r?.bicim && <p className="disa-uyari uyari">{r.bicim}.</p>}
+      <KarisimSatirlari {...p} />
     </div>
   );
 }

@@ -78,6 +78,7 @@ import { KesimPaneliBagli } from './DenetciKesim';
 import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
 import { dosyaEkle, PDF_EKLENEMEDI, pdfSayfalariEkle, RESIM_EKLENEMEDI, type YeniKaynak } from './kaynakIslemleri';
 import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
+import { karisimSorunuVar } from '../preflight/karisimAlani';
 
 const IS_TURU_SIMGELERI: Readonly<Record<string, ReactNode>> = {
   kartvizit: <CreditCard size={22} aria-hidden="true" />,
@@ -295,6 +296,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   });
   const stickerIsi = etkin.isTipi === 'sticker';
   const denetim = useDenetimler({
+    isId: job.id,
     bytes: job.source.bytes,
     sayfaSayisi: job.source.pageCount,
     c: etkin,
@@ -327,8 +329,14 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     hizmetler: () => baskiDisaAktarimHizmetleri({ id: y.is.id, ad: y.is.name }, y.is.source.bytes),
     olcumleriBaslat: disaAktarimOlcumleriniBaslat,
     kisayol: active,
-    denetim: stickerIsi ? null : (
+    karisimSorunu: !!denetim.karisim && karisimSorunuVar(denetim.karisim),
+    denetim: (
       <DenetimPencereSatirlari
+        sticker={stickerIsi}
+        saydamlikIlerlemesi={denetim.saydamlikIlerlemesi}
+        karisim={denetim.karisim}
+        tercihler={tercihler}
+        onTercih={(alan, deger) => tercihDegistir({ [alan]: deger })}
         overprint={denetim.overprint}
         beyazKapali={!!etkin.beyazOverprintKapat}
         onBeyazKapat={() => denetim.duzeltme('beyazOverprint', true)}

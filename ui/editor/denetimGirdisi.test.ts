@@ -185,3 +185,4 @@ describe('showing a finding', () => {
     expect(sayfaAdi([4, 2], 2)).toBe('Sayfa 2');
   });
 });
+

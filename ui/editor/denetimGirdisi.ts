@@ -282,3 +282,4 @@ export function bulguyuGosterAdimi(
     konum: konum ?? satir.sayfalar[0],
   };
 }
+

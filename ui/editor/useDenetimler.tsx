@@ -24,7 +24,11 @@ import {
   kaynakKarisimVeYaziTaramasi,
   kaynakOverprintTaramasi,
   kaynakSaydamlikTaramasi,
+  kaynakYaziTipiTaramasi,
 } from '../sources/kaynakTaramalari';
+import type { KarisimRaporu } from '../preflight/karisimAlani';
+import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
+import { secilenYaziTipleri, type SecilenYaziTipi } from '../preflight/secilenYaziTipleri';
 import { stickerIsiMi } from './denetciKurallari';
 import {
   bulguHedefi,
@@ -48,6 +52,8 @@ import { RenkOlcumu, type RenkDurumu } from './renkOlcumu';
 type DenetimTercihleri = Pick<Tercihler, 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'pdfx4'>;
 
 export interface DenetimBaglantilari {
+  /** The job's id: chosen font files and their last message belong to it. */
+  isId: string;
   bytes: Uint8Array;
   sayfaSayisi: number;
   c: DuzenAyarlari;
@@ -91,12 +97,24 @@ export interface Denetimler {
   katman(yerlesimler: readonly SayfaYerlesimi[]): { cerceveler: ReturnType<typeof overprintCerceveleriniHesapla>; vurgular: ReturnType<typeof denetimVurgulari> };
   renk: RenkDurumu;
   renkleriOlc(): void;
+  /** The transparency and blend reports over the job's pages, and the transparency scan's progress while it runs. */
+  saydamlik: SaydamlikRaporu | undefined;
+  karisim: KarisimRaporu | undefined;
+  saydamlikIlerlemesi: { biten: number; toplam: number } | null;
 }
 
-export const kaynakTaramalari: ZincirTaramalari = {
+/** The job's chosen font files, the previous array kept while its files are the same (the chain keys on it). */
+function seciliListe(isId: string, onceki: SecilenYaziTipi[] | null): SecilenYaziTipi[] | null {
+  const l = secilenYaziTipleri(isId);
+  if (l.length === 0) return null;
+  return onceki && onceki.length === l.length && onceki.every((y, i) => y === l[i]) ? onceki : l;
+}
+
+export const kaynakTaramalari: ZincirTaramalari<SecilenYaziTipi[]> = {
   overprint: kaynakOverprintTaramasi,
   saydamlik: kaynakSaydamlikTaramasi,
   karisimVeYazi: kaynakKarisimVeYaziTaramasi,
+  yaziDosyasi: (bytes, dosyalar, s) => kaynakYaziTipiTaramasi(bytes, dosyalar, s),
   denetim: kaynakDenetimTaramasi,
 };
 
@@ -115,7 +133,7 @@ async function taramaBirak(): Promise<void> {
   if (kapi) await kapi;
 }
 
-export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalari = kaynakTaramalari): Denetimler {
+export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalari<SecilenYaziTipi[]> = kaynakTaramalari): Denetimler {
   const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak }));
   const [renkOlcumu] = useState(
     () =>
@@ -125,12 +143,16 @@ export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalar
       }),
   );
   const sticker = stickerIsiMi(b.c);
-  const { bytes, sayfaSayisi, aktif } = b;
+  const { bytes, sayfaSayisi, aktif, isId } = b;
+  // The export dialog adds chosen font files; every render reads the job's list again.
+  const secilenRef = useRef<SecilenYaziTipi[] | null>(null);
+  const secilen = seciliListe(isId, secilenRef.current);
+  secilenRef.current = secilen;
 
   useEffect(() => () => zincir.kapat(), [zincir]);
   useEffect(() => {
-    zincir.guncelle({ bytes, sayfaSayisi, aktif, sticker });
-  }, [zincir, bytes, sayfaSayisi, aktif, sticker]);
+    zincir.guncelle({ bytes, sayfaSayisi, aktif, sticker, secilenDosyalar: secilen });
+  }, [zincir, bytes, sayfaSayisi, aktif, sticker, secilen]);
   useEffect(() => {
     renkOlcumu.guncelle(bytes, b.c);
   }, [renkOlcumu, bytes, b.c]);
@@ -141,8 +163,8 @@ export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalar
   const sira = b.c.order;
   const { saydamUyum, karisimCmyk, yaziTipiGom, pdfx4 } = b.tercihler;
   const { girdi, taranan } = useMemo(
-    () => denetimGirdisiOlustur(anlik, { bytes, c: b.c, sira, tercihler: { saydamUyum, karisimCmyk, yaziTipiGom } }),
-    [anlik, bytes, b.c, sira, saydamUyum, karisimCmyk, yaziTipiGom],
+    () => denetimGirdisiOlustur(anlik, { bytes, c: b.c, sira, tercihler: { saydamUyum, karisimCmyk, yaziTipiGom }, secilenDosyalar: secilen }),
+    [anlik, bytes, b.c, sira, saydamUyum, karisimCmyk, yaziTipiGom, secilen],
   );
   const satirlar = useMemo(() => (sticker ? [] : denetimSatirlariOlustur(girdi)), [girdi, sticker]);
   const olculemeyen = useMemo(() => olculemeyenNotlari(girdi), [girdi]);
@@ -232,7 +254,12 @@ export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalar
     [cerceveler, overprint, kapali, panelAcik, gosterilen],
   );
 
+  const sy = anlik.saydamlik && anlik.saydamlik.bytes === bytes ? anlik.saydamlik : undefined;
+
   return {
+    saydamlik: girdi.saydamlik,
+    karisim: girdi.karisim,
+    saydamlikIlerlemesi: sy?.durum === 'taraniyor' ? { biten: sy.biten, toplam: sy.toplam } : null,
     anlik,
     panel,
     satirlar,

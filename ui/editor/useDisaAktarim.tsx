@@ -66,6 +66,8 @@ export interface DisaAktarimBaglami {
   sticker?: () => StickerDisaAktarimGirdisi;
   /** The dialog's rows fed by the editor's checks. */
   denetim?: ReactNode;
+  /** Whether the blend scan found a blending problem (the blend fix applies only then). */
+  karisimSorunu?: boolean;
   /** Called when the dialog closes (cancelled or exporting). */
   onKapandi?(): void;
 }
@@ -221,6 +223,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
           her,
           prova,
           ...(olcumler ? { rgb: olcumler.rgb } : {}),
+          ...(s.karisimSorunu !== undefined ? { karisimSorunu: s.karisimSorunu } : {}),
           baslangicNotlari: [...(s.etiketUyarilari ?? []), ...(s.yonOku ? [s.yonOku.metin] : [])],
           ...(s.sticker ? { sticker: s.sticker() } : {}),
         },
