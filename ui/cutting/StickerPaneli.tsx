@@ -735,6 +735,7 @@ export function StickerPaneli(p: StickerPaneliOzellikleri) {
               {yerlesen[secili] ? ` · ${sayiYaz(yerlesen[secili])} adet dizildi` : ''}
             </p>
             <ZeminSecimi
+              key={secili}
               resim={seciliResim}
               ayar={ayar}
               secim={seciliOge?.zemin}
