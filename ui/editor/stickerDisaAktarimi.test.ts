@@ -74,6 +74,8 @@ interface Ayar {
   prova?: number;
   makine?: boolean;
   iptal?: boolean;
+  /** The cutting room's services with one machine "Kesici" (DXF) whose hot folder takes the files. */
+  kesimOdasi?: boolean;
 }
 
 async function kur(a: Ayar = {}) {
@@ -119,6 +121,14 @@ async function kur(a: Ayar = {}) {
     dikkatIste: () => undefined,
     gorunur: () => false,
     birak: async () => undefined,
+    ...(a.kesimOdasi
+      ? {
+          kesim: {
+            makineler: () => [{ id: 'm1', ad: 'Kesici', bicim: 'dxf', girenKenar: 'alt' }],
+            gonder: async (_m: unknown, dosyalar: { ek: string; uzanti: string }[], taban: string) => dosyalar.map((f) => `${taban}_${f.ek}.${f.uzanti}`),
+          },
+        }
+      : {}),
   } as Partial<BaskiDisaAktarimHizmetleri> as BaskiDisaAktarimHizmetleri;
   const d: BaskiDisaAktarimDuzenleyicisi = {
     mesgul: vi.fn(),
@@ -197,6 +207,19 @@ describe('sticker export', () => {
     // The slug-over-the-job note stays out of the notes dialog.
     expect(k.cagri(k.d.notlariGoster)).toEqual([['Bir not.']]);
     expect(k.cagri(k.d.mesgul)).toEqual([true, false]);
+  });
+
+  test.each<[string, Record<string, unknown>, string, string[]]>([
+    ['the job’s machine', { makine: 'm1' }, ' Kesim dosyası Kesici klasörüne gönderildi: Etiketler_prova_kesim.dxf', []],
+    ['a machine this computer does not know', { makine: 'm9' }, '', ['Bir not.', 'Seçili kesim makinesi bu bilgisayarda yok (Ayarlar → Kesim makineleri); kesim dosyası gönderilmedi.']],
+  ])('sends the proof’s cut file to %s through the cutting room', async (_ad, kesim, son, notlar) => {
+    const k = await kur({ prova: 1, kesim, kesimOdasi: true });
+    await k.calistir();
+    const [toast] = k.cagri(k.d.bildir) as string[];
+    expect(toast.startsWith('3 sticker, 1 tabaka PDF hazır.')).toBe(true);
+    if (son) expect(toast.endsWith(son)).toBe(true);
+    else expect(toast).not.toContain('klasörüne');
+    if (notlar.length) expect(k.cagri(k.d.notlariGoster)).toEqual([notlar]);
   });
 
   test('a one-sheet proof holds only that sheet and its stickers', async () => {

@@ -20,6 +20,9 @@ import type { BaskiDisaAktarimDuzenleyicisi, BaskiDisaAktarimGirdisi, BaskiDisaA
 import { ciktiAmaciSecenekleri } from './ciktiAmaci';
 import { duzenDosyaAdi, isTabanAdi, provaDosyaAdi } from './disaAktarimPlani';
 import { sayiTr } from './disaAktarmaIlerlemesi';
+import { kesimGonderimIletisi, kesimMakinesineGonder, type KesimHazirligi } from './kesimAkislari';
+import { bicakSpotlari } from '../cutting/bicakIzi';
+import { makineGirenKenari } from '../imposition/kesimMakineleri';
 import type { YasakAlan } from './stickerGirdisi';
 
 export const STICKER_HAZIR_DEGIL = 'Sticker dizimi hazır değil.';
@@ -145,16 +148,16 @@ export async function stickerDisaAktar(
     if (boyutMetni) d.sonKayit(boyutMetni);
 
     const duzenYuzleri = buildSheetFaces(duzen);
+    const isaretler = (t: number) => {
+      const yuz = duzenYuzleri.find((y) => y.sheet === t && !y.back);
+      return yuz ? kesimDosyasiIsaretleri(duzen, yuz) : [];
+    };
     const kesimDosyalari = async (bicim: KesimBicimi): Promise<KesimCiktisi[]> => {
       if (bicim === 'pdf') {
         const cizgiler = await stickerBaskiPdfi(null, izler, sonuc, tabaka, { resim: false, cizgi: true, tabakalar, bicak });
         const pdf = await h.tabakaPdfiOlustur(cizgiler, duzen, null, null, g.kitaplik, [], () => undefined, { kesimDosyasi: true });
         return [{ ek: 'kesim', uzanti: 'pdf', bytes: pdf, tabakalar: tabakalar.map((t) => t + 1) }];
       }
-      const isaretler = (t: number) => {
-        const yuz = duzenYuzleri.find((y) => y.sheet === t && !y.back);
-        return yuz ? kesimDosyasiIsaretleri(duzen, yuz) : [];
-      };
       return stickerKesimDosyalari(izler, sonuc, tabaka, tabakalar, bicim, isaretler, bicak, girisKenari(g.c.girisYonu));
     };
 
@@ -173,7 +176,26 @@ export async function stickerDisaAktar(
         notlar.push(`Kesim dosyası kaydedilemedi: ${hata instanceof Error ? hata.message : String(hata)}`);
       }
     }
-    const makineMetni = s.makineyeGonder ? await s.makineyeGonder(g.prova > 0 ? `${taban}_prova` : taban, notlar, kesimDosyalari) : '';
+    const gonderimAdi = g.prova > 0 ? `${taban}_prova` : taban;
+    let makineMetni = '';
+    if (s.makineyeGonder) makineMetni = await s.makineyeGonder(gonderimAdi, notlar, kesimDosyalari);
+    else if (h.kesim) {
+      // The cutting room's own send: the machine in the job, its profile on this computer, its format.
+      const makineId = typeof (kesim as { makine?: unknown }).makine === 'string' ? ((kesim as { makine?: string }).makine as string) : undefined;
+      const hazirlik: KesimHazirligi = {
+        secim: { spot: bicakSpotlari(bicak), katman: [] },
+        ayriDosya: kesim.ayriDosya === true,
+        bicim: kesim.bicim === 'dxf' || kesim.bicim === 'plt' ? kesim.bicim : 'pdf',
+        ...(makineId ? { makineId, makine: h.kesim.makineler().find((m) => m.id === makineId) ?? null } : {}),
+      };
+      const makine = hazirlik.makine;
+      const uret = (bicim: KesimBicimi) =>
+        bicim === 'pdf' || !makine
+          ? kesimDosyalari(bicim)
+          : Promise.resolve(stickerKesimDosyalari(izler, sonuc, tabaka, tabakalar, bicim, isaretler, bicak, makineGirenKenari(makine)));
+      const adlar = await kesimMakinesineGonder(hazirlik, gonderimAdi, notlar, uret, h.kesim, (m) => d.asama(m));
+      makineMetni = kesimGonderimIletisi(hazirlik, adlar);
+    }
 
     const gomme = h.gommeIletisiMi;
     const gommeListesi = gomme ? [...new Set(notlar)].filter((n) => gomme(n)) : [];
