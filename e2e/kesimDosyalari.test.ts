@@ -33,6 +33,12 @@ import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
+/** Screenshots for a person to look at, when a folder is named. */
+const GORUNTU = process.env.VELMARQUIN_GORUNTU_KLASORU;
+async function goruntu(sayfa: Page, ad: string): Promise<void> {
+  if (GORUNTU) await sayfa.screenshot({ path: join(GORUNTU, `${ad}.png`) });
+}
+
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let klasor: string;
@@ -98,6 +104,7 @@ async function disaAktar(p: Page, hedef: string): Promise<string> {
   const onceki = (await bildirim.count()) ? await bildirim.textContent() : null;
   await p.keyboard.press('Control+e');
   await pencere(p).waitFor();
+  await goruntu(p, 'kesim-disa-aktar');
   await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
   await pencere(p).locator('button.primary').click();
   await expect.poll(async () => ((await bildirim.count()) ? await bildirim.textContent() : null), { timeout: 90_000 }).not.toBe(onceki);
@@ -130,6 +137,8 @@ describe('cut files', { timeout: 240_000 }, () => {
       await bolum(p).getByLabel('Kesim dosyası biçimi').selectOption('dxf');
       await bolum(p).getByLabel('Kesime gönder').selectOption({ label: 'Saga' });
       await expect.poll(() => bolum(p).textContent()).toContain(`DXF → ${sicak}`);
+      await bolum(p).scrollIntoViewIfNeeded();
+      await goruntu(p, 'kesim-paneli');
 
       const hedef = join(klasor, 'Etiket_duzen.pdf');
       const toast = await disaAktar(p, hedef);

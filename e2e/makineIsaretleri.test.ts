@@ -18,6 +18,12 @@ import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
+/** Screenshots for a person to look at, when a folder is named. */
+const GORUNTU = process.env.VELMARQUIN_GORUNTU_KLASORU;
+async function goruntu(sayfa: Page, ad: string): Promise<void> {
+  if (GORUNTU) await sayfa.screenshot({ path: join(GORUNTU, `${ad}.png`) });
+}
+
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let klasor: string;
@@ -151,6 +157,10 @@ describe('machine marks', { timeout: 240_000 }, () => {
       const cakisma = duzen(p).locator('.isaret-cakismasi');
       await cakisma.waitFor();
       expect(await cakisma.textContent()).toMatch(/^Eye mark/);
+      await cakisma.scrollIntoViewIfNeeded();
+      await goruntu(p, 'isaret-cakismasi');
+      await isaretBolumu(p).scrollIntoViewIfNeeded();
+      await goruntu(p, 'makine-isareti-paneli');
       const dugme = cakisma.getByRole('button', { name: /^Kenar payını .* yap/ }).first();
       await dugme.click();
       await expect.poll(() => cakisma.count()).toBe(0);
@@ -168,6 +178,8 @@ describe('machine marks', { timeout: 240_000 }, () => {
       await isaretBolumu(p).getByLabel('Makineye göre işaret').selectOption('summa');
       const hazir = duzen(p).locator('.hazir-eye-mark');
       await expect.poll(() => hazir.locator('strong').first().textContent(), { timeout: 60_000 }).toBe('Tabakada iki takım eye mark olacak.');
+      await hazir.scrollIntoViewIfNeeded();
+      await goruntu(p, 'hazir-eye-mark');
       await hazir.getByRole('button', { name: /Programın işaretlerini kaldır/ }).click();
       await expect.poll(() => hazir.count()).toBe(0);
       await expect.poll(() => isaretBolumu(p).getByLabel('Makineye göre işaret').inputValue()).toBe('');
