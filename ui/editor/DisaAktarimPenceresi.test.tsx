@@ -248,3 +248,24 @@ describe('the digital-press row', () => {
     expect(metin(ciz({ saydamlik: { rapor: null, acik: true, onAcik: hic } }))).not.toContain('Dijital baskı uyumu');
   });
 });
+
+describe('label rows of the export dialog', () => {
+  test('the mark conflict, the doubled printed marks and the cut-line panel named after the proof switch', () => {
+    const satirlar = { cakisma: 'Eye mark etiketin üstüne düşüyor (2 işaret). Kesim makinesi işareti yanlış okuyabilir.', hazir: { metin: 'Tabakada iki takım eye mark olacak. Son satır.', cift: true } };
+    const adlar: string[] = [];
+    const kesimPaneli = (ad: string) => {
+      adlar.push(ad);
+      return <p className="kesim-sinama">{ad}</p>;
+    };
+    const m = metin(ciz({ etiketSatirlari: satirlar, kesimPaneli }));
+    expect(m).toContain('Eye mark etiketin üstüne düşüyor (2 işaret). Kesim makinesi işareti yanlış okuyabilir. Vazgeçip önizlemenin altındaki Tek tıkla düzelt ile kenar payını büyüt.');
+    expect(m).toContain('Tabakada iki takım eye mark olacak. Son satır. Vazgeçip önizlemenin altından Programın işaretlerini kaldır ya da İkisi de kalsın seç.');
+    ciz({ kesimPaneli, prova: 1 });
+    expect(adlar).toEqual(['Kartvizit_duzen', 'Kartvizit_prova']);
+  });
+
+  test('a single printed set without doubling gives no choice; nothing without label rows', () => {
+    expect(metin(ciz({ etiketSatirlari: { hazir: { metin: 'Tabakaya 3 takım hazır eye mark basılacak. Son.', cift: false } } }))).not.toContain('Programın işaretlerini kaldır');
+    expect(metin(ciz())).not.toContain('Eye mark');
+  });
+});

@@ -63,7 +63,7 @@ import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { iskeletBilgisi } from '../sources/sayfaDeposu';
 import type { IsKaydi } from './isKaydi';
 import { kayitIslevleriOlustur } from './ciktiKaydi';
-import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, sayfaKayitHizmetleri } from './disaAktarimHizmetleri';
+import { baskiDisaAktarimHizmetleri, disaAktarimOlcumleriniBaslat, kesimAkisHizmetleri, sayfaKayitHizmetleri } from './disaAktarimHizmetleri';
 import { DisaAktarDugmesi } from './DisaAktarmaGorunumleri';
 import { useDisaAktarim } from './useDisaAktarim';
 import { useTercihler } from './useTercihler';
@@ -75,6 +75,7 @@ import { PdfDenetimiPaneli } from '../preflight/PdfDenetimiPaneli';
 import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanelleri';
 import { olcekSonucuPanelMetni } from './denetimGirdisi';
 import { KesimPaneliBagli } from './DenetciKesim';
+import { stickerMakineGonderimi } from './kesimAkislari';
 import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
 import { dosyaEkle, PDF_EKLENEMEDI, pdfSayfalariEkle, RESIM_EKLENEMEDI, type YeniKaynak } from './kaynakIslemleri';
 import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
@@ -318,7 +319,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     c: etkin,
     yuzler: stickerIsi ? stk.yuzler : yerlesim.yuzler,
     duzenHatasi: stickerIsi ? null : yerlesim.hata,
-    ...(stickerIsi ? { sticker: stk.disaAktarim } : {}),
+    ...(stickerIsi ? { sticker: () => ({ ...stk.disaAktarim(), makineyeGonder: stickerMakineGonderimi(y.etkin, kesimAkisHizmetleri) }) } : {}),
     kitaplik: y.varliklar.kitaplik,
     tercihler,
     tercihDegistir: (alan, deger) => tercihDegistir({ [alan]: deger }),

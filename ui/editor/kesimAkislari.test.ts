@@ -13,7 +13,7 @@ import { duzen } from '../imposition/tabakaSinama';
 import { baskiPdfiDisaAktar, type BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
 import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
-import { MAKINE_YOK_NOTU, kesimHazirla, okunamayanNotu, type KesimAkisHizmetleri } from './kesimAkislari';
+import { MAKINE_YOK_NOTU, kesimHazirla, okunamayanNotu, stickerMakineGonderimi, type KesimAkisHizmetleri } from './kesimAkislari';
 
 const yazi = new TextEncoder();
 const oku = (b: Uint8Array) => new TextDecoder().decode(b);
@@ -280,4 +280,18 @@ describe('cut files in the print export', () => {
     expect(k.toastlar[0]).toMatch(toast);
   });
 
+});
+
+describe('the sticker export to the machine', () => {
+  const uret = async (bicim: KesimBicimi) => [{ ek: 'kesim', uzanti: bicim, bytes: yazi.encode(bicim), tabakalar: [1] } as KesimCiktisi];
+  test.each<[string, Record<string, unknown> | undefined, KesimMakinesi[], string, string[]]>([
+    ['no machine: nothing', undefined, [SAGA], '', []],
+    ['the machine takes its own format', { makine: 'saga-1', bicim: 'pdf' }, [SAGA], 'Kesim dosyası Saga ICARO klasörüne gönderildi: Sticker_prova_kesim.dxf', []],
+    ['a machine not on this computer', { makine: 'saga-1' }, [], '', [MAKINE_YOK_NOTU]],
+  ])('%s', async (_ad, kesim, makineler, metin, notlar) => {
+    const n: string[] = [];
+    const gonder = stickerMakineGonderimi(etiketler(kesim), fakeKesim({ makineler }, []));
+    expect(await gonder('Sticker_prova', n, uret)).toBe(metin);
+    expect(n).toEqual(notlar);
+  });
 });

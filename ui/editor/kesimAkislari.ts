@@ -225,3 +225,23 @@ export function kesimGonderimIletisi(hazirlik: KesimHazirligi | undefined, adlar
 export function kesimAsamasi(bicim: KesimBicimi): string {
   return `Kesim dosyası (${kesimBicimiAdlari[bicim]}) hazırlanıyor…`;
 }
+
+/**
+ * The sticker export's sending to the job's machine: the nesting's cut files in the machine's
+ * format go to its hot folder; the machine sentence of the toast.
+ */
+export function stickerMakineGonderimi(c: DuzenAyarlari, h: KesimAkisHizmetleri, asama: (metin: string) => void = () => undefined) {
+  return async (taban: string, notlar: string[], uret: (bicim: KesimBicimi) => Promise<KesimCiktisi[]>): Promise<string> => {
+    const ayar = kesimAyari(c);
+    const makineId = typeof ayar?.makine === 'string' && ayar.makine ? ayar.makine : undefined;
+    if (!makineId) return '';
+    const hazirlik: KesimHazirligi = {
+      secim: { spot: [], katman: [] },
+      ayriDosya: false,
+      bicim: kesimBicimi(ayar),
+      makineId,
+      makine: h.makineler().find((m) => m.id === makineId) ?? null,
+    };
+    return kesimGonderimIletisi(hazirlik, await kesimMakinesineGonder(hazirlik, taban, notlar, uret, h, asama));
+  };
+}
