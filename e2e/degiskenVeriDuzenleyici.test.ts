@@ -39,7 +39,7 @@ const windows1254 = (s: string) => Uint8Array.from([...s].map((c) => CP1254[c] ?
 
 async function pdf(): Promise<Uint8Array> {
   const belge = await PDFDocument.create();
-  belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText('Kart', { x: 20, y: 40, size: 16 });
+  for (const yuz of ['Ön', 'Arka']) belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText(yuz === 'Ön' ? 'On' : 'Arka', { x: 20, y: 40, size: 16 });
   return belge.save();
 }
 
@@ -107,7 +107,7 @@ describe('the variable-data editor', () => {
       await aktarma.getByRole('cell', { name: 'Çağrı' }).waitFor();
       expect(await aktarma.getByLabel('Kodlama').inputValue()).toBe('windows-1254');
       expect(await aktarma.getByRole('columnheader').allTextContents()).toEqual(['#', 'Ad', 'Şehir', 'Kod']);
-      await aktarma.getByRole('radio', { name: 'Virgül' }).check();
+      await aktarma.getByRole('radio', { name: 'Virgül', exact: true }).check();
       await aktarma.getByText('Tek sütun görünüyor. Ayracı ya da kodlamayı değiştirmeyi dene.').waitFor();
       await aktarma.getByRole('radio', { name: 'Noktalı virgül' }).check();
       await aktarma.getByRole('cell', { name: 'Iğdır' }).waitFor();
@@ -116,6 +116,9 @@ describe('the variable-data editor', () => {
       await p.screenshot({ path: join(tmpdir(), 'vq-vdp-ice-aktarma.png') });
       await aktarma.getByRole('button', { name: 'İçe aktar' }).click();
       await veri.getByText('3 kayıt · 3 sütun ·').waitFor();
+      // The copies do not follow the rows by themselves; the link sets them.
+      await veri.getByRole('button', { name: 'Adedi 3 yap' }).click();
+      await duzen(p).locator('.vdp-sayfa-araclari').getByText('/ 3').waitFor();
 
       // Cells pasted outside any input open the dialog with the tab delimiter.
       await p.evaluate(() => {
@@ -124,7 +127,7 @@ describe('the variable-data editor', () => {
         document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
       });
       await aktarma.waitFor();
-      await expect.poll(() => aktarma.getByRole('radio', { name: 'Tab' }).isChecked()).toBe(true);
+      await expect.poll(() => aktarma.getByRole('radio', { name: 'Tab', exact: true }).isChecked()).toBe(true);
       await aktarma.getByRole('button', { name: 'İptal et' }).click();
       await aktarma.waitFor({ state: 'detached' });
 
@@ -217,6 +220,7 @@ describe('the variable-data editor', () => {
       expect(await tablo.getByLabel('3. kayıt Ad').inputValue()).toBe('Çağrı');
       await tablo.getByRole('button', { name: 'Tamam' }).click();
 
+      console.log('HATALAR', s.hatalar.map((h) => h.message), s.konsol.filter((m) => m.type() === 'error').map((m) => m.text() + ' ' + JSON.stringify(m.location())).slice(0, 5));
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

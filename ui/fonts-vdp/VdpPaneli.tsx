@@ -194,7 +194,6 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
 
       <AyarBolumu
         title="Adet"
-        open={false}
         explanation={
           p.katlama
             ? 'Her kitapçık bir kayıt: adet kadar kitapçık basılır, bir kitapçığın bütün sayfaları aynı kaydı (aynı numarayı) taşır. Numaralı kitapçık ve makbuz koçanı böyle dizilir.'
