@@ -43,13 +43,15 @@ async function pdf(): Promise<Uint8Array> {
   return belge.save();
 }
 
-/** A font with glyphs for printable ASCII only. */
+/** A font with (empty) glyphs for printable ASCII only. */
 function harfiEksikYaziTipi(): Uint8Array {
   const harita: [number, number][] = [];
   for (let k = 32; k < 127; k++) harita.push([k, 1]);
   const tablolar = temelTablolar().map(([ad, t]): [string, Uint8Array] =>
     ad === 'cmap' ? [ad, cmapTablosu([[3, 1, bicim4(harita)]])] : ad === 'maxp' ? [ad, maxpTablosu(4)] : [ad, t],
   );
+  // Short glyph offsets, all zero: every glyph is empty, and the font can be subset and embedded.
+  tablolar.splice(tablolar.findIndex(([ad]) => ad === 'maxp'), 0, ['loca', new Uint8Array(10)]);
   return sfntYaz(0x00010000, tablolar);
 }
 
@@ -190,7 +192,8 @@ describe('the variable-data editor', () => {
       await eksik.waitFor();
       expect(await eksik.textContent()).toMatch(/ğ.*\(2 kayıtta: 2, 3\)\. Boş basılırdı; dışa aktarım durur\./);
 
-      // A folder with two images of one name and a TIFF.
+      // A folder with two images of one name and a TIFF (the section opens by its title).
+      await veri.locator('summary', { hasText: 'Görseller' }).click();
       await dosyaSec(p, () => veri.getByRole('button', { name: 'Klasör ekle' }).click(), [gorseller]);
       const hatalar = veri.locator('.vdp-hatalar');
       await hatalar.waitFor();
@@ -220,7 +223,6 @@ describe('the variable-data editor', () => {
       expect(await tablo.getByLabel('3. kayıt Ad').inputValue()).toBe('Çağrı');
       await tablo.getByRole('button', { name: 'Tamam' }).click();
 
-      console.log('HATALAR', s.hatalar.map((h) => h.message), s.konsol.filter((m) => m.type() === 'error').map((m) => m.text() + ' ' + JSON.stringify(m.location())).slice(0, 5));
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
