@@ -39,17 +39,19 @@ const windows1254 = (s: string) => Uint8Array.from([...s].map((c) => CP1254[c] ?
 
 async function pdf(): Promise<Uint8Array> {
   const belge = await PDFDocument.create();
-  belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText('Kart', { x: 20, y: 40, size: 16 });
+  for (const yuz of ['Ön', 'Arka']) belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText(yuz === 'Ön' ? 'On' : 'Arka', { x: 20, y: 40, size: 16 });
   return belge.save();
 }
 
-/** A font with glyphs for printable ASCII only. */
+/** A font with (empty) glyphs for printable ASCII only. */
 function harfiEksikYaziTipi(): Uint8Array {
   const harita: [number, number][] = [];
   for (let k = 32; k < 127; k++) harita.push([k, 1]);
   const tablolar = temelTablolar().map(([ad, t]): [string, Uint8Array] =>
     ad === 'cmap' ? [ad, cmapTablosu([[3, 1, bicim4(harita)]])] : ad === 'maxp' ? [ad, maxpTablosu(4)] : [ad, t],
   );
+  // Short glyph offsets, all zero: every glyph is empty, and the font can be subset and embedded.
+  tablolar.splice(tablolar.findIndex(([ad]) => ad === 'maxp'), 0, ['loca', new Uint8Array(10)]);
   return sfntYaz(0x00010000, tablolar);
 }
 
@@ -107,7 +109,7 @@ describe('the variable-data editor', () => {
       await aktarma.getByRole('cell', { name: 'Çağrı' }).waitFor();
       expect(await aktarma.getByLabel('Kodlama').inputValue()).toBe('windows-1254');
       expect(await aktarma.getByRole('columnheader').allTextContents()).toEqual(['#', 'Ad', 'Şehir', 'Kod']);
-      await aktarma.getByRole('radio', { name: 'Virgül' }).check();
+      await aktarma.getByRole('radio', { name: 'Virgül', exact: true }).check();
       await aktarma.getByText('Tek sütun görünüyor. Ayracı ya da kodlamayı değiştirmeyi dene.').waitFor();
       await aktarma.getByRole('radio', { name: 'Noktalı virgül' }).check();
       await aktarma.getByRole('cell', { name: 'Iğdır' }).waitFor();
@@ -116,6 +118,9 @@ describe('the variable-data editor', () => {
       await p.screenshot({ path: join(tmpdir(), 'vq-vdp-ice-aktarma.png') });
       await aktarma.getByRole('button', { name: 'İçe aktar' }).click();
       await veri.getByText('3 kayıt · 3 sütun ·').waitFor();
+      // The copies do not follow the rows by themselves; the link sets them.
+      await veri.getByRole('button', { name: 'Adedi 3 yap' }).click();
+      await duzen(p).locator('.vdp-sayfa-araclari').getByText('/ 3').waitFor();
 
       // Cells pasted outside any input open the dialog with the tab delimiter.
       await p.evaluate(() => {
@@ -124,7 +129,7 @@ describe('the variable-data editor', () => {
         document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
       });
       await aktarma.waitFor();
-      await expect.poll(() => aktarma.getByRole('radio', { name: 'Tab' }).isChecked()).toBe(true);
+      await expect.poll(() => aktarma.getByRole('radio', { name: 'Tab', exact: true }).isChecked()).toBe(true);
       await aktarma.getByRole('button', { name: 'İptal et' }).click();
       await aktarma.waitFor({ state: 'detached' });
 
@@ -187,7 +192,8 @@ describe('the variable-data editor', () => {
       await eksik.waitFor();
       expect(await eksik.textContent()).toMatch(/ğ.*\(2 kayıtta: 2, 3\)\. Boş basılırdı; dışa aktarım durur\./);
 
-      // A folder with two images of one name and a TIFF.
+      // A folder with two images of one name and a TIFF (the section opens by its title).
+      await veri.locator('summary', { hasText: 'Görseller' }).click();
       await dosyaSec(p, () => veri.getByRole('button', { name: 'Klasör ekle' }).click(), [gorseller]);
       const hatalar = veri.locator('.vdp-hatalar');
       await hatalar.waitFor();

@@ -9,6 +9,7 @@ import { AcmaKapama, AyarBolumu } from '../editor/AyarDenetimleri';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { barkodGruplari, barkodTurleri, barkodTuru } from './barkodTurleri';
 import { CmykRenkSecici } from './CmykRenkSecici';
+import { OzelAlanAyarlari } from './OzelAlanAyarlari';
 import { kalipOzelTurleri, kayitDegerleri, ozelAlanEkle, ozelAlanTurleri, tumSutunlar, type OzelTur } from './ozelAlanlar';
 import { alaniBosYereKoy, alanKesimDisindaMi, alanRengi, alanTuruAdlari, kareSembolMu, yeniAlan, yeniAlanKalibi, yeniAlanSutunu, yeniKodAlaniSutunu, type AlanTuru, type VeriAlani } from './vdpAlan';
 import type { DegiskenVeriAyarlari } from './vdpAyari';
@@ -193,7 +194,6 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
 
       <AyarBolumu
         title="Adet"
-        open={false}
         explanation={
           p.katlama
             ? 'Her kitapçık bir kayıt: adet kadar kitapçık basılır, bir kitapçığın bütün sayfaları aynı kaydı (aynı numarayı) taşır. Numaralı kitapçık ve makbuz koçanı böyle dizilir.'
@@ -349,6 +349,8 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
             vdpDegistir={degistir}
             yaziTipiEkle={p.yaziTipiEkle}
             kayitGoster={(k) => secimDeposu.yaz({ kayit: k })}
+            sayfaSayisi={p.sayfaSayisi}
+            katlama={p.katlama}
           />
         </AyarBolumu>
       )}
@@ -501,6 +503,8 @@ interface AlanAyarlariOzellikleri {
   vdpDegistir: (vdp: DegiskenVeriAyarlari) => void;
   yaziTipiEkle: (dosya: File) => Promise<{ font: string } | { hata: string }>;
   kayitGoster: (kayit: number) => void;
+  sayfaSayisi: number;
+  katlama: boolean;
 }
 
 function Satir({ label, children }: { label: string; children: ReactNode }) {
@@ -512,7 +516,7 @@ function Satir({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster }: AlanAyarlariOzellikleri) {
+function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama }: AlanAyarlariOzellikleri) {
   const kalipKutusu = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
   const gorsel = alan.kind === 'image';
   const satirlar = Math.min(6, Math.max(2, alan.template.split('\n').length));
@@ -600,7 +604,16 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
         {bilinmeyen.length > 0 && (
           <p className="hint vdp-uyari">{`${bilinmeyen.slice(0, 3).join(', ')} veride bir sütun değil; olduğu gibi basılır. Sütun eklemek için yukarıdaki düğmeleri kullan.`}</p>
         )}
-        {kalipOzelTurleri(alan.template, vdp).length > 0 && <p className="hint">{`Özel alan: ${kalipOzelTurleri(alan.template, vdp).map((t) => ozelAlanTurleri.find((o) => o.tur === t)?.etiket).join(', ')}`}</p>}
+        {kalipOzelTurleri(alan.template, vdp).length > 0 && (
+          <OzelAlanAyarlari
+            turler={kalipOzelTurleri(alan.template, vdp)}
+            vdp={vdp}
+            degistir={vdpDegistir}
+            kayitSayisi={basilan}
+            sayfaSayisi={sayfaSayisi}
+            katlama={katlama}
+          />
+        )}
       </div>
       {alan.kind === 'text' && (
         <>
