@@ -226,7 +226,7 @@ describe('the canvas with many faces', { timeout: 240_000 }, () => {
       // "Tüm tabakalar" shows every face; choosing the back opens it.
       await duzen(p).getByRole('button', { name: 'Tüm tabakalar' }).click();
       await duzen(p).locator('.grid-mode').waitFor();
-      await duzen(p).getByRole('button', { name: /arka/i }).first().click();
+      await duzen(p).getByRole('list', { name: 'Tüm tabakalar' }).getByRole('listitem').nth(1).click();
       await duzen(p).getByRole('img', { name: 'Tabaka 1 arka önizlemesi' }).waitFor({ timeout: 60_000 });
 
       // The pages panel at 180 px: two columns make it 250 px, one column brings 180 back.
