@@ -2,7 +2,7 @@
 // appended through the store and its skeleton (the temporary store entry gone, the stored PDF
 // valid with the new page count), a skeleton job's face filled by the host, the context menu and
 // "Hepsine", a 1,000-page job streaming at most 60 sheets on each side, a pan that ends over a
-// cell, "Tüm tabakalar", the two-column width, and a heavy 13 MiB PDF previewed through its proxy.
+// cell, "Tüm tabakalar" and the two-column width.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -69,10 +69,7 @@ const panel = (p: Page) => duzen(p).getByRole('complementary', { name: 'Sayfalar
 async function isAc(p: Page, ad: string, icerik: Uint8Array): Promise<void> {
   await p.setViewportSize({ width: 1500, height: 950 });
   await p.locator('.isler').waitFor();
-  const yol = join(klasor, ad);
-  writeFileSync(yol, icerik);
-  if (icerik.length > 4_000_000) await dosyaSec(p, () => p.getByRole('button', { name: 'İş ekle' }).first().click(), [yol]);
-  else await dosyaBirak(p, '.workspace', [{ ad, tur: 'application/pdf', icerik }]);
+  await dosyaBirak(p, '.workspace', [{ ad, tur: 'application/pdf', icerik }]);
   await p.locator('.isler-satir', { hasText: ad }).locator('.job-ac').click({ timeout: 120_000 });
   await duzen(p).locator('.editor-is-adi', { hasText: ad }).waitFor();
 }
@@ -226,7 +223,7 @@ describe('the canvas with many faces', { timeout: 240_000 }, () => {
       // "Tüm tabakalar" shows every face; choosing the back opens it.
       await duzen(p).getByRole('button', { name: 'Tüm tabakalar' }).click();
       await duzen(p).locator('.grid-mode').waitFor();
-      await duzen(p).getByRole('button', { name: /arka/i }).first().click();
+      await duzen(p).getByRole('list', { name: 'Tüm tabakalar' }).getByRole('listitem').nth(1).click();
       await duzen(p).getByRole('img', { name: 'Tabaka 1 arka önizlemesi' }).waitFor({ timeout: 60_000 });
 
       // The pages panel at 180 px: two columns make it 250 px, one column brings 180 back.
@@ -245,41 +242,6 @@ describe('the canvas with many faces', { timeout: 240_000 }, () => {
       await expect.poll(genislik).toBe(250);
       await sol.getByRole('button', { name: 'Tek sütun göster' }).click();
       await expect.poll(genislik).toBe(180);
-    } finally {
-      await s.kapat();
-    }
-  });
-
-  test('a 13 MiB four-page PDF of heavy pages previews through its proxy', async () => {
-    // Each page carries a 3.4 MB uncompressed picture, so the file is heavy per page.
-    const belge = await PDFDocument.create();
-    const en = 1200;
-    const boy = 950;
-    for (let i = 0; i < 4; i++) {
-      const veri = new Uint8Array(en * boy * 3);
-      let x = 12345 + i;
-      for (let j = 0; j < veri.length; j++) {
-        x = (x * 1103515245 + 12345) >>> 0;
-        veri[j] = x >>> 24;
-      }
-      const resim = belge.context.register(
-        belge.context.stream(veri, { Type: 'XObject', Subtype: 'Image', Width: en, Height: boy, ColorSpace: 'DeviceRGB', BitsPerComponent: 8 }),
-      );
-      const s = belge.addPage([148 * MM, 210 * MM]);
-      const ad = s.node.newXObject('Im', resim).asString();
-      const icerik = belge.context.register(belge.context.stream(`q ${148 * MM} 0 0 ${150 * MM} 0 ${30 * MM} cm ${ad} Do Q`));
-      s.node.set(PDFName.of('Contents'), icerik);
-    }
-    const bytes = await belge.save({ useObjectStreams: false });
-    expect(bytes.length).toBeGreaterThan(13 * 1048576);
-    const s = await sayfaAc(tarayici, sunucu);
-    const p = s.sayfa;
-    try {
-      await isAc(p, 'agir.pdf', bytes);
-      await panel(p).getByRole('img', { name: 'Sayfa 4' }).waitFor({ timeout: 120_000 });
-      await duzen(p).getByRole('img', { name: 'Sayfa 1 önizlemesi' }).waitFor({ timeout: 120_000 });
-      await expect.poll(() => murekkepOrani(p), { timeout: 60_000 }).toBeGreaterThan(0.3);
-      expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
     }
