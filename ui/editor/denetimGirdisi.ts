@@ -14,11 +14,11 @@ import {
   type DenetimKimligi,
   type DenetimSatiri,
   type OlcekKipi,
+  type PanelDurumu,
 } from '../preflight/denetimListesi';
 import { kilCizgiRaporunuSirayaUyarla, zenginSiyahRaporunuSirayaUyarla } from '../preflight/icerikYorumlayicisi';
 import { karisimRaporunuSirayaUyarla } from '../preflight/karisimAlani';
 import { overprintRaporunuSirayaUyarla } from '../preflight/overprint';
-import type { PanelDurumu } from '../preflight/PdfDenetimiPaneli';
 import {
   cozunurlukSiniriMetni,
   dusukCozunurlukMetni,

@@ -15,10 +15,9 @@ import {
 } from './denetimListesi';
 import './denetim.css';
 
-export type PanelDurumu =
-  | { durum: 'yok'; neden: string }
-  | { durum: 'taraniyor'; biten?: number; toplam?: number }
-  | { durum: 'hazir' };
+import type { PanelDurumu } from './denetimListesi';
+
+export type { PanelDurumu };
 
 export interface PdfDenetimiPaneliOzellikleri {
   durum: PanelDurumu;

@@ -46,6 +46,12 @@ export type DenetimKimligi =
 export type DenetimDurumu = 'hata' | 'uyari' | 'iyi';
 export type DuzeltmeTuru = 'yaziTipiGom' | 'saydamUyum' | 'karisimCmyk' | 'beyazOverprint';
 
+/** Where the check panel stands: no check for this job (and why), scanning, or its rows ready. */
+export type PanelDurumu =
+  | { durum: 'yok'; neden: string }
+  | { durum: 'taraniyor'; biten?: number; toplam?: number }
+  | { durum: 'hazir' };
+
 export interface DenetimSatiri {
   kimlik: DenetimKimligi;
   durum: DenetimDurumu;
