@@ -138,8 +138,11 @@ describe('a sticker job', { timeout: 240_000 }, () => {
       const pencere = p.getByRole('dialog', { name: 'PDF dışa aktar' });
       await pencere.waitFor();
       await pencere.locator('button.primary').click();
-      const bildirim = duzen(p).locator('.toast[role="status"]');
-      await expect.poll(() => bildirim.textContent(), { timeout: 90_000 }).toMatch(/^\d+ sticker, 1 tabaka PDF hazır\./);
+      // The stickers are RGB pictures, so the saved file comes with the PDF/X-4 note about RGB.
+      const notlar = p.getByRole('dialog', { name: 'Kayıt notları' });
+      await notlar.waitFor({ timeout: 90_000 });
+      expect(await notlar.textContent()).toContain("Kaynak PDF'te RGB renkli öğe var");
+      await notlar.getByRole('button', { name: 'Tamam' }).click();
       expect((await sunucu.gosterilenDiyaloglar()).at(-1)?.onerilenAd).toBe('daire ve 1 resim_duzen.pdf');
       const pdf = await PDFDocument.load(readFileSync(hedef));
       expect(pdf.getPageCount()).toBe(1);
