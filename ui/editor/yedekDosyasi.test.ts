@@ -75,6 +75,29 @@ describe('reading a backup', () => {
     }
   });
 
+  it('decodes a long string cut into steps anywhere, with and without padding', async () => {
+    for (const boy of [997, 998, 999]) {
+      const b = new Uint8Array(boy).map((_, i) => (i * 131 + 7) % 256);
+      const metin = yedekYaz(icerik({ isler: [is('a', b)] })).join('');
+      for (const parca of [1, 2, 3, 5, 7, 4096]) {
+        const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 8, dilim: 11, parca })).isler());
+        expect((isler[0]?.source as { bytes: Uint8Array }).bytes).toEqual(b);
+      }
+    }
+  });
+
+  it('refuses a long string with a character that is no base64 in any step', async () => {
+    const metin = yedekYaz(icerik({ isler: [is('a', new Uint8Array(300).fill(200))] })).join('');
+    const yer = metin.indexOf('"$b64":"') + 8;
+    for (const [kac, bozuk] of [[0, '*'], [201, ' '], [398, '='], [399, '-']] as const) {
+      const b = metin.slice(0, yer + kac) + bozuk + metin.slice(yer + kac + 1);
+      for (const parca of [3, 5, 4096]) {
+        const isler = await hepsi((await yedekOku(dosya(b), { uzunDize: 8, parca })).isler());
+        expect(isler).toEqual([null]);
+      }
+    }
+  });
+
   it('counts a job without its PDF or with broken base64 as unreadable, and reads the others', async () => {
     const metin = yedekYaz(icerik({ isler: [is('a'), is('b', new Uint8Array([9])), { id: 'c', name: 'c', source: { bytes: { $b64: 'A*==' } } }] })).join('');
     for (const uzunDize of [1_000_000, 3]) {

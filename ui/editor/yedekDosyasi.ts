@@ -13,11 +13,11 @@ export const YEDEK_YENI_SURUM = 'Bu yedek programın daha yeni bir sürümüyle 
 const MIB = 1024 * 1024;
 
 export interface YedekSinirlari {
-  /** Bytes read per step of the scan. */
+  /** The most bytes the scan walks per step (the file's stream may hand out fewer). */
   dilim: number;
   /** A string longer than this (opening to closing quote) is decoded on its own. */
   uzunDize: number;
-  /** Base64 characters decoded per step (a multiple of 4). */
+  /** The most base64 characters decoded per step (any number: a quad cut at a step's end waits). */
   parca: number;
   /** The largest text parsed as one JSON value. */
   metinSiniri: number;
@@ -119,32 +119,22 @@ async function dilimOku(dosya: Blob, bas: number, son: number): Promise<Uint8Arr
 }
 
 /**
- * The bytes from `bas` to `son` in consecutive pieces of `boyut` bytes (the last may be shorter).
- * Read through the file's stream: reading a large slice of a file whole is much slower in some
- * engines than streaming it. A piece is handed out only until the next one is asked for.
+ * The bytes from `bas` to `son` in consecutive pieces of at most `boyut` bytes, in order. Read
+ * through the file's stream: reading a large slice of a file whole is much slower in some engines
+ * than streaming it. The pieces are views of the stream's own chunks, not copies: copying them into
+ * a buffer of our own cost as much as the reading itself on a large file, most of it in touching
+ * the buffer's fresh memory. A piece is valid only until the next one is asked for.
  */
 async function* parcaParcaOku(dosya: Blob, bas: number, son: number, boyut: number): AsyncGenerator<Uint8Array> {
   if (son <= bas) return;
   const okuyucu = dosya.slice(bas, son).stream().getReader();
-  const tampon = new Uint8Array(Math.min(boyut, son - bas));
-  let dolu = 0;
   try {
     for (;;) {
       const { done, value } = await okuyucu.read();
       if (done) break;
-      let i = 0;
-      while (i < value.length) {
-        const n = Math.min(tampon.length - dolu, value.length - i);
-        tampon.set(value.subarray(i, i + n), dolu);
-        dolu += n;
-        i += n;
-        if (dolu === tampon.length) {
-          yield tampon;
-          dolu = 0;
-        }
-      }
+      if (value.length <= boyut) yield value;
+      else for (let i = 0; i < value.length; i += boyut) yield value.subarray(i, i + boyut);
     }
-    if (dolu > 0) yield tampon.subarray(0, dolu);
   } finally {
     okuyucu.releaseLock();
   }
@@ -378,15 +368,33 @@ async function uzunB64Coz(dosya: Blob, [bas, son]: Aralik, s: YedekSinirlari): P
   const boyut = (uzunluk / 4) * 3 - dolgu;
   if (boyut > s.baytSiniri) throw new YedekHatasi(YEDEK_OKUNAMADI);
   const sonuc = new Uint8Array(boyut);
-  const parca = Math.max(4, s.parca - (s.parca % 4));
+  // The stream's pieces end anywhere: the 1 to 3 characters of a quad cut at a piece's end wait
+  // in `yarim` for the rest.
+  const yarim = new Uint8Array(4);
+  let yarimda = 0;
   let yer = 0;
   let k = ilk;
-  for await (const metin of parcaParcaOku(dosya, ilk, son - 1, parca)) {
+  for await (const metin of parcaParcaOku(dosya, ilk, son - 1, Math.max(4, s.parca))) {
     k += metin.length;
+    const sonParca = k === son - 1;
+    let j = 0;
+    if (yarimda > 0) {
+      j = Math.min(4 - yarimda, metin.length);
+      yarim.set(metin.subarray(0, j), yarimda);
+      yarimda += j;
+      if (yarimda < 4) continue;
+      yarimda = 0;
+      yer = b64ParcasiCoz(yarim, sonuc, yer, sonParca && j === metin.length);
+    }
+    const tam = j + ((metin.length - j) & ~3);
+    if (tam > j) yer = b64ParcasiCoz(metin.subarray(j, tam), sonuc, yer, sonParca && tam === metin.length);
+    if (tam < metin.length) {
+      yarim.set(metin.subarray(tam), 0);
+      yarimda = metin.length - tam;
+    }
     if (yer > boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
-    yer = b64ParcasiCoz(metin, sonuc, yer, k === son - 1);
   }
-  if (yer !== boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
+  if (yarimda !== 0 || yer !== boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
   return sonuc;
 }
 
