@@ -40,10 +40,19 @@ try {
       if (s.boyut !== mib * MIB) throw new Error(`job read back with ${s.boyut} bytes`);
       if (!enIyi || s.sure < enIyi.sure) enIyi = s;
     }
+    let taban = null;
+    for (let i = 0; i < tekrar; i++) {
+      const s = JSON.parse(calis([], ['taban', yedek, String(mib * MIB)]).find((x) => x.startsWith('{')));
+      if (!taban || s.sure < taban.sure) taban = s;
+    }
     const sinir = 2 * mib * MIB + 64 * MIB;
     console.log(`base64 -d: ${anchor.toFixed(0)} ms`);
     console.log(`yedekOku:  ${enIyi.sure.toFixed(0)} ms (${(enIyi.sure / anchor).toFixed(2)}× base64 -d, target ≤ 3×)`);
     console.log(`  of which the scan: ${enIyi.tarama.toFixed(0)} ms`);
+    console.log(
+      `floor: one stream pass ${taban.okuma.toFixed(0)} ms + writing the job's fresh bytes once: ` +
+        `${taban.sure.toFixed(0)} ms (${(taban.sure / anchor).toFixed(2)}× base64 -d)`,
+    );
     console.log(`peak RSS:  ${(enIyi.tepe / MIB).toFixed(0)} MiB (target ≤ ${(sinir / MIB).toFixed(0)} MiB)`);
   });
 } finally {

@@ -3,6 +3,8 @@
 //     pseudo-random bytes, and the same base64 text alone for `base64 -d`.
 //   oku <backup>: reads the backup as the restore does (one job at a time) and prints a JSON line
 //     with the time, the job's size and the peak resident memory.
+//   taban <backup> <bytes>: the floor under any reader in this engine: one pass over the file's
+//     stream doing nothing, then <bytes> of fresh memory written once (the job's byte array).
 
 import { closeSync, openAsBlob, openSync, writeSync } from 'node:fs';
 
@@ -68,6 +70,22 @@ async function oku(yedek: string): Promise<void> {
   console.log(JSON.stringify({ sure, tarama, boyut, tepe: Math.max(tepe, maxRss) }));
 }
 
+async function taban(yedek: string, bayt: number): Promise<void> {
+  const basla = performance.now();
+  const okuyucu = (await openAsBlob(yedek)).stream().getReader();
+  let n = 0;
+  for (;;) {
+    const { done, value } = await okuyucu.read();
+    if (done) break;
+    n += value.length;
+  }
+  const okuma = performance.now() - basla;
+  const dizi = new Uint8Array(bayt);
+  for (let i = 0; i < dizi.length; i += 4096) dizi[i] = n & 255;
+  console.log(JSON.stringify({ okuma, sure: performance.now() - basla }));
+}
+
 const [kip, a, b, c] = process.argv.slice(2);
 if (kip === 'yaz') yaz(a, b, Number(c));
+else if (kip === 'taban') await taban(a, Number(b));
 else await oku(a);
