@@ -19,6 +19,9 @@ import { sembolIscisiGirisi, type BarkodIsIletisi } from '../ui/fonts-vdp/sembol
 
 let yanitlar = 0;
 let mesgul = 0;
+// Busy time of each reply by its place in its worker's sequence (1st batch, 2nd, …): the curve
+// shows how long a fresh worker runs before its copy of the encoder is compiled for speed.
+const siradaki: number[][] = [];
 const hatalar: string[] = [];
 
 function isciYap(dosya: string): () => SembolIscisi {
@@ -34,6 +37,7 @@ function isciYap(dosya: string): () => SembolIscisi {
     w.on('message', (m) => {
       yanitlar++;
       mesgul += m.mesgul ?? 0;
+      if (typeof m.sira === 'number') (siradaki[m.sira] ??= []).push(m.mesgul / BARKOD_PARTI_BOYU);
       b.onmessage?.({ data: m });
     });
     w.on('error', (e) => {
@@ -68,7 +72,11 @@ async function ana(): Promise<void> {
   );
   const havuzMs = performance.now() - bas;
   if (hedef.size !== n) throw new Error(`${hedef.size} / ${n} barkod`);
-  console.log(JSON.stringify({ n, islemci, isci, yanitlar, hatalar, isciMesgulMs: Math.round(mesgul), dikdortgen, tekMs: Math.round(tekMs), havuzMs: Math.round(havuzMs) }));
+  // Median ms a barcode over the workers' 1st, 2nd–5th, 6th–20th and later batches.
+  const ortanca = (a: number[]) => (a.length ? [...a].sort((x, y) => x - y)[a.length >> 1] : NaN);
+  const dilim = (a: number, b: number) => Number(ortanca(siradaki.slice(a, b).flat()).toFixed(3));
+  const isciEgrisi = { ilk: dilim(0, 1), '2-5': dilim(1, 5), '6-20': dilim(5, 20), sonra: dilim(20, siradaki.length) };
+  console.log(JSON.stringify({ n, islemci, isci, yanitlar, hatalar, isciMesgulMs: Math.round(mesgul), dikdortgen, tekMs: Math.round(tekMs), havuzMs: Math.round(havuzMs), isciEgrisi }));
 }
 
 if (isMainThread) {
@@ -80,8 +88,12 @@ if (isMainThread) {
     },
   );
 } else {
+  let sira = 0;
   parentPort!.on('message', (m: BarkodIsIletisi) => {
     const bas = performance.now();
-    void sembolIscisiGirisi(m, (ileti, aktar) => parentPort!.postMessage({ ...ileti, mesgul: performance.now() - bas }, aktar as never));
+    const buSira = sira++;
+    void sembolIscisiGirisi(m, (ileti, aktar) =>
+      parentPort!.postMessage({ ...ileti, mesgul: performance.now() - bas, sira: buSira }, aktar as never),
+    );
   });
 }
