@@ -7,6 +7,7 @@ import {
   agirlikliKaplama,
   kaplamaCiftleri,
   kaplamaSeviyesi,
+  karelerisizCiz,
   kucukResimOlcegi,
   murekkepKaplamasi,
   murekkepKutusu,
@@ -120,5 +121,45 @@ describe('face scale and ink measures', () => {
     });
     expect(agirlikliKaplama([])).toEqual(SIFIR_KAPLAMA);
     expect(kaplamaCiftleri([[1, 0], [0, 2], [2, 1], [3, -1]])).toEqual([[2, 1]]);
+  });
+});
+
+describe('thumbnail draws without animation frames', () => {
+  it('turns the render task off frames and continues each slice in a task of its own', async () => {
+    const ic = { _useRequestAnimationFrame: true };
+    const gorev: { _internalRenderTask: typeof ic; onContinue?: unknown } = { _internalRenderTask: ic };
+    karelerisizCiz(gorev);
+    expect(ic._useRequestAnimationFrame).toBe(false);
+    const sira: string[] = [];
+    const bitti = new Promise<void>((coz) => {
+      (gorev.onContinue as (devam: () => void) => void)(() => {
+        sira.push('devam');
+        coz();
+      });
+    });
+    // Not called on the spot, nor before promise reactions queued after it.
+    sira.push('sonra');
+    await Promise.resolve();
+    sira.push('mikro');
+    await bitti;
+    expect(sira).toEqual(['sonra', 'mikro', 'devam']);
+  });
+
+  it('leaves a task without the frame switch to its frames, still continuing it', async () => {
+    const gorev: { onContinue?: unknown } = {};
+    karelerisizCiz(gorev);
+    await new Promise<void>((coz) => (gorev.onContinue as (devam: () => void) => void)(coz));
+    const garip = { _internalRenderTask: { _useRequestAnimationFrame: 'evet' }, onContinue: undefined as unknown };
+    karelerisizCiz(garip);
+    expect(garip._internalRenderTask._useRequestAnimationFrame).toBe('evet');
+  });
+
+  it('continues several waiting slices in the order they were handed in', async () => {
+    const sira: number[] = [];
+    const gorev: { onContinue?: unknown } = {};
+    karelerisizCiz(gorev);
+    const devam = gorev.onContinue as (f: () => void) => void;
+    await Promise.all([1, 2, 3].map((n) => new Promise<void>((coz) => devam(() => (sira.push(n), coz())))));
+    expect(sira).toEqual([1, 2, 3]);
   });
 });

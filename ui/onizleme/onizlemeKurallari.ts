@@ -1,5 +1,5 @@
-// The renderer-free rules of the previews: thumbnail scale, the coverage level, and the cache of
-// shared open documents.
+// The renderer-free rules of the previews: thumbnail scale and pacing, the coverage level, and the
+// cache of shared open documents.
 
 import { LruOnbellek } from '../sources/lruOnbellek';
 
@@ -11,6 +11,40 @@ export const PREVIEW_MAX_PIXELS = 16_000_000;
 export const PROXY_DETAIL = 2200;
 /** Folder of the renderer's decoders, beside the page. */
 export const WASM_KLASORU = 'pdfjs-wasm/';
+
+let siraKanali: { kanal: MessageChannel; bekleyen: (() => void)[] } | null = null;
+
+/** Calls `f` in a task of its own, after whatever the event loop has waiting (input included). */
+export function sirayaBirak(f: () => void): void {
+  if (typeof MessageChannel === 'undefined') {
+    setTimeout(f, 0);
+    return;
+  }
+  if (!siraKanali) {
+    const kanal = new MessageChannel();
+    const bekleyen: (() => void)[] = [];
+    kanal.port1.onmessage = () => bekleyen.shift()?.();
+    // Outside a page (tests) an open port would keep the process alive.
+    (kanal.port1 as { unref?: () => void }).unref?.();
+    siraKanali = { kanal, bekleyen };
+  }
+  siraKanali.bekleyen.push(f);
+  siraKanali.kanal.port2.postMessage(null);
+}
+
+/**
+ * A thumbnail's canvas is never on screen while it is drawn, yet the renderer draws each slice of
+ * a page only in the next animation frame: at least one frame a page, and none at all while the
+ * window is hidden. This lets the render go on without waiting for frames; between its slices the
+ * event loop still gets a turn. The drawing itself is the same. (The frame switch is the
+ * renderer's own field of its render task; should it ever be missing, frames pace the render as
+ * before.)
+ */
+export function karelerisizCiz(gorev: { onContinue?: unknown }): void {
+  const ic = (gorev as unknown as { _internalRenderTask?: { _useRequestAnimationFrame?: unknown } })._internalRenderTask;
+  if (ic && typeof ic._useRequestAnimationFrame === 'boolean') ic._useRequestAnimationFrame = false;
+  gorev.onContinue = (devam: () => void) => sirayaBirak(devam);
+}
 
 /** The scale that gives a page of w × h points a longer side of 220 px (small pages grow too). */
 export function kucukResimOlcegi(w: number, h: number): number {

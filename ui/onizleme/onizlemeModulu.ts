@@ -9,7 +9,6 @@ import {
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
   type PDFPageProxy,
-  type RenderTask,
 } from 'pdfjs-dist';
 import PDF_ISCISI_KAYNAGI from 'pdfjs-dist/build/pdf.worker.min.mjs?raw';
 import { PDFDocument } from 'pdf-lib';
@@ -28,6 +27,7 @@ import {
   WASM_KLASORU,
   agirlikliKaplama,
   kaplamaCiftleri,
+  karelerisizCiz,
   kucukResimOlcegi,
   murekkepKaplamasi,
   murekkepKutusu,
@@ -172,40 +172,6 @@ export function medyaGorunumu(sayfa: PDFPageProxy, kutu: Kutu | undefined, olcek
     rotation: number;
   }) => typeof kendi;
   return new Gorunum({ viewBox: [...kutu], userUnit: kendi.userUnit, scale: olcek, rotation: donus });
-}
-
-let siraKanali: { kanal: MessageChannel; bekleyen: (() => void)[] } | null = null;
-
-/** Calls `f` in a task of its own, after whatever the event loop has waiting (input included). */
-function sirayaBirak(f: () => void): void {
-  if (typeof MessageChannel === 'undefined') {
-    setTimeout(f, 0);
-    return;
-  }
-  if (!siraKanali) {
-    const kanal = new MessageChannel();
-    const bekleyen: (() => void)[] = [];
-    kanal.port1.onmessage = () => bekleyen.shift()?.();
-    // Outside a page (tests) an open port would keep the process alive.
-    (kanal.port1 as { unref?: () => void }).unref?.();
-    siraKanali = { kanal, bekleyen };
-  }
-  siraKanali.bekleyen.push(f);
-  siraKanali.kanal.port2.postMessage(null);
-}
-
-/**
- * A thumbnail's canvas is never on screen while it is drawn, yet the renderer draws each slice of
- * a page only in the next animation frame: at least one frame a page, and none at all while the
- * window is hidden. This lets the render go on without waiting for frames; between its slices the
- * event loop still gets a turn. The drawing itself is the same. (The frame switch is the
- * renderer's own field of its render task; should it ever be missing, frames pace the render as
- * before.)
- */
-function karelerisizCiz(gorev: RenderTask): void {
-  const ic = (gorev as unknown as { _internalRenderTask?: { _useRequestAnimationFrame?: unknown } })._internalRenderTask;
-  if (ic && typeof ic._useRequestAnimationFrame === 'boolean') ic._useRequestAnimationFrame = false;
-  gorev.onContinue = (devam: () => void) => sirayaBirak(devam);
 }
 
 async function kucukResimCiz(doc: OnizlemeBelgesi, sayfaNo: number, kutu?: Kutu): Promise<string> {
