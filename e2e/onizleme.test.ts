@@ -1,6 +1,7 @@
 // Thumbnails of added jobs drawn by the page's renderer against the loopback test host: every
 // dropped PDF gets one, it matches what poppler draws of the same page, a CCITT G4 scan is not
-// blank (the JBIG2/CCITT decoder is served under the content policy), and nothing leaves the host.
+// blank (the JBIG2/CCITT decoder is served under the content policy), nothing leaves the host, and
+// a window that gets no animation frames (hidden) still gets its thumbnails.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -167,6 +168,32 @@ describe('thumbnails', () => {
       const koken = new URL(sunucu.koken).origin;
       const disari = s.istekler.map((r) => r.url()).filter((u) => !u.startsWith(koken) && !/^(data|blob):/.test(u));
       expect(disari).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('a window that gets no animation frames (hidden) still draws the thumbnails', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    try {
+      await s.sayfa.locator('.isler').waitFor();
+      // A hidden or minimised window gets no animation frames at all.
+      await s.sayfa.evaluate(() => {
+        window.requestAnimationFrame = () => 0;
+      });
+      const dosyalar = [
+        { ad: 'gizli-bir.pdf', tur: PDF, icerik: await renkliPdf('BIR', 595, 842) },
+        { ad: 'gizli-iki.pdf', tur: PDF, icerik: await renkliPdf('IKI', 842, 595) },
+      ];
+      await dosyaBirak(s.sayfa, '.workspace', dosyalar);
+      await s.sayfa.getByRole('button', { name: 'Ayrı işler ekle' }).click();
+      for (const d of dosyalar) {
+        const img = s.sayfa.locator('.isler-satir', { hasText: d.ad }).locator('.job-thumb img');
+        await img.waitFor({ timeout: 60_000 });
+        const k = await karsilastir(s.sayfa, (await img.getAttribute('src'))!, pdftoppmPng(d.icerik, d.ad.replace('.pdf', '')));
+        expect(k.fark).toBeLessThan(12);
+      }
+      expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
     }
