@@ -71,6 +71,11 @@ function oflMetni(ornekOfl: string, yaziDosyasi: string): string {
   const f = fontkit.create(readFileSync(yaziDosyasi));
   const telif = (f.copyright ?? '').trim();
   const aciklama = ((f as unknown as { getName(k: string): string | null }).getName('license') ?? '').trim();
+  // Some fonts carry the whole licence in name ID 13, copyright line included.
+  if (/SIL OPEN FONT LICENSE/i.test(aciklama)) {
+    const tam = aciklama.replace(/\r\n?/g, '\n');
+    return tam.includes(telif) ? tam : `${telif}\n\n${tam}`;
+  }
   const lisans = ornekOfl.slice(ornekOfl.indexOf('-----'));
   const giris = aciklama || ornekOfl.slice(ornekOfl.indexOf('This Font Software is licensed'), ornekOfl.indexOf('-----')).trim();
   return `${telif}\n\n${giris}\n\n\n${lisans}`;

@@ -43,5 +43,7 @@ describe('the variable-data font files', () => {
       expect(yuklenenLisansEngeli(os2!.surum, os2!.fsType, os2!.boy), d.yol).toBeNull();
       expect(k.lisanslar.get(d.lisans), d.yol).toMatch(/Copyright|copyright|©/);
     }
+    // A font whose name table already holds the whole licence gets it once, not twice.
+    for (const [yol, metin] of k.lisanslar) expect(metin.match(/SIL OPEN FONT LICENSE Version 1\.1 -/gi)?.length ?? 0, yol).toBeLessThanOrEqual(1);
   });
 });
