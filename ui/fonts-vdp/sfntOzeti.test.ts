@@ -4,8 +4,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { macGlifAdlari } from './macGlifAdlari';
+import { ciz, cffYaz } from './sinama/cffYazici';
 import {
   BOZUK_YAZI_TIPI,
+  CIZIM_YERLERI_BOZUK,
+  CIZIM_YERLERI_YOK,
+  harfCizimleriniDenetle,
   KOLEKSIYON_OKUNMUYOR,
   koleksiyondanYuzAl,
   koleksiyonYuzu,
@@ -17,6 +21,7 @@ import {
   cmapTablosu,
   headTablosu,
   koleksiyonYaz,
+  BaytYazici,
   nameTablosu,
   os2Tablosu,
   postTablosu,
@@ -213,5 +218,46 @@ print(f["name"].getDebugName(6), f["head"].checkSumAdjustment)`,
     expect(() => koleksiyondanYuzAl(tekrar, 0)).toThrow('Yazı tipi koleksiyonu (.ttc) bozuk ya da tanınmıyor.');
     const kisa = ttc.slice(0, 40);
     expect(() => koleksiyondanYuzAl(kisa, 1)).toThrow('Yazı tipi koleksiyonu (.ttc) bozuk ya da tanınmıyor.');
+  });
+});
+
+describe('reachable glyph outlines', () => {
+  // The small font has four glyphs and four bytes of glyf; loca holds five locations.
+  const taban = temelTablolar();
+  const kisaLoca = (...yerler: number[]) => new BaytYazici().u16(...yerler.map((y) => y / 2)).bitir();
+  const uzunLoca = (...yerler: number[]) => new BaytYazici().u32(...yerler).bitir();
+  const locaBicimi = (bicim: number) => {
+    const h = headTablosu();
+    h[51] = bicim;
+    return h;
+  };
+  const ttLoca = (loca?: Uint8Array, head = headTablosu()) => tt(degistir(degistir(taban, 'head', head), 'loca', loca));
+  const cizimsiz = degistir(taban, 'glyf');
+  const otf = (cizimler: Uint8Array[]) => sfntYaz('OTTO', degistir(cizimsiz, 'CFF ', cffYaz({ cizimler })));
+  const SON = ciz('endchar');
+  const olmali = (ad: string, veri: Uint8Array, metin: string | null) => ({ ad, veri, metin });
+
+  it.each([
+    olmali('short locations', ttLoca(kisaLoca(0, 0, 0, 0, 4)), null),
+    olmali('long locations', ttLoca(uzunLoca(0, 0, 2, 2, 4), locaBicimi(1)), null),
+    olmali('locations past the glyph count', ttLoca(kisaLoca(0, 0, 0, 0, 4, 4, 4)), null),
+    olmali('no loca', ttLoca(), CIZIM_YERLERI_YOK),
+    olmali('one location too few', ttLoca(kisaLoca(0, 0, 0, 4)), CIZIM_YERLERI_BOZUK),
+    olmali('long format, short table', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(1)), CIZIM_YERLERI_BOZUK),
+    olmali('location format 2', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(2)), CIZIM_YERLERI_BOZUK),
+    olmali('a falling location', ttLoca(kisaLoca(0, 2, 0, 2, 4)), CIZIM_YERLERI_BOZUK),
+    olmali('a location past glyf', ttLoca(kisaLoca(0, 0, 0, 0, 6)), CIZIM_YERLERI_BOZUK),
+    olmali('CFF with a charstring per glyph', otf([SON, SON, SON, SON]), null),
+    olmali('CFF without charstrings', otf([]), 'CFF yazı tipi verisi bozuk (harf çizimi yok).'),
+    olmali('CFF with fewer charstrings than glyphs', otf([SON, SON]), 'CFF yazı tipi verisi bozuk (2 harf çizimi var, 4 bekleniyordu).'),
+  ])('$ad', ({ veri, metin }) => {
+    const ozet = yaziTipiDosyasiniOku(veri);
+    if (metin === null) expect(() => harfCizimleriniDenetle(veri, ozet)).not.toThrow();
+    else expect(() => harfCizimleriniDenetle(veri, ozet)).toThrow(expect.objectContaining({ message: metin }));
+  });
+
+  it('walks the charstrings of a CFF program', () => {
+    const veri = otf([SON, SON, ciz(0, 'callsubr'), SON]);
+    expect(() => harfCizimleriniDenetle(veri, yaziTipiDosyasiniOku(veri))).toThrow(/CFF yazı tipi verisi bozuk/);
   });
 });

@@ -2,6 +2,7 @@
 // structure a font cannot work without, tolerant about the optional tables. Also the extraction of
 // one face of a TrueType collection as a standalone font.
 
+import { cffCizimleriniDogrula, cffCoz } from './cff';
 import { macGlifAdlari } from './macGlifAdlari';
 
 export const BOZUK_YAZI_TIPI = 'Yazı tipi dosyası bozuk ya da tanınmıyor.';
@@ -462,4 +463,49 @@ export function koleksiyondanYuzAl(veri: Uint8Array, yuz: number): Uint8Array {
   });
   if (headKonumu >= 0) g.setUint32(headKonumu + 8, (0xb1b0afba - saglamaToplami(cikti, 0, cikti.length)) >>> 0);
   return cikti;
+}
+
+export const CIZIM_YERLERI_YOK = 'Yazı tipinde harf çizimlerinin yer tablosu (loca) yok; dosya eksik ya da bozuk.';
+export const CIZIM_YERLERI_BOZUK = 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk.';
+
+/**
+ * Checks that every glyph's outline can be reached before the font is taken into use: in a
+ * TrueType file the glyph locations (loca, in head's format, one entry more than glyphs, never
+ * falling, ending inside glyf), in a CFF-based file the program with one charstring per glyph,
+ * each of which runs. The summary alone does not look that deep, and a font that fails here
+ * would only fail later, while drawing. Throws a Turkish sentence.
+ */
+export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): void {
+  if (ozet.tur === 'cff') {
+    const f = cffCoz(ozet.cffTablosu ?? new Uint8Array(0));
+    if (f.glifSayisi < ozet.glifSayisi)
+      throw new Error(`CFF yazı tipi verisi bozuk (${f.glifSayisi} harf çizimi var, ${ozet.glifSayisi} bekleniyordu).`);
+    cffCizimleriniDogrula(f);
+    return;
+  }
+  const o = new Okuyucu(veri, CIZIM_YERLERI_BOZUK);
+  const tablo = (etiket: string): Tablo | undefined => {
+    for (let i = 0; i < o.u16(4); i++) {
+      const r = 12 + 16 * i;
+      if (o.etiket(r) === etiket) return { konum: o.u32(r + 8), boy: o.u32(r + 12) };
+    }
+    return undefined;
+  };
+  const loca = tablo('loca');
+  const glyf = tablo('glyf');
+  const head = tablo('head');
+  if (!loca || !glyf || !head) throw new Error(CIZIM_YERLERI_YOK);
+  if (head.boy < 52) throw new Error(CIZIM_YERLERI_BOZUK);
+  const uzun = o.u16(head.konum + 50);
+  if (uzun > 1) throw new Error(CIZIM_YERLERI_BOZUK);
+  const adim = uzun ? 4 : 2;
+  const n = ozet.glifSayisi + 1;
+  if (loca.boy < n * adim) throw new Error(CIZIM_YERLERI_BOZUK);
+  let onceki = 0;
+  for (let g = 0; g < n; g++) {
+    const k = loca.konum + g * adim;
+    const yer = uzun ? o.u32(k) : 2 * o.u16(k);
+    if (yer < onceki || yer > glyf.boy) throw new Error(CIZIM_YERLERI_BOZUK);
+    onceki = yer;
+  }
 }

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { yaziKitapligi } from '../../tools/yazi-kitapligi/kitaplik';
 import { vdpYaziTipleri, yerlesikYaziTipiDosyalari } from './vdpYaziKatalogu';
-import { os2Izinleri, yuklenenLisansEngeli } from './vdpYaziTipleri';
+import { os2Izinleri, yuklenenLisansEngeli, yuklenenYaziTipiniDenetle } from './vdpYaziTipleri';
 import { gommeIzniEngeli } from './yaziTipiGomme';
 
 const KOK = join(import.meta.dirname, '../..');
@@ -41,6 +41,8 @@ describe('the variable-data font files', () => {
       expect(os2, d.yol).not.toBeNull();
       expect(gommeIzniEngeli(os2!.fsType), d.yol).toBeNull();
       expect(yuklenenLisansEngeli(os2!.surum, os2!.fsType, os2!.boy), d.yol).toBeNull();
+      // The check an uploaded font passes holds for the program's own files too.
+      expect(yuklenenYaziTipiniDenetle(b), d.yol).not.toHaveProperty('hata');
       expect(k.lisanslar.get(d.lisans), d.yol).toMatch(/Copyright|copyright|©/);
     }
     // A font whose name table already holds the whole licence gets it once, not twice.

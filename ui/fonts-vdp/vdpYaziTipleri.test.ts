@@ -1,7 +1,9 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import fontkit from '@pdf-lib/fontkit';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { cffDizini, cffOkuyucu, cffSozlugu } from './cff';
 import {
   alanYaziTipi,
   ekVdpYaziTipleri,
@@ -38,6 +40,41 @@ function os2Yamali(surum: number, fsType: number): Uint8Array {
       g.setUint16(k + 8, fsType);
     }
   }
+  return b;
+}
+
+function tabloKaydi(b: Uint8Array, etiket: string): number {
+  const g = new DataView(b.buffer, b.byteOffset);
+  for (let i = 0; i < g.getUint16(4); i++) {
+    const r = 12 + 16 * i;
+    if (String.fromCharCode(b[r], b[r + 1], b[r + 2], b[r + 3]) === etiket) return r;
+  }
+  throw new Error(`${etiket} yok`);
+}
+
+/** A copy with one table's tag renamed, so that readers no longer find it. */
+function tabloAdiniDegistir(b0: Uint8Array, etiket: string, yeni: string): Uint8Array {
+  const b = b0.slice();
+  const r = tabloKaydi(b, etiket);
+  for (let i = 0; i < 4; i++) b[r + i] = yeni.charCodeAt(i);
+  return b;
+}
+
+function tabloBoyunuDegistir(b0: Uint8Array, etiket: string, boy: number): Uint8Array {
+  const b = b0.slice();
+  new DataView(b.buffer).setUint32(tabloKaydi(b, etiket) + 12, boy);
+  return b;
+}
+
+/** A copy whose CFF program's CharStrings INDEX says it holds no charstring. */
+function cffCizimleriniBosalt(b0: Uint8Array): Uint8Array {
+  const b = b0.slice();
+  const g = new DataView(b.buffer);
+  const cff = g.getUint32(tabloKaydi(b, 'CFF ') + 8);
+  const o = cffOkuyucu(b.subarray(cff));
+  const adlar = cffDizini(o, o.bayt(2));
+  const ust = cffSozlugu(cffDizini(o, adlar.son).parca(0));
+  g.setUint16(cff + ust.get(17)![0], 0);
   return b;
 }
 
@@ -215,5 +252,26 @@ describe('uploaded font checks', () => {
 
   it('refuses a damaged file', () => {
     expect(yuklenenYaziTipiniDenetle(DEJAVU.slice(0, 200))).toEqual({ hata: 'yazı tipi okunamadı (dosya bozuk olabilir)' });
+  });
+
+  // fontkit opens these files and only fails when it draws a letter (or draws it blank), which the
+  // check must foresee.
+  const OTF = new Uint8Array(readFileSync(join(import.meta.dirname, '../../tests/fixtures/yazi-tipleri/cff.otf')));
+  const cizimler = (b: Uint8Array) => fontkit.create(b).layout('Ağ').glyphs.map((g) => g.path.toSVG().length);
+  it.each([
+    ['TrueType without loca', tabloAdiniDegistir(DEJAVU, 'loca', 'xloc'), 'hata', 'Yazı tipinde harf çizimlerinin yer tablosu (loca) yok; dosya eksik ya da bozuk'],
+    ['TrueType with loca cut short', tabloBoyunuDegistir(DEJAVU, 'loca', 64), 'boş', 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk'],
+    ['TrueType without glyf', tabloAdiniDegistir(DEJAVU, 'glyf', 'xgly'), 'hata', 'Yazı tipi dosyası bozuk ya da tanınmıyor'],
+    ['OpenType without its CFF program', tabloAdiniDegistir(OTF, 'CFF ', 'xCFF'), 'hata', 'Yazı tipi dosyası bozuk ya da tanınmıyor'],
+    ['OpenType whose CFF program has no charstrings', cffCizimleriniBosalt(OTF), 'hata', 'CFF yazı tipi verisi bozuk (harf çizimi yok)'],
+  ])('refuses %s', (_ad, b, cizim, hata) => {
+    if (cizim === 'hata') expect(() => cizimler(b)).toThrow();
+    else expect(cizimler(b)).toEqual([0, 0]);
+    expect(yuklenenYaziTipiniDenetle(b)).toEqual({ hata });
+  });
+
+  it('accepts a sound CFF OpenType file', () => {
+    expect(cizimler(OTF).every((n) => n > 0)).toBe(true);
+    expect(yuklenenYaziTipiniDenetle(OTF)).toEqual({ ad: 'Deneme Cff Bold' });
   });
 });

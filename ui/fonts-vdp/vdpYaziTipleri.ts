@@ -9,6 +9,7 @@ import { dejavuBaytlari } from '../export/dejavu';
 import { masaustuMu } from '../shell/calismaKipi';
 import { yaziKomutu } from '../shell/kopru/komutlar';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { harfCizimleriniDenetle, yaziTipiDosyasiniOku } from './sfntOzeti';
 import { yaziTipiDosyasiniGetir } from './standartYaziTipleri';
 import {
   SISTEM_YAZI_TIPI_GRUBU,
@@ -337,6 +338,12 @@ export function yuklenenYaziTipiniDenetle(b: Uint8Array): { ad: string } | { hat
     const os2 = os2Izinleri(b);
     const engel = os2 ? yuklenenLisansEngeli(os2.surum, os2.fsType, os2.boy) : null;
     if (engel) return { hata: engel };
+    // fontkit opens a file whose outlines cannot be found and fails only when it draws.
+    try {
+      harfCizimleriniDenetle(b, yaziTipiDosyasiniOku(b));
+    } catch (e) {
+      return { hata: (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '') };
+    }
     const ad = (f.fullName || `${f.familyName ?? ''} ${f.subfamilyName ?? ''}`).trim() || 'Yazı tipi';
     return { ad };
   } catch {
