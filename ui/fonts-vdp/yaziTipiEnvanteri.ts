@@ -2,7 +2,17 @@
 // which the content selects, on which pages and with which character codes.
 
 import { PDFArray, PDFDict, PDFName, PDFStream, type PDFContext, type PDFObject } from 'pdf-lib';
-import { adOgesiMi, icerikKomutlari, type IcerikOgesi } from '../preflight/icerikKomutlari';
+import {
+  DESEN_SEC,
+  DURUM_SEC,
+  GERI_YUKLE,
+  KAYDET,
+  NESNE_CIZ,
+  YAZI_GOSTER,
+  YAZI_SEC,
+  yaziIslemleriniTara,
+  type YaziIslemi,
+} from '../preflight/icerikKomutlari';
 import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
 import {
   altKumeOnekisiz,
@@ -51,11 +61,13 @@ const AD = {
   Encoding: PDFName.of('Encoding'),
   Contents: PDFName.of('Contents'),
 };
-const YAZI_ISLECLERI = new Set(['Tj', 'TJ', "'", '"']);
 const IDENTITY_H = PDFName.of('Identity-H');
 const IDENTITY_V = PDFName.of('Identity-V');
 
 type Bulunan = Set<PDFDict>;
+
+/** A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`. */
+export type YaziIslemTarayicisi = (veri: Uint8Array, geri: (islem: YaziIslemi) => void) => void;
 
 export class YaziTipiEnvanteri {
   readonly kayitlar = new Map<PDFDict, EnvanterKaydi>();
@@ -67,7 +79,11 @@ export class YaziTipiEnvanteri {
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
 
-  constructor(readonly context: PDFContext) {
+  /** `tarayici` is the scan of content bytes; the tests hold the lean scan against the full tokenizer. */
+  constructor(
+    readonly context: PDFContext,
+    private readonly tarayici: YaziIslemTarayicisi = yaziIslemleriniTara,
+  ) {
     this.coz = cozucu(context);
   }
 
@@ -164,43 +180,45 @@ export class YaziTipiEnvanteri {
       }
       return y;
     };
-    const sonAd = (args: IcerikOgesi[]): string | undefined => {
-      const o = args[args.length - 1];
-      return adOgesiMi(o) ? o.ad : undefined;
-    };
-    for (const k of icerikKomutlari(veri)) {
-      const op = k.op;
-      if (YAZI_ISLECLERI.has(op)) {
-        if (gecerli) this.kodlariEkle(gecerli, veri, k.bas, k.son);
-      } else if (op === 'q') yigin.push(gecerli);
-      else if (op === 'Q') {
-        if (yigin.length > 0) gecerli = yigin.pop()!;
-      } else if (op === 'Tf') {
-        const ilk = k.args[0];
-        sec(adOgesiMi(ilk) ? yaziBul(ilk.ad) : null);
-      } else if (op === 'gs') {
-        const ad = sonAd(k.args);
-        const gs = ad !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(ad))) : undefined;
-        if (!(gs instanceof PDFDict)) continue;
-        const f = this.coz(gs.get(AD.Font));
-        if (f instanceof PDFArray && f.size() > 0) {
-          const y = this.coz(f.get(0));
-          if (y instanceof PDFDict) sec(y);
+    this.tarayici(veri, (k) => {
+      switch (k.tur) {
+        case YAZI_GOSTER:
+          if (gecerli) this.kodlariEkle(gecerli, veri, k.bas, k.son);
+          return;
+        case KAYDET:
+          yigin.push(gecerli);
+          return;
+        case GERI_YUKLE:
+          if (yigin.length > 0) gecerli = yigin.pop()!;
+          return;
+        case YAZI_SEC:
+          sec(k.ilkAd !== undefined ? yaziBul(k.ilkAd) : null);
+          return;
+        case DURUM_SEC: {
+          const gs = k.sonAd !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(k.sonAd))) : undefined;
+          if (!(gs instanceof PDFDict)) return;
+          const f = this.coz(gs.get(AD.Font));
+          if (f instanceof PDFArray && f.size() > 0) {
+            const y = this.coz(f.get(0));
+            if (y instanceof PDFDict) sec(y);
+          }
+          const maske = this.coz(gs.get(AD.SMask));
+          const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
+          if (grup instanceof PDFStream) this.akisIsle(grup, kaynaklar, null, bulunan, derinlik);
+          return;
         }
-        const maske = this.coz(gs.get(AD.SMask));
-        const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
-        if (grup instanceof PDFStream) this.akisIsle(grup, kaynaklar, null, bulunan, derinlik);
-      } else if (op === 'Do') {
-        const ad = sonAd(k.args);
-        const x = ad !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(ad))) : undefined;
-        if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
-          this.akisIsle(x, kaynaklar, gecerli, bulunan, derinlik);
-      } else if (op === 'scn' || op === 'SCN') {
-        const ad = sonAd(k.args);
-        const p = ad !== undefined && desenler ? this.coz(desenler.get(PDFName.of(ad))) : undefined;
-        if (p instanceof PDFStream) this.akisIsle(p, kaynaklar, null, bulunan, derinlik);
+        case NESNE_CIZ: {
+          const x = k.sonAd !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(k.sonAd))) : undefined;
+          if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
+            this.akisIsle(x, kaynaklar, gecerli, bulunan, derinlik);
+          return;
+        }
+        case DESEN_SEC: {
+          const p = k.sonAd !== undefined && desenler ? this.coz(desenler.get(PDFName.of(k.sonAd))) : undefined;
+          if (p instanceof PDFStream) this.akisIsle(p, kaynaklar, null, bulunan, derinlik);
+        }
       }
-    }
+    });
   }
 
   /** How a font's strings split into codes: 1 or 2 bytes, or 0 for a Type0 font whose codes are not read. */

@@ -1,7 +1,8 @@
 import { PDFDict, PDFDocument, PDFName, PDFRef } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
-import { icerikKomutlari } from '../preflight/icerikKomutlari';
+import { yaziIslemleriniTara } from '../preflight/icerikKomutlari';
 import { akisEkle, baytlar, formEkle, gsEkle, sayfaEkle } from '../preflight/sinama/pdfKurucu';
+import { yaziIslemleriniTamOkuyucuylaTara } from '../preflight/sinama/tamYaziIslemleri';
 import { aglTablosu } from './aglTablosu';
 import { YaziTipiEnvanteri } from './yaziTipiEnvanteri';
 import {
@@ -13,12 +14,6 @@ import {
   toUnicodeHaritasi,
   yaziTipiModeli,
 } from './yaziTipiModeli';
-
-// Counted, so a test can tell how many streams the inventory read.
-vi.mock('../preflight/icerikKomutlari', async (asil) => {
-  const m = await asil<typeof import('../preflight/icerikKomutlari')>();
-  return { ...m, icerikKomutlari: vi.fn(m.icerikKomutlari) };
-});
 
 const cmap = (govde: string) => baytlar(`/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n${govde}\nendcmap`);
 
@@ -163,12 +158,19 @@ describe('font model', () => {
   });
 });
 
-describe('font inventory', () => {
+// The inventory reads content with the lean scan; the same cases run with the full tokenizer's
+// records, so the two are seen to give the same inventory.
+describe.each([
+  ['the lean scan', yaziIslemleriniTara],
+  ['the full tokenizer', yaziIslemleriniTamOkuyucuylaTara],
+])('font inventory with %s', (_ad, tarayici) => {
+  // Counted, so a test can tell how many streams the inventory read.
+  const tara = vi.fn(tarayici);
   async function envanter(kur: (b: PDFDocument) => void) {
-    vi.mocked(icerikKomutlari).mockClear();
+    tara.mockClear();
     const b = await belge();
     kur(b);
-    const e = new YaziTipiEnvanteri(b.context);
+    const e = new YaziTipiEnvanteri(b.context, tara);
     b.getPages().forEach((s, i) => e.sayfa(s.node, i + 1));
     return { b, e };
   }
@@ -239,7 +241,7 @@ describe('font inventory', () => {
     });
     expect([...e.kayitlar.get(b.context.lookup(f, PDFDict))!.kodlar]).toEqual([0x78]);
     // The page, the form drawn twice once, the self-drawing form once, 25 levels of the chain.
-    expect(vi.mocked(icerikKomutlari)).toHaveBeenCalledTimes(1 + 1 + 1 + 25);
+    expect(tara).toHaveBeenCalledTimes(1 + 1 + 1 + 25);
     const okunan = fontlar.map((r) => e.kayitlar.get(b.context.lookup(r, PDFDict))?.kullaniliyor ?? false);
     expect(okunan.indexOf(false)).toBe(25);
     expect(okunan.slice(25).every((x) => !x)).toBe(true);

@@ -1,7 +1,17 @@
 import { describe, expect, it } from 'vitest';
 
 import { icerikAkislariniBirlestir, pdfAdiniCoz } from './baytSiniflari';
-import { adOgesiMi, icerikKomutlari, kisaMetin, sayiOku, sozlukOgesiMi, type IcerikOgesi } from './icerikKomutlari';
+import {
+  adOgesiMi,
+  icerikKomutlari,
+  kisaMetin,
+  sayiOku,
+  sozlukOgesiMi,
+  yaziIslemleriniTara,
+  type IcerikOgesi,
+  type YaziIslemi,
+} from './icerikKomutlari';
+import { yaziIslemleriniTamOkuyucuylaTara } from './sinama/tamYaziIslemleri';
 import { icerikKaynaklariniTara } from './kaynakTaramasi';
 
 const b = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0));
@@ -151,4 +161,56 @@ describe('pdfAdiniCoz and icerikAkislariniBirlestir', () => {
   it('joins streams with one line feed after each', () => {
     expect(Array.from(icerikAkislariniBirlestir([b('q'), b(''), b('Q')]))).toEqual([113, 10, 10, 81, 10]);
   });
+});
+
+describe('yaziIslemleriniTara', () => {
+  const islemler = (tara: typeof yaziIslemleriniTara, v: Uint8Array) => {
+    const l: YaziIslemi[] = [];
+    tara(v, (k) => l.push({ ...k }));
+    return l;
+  };
+  const ayni = (s: string) => {
+    const v = b(s);
+    const yalin = islemler(yaziIslemleriniTara, v);
+    expect(yalin, JSON.stringify(s)).toEqual(islemler(yaziIslemleriniTamOkuyucuylaTara, v));
+    return yalin;
+  };
+
+  it.each([
+    ['BT /F1 12 Tf (a) Tj [(b) -20 (c)] TJ (d) \' 1 2 (e) " ET', [4, 1, 1, 1, 1]],
+    ['12 /F1 Tf /F2 12 Tf [/F3] 9 Tf <</F4 1>> Tf Tf', [4, 4, 4, 4, 4]],
+    ['q /GS1 gs /X0 Do /Pattern cs /P1 scn 0.5 /P2 SCN Q', [2, 5, 6, 7, 7, 3]],
+    ['/A /B << /C 1 >> Do [/D] gs /E [1] scn', [6, 5, 7]],
+    ['/T << /X [1 2 >> Do (x) ] Tj >> /N Do', [6, 1, 6]],
+    ['1.2.3 w +-3 . Tj - Tj true false null Tj', [1, 1, 1]],
+    [`q BI /W 7 /H 1 /L 7 ID ${ikili} EI Q (x) Tj`, [2, 3, 1]],
+    ['BI /W 2 /H 1 ID \x00 Tj EI Tj', [1]],
+    ['%c Tj\n/F1 1 Tf (a\\) Tj) Tj (b(c)d) Tj <41 42> Tj {/F2} Tf', [4, 1, 1, 1, 4]],
+    ['/F#201 9 Tf / 9 Tf /F1 9 TF tj Doo', [4, 4]],
+    ['[(unclosed Tj', []],
+    ['(x) [ Tj ] TJ', [1, 1]],
+  ])('%j reports what the full tokenizer gives', (icerik, turler) => {
+    expect(ayni(icerik).map((k) => k.tur)).toEqual(turler);
+  });
+
+  it('names the font of Tf and the last operand of gs, Do and scn', () => {
+    expect(ayni('/F1 12 Tf 12 /F2 Tf /G gs /A /B Do 1 /P scn').map((k) => [k.ilkAd, k.sonAd])).toEqual([
+      ['F1', undefined],
+      [undefined, undefined],
+      [undefined, 'G'],
+      [undefined, 'B'],
+      [undefined, 'P'],
+    ]);
+  });
+
+  it('agrees with the full tokenizer on jumbled tokens', () => {
+    const parcalar = ['q', 'Q', '1', '-2.5', '.', '+', '/A', '/F1', '/', '(x)', '(a(b)', ')', '<0a>', '<<', '>>', '[', ']', '{', '}', '%c\n', 'BI', 'ID', 'EI', '/L', '\n', 'Tj', 'TJ', "'", '"', 'Tf', 'gs', 'Do', 'scn', 'SCN', 'cm', '3', '\x00', '\xff', 'true', 'null', '<', '>', '\\'];
+    let x = 11;
+    const rastgele = () => (x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32;
+    for (let t = 0; t < 3000; t++) {
+      let s = '';
+      for (let i = Math.floor(rastgele() * 40); i > 0; i--) s += parcalar[Math.floor(rastgele() * parcalar.length)] + (rastgele() < 0.7 ? ' ' : '');
+      ayni(s);
+    }
+  }, 30_000);
 });

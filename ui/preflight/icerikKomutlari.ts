@@ -298,3 +298,177 @@ export function icerikKomutlari(veri: Uint8Array): IcerikKomutu[] {
   }
   return komutlar;
 }
+
+// ---- the lean scan of the operations that select fonts and show text --------------------------
+
+/** What `yaziIslemleriniTara` reports, one code per kind of operation. */
+export const YAZI_GOSTER = 1; // Tj, TJ, ' and "
+export const KAYDET = 2; // q
+export const GERI_YUKLE = 3; // Q
+export const YAZI_SEC = 4; // Tf
+export const DURUM_SEC = 5; // gs
+export const NESNE_CIZ = 6; // Do
+export const DESEN_SEC = 7; // scn and SCN
+
+/** One reported operation; the scan hands out the same object each time. */
+export interface YaziIslemi {
+  tur: number;
+  /** As in `IcerikKomutu`: the first operand's offset (or the operator's), and past the operator. */
+  bas: number;
+  son: number;
+  /** The first operand's name text when it is a name (read for Tf only). */
+  ilkAd: string | undefined;
+  /** The last operand's name text when it is a name (read for gs, Do, scn and SCN only). */
+  sonAd: string | undefined;
+}
+
+/** The code of the operator between `i` and `i + n`, or 0 for one the scan does not report. */
+function yaziIslemiTuru(veri: Uint8Array, i: number, n: number): number {
+  const a = veri[i];
+  if (n === 1) return a === 113 ? KAYDET : a === 81 ? GERI_YUKLE : a === 39 || a === 34 ? YAZI_GOSTER : 0;
+  if (n === 2) {
+    const b = veri[i + 1];
+    if (a === 84) return b === 106 || b === 74 ? YAZI_GOSTER : b === 102 ? YAZI_SEC : 0;
+    if (a === 103 && b === 115) return DURUM_SEC;
+    if (a === 68 && b === 111) return NESNE_CIZ;
+    return 0;
+  }
+  if (n === 3) {
+    const b = veri[i + 1];
+    const c = veri[i + 2];
+    if ((a === 115 && b === 99 && c === 110) || (a === 83 && b === 67 && c === 78)) return DESEN_SEC;
+  }
+  return 0;
+}
+
+/** Whether a run of regular bytes reads as a number (the test `sayiOku` makes, without reading it). */
+function sayiMi(veri: Uint8Array, i: number, son: number): boolean {
+  while (i < son && (veri[i] === 43 || veri[i] === 45)) i++;
+  let nokta = false;
+  for (; i < son; i++) {
+    const b = veri[i];
+    if (b >= 48 && b <= 57) return true;
+    if (b === 46 && !nokta) nokta = true;
+    else return false;
+  }
+  return false;
+}
+
+/**
+ * The operations a font inventory reads (text shown, graphics state saved and restored, font,
+ * graphics state, form and pattern selected), reported in stream order with the same offsets and
+ * operands `icerikKomutlari` gives them, but without building an object for every operation and
+ * operand: the scan keeps only where the operands began and whether the first and the last were
+ * names. Inline images are skipped exactly as the tokenizer skips them.
+ */
+export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) => void): void {
+  const n = veri.length;
+  const islem: YaziIslemi = { tur: 0, bas: 0, son: 0, ilkAd: undefined, sonAd: undefined };
+  // Operands at the top level since the last operator: how many, where the first began, and the
+  // first's and the last's name bytes (start -1 when not a name).
+  let oge = 0;
+  let baslangic = -1;
+  let ilkAdBas = -1;
+  let ilkAdSon = -1;
+  let sonAdBas = -1;
+  let sonAdSon = -1;
+  // Open arrays (false) and dictionaries (true), as the tokenizer's frames.
+  const cerceveler: boolean[] = [];
+  const ust = (konum: number, adBas: number, adSon: number) => {
+    if (baslangic < 0) baslangic = konum;
+    if (oge === 0) {
+      ilkAdBas = adBas;
+      ilkAdSon = adSon;
+    }
+    oge++;
+    sonAdBas = adBas;
+    sonAdSon = adSon;
+  };
+  let i = 0;
+  for (;;) {
+    i = boslukAtla(veri, i);
+    if (i >= n) break;
+    const b = veri[i];
+    if (b === 40) {
+      const bas = i;
+      let derinlik = 0;
+      let son = n;
+      for (let k = i; k < n; k++) {
+        const c = veri[k];
+        if (c === 92) k++;
+        else if (c === 40) derinlik++;
+        else if (c === 41 && --derinlik === 0) {
+          son = k + 1;
+          break;
+        }
+      }
+      i = son;
+      if (cerceveler.length === 0) ust(bas, -1, -1);
+    } else if (b === 60) {
+      if (veri[i + 1] === 60) {
+        if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
+        cerceveler.push(true);
+        i += 2;
+      } else {
+        const bas = i;
+        i = onaltilikSonu(veri, i);
+        if (cerceveler.length === 0) ust(bas, -1, -1);
+      }
+    } else if (b === 62) {
+      if (veri[i + 1] === 62) {
+        i += 2;
+        if (cerceveler.pop() === true && cerceveler.length === 0) ust(i, -1, -1);
+      } else i++;
+    } else if (b === 91) {
+      if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
+      cerceveler.push(false);
+      i++;
+    } else if (b === 93) {
+      i++;
+      if (cerceveler.pop() === false && cerceveler.length === 0) ust(i, -1, -1);
+    } else if (b === 123 || b === 125) {
+      i++;
+    } else if (b === 47) {
+      const son = duzenliSonu(veri, i + 1);
+      if (cerceveler.length === 0) ust(i, i + 1, son);
+      i = son;
+    } else {
+      const son = duzenliSonu(veri, i);
+      if (son === i) {
+        i++;
+        continue;
+      }
+      const uzunluk = son - i;
+      const deger =
+        ((b === 43 || b === 45 || b === 46 || (b >= 48 && b <= 57)) && sayiMi(veri, i, son)) ||
+        (uzunluk === 4 && b === 116 && veri[i + 1] === 114 && veri[i + 2] === 117 && veri[i + 3] === 101) ||
+        (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
+        (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
+      if (deger) {
+        if (cerceveler.length === 0) ust(i, -1, -1);
+        i = son;
+        continue;
+      }
+      cerceveler.length = 0;
+      if (uzunluk === 2 && b === 66 && veri[i + 1] === 73) {
+        const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
+        i = satirIciSonu(veri, sozluk, veriBasi);
+      } else {
+        const tur = yaziIslemiTuru(veri, i, uzunluk);
+        if (tur !== 0) {
+          islem.tur = tur;
+          islem.bas = oge > 0 ? baslangic : i;
+          islem.son = son;
+          islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
+          islem.sonAd = tur >= DURUM_SEC && sonAdBas >= 0 ? kisaMetin(veri, sonAdBas, sonAdSon) : undefined;
+          geri(islem);
+        }
+        i = son;
+      }
+      oge = 0;
+      baslangic = -1;
+      ilkAdBas = -1;
+      sonAdBas = -1;
+    }
+  }
+}
