@@ -39,28 +39,36 @@ try {
   await olcumCalistir('yaziTipleriOlcum', (calis) => {
     calis([], ['yaz', dosya, String(sayfa)]);
     console.log(`${sayfa} pages, ${(statSync(dosya).size / 1048576).toFixed(1)} MB`);
-    // The two sides take turns, so that a change in the machine's load falls on both.
-    let enIyi = null;
-    let enIyiCpu = Infinity;
+    // The sides take turns, so that a change in the machine's load falls on all of them: the
+    // inventory as it runs (the lean scan of content), the same inventory reading content with the
+    // full tokenizer's operation records, and pdffonts.
+    const taraf = (ekler) => ({ ekler, enIyi: null, cpu: Infinity });
+    const yalin = taraf([]);
+    const tam = taraf(['tam']);
     let p = Infinity;
     let pCpu = Infinity;
     for (let i = 0; i < tekrar; i++) {
-      const s = JSON.parse(calis([], ['tara', dosya]).find((x) => x.startsWith('{')));
-      if (!enIyi || s.toplam < enIyi.toplam) enIyi = s;
-      enIyiCpu = Math.min(enIyiCpu, s.cpu);
+      for (const t of [yalin, tam]) {
+        const s = JSON.parse(calis([], ['tara', dosya, ...t.ekler]).find((x) => x.startsWith('{')));
+        if (!t.enIyi || s.toplam < t.enIyi.toplam) t.enIyi = s;
+        t.cpu = Math.min(t.cpu, s.cpu);
+      }
       const f = pdffontsSuresi();
       p = Math.min(p, f.wall);
       pCpu = Math.min(pCpu, f.cpu);
     }
-    console.log(
-      `inventory: load ${enIyi.yukleme.toFixed(0)} ms + pass ${enIyi.is.toFixed(0)} ms = ${enIyi.toplam.toFixed(0)} ms ` +
-        `(${enIyi.yazi} fonts, ${enIyi.kod} codes); pdffonts ${p.toFixed(0)} ms; ratio ${(enIyi.toplam / p).toFixed(2)}`,
-    );
-    if (Number.isFinite(pCpu)) {
+    for (const [ad, t] of [['inventory', yalin], ['with the full tokenizer', tam]]) {
+      const e = t.enIyi;
       console.log(
-        `processor time: inventory ${enIyiCpu.toFixed(0)} ms (load and pass), pdffonts ${pCpu.toFixed(0)} ms (whole process); ` +
-          `ratio ${(enIyiCpu / pCpu).toFixed(2)}`,
+        `${ad}: load ${e.yukleme.toFixed(0)} ms + pass ${e.is.toFixed(0)} ms = ${e.toplam.toFixed(0)} ms ` +
+          `(${e.yazi} fonts, ${e.kod} codes); pdffonts ${p.toFixed(0)} ms; ratio ${(e.toplam / p).toFixed(2)}`,
       );
+      if (Number.isFinite(pCpu)) {
+        console.log(
+          `  processor time: ${t.cpu.toFixed(0)} ms (load and pass), pdffonts ${pCpu.toFixed(0)} ms (whole process); ` +
+            `ratio ${(t.cpu / pCpu).toFixed(2)}`,
+        );
+      }
     }
   });
 } finally {

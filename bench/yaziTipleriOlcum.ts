@@ -1,13 +1,16 @@
 // The font inventory over a text-heavy document. Run through bench/yazi-tipleri.mjs, which
 // bundles this file; see bench/README.md.
 //   node yaziTipleriOlcum.mjs yaz <file> <pages>   writes the document
-//   node yaziTipleriOlcum.mjs tara <file>          loads it and inventories every page
+//   node yaziTipleriOlcum.mjs tara <file> [tam]    loads it and inventories every page (with
+//                                                  "tam": reading content with the full tokenizer)
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import pako from 'pako';
 import { PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
 
 import { YaziTipiEnvanteri } from '../ui/fonts-vdp/yaziTipiEnvanteri';
+import { yaziIslemleriniTara } from '../ui/preflight/icerikKomutlari';
+import { yaziIslemleriniTamOkuyucuylaTara } from '../ui/preflight/sinama/tamYaziIslemleri';
 
 /** About 40 KB of content per page: text in four fonts, a form drawn that uses a fifth. */
 function sayfaIcerigi(n: number): string {
@@ -20,6 +23,7 @@ function sayfaIcerigi(n: number): string {
 }
 
 const [, , kip, dosya, sayfaSayisi] = process.argv;
+const tarayici = process.argv[4] === 'tam' ? yaziIslemleriniTamOkuyucuylaTara : yaziIslemleriniTara;
 if (kip === 'yaz') {
   const doc = await PDFDocument.create();
   const c = doc.context;
@@ -43,7 +47,7 @@ if (kip === 'yaz') {
   const cpuBas = process.cpuUsage();
   const doc = await PDFDocument.load(readFileSync(dosya), { updateMetadata: false });
   const yuklendi = performance.now();
-  const envanter = new YaziTipiEnvanteri(doc.context);
+  const envanter = new YaziTipiEnvanteri(doc.context, tarayici);
   doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
   let kod = 0;
   for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;

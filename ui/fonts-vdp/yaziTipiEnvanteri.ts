@@ -13,6 +13,7 @@ import {
   yaziIslemleriniTara,
   type YaziIslemi,
 } from '../preflight/icerikKomutlari';
+import { icerikAkislariniBirlestir } from '../preflight/baytSiniflari';
 import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
 import {
   altKumeOnekisiz,
@@ -127,15 +128,9 @@ export class YaziTipiEnvanteri {
         bulunan.add(y);
       }
     }
-    let boy = 0;
-    for (const p of parcalar) boy += p.length + 1;
-    const veri = new Uint8Array(boy);
-    let k = 0;
-    for (const p of parcalar) {
-      veri.set(p, k);
-      veri[k + p.length] = 10;
-      k += p.length + 1;
-    }
+    // Streams are joined with a line feed after each; a page of one stream is read as it is, since
+    // a final line feed changes no operation the scan reports.
+    const veri = parcalar.length === 1 ? parcalar[0] : icerikAkislariniBirlestir(parcalar);
     this.icerikIsle(veri, kaynaklar, null, bulunan, 0);
     for (const y of bulunan) this.kayit(y).sayfalar.add(no);
   }

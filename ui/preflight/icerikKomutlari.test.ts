@@ -210,7 +210,9 @@ describe('yaziIslemleriniTara', () => {
     for (let t = 0; t < 3000; t++) {
       let s = '';
       for (let i = Math.floor(rastgele() * 40); i > 0; i--) s += parcalar[Math.floor(rastgele() * parcalar.length)] + (rastgele() < 0.7 ? ' ' : '');
-      ayni(s);
+      const l = ayni(s);
+      // A line feed after the content (how streams are joined) changes no reported operation.
+      expect(islemler(yaziIslemleriniTara, b(s + '\n')), JSON.stringify(s)).toEqual(l);
     }
   }, 30_000);
 });

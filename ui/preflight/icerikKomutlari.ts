@@ -372,8 +372,9 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
   let ilkAdSon = -1;
   let sonAdBas = -1;
   let sonAdSon = -1;
-  // Open arrays (false) and dictionaries (true), as the tokenizer's frames.
+  // Open arrays (false) and dictionaries (true), as the tokenizer's frames; `acik` of them open.
   const cerceveler: boolean[] = [];
+  let acik = 0;
   const ust = (konum: number, adBas: number, adSon: number) => {
     if (baslangic < 0) baslangic = konum;
     if (oge === 0) {
@@ -403,34 +404,34 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
         }
       }
       i = son;
-      if (cerceveler.length === 0) ust(bas, -1, -1);
+      if (acik === 0) ust(bas, -1, -1);
     } else if (b === 60) {
       if (veri[i + 1] === 60) {
-        if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
-        cerceveler.push(true);
+        if (acik === 0 && baslangic < 0) baslangic = i;
+        cerceveler[acik++] = true;
         i += 2;
       } else {
         const bas = i;
         i = onaltilikSonu(veri, i);
-        if (cerceveler.length === 0) ust(bas, -1, -1);
+        if (acik === 0) ust(bas, -1, -1);
       }
     } else if (b === 62) {
       if (veri[i + 1] === 62) {
         i += 2;
-        if (cerceveler.pop() === true && cerceveler.length === 0) ust(i, -1, -1);
+        if (acik > 0 && cerceveler[--acik] === true && acik === 0) ust(i, -1, -1);
       } else i++;
     } else if (b === 91) {
-      if (cerceveler.length === 0 && baslangic < 0) baslangic = i;
-      cerceveler.push(false);
+      if (acik === 0 && baslangic < 0) baslangic = i;
+      cerceveler[acik++] = false;
       i++;
     } else if (b === 93) {
       i++;
-      if (cerceveler.pop() === false && cerceveler.length === 0) ust(i, -1, -1);
+      if (acik > 0 && cerceveler[--acik] === false && acik === 0) ust(i, -1, -1);
     } else if (b === 123 || b === 125) {
       i++;
     } else if (b === 47) {
       const son = duzenliSonu(veri, i + 1);
-      if (cerceveler.length === 0) ust(i, i + 1, son);
+      if (acik === 0) ust(i, i + 1, son);
       i = son;
     } else {
       const son = duzenliSonu(veri, i);
@@ -445,11 +446,11 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
         (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
         (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
       if (deger) {
-        if (cerceveler.length === 0) ust(i, -1, -1);
+        if (acik === 0) ust(i, -1, -1);
         i = son;
         continue;
       }
-      cerceveler.length = 0;
+      acik = 0;
       if (uzunluk === 2 && b === 66 && veri[i + 1] === 73) {
         const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
         i = satirIciSonu(veri, sozluk, veriBasi);
