@@ -57,6 +57,11 @@ try {
       p = Math.min(p, f.wall);
       pCpu = Math.min(pCpu, f.cpu);
     }
+    const tarama = JSON.parse(calis([], ['tarama', '200']).find((x) => x.startsWith('{')));
+    console.log(
+      `scan alone, ${(tarama.boy / 1048576).toFixed(1)} MB of content (200 pages): ${tarama.yalin.toFixed(0)} ms for ` +
+        `${tarama.yalinIslem} operations read; the full tokenizer ${tarama.tam.toFixed(0)} ms for all ${tarama.tamIslem} (processor time)`,
+    );
     for (const [ad, t] of [['inventory', yalin], ['with the full tokenizer', tam]]) {
       const e = t.enIyi;
       console.log(

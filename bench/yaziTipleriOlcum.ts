@@ -3,13 +3,15 @@
 //   node yaziTipleriOlcum.mjs yaz <file> <pages>   writes the document
 //   node yaziTipleriOlcum.mjs tara <file> [tam]    loads it and inventories every page (with
 //                                                  "tam": reading content with the full tokenizer)
+//   node yaziTipleriOlcum.mjs tarama <pages>       the scan alone over the pages' content, against
+//                                                  the full tokenizer (processor time, best of 15)
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import pako from 'pako';
 import { PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
 
 import { YaziTipiEnvanteri } from '../ui/fonts-vdp/yaziTipiEnvanteri';
-import { yaziIslemleriniTara } from '../ui/preflight/icerikKomutlari';
+import { icerikKomutlari, yaziIslemleriniTara } from '../ui/preflight/icerikKomutlari';
 import { yaziIslemleriniTamOkuyucuylaTara } from '../ui/preflight/sinama/tamYaziIslemleri';
 
 /** About 40 KB of content per page: text in four fonts, a form drawn that uses a fifth. */
@@ -42,6 +44,35 @@ if (kip === 'yaz') {
     sayfa.node.set(PDFName.of('Resources'), c.obj({ Font: fontlar, XObject: { X0: form } }));
   }
   writeFileSync(dosya, await doc.save({ useObjectStreams: false }));
+} else if (kip === 'tarama') {
+  const sayfalar = Array.from({ length: Number(dosya) }, (_, n) => new TextEncoder().encode(sayfaIcerigi(n)));
+  const olc = (f: (v: Uint8Array) => number) => {
+    let enAz = Infinity;
+    let sayi = 0;
+    for (let r = 0; r < 15; r++) {
+      const c0 = process.cpuUsage();
+      sayi = 0;
+      for (const v of sayfalar) sayi += f(v);
+      const c = process.cpuUsage(c0);
+      enAz = Math.min(enAz, (c.user + c.system) / 1000);
+    }
+    return { ms: enAz, sayi };
+  };
+  let yalin = { ms: Infinity, sayi: 0 };
+  let tam = { ms: Infinity, sayi: 0 };
+  // Taking turns, so that the machine's load falls on both.
+  for (let t = 0; t < 3; t++) {
+    const y = olc((v) => {
+      let n = 0;
+      yaziIslemleriniTara(v, () => n++);
+      return n;
+    });
+    const k = olc((v) => icerikKomutlari(v).length);
+    if (y.ms < yalin.ms) yalin = y;
+    if (k.ms < tam.ms) tam = k;
+  }
+  const boy = sayfalar.reduce((t, v) => t + v.length, 0);
+  console.log(JSON.stringify({ boy, yalin: yalin.ms, yalinIslem: yalin.sayi, tam: tam.ms, tamIslem: tam.sayi }));
 } else {
   const bas = performance.now();
   const cpuBas = process.cpuUsage();
