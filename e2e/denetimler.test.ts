@@ -3,8 +3,8 @@
 // a font the PDF does not embed; a row's page button selecting the page, showing its face and
 // framing the objects; the white-overprint fix as one undo step that turns the export dialog's
 // alert into its note, and an export whose plates (Ghostscript, overprint simulated) show the box
-// knocked out. The "Renkler" panel on a K 100 page and on a page painting a Pantone spot, and the
-// editor answering clicks while the checks of a 300-page PDF are held mid-scan.
+// knocked out. The "Renkler" panel reading a K 100 page as K 100 and listing a page's Pantone
+// spot, and the editor answering clicks while the checks of a 300-page PDF are held mid-scan.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -132,7 +132,7 @@ describe('checks in the editor', { timeout: 180_000 }, () => {
     }
   });
 
-  test('Renkler: a K 100 page reads mostly K, a Pantone page lists its spot ink', async () => {
+  test('Renkler: a K 100 page reads K 100 and C, M, Y 0, a Pantone page lists its spot ink', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
     try {
@@ -140,13 +140,11 @@ describe('checks in the editor', { timeout: 180_000 }, () => {
       await duzen(p).getByRole('button', { name: 'Renkler' }).click();
       const renk = duzen(p).getByRole('region', { name: 'Renkler' });
       const sayi = (m: string) => renk.locator(`.kaplama-satir[data-murekkep="${m}"] .kaplama-sayi`).textContent();
-      // The page is drawn on screen and read back (k = 1 − max(r, g, b)): the renderer draws K 100 as a
-      // dark grey, so the figure is near, not at, 100.
+      // The page is drawn on screen and read back through the renderer's own CMYK model, so the
+      // dark grey the renderer paints for K 100 reads as K 100 again.
       const oku = async (m: string) => Number((await sayi(m))?.slice(1).replace(',', '.'));
-      await expect.poll(() => oku('K'), { timeout: 60_000 }).toBeGreaterThan(75);
-      const [c, m, y] = [await oku('C'), await oku('M'), await oku('Y')];
-      expect(y).toBe(0);
-      expect(Math.max(c, m)).toBeLessThan(25);
+      await expect.poll(() => oku('K'), { timeout: 60_000 }).toBe(100);
+      expect([await oku('C'), await oku('M'), await oku('Y')]).toEqual([0, 0, 0]);
       expect(await renk.textContent()).toContain('Spot renk bulunamadı; iş yalnız CMYK.');
       await p.screenshot({ path: join(tmpdir(), 'vq-denetim-renkler.png') });
 

@@ -2,6 +2,7 @@
 // cache of shared open documents.
 
 import { LruOnbellek } from '../sources/lruOnbellek';
+import type { RasterCevirici } from './murekkepCevirici';
 
 /** Longer side of a thumbnail in pixels. */
 export const KUCUK_RESIM_PX = 220;
@@ -199,17 +200,21 @@ const onda = (n: number) => Math.round(n * 10) / 10;
 
 export const SIFIR_KAPLAMA: MurekkepKaplamasi = { c: 0, m: 0, y: 0, k: 0, total: 0, pixels: 0 };
 
-/** Coverage of one RGBA raster: every pixel counts, transparent ones add no ink. */
-export function murekkepKaplamasi(veri: Uint8ClampedArray | Uint8Array): MurekkepKaplamasi {
+/**
+ * Coverage of one RGBA raster: every pixel counts, transparent ones add no ink. Pixels are read
+ * back by the plain rule unless a reader of the renderer's own colour model is given.
+ */
+export function murekkepKaplamasi(veri: Uint8ClampedArray | Uint8Array, okuyucu?: RasterCevirici): MurekkepKaplamasi {
   const n = Math.floor(veri.length / 4);
   if (n === 0) return { ...SIFIR_KAPLAMA };
+  const cevir = okuyucu ? okuyucu(veri) : rgbdenCmyk;
   let c = 0;
   let m = 0;
   let y = 0;
   let k = 0;
   for (let i = 0; i < n * 4; i += 4) {
     if (veri[i + 3] < 10) continue;
-    const [pc, pm, py, pk] = rgbdenCmyk(veri[i] / 255, veri[i + 1] / 255, veri[i + 2] / 255);
+    const [pc, pm, py, pk] = cevir(veri[i] / 255, veri[i + 1] / 255, veri[i + 2] / 255);
     c += pc;
     m += pm;
     y += py;

@@ -4,6 +4,7 @@
 
 import {
   GlobalWorkerOptions,
+  OPS,
   PDFWorker,
   getDocument,
   type PDFDocumentLoadingTask,
@@ -11,13 +12,14 @@ import {
   type PDFPageProxy,
 } from 'pdfjs-dist';
 import PDF_ISCISI_KAYNAGI from 'pdfjs-dist/build/pdf.worker.min.mjs?raw';
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, PDFName } from 'pdf-lib';
 
 import { YAZI_TIPI_KLASORU } from '../fonts-vdp/standartYaziTipleri';
 import { iskeletKomutu } from '../shell/kopru/komutlar';
 import { iskeletBilgisi } from '../sources/iskeletBilgisi';
 import { LruOnbellek } from '../sources/lruOnbellek';
 import { IskeletBelgesi, SAYFA_PDF_EN_COK, type YuklemeGorevi } from './iskeletBelgesi';
+import { ORNEK_SAYFA_PT, ornekIzgarasi, ornekSayfasiIcerigi, orneklerdenCevirici, type RasterCevirici } from './murekkepCevirici';
 import {
   MUREKKEP_OLCUM_PX,
   OrtakBelgeler,
@@ -400,6 +402,34 @@ export async function pageInkSizesMm(
 }
 
 /** The weighted ink coverage of pages, as the device conversion of their rendered colours. */
+let cizicininOkuyucusu: Promise<RasterCevirici | undefined> | null = null;
+/**
+ * How ink is read back from this renderer's pixels: its DeviceCMYK model sampled once per session
+ * from the screen colours it gives a swatch page of known inks. Undefined (the plain rule) when the
+ * swatches cannot be read.
+ */
+export function cizicininMurekkepOkuyucusu(): Promise<RasterCevirici | undefined> {
+  cizicininOkuyucusu ??= (async () => {
+    try {
+      const d = await PDFDocument.create();
+      const p = d.addPage([ORNEK_SAYFA_PT, ORNEK_SAYFA_PT]);
+      p.node.set(PDFName.of('Contents'), d.context.register(d.context.stream(ornekSayfasiIcerigi())));
+      const { doc, kapat } = await onizlemeBelgesiAc(await d.save());
+      try {
+        const liste = await (await doc.getPage(1)).getOperatorList();
+        const renkler = liste.fnArray.flatMap((fn, i) => (fn === OPS.setFillRGBColor ? [liste.argsArray[i]?.[0]] : []));
+        const izgara = ornekIzgarasi(renkler);
+        return izgara ? orneklerdenCevirici(izgara) : undefined;
+      } finally {
+        kapat();
+      }
+    } catch {
+      return undefined;
+    }
+  })();
+  return cizicininOkuyucusu;
+}
+
 export async function inkCoverageOf(
   bayt: Uint8Array,
   ciftler: readonly (readonly [number, number])[],
@@ -412,12 +442,13 @@ export async function inkCoverageOf(
   const sayfalar = gecerli.map(([s]) => s);
   const agirliklar = gecerli.map(([, a]) => a);
   let sira = 0;
+  const okuyucu = await cizicininMurekkepOkuyucusu();
   await sayfalariOlc(
     bayt,
     sayfalar,
     (w, h) => Math.min(MUREKKEP_OLCUM_PX / w, MUREKKEP_OLCUM_PX / h),
     (_n, veri) => {
-      olcumler.push({ kaplama: murekkepKaplamasi(veri), agirlik: agirliklar[sira - 1] });
+      olcumler.push({ kaplama: murekkepKaplamasi(veri, okuyucu), agirlik: agirliklar[sira - 1] });
       ilerleme?.(++biten, gecerli.length);
     },
     (n, sayi) => {
