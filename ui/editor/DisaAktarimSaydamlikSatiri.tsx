@@ -2,8 +2,9 @@
 // background (or transparency effects), with the switch that adds a 1-bit mask to such images so
 // that a RIP ignoring transparency prints no box behind them.
 
-import { saydamlikEfektiMetni, saydamResimMetni } from '../preflight/saydamlikMetinleri';
+import { saydamlikEfektiMetni, saydamResimMetni, saydamVarlikMetni } from '../preflight/saydamlikMetinleri';
 import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
+import type { SaydamVarliklar } from './saydamVarliklar';
 
 export const SAYDAM_UYUM_ACIK = 'Saydamlığı tanımayan RIP’ler için resimlere ek bir maske yazılır; ekranda, Acrobat’ta ve saydamlığı tanıyan RIP’te görüntü değişmez.';
 export const SAYDAM_UYUM_KAPALI = 'Saydamlığı tanımayan RIP’te (eski PostScript yolu) resmin görünmeyen arka planı kutu gibi basılabilir.';
@@ -14,12 +15,17 @@ export interface DisaAktarimSaydamlikSatiriOzellikleri {
   /** Preference `saydamUyum`. */
   acik: boolean;
   onAcik(deger: boolean): void;
+  /** The job's transparent variable-data images and eye-mark files, when the asset test found some. */
+  varliklar?: SaydamVarliklar | null;
+  /** A sticker job counts its pictures, not pages. */
+  sticker?: boolean;
 }
 
-export function DisaAktarimSaydamlikSatiri({ rapor, acik, onAcik }: DisaAktarimSaydamlikSatiriOzellikleri) {
-  if (!rapor) return null;
-  const resim = saydamResimMetni(rapor, 'sayfa');
-  const efekt = saydamlikEfektiMetni(rapor);
+export function DisaAktarimSaydamlikSatiri({ rapor, acik, onAcik, varliklar, sticker }: DisaAktarimSaydamlikSatiriOzellikleri) {
+  const varlik = varliklar ? saydamVarlikMetni(varliklar) : '';
+  if (!rapor && !varlik) return null;
+  const resim = [rapor ? saydamResimMetni(rapor, sticker ? 'resim' : 'sayfa') : '', varlik].filter(Boolean).join(' ');
+  const efekt = rapor ? saydamlikEfektiMetni(rapor) : '';
   if (resim) {
     return (
       <div className="disa-saydam">

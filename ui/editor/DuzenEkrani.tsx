@@ -307,6 +307,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     tercihDegistir,
     ayariDegistir: (yama) => void y.ayariDegistir(yama),
     goster: (h) => y.gorunumuDegistir({ ...(h.secili !== undefined ? { selected: h.secili } : {}), ...(h.yuz !== undefined ? { face: h.yuz } : {}) }),
+    varliklar: { liste: () => y.varliklar.kitaplik.byKey.values(), rev: y.varliklar.rev },
   });
   const [renkAcik, setRenkAcik] = useState(false);
   const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
@@ -331,6 +332,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     olcumleriBaslat: disaAktarimOlcumleriniBaslat,
     kisayol: active,
     karisimSorunu: !!denetim.karisim && karisimSorunuVar(denetim.karisim),
+    saydamVarliklar: denetim.saydamVarliklar,
     denetim: (
       <DenetimPencereSatirlari
         sticker={stickerIsi}

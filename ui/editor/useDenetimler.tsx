@@ -29,6 +29,8 @@ import {
 import type { KarisimRaporu } from '../preflight/karisimAlani';
 import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { secilenYaziTipleri, type SecilenYaziTipi } from '../preflight/secilenYaziTipleri';
+import { eyeMarkSaydamMi, varlikSaydamMi } from '../preflight/varlikSaydamligi';
+import type { Varlik } from '../sources/varlikKitapligi';
 import { stickerIsiMi } from './denetciKurallari';
 import {
   bulguHedefi,
@@ -48,6 +50,13 @@ import {
 import { DenetimZinciri, type ZincirAnligi, type ZincirTaramalari } from './denetimZinciri';
 import { olayDongusuneBirak } from './disaAktarmaIlerlemesi';
 import { RenkOlcumu, type RenkDurumu } from './renkOlcumu';
+import {
+  ayniSaydamVarliklar,
+  saydamVarlikGirdisi,
+  saydamVarliklariniBul,
+  type SaydamVarlikHizmetleri,
+  type SaydamVarliklar,
+} from './saydamVarliklar';
 
 type DenetimTercihleri = Pick<Tercihler, 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'pdfx4'>;
 
@@ -65,6 +74,8 @@ export interface DenetimBaglantilari {
   ayariDegistir(yama: Partial<DuzenAyarlari>): void;
   /** Shows a page: the list entry to select and the face to show. */
   goster(h: { secili?: number; yuz?: number }): void;
+  /** The job's assets and their revision (a new revision tests them again). */
+  varliklar?: { liste(): Iterable<Varlik>; rev: number };
 }
 
 export interface Denetimler {
@@ -101,6 +112,8 @@ export interface Denetimler {
   saydamlik: SaydamlikRaporu | undefined;
   karisim: KarisimRaporu | undefined;
   saydamlikIlerlemesi: { biten: number; toplam: number } | null;
+  /** The transparent variable-data images and eye-mark files, or null when none. */
+  saydamVarliklar: SaydamVarliklar | null;
 }
 
 /** The job's chosen font files, the previous array kept while its files are the same (the chain keys on it). */
@@ -133,7 +146,13 @@ async function taramaBirak(): Promise<void> {
   if (kapi) await kapi;
 }
 
-export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalari<SecilenYaziTipi[]> = kaynakTaramalari): Denetimler {
+const saydamVarlikHizmetleri: SaydamVarlikHizmetleri = { varlikSaydamMi, eyeMarkSaydamMi, birak: olayDongusuneBirak };
+
+export function useDenetimler(
+  b: DenetimBaglantilari,
+  taramalar: ZincirTaramalari<SecilenYaziTipi[]> = kaynakTaramalari,
+  varlikHizmetleri: SaydamVarlikHizmetleri = saydamVarlikHizmetleri,
+): Denetimler {
   const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak }));
   const [renkOlcumu] = useState(
     () =>
@@ -156,6 +175,28 @@ export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalar
   useEffect(() => {
     renkOlcumu.guncelle(bytes, b.c);
   }, [renkOlcumu, bytes, b.c]);
+
+  // Asset and eye-mark transparency, while the tab is active; a change of inputs stops it between items.
+  const [saydamVarliklar, setSaydamVarliklar] = useState<SaydamVarliklar | null>(null);
+  const varlikRev = b.varliklar?.rev;
+  const { vdp, eyeMarks, mode, isTipi } = b.c;
+  const varlikListesi = useRef(b.varliklar);
+  varlikListesi.current = b.varliklar;
+  const varlikGirdisi = useMemo(
+    () => saydamVarlikGirdisi({ vdp, eyeMarks, mode, isTipi }, varlikListesi.current?.liste() ?? []),
+    [vdp, eyeMarks, mode, isTipi, varlikRev], // eslint-disable-line react-hooks/exhaustive-deps
+  );
+  useEffect(() => {
+    if (!aktif) return;
+    let gecerli = true;
+    void saydamVarliklariniBul(varlikGirdisi, varlikHizmetleri, () => gecerli).then((r) => {
+      if (r === 'iptal' || !gecerli) return;
+      setSaydamVarliklar((onceki) => (ayniSaydamVarliklar(onceki, r) ? onceki : r));
+    });
+    return () => {
+      gecerli = false;
+    };
+  }, [aktif, varlikGirdisi, varlikHizmetleri]);
 
   const anlik = useSyncExternalStore(zincir.abone, zincir.anlik);
   const renk = useSyncExternalStore(renkOlcumu.abone, renkOlcumu.anlik);
@@ -257,6 +298,7 @@ export function useDenetimler(b: DenetimBaglantilari, taramalar: ZincirTaramalar
   const sy = anlik.saydamlik && anlik.saydamlik.bytes === bytes ? anlik.saydamlik : undefined;
 
   return {
+    saydamVarliklar,
     saydamlik: girdi.saydamlik,
     karisim: girdi.karisim,
     saydamlikIlerlemesi: sy?.durum === 'taraniyor' ? { biten: sy.biten, toplam: sy.toplam } : null,

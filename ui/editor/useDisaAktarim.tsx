@@ -21,6 +21,7 @@ import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { baslangicBolmesi } from './disaAktarimPlani';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
+import type { SaydamVarliklar } from './saydamVarliklar';
 import type { StickerDisaAktarimGirdisi } from './stickerDisaAktarimi';
 
 type DisaTercihleri = Pick<Tercihler, 'pdfx4' | 'boyutKucult' | 'saydamUyum' | 'karisimCmyk' | 'yaziTipiGom' | 'birim'>;
@@ -62,6 +63,8 @@ export interface DisaAktarimBaglami {
   kesimPaneli?: (dosyaAdi: string) => ReactNode;
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
+  /** The transparent variable-data images and eye-mark files the editor's asset test found. */
+  saydamVarliklar?: SaydamVarliklar | null;
   /** A sticker job's layout as the run reads it at its start. */
   sticker?: () => StickerDisaAktarimGirdisi;
   /** The dialog's rows fed by the editor's checks. */
@@ -257,7 +260,13 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         yerlesikAd={yerlesikAd}
         sonKayit={sonKayit}
         yonOku={b.yonOku ?? null}
-        saydamlik={{ rapor: saydamlik, acik: b.tercihler.saydamUyum, onAcik: (deger) => b.tercihDegistir('saydamUyum', deger) }}
+        saydamlik={{
+          rapor: saydamlik,
+          acik: b.tercihler.saydamUyum,
+          onAcik: (deger) => b.tercihDegistir('saydamUyum', deger),
+          varliklar: b.saydamVarliklar ?? null,
+          sticker: b.c.isTipi === 'sticker',
+        }}
         yazi={{
           tarama: yazi,
           acik: b.tercihler.yaziTipiGom,
