@@ -6,6 +6,7 @@
 import { BookOpen, CreditCard, FileText, Redo2, Save, Sticker, Tag, Undo2, LayoutGrid } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type ReactNode } from 'react';
 
+import { yerlesenAdetleri } from '../cutting/stickerAyarlari';
 import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI, type PanelGenislikleri } from '../imposition/calismaAlani';
 import { formatInUnit } from '../imposition/birimler';
 import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
@@ -296,6 +297,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     degistir: (yama) => void y.ayariDegistir(yama),
   });
   const stickerIsi = etkin.isTipi === 'sticker';
+  const stickerSonucu = stickerIsi ? stk.durum.gosterim?.sonuc : undefined;
+  const stickerYerlesen = useMemo(() => (stickerSonucu ? yerlesenAdetleri(stickerSonucu) : null), [stickerSonucu]);
   const denetim = useDenetimler({
     isId: job.id,
     bytes: job.source.bytes,
@@ -308,6 +311,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     ayariDegistir: (yama) => void y.ayariDegistir(yama),
     goster: (h) => y.gorunumuDegistir({ ...(h.secili !== undefined ? { selected: h.secili } : {}), ...(h.yuz !== undefined ? { face: h.yuz } : {}) }),
     varliklar: { liste: () => y.varliklar.kitaplik.byKey.values(), rev: y.varliklar.rev },
+    stickerYerlesen,
   });
   const [renkAcik, setRenkAcik] = useState(false);
   const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
@@ -333,6 +337,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     kisayol: active,
     karisimSorunu: !!denetim.karisim && karisimSorunuVar(denetim.karisim),
     saydamVarliklar: denetim.saydamVarliklar,
+    denetimSirasi: denetim.sira,
     denetim: (
       <DenetimPencereSatirlari
         sticker={stickerIsi}

@@ -11,6 +11,7 @@ import {
   denetimGirdisiOlustur,
   denetimOlcegi,
   denetimRozeti,
+  denetimSirasi,
   gerekliTasma,
   olcekSonucuGecerli,
   olcekSonucuPanelMetni,
@@ -49,6 +50,23 @@ const resim: ResimRaporu = {
   dusuk: [],
   gomulmemis: [{ ref: '6 0 R', neden: 'harici', dosya: 'logo.tif', kullanimlar: [{ sayfa: 4, kutu: [0, 0, 72, 72] }] }],
 };
+
+describe('the check page order', () => {
+  it('keeps the list, or a sticker nesting\'s placed images only (unplaced ones blank)', () => {
+    const order = [1, 2, null, 3, 2];
+    expect(denetimSirasi(order, null)).toBe(order);
+    expect(denetimSirasi(order, { 2: 4, 3: 0 })).toEqual([null, 2, null, null, 2]);
+    expect(denetimSirasi(order, {})).toEqual([null, null, null, null, null]);
+  });
+
+  it('narrows and renumbers a report by it: an overprint on an unplaced image is not a finding', () => {
+    const a: ZincirAnligi = { overprint: hazir(op(2)) };
+    const sira = denetimSirasi([1, 3, 2, 4], { 1: 1, 2: 5, 4: 1 });
+    expect(denetimGirdisiOlustur(a, { bytes: A, c: c(), sira, tercihler: {} }).girdi.overprint?.beyaz ?? 0).toBe(0);
+    const yerlesti = denetimSirasi([1, 3, 2, 4], { 1: 1, 3: 2 });
+    expect(denetimGirdisiOlustur(a, { bytes: A, c: c(), sira: yerlesti, tercihler: {} }).girdi.overprint?.sayfalar.map((s) => s.sayfa)).toEqual([2]);
+  });
+});
 
 describe('the check input', () => {
   it.each([

@@ -89,6 +89,15 @@ export interface DenetimGirdisiSonucu {
   taranan: Set<DenetimKimligi>;
 }
 
+/**
+ * The page order the checks read: the job's list, except that a sticker job with a nesting keeps
+ * only the entries whose image got at least one placement (the others count as blank).
+ */
+export function denetimSirasi(order: readonly (number | null)[], yerlesen: Readonly<Record<number, number>> | null | undefined): readonly (number | null)[] {
+  if (!yerlesen) return order;
+  return order.map((s) => (s !== null && (yerlesen[s] ?? 0) > 0 ? s : null));
+}
+
 export function denetimGirdisiOlustur<D>(a: ZincirAnligi<D>, b: DenetimBaglami<D>): DenetimGirdisiSonucu {
   const { bytes, c, sira } = b;
   const olcek = denetimOlcegi(c);

@@ -38,6 +38,7 @@ import {
   denetimGirdisiOlustur,
   denetimOlcegi,
   denetimRozeti,
+  denetimSirasi,
   olcekSonucuGecerli,
   olcekYamasi,
   panelDurumu,
@@ -74,6 +75,8 @@ export interface DenetimBaglantilari {
   ayariDegistir(yama: Partial<DuzenAyarlari>): void;
   /** Shows a page: the list entry to select and the face to show. */
   goster(h: { secili?: number; yuz?: number }): void;
+  /** A sticker job's placements per image page once a nesting exists; the checks skip unplaced images. */
+  stickerYerlesen?: Readonly<Record<number, number>> | null;
   /** The job's assets and their revision (a new revision tests them again). */
   varliklar?: { liste(): Iterable<Varlik>; rev: number };
 }
@@ -114,6 +117,8 @@ export interface Denetimler {
   saydamlikIlerlemesi: { biten: number; toplam: number } | null;
   /** The transparent variable-data images and eye-mark files, or null when none. */
   saydamVarliklar: SaydamVarliklar | null;
+  /** The page order the checks read (a sticker job's unplaced images blank). */
+  sira: readonly (number | null)[];
 }
 
 /** The job's chosen font files, the previous array kept while its files are the same (the chain keys on it). */
@@ -201,7 +206,9 @@ export function useDenetimler(
   const anlik = useSyncExternalStore(zincir.abone, zincir.anlik);
   const renk = useSyncExternalStore(renkOlcumu.abone, renkOlcumu.anlik);
 
-  const sira = b.c.order;
+  const order = b.c.order;
+  const stickerYerlesen = sticker ? b.stickerYerlesen : null;
+  const sira = useMemo(() => denetimSirasi(order, stickerYerlesen), [order, stickerYerlesen]);
   const { saydamUyum, karisimCmyk, yaziTipiGom, pdfx4 } = b.tercihler;
   const { girdi, taranan } = useMemo(
     () => denetimGirdisiOlustur(anlik, { bytes, c: b.c, sira, tercihler: { saydamUyum, karisimCmyk, yaziTipiGom }, secilenDosyalar: secilen }),
@@ -227,6 +234,8 @@ export function useDenetimler(
 
   const guncel = useRef(b);
   guncel.current = b;
+  const siraRef = useRef(sira);
+  siraRef.current = sira;
   const gosterilenRef = useRef(gosterilen);
   gosterilenRef.current = gosterilen;
 
@@ -237,11 +246,11 @@ export function useDenetimler(
 
   const bulguyuGoster = useCallback((satir: DenetimSatiri, konum?: number) => {
     const s = guncel.current;
-    const r = bulguyuGosterAdimi(gosterilenRef.current, satir, konum, s.c.order);
+    const r = bulguyuGosterAdimi(gosterilenRef.current, satir, konum, siraRef.current);
     setGosterilen(r.gosterilen);
     if (r.gosterilen?.overprintCercevesi) setCerceveler(true);
     if (r.gosterilen) {
-      const h = bulguHedefi(r.konum, s.c.order, s.c.order, s.yuzler);
+      const h = bulguHedefi(r.konum, siraRef.current, s.c.order, s.yuzler);
       if (h.secili !== undefined || h.yuz !== undefined) s.goster(h);
     }
   }, []);
@@ -299,6 +308,7 @@ export function useDenetimler(
 
   return {
     saydamVarliklar,
+    sira,
     saydamlik: girdi.saydamlik,
     karisim: girdi.karisim,
     saydamlikIlerlemesi: sy?.durum === 'taraniyor' ? { biten: sy.biten, toplam: sy.toplam } : null,

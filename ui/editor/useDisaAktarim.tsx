@@ -63,6 +63,8 @@ export interface DisaAktarimBaglami {
   kesimPaneli?: (dosyaAdi: string) => ReactNode;
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
   kisayol?: boolean;
+  /** The page order the checks read, when it is not the job's list (a sticker job's nesting). */
+  denetimSirasi?: readonly (number | null)[];
   /** The transparent variable-data images and eye-mark files the editor's asset test found. */
   saydamVarliklar?: SaydamVarliklar | null;
   /** A sticker job's layout as the run reads it at its start. */
@@ -150,7 +152,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     setPencere({
       her: baslangicBolmesi(s.c.splitEvery),
       prova: 0,
-      olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4, { id: s.is.id, sira: s.c.order }),
+      olcumler: s.olcumleriBaslat(s.kaynak, s.tercihler.pdfx4, { id: s.is.id, sira: s.denetimSirasi ?? s.c.order }),
     });
   }, []);
 
