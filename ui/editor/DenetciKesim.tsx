@@ -11,7 +11,8 @@ import type { KesimAdayi } from '../cutting/kesimSecimi';
 import { MakineIsaretiPaneli } from '../cutting/MakineIsaretiPaneli';
 import type { MakineIsareti } from '../cutting/makineIsareti';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
-import { girisYonuMakineKenari } from '../imposition/girisOku';
+import { girisYonuMakineKenari, yonOkuDurumu } from '../imposition/girisOku';
+import { formatWithUnit } from '../imposition/birimler';
 import { trimBoxes } from '../imposition/kesimIsaretleri';
 import { makineGirenKenari, type KesimMakinesi } from '../imposition/kesimMakineleri';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
@@ -149,6 +150,7 @@ export function MakineIsaretiBolumu({ b, hazir }: { b: DenetciBaglami; hazir?: s
   const { t } = useTercihler();
   const id = kesimOf(c)?.makine;
   const profil = id ? (t.kesimMakineleri ?? []).find((m) => m.id === id) : undefined;
+  const yer = b.y.yonOku;
   return (
     <MakineIsaretiPaneli
       ayar={b.y.taban.makineIsareti}
@@ -158,6 +160,7 @@ export function MakineIsaretiBolumu({ b, hazir }: { b: DenetciBaglami; hazir?: s
       {...(hazir ? { hazir } : {})}
       yon={c.girisYonu}
       onYon={(girisYonu) => degistir({ girisYonu })}
+      {...(yer ? { yonDurumu: yonOkuDurumu(yer, (mm) => formatWithUnit(mm, b.birim)) } : {})}
     />
   );
 }

@@ -8,7 +8,8 @@ import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore
 
 import { yerlesenAdetleri } from '../cutting/stickerAyarlari';
 import { SECILI_SABLON_SECENEGI, seciliSablonMetni, TEMIZ_AYAR_SECENEGI, type PanelGenislikleri } from '../imposition/calismaAlani';
-import { formatInUnit } from '../imposition/birimler';
+import { formatInUnit, formatWithUnit } from '../imposition/birimler';
+import { yonOkuDurumu } from '../imposition/girisOku';
 import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
 import { birimTercihi, tercihleriOku } from '../imposition/tercihler';
@@ -316,6 +317,12 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const [renkAcik, setRenkAcik] = useState(false);
   const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
   const etiketDenetimi = useEtiketDenetimi(job.source.bytes, etkin, yerlesim.hata ? null : yerlesim.yuzler, onizleme);
+  // The feed arrow that has no place goes into the export notes.
+  const yonOkuYeri = y.yonOku;
+  const yonOkuNotu = useMemo(
+    () => (yonOkuYeri?.durum === 'yok' ? yonOkuDurumu(yonOkuYeri, (mm) => formatWithUnit(mm, birim)) : null),
+    [yonOkuYeri, birim],
+  );
   const disa = useDisaAktarim({
     is: { id: job.id, ad: job.name },
     kaynak: job.source.bytes,
@@ -337,6 +344,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
     kisayol: active,
     karisimSorunu: !!denetim.karisim && karisimSorunuVar(denetim.karisim),
     saydamVarliklar: denetim.saydamVarliklar,
+    yonOku: yonOkuNotu,
     denetimSirasi: denetim.sira,
     denetim: (
       <DenetimPencereSatirlari

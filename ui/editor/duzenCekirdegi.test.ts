@@ -18,7 +18,9 @@ import {
   type EtkinBaglam,
   type GecmisDurumu,
   type YazmaDurumu,
+  yonOkuYerlesimiOf,
 } from './duzenCekirdegi';
+import { yonOkuDurumu } from '../imposition/girisOku';
 import { YEDEK_HIZMETLER } from './komsuHizmetler';
 
 const kartvizit = (ek: Partial<DuzenAyarlari> = {}): DuzenAyarlari => ({
@@ -202,6 +204,20 @@ describe('the effective configuration', () => {
     expect(oklar).toHaveLength(1);
     const tekrar = etkinAyar(tabanAyar({ ...adim, eyeMarks: etkin.eyeMarks }, baglam()), baglam());
     expect((tekrar.eyeMarks ?? []).filter((m) => m.id === 'yon-oku')).toHaveLength(1);
+  });
+
+  it('keeps where the arrow went for the panel, and that it has no place on a sheet without a free edge', () => {
+    const adim = kartvizit({ etiketIsi: true, girisYonu: { ok: true }, margin: 20, cols: 2, rows: 2 });
+    const yer = yonOkuYerlesimiOf(etkinAyar(tabanAyar(adim, baglam()), baglam()));
+    expect(yer?.durum).toBe('orta');
+    expect(yonOkuDurumu(yer!, (mm) => `${mm} mm`).metin).toMatch(/^.*üst kenarın ortasında/);
+    // Eye marks along both long edges: no strip for the arrow.
+    const serit = (y: number) => ({ png: 'data:image/png;base64,AA==', x: 0, y, width: 320, height: 40 });
+    const dolu = kartvizit({ etiketIsi: true, girisYonu: { ok: true }, margin: 20, cols: 2, rows: 2, eyeMarks: [serit(0), serit(410)] });
+    const yok = yonOkuYerlesimiOf(etkinAyar(tabanAyar(dolu, baglam()), baglam()));
+    expect(yok?.durum).toBe('yok');
+    expect(yonOkuDurumu(yok!, (mm) => `${mm} mm`).uyari).toBe(true);
+    expect(yonOkuYerlesimiOf(etkinAyar(tabanAyar(kartvizit({ etiketIsi: true }), baglam()), baglam()))).toBeUndefined();
   });
 });
 

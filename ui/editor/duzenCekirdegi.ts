@@ -8,7 +8,7 @@
 import type { Birim } from '../imposition/birimler';
 import { validateLayoutConfig } from '../imposition/dogrulama';
 import { hucreDonusKurali, type DuzenAyarlari, type EyeMark } from '../imposition/duzenAyarlari';
-import { girisKenari, yonOkuAyari, yonOkuMu, yonOkuYerlestir } from '../imposition/girisOku';
+import { girisKenari, yonOkuAyari, yonOkuMu, yonOkuYerlestir, type YonOkuYerlesimi } from '../imposition/girisOku';
 import type { Dikdortgen } from '../imposition/isaretTurleri';
 import type { KesimMakinesi } from '../imposition/kesimMakineleri';
 import { ciktiProfiliAdi, kunyeKutusu, kunyeMetni } from '../imposition/kunye';
@@ -243,6 +243,14 @@ export function etiketIsiMi(c: Pick<DuzenAyarlari, 'etiketIsi' | 'isTipi'>): boo
   return !!c.etiketIsi || c.isTipi === 'sticker';
 }
 
+// Where the feed arrow went in an effective configuration, for the panels and the export notes.
+const yonOkuYerlesimleri = new WeakMap<DuzenAyarlari, YonOkuYerlesimi>();
+
+/** The feed arrow's placement computed for this effective configuration (none while it is off). */
+export function yonOkuYerlesimiOf(etkin: DuzenAyarlari): YonOkuYerlesimi | undefined {
+  return yonOkuYerlesimleri.get(etkin);
+}
+
 /** Layers 2 and 3 over the base configuration. */
 export function etkinAyar(taban: DuzenAyarlari, b: EtkinBaglam): DuzenAyarlari {
   let c: DuzenAyarlari = { ...taban };
@@ -290,7 +298,8 @@ export function etkinAyar(taban: DuzenAyarlari, b: EtkinBaglam): DuzenAyarlari {
         if (k) engeller.push(k);
       }
       const yer = yonOkuYerlestir(ok, c, yuzler, engeller);
-      if (yer.isaret) c = { ...c, eyeMarks: [...(c.eyeMarks ?? []), yer.isaret] };
+      c = { ...c, ...(yer.isaret ? { eyeMarks: [...(c.eyeMarks ?? []), yer.isaret] } : {}) };
+      yonOkuYerlesimleri.set(c, yer);
     }
   }
   return c;

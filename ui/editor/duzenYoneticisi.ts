@@ -23,10 +23,12 @@ import {
   veriDegisikligi,
   yeniGecmis,
   yinele,
+  yonOkuYerlesimiOf,
   type EtkinBaglam,
   type GecmisDurumu,
   type YazmaDurumu,
 } from './duzenCekirdegi';
+import type { YonOkuYerlesimi } from '../imposition/girisOku';
 import { derinEsit, GecmisYazici, type GecmisDeposu, type Zamanlayici } from './gecmisDeposu';
 import type { IsKaydi } from './isKaydi';
 import { IsVarliklari } from './isVarliklari';
@@ -234,6 +236,11 @@ export class DuzenYoneticisi {
   /** Layer 3: what previews, checks and exports use. */
   get etkin(): DuzenAyarlari {
     return this.katmanlar().etkin;
+  }
+
+  /** The feed arrow's placement on the effective configuration, while the arrow is on. */
+  get yonOku(): YonOkuYerlesimi | undefined {
+    return yonOkuYerlesimiOf(this.katmanlar().etkin);
   }
 
   get olculenGeometriler(): readonly SayfaGeometrisi[] | undefined {
