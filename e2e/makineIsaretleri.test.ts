@@ -1,6 +1,6 @@
 // Registration marks for cutting machines as a user sets them, in Chromium against the loopback
-// host: the Duplo preset with its program barcode read back by zbarimg from the exported sheet, a
-// preset whose marks fall on the labels fixed with one click under the paper, a customer PDF that
+// host: the Duplo preset with its program barcode read back by zbarimg from the exported sheet, the
+// job barcode of a machine set in the settings read back from every front, a preset whose marks fall on the labels fixed with one click under the paper, a customer PDF that
 // already prints its own mark set, where the program's marks are removed with one click, and eye
 // marks of the user's own files placed in centimetres and found in the print PDF.
 
@@ -107,11 +107,11 @@ async function etiketIsiAc(p: Page, ad: string, pdf: Uint8Array): Promise<void> 
   await isaretBolumu(p).evaluate((d) => ((d as HTMLDetailsElement).open = true));
 }
 
-/** What zbarimg reads in a region (mm from the top-left) of the first page rendered at 600 dpi. */
-function barkodOku(pdf: string, x: number, y: number, w: number, h: number): string[] {
+/** What zbarimg reads in a region (mm from the top-left) of a page (the first by default) rendered at 600 dpi. */
+function barkodOku(pdf: string, x: number, y: number, w: number, h: number, sayfa = 1): string[] {
   const px = (mm: number) => String(Math.round((mm * 600) / 25.4));
-  const kok = join(klasor, `r${Date.now()}`);
-  execFileSync('pdftoppm', ['-r', '600', '-f', '1', '-l', '1', '-x', px(x), '-y', px(y), '-W', px(w), '-H', px(h), '-gray', '-png', '-singlefile', pdf, kok]);
+  const kok = join(klasor, `r${Date.now()}-${sayfa}`);
+  execFileSync('pdftoppm', ['-r', '600', '-f', String(sayfa), '-l', String(sayfa), '-x', px(x), '-y', px(y), '-W', px(w), '-H', px(h), '-gray', '-png', '-singlefile', pdf, kok]);
   try {
     return execFileSync('zbarimg', ['-q', `${kok}.png`], { encoding: 'utf8' }).trim().split('\n');
   } catch {
@@ -142,6 +142,58 @@ describe('machine marks', { timeout: 240_000 }, () => {
       const sw = (width * 25.4) / 72;
       // The barcode sits at the front edge's right: the top 60 mm of the right half.
       expect(barkodOku(hedef, sw / 2, 0, sw / 2, 60)).toContain('CODE-39:007');
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('a machine printing the job barcode (set in the settings): every front carries job number + sheet in Code 128', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    try {
+      await p.locator('.isler, .home-pane').first().waitFor();
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
+      await p.getByRole('button', { name: 'Makine ekle' }).click();
+      const makine = p.getByRole('group', { name: /^Kesim makinesi / });
+      await makine.getByLabel('Tür').selectOption('summa');
+      await makine.getByRole('checkbox', { name: 'Tabakaya iş barkodu bas' }).check();
+      await expect.poll(() => makine.textContent()).toContain('Barkod (Code 128: iş no + tabaka no)');
+      await goruntu(p, 'ayarlar-is-barkodu');
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'İşler' }).click();
+
+      await etiketIsiAc(p, 'Barkodlu.pdf', await etiketPdf(90, 50));
+      await duzen(p).getByRole('tab', { name: 'Etiket' }).click();
+      const kesim = duzen(p).locator('details', { has: p.locator('summary', { hasText: 'Kesim çizgisi (bıçak izi)' }) });
+      await kesim.evaluate((d) => ((d as HTMLDetailsElement).open = true));
+      await kesim.getByLabel('Kesime gönder').selectOption({ label: 'Summa' });
+      // Enough labels for two sheets.
+      const adet = duzen(p).getByLabel('Sayfa 1 adedi');
+      await adet.fill('40');
+      await adet.press('Enter');
+      await expect.poll(() => duzen(p).locator('aside.sources').textContent()).toMatch(/2 tabaka/);
+
+      const hedef = join(klasor, 'Barkodlu_duzen.pdf');
+      await p.keyboard.press('Control+e');
+      const pencere = p.getByRole('dialog', { name: 'PDF dışa aktar' });
+      await pencere.waitFor();
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
+      await pencere.locator('button.primary').click();
+      await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/yüzlü PDF hazır\./);
+      const belge = await PDFDocument.load(readFileSync(hedef));
+      expect(belge.getPageCount()).toBe(2);
+      const { width, height } = belge.getPage(0).getSize();
+      const [sw, sh] = [(width * 25.4) / 72, (height * 25.4) / 72];
+      // The barcode stands 10 mm from the left and 5 mm from the bottom: read the bottom-left corner of each front.
+      const okunan = [1, 2].map((sayfa) => barkodOku(hedef, 0, sh - 40, sw / 2, 40, sayfa));
+      const yil = new Date().getFullYear();
+      const [[bir], [iki]] = okunan;
+      const desen = new RegExp(`^CODE-128:${yil}(\\d{4,6})(\\d{4})$`);
+      expect(bir).toMatch(desen);
+      expect(iki).toMatch(desen);
+      expect(bir.slice(0, -4)).toBe(iki.slice(0, -4));
+      expect([bir.slice(-4), iki.slice(-4)]).toEqual(['0001', '0002']);
+      expect(okunan.flat()).toHaveLength(2);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();
