@@ -3,7 +3,8 @@
 // cut file and the machine chosen in the inspector's cut-line section, then the export: the print
 // PDF, its cut file beside it, the machine's copy in the hot folder, the toast; a second export gets
 // the next name; a deleted hot folder still saves the print PDF and says why in the notes. An
-// automatic die line gives a cut PDF holding only the die lines.
+// automatic die line gives a cut PDF holding only the die lines. A machine renamed and switched
+// between PLT and DXF on the settings page changes the file the open job sends.
 
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -28,7 +29,7 @@ import {
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
-import { ezdxfIleOku, plakalar, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
+import { ezdxfIleOku, hp2xxIleCiz, plakalar, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
@@ -177,6 +178,61 @@ describe('cut files', { timeout: 240_000 }, () => {
       const notlar = p.getByRole('dialog', { name: 'Kayıt notları' });
       await notlar.waitFor();
       expect(await notlar.textContent()).toContain('Kesim klasörü bulunamadı');
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('the machine\'s settings drive the file sent: a renamed Summa sending PLT, then DXF after the settings change', async () => {
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    const sicak = join(klasor, 'plotter');
+    mkdirSync(sicak);
+    const ayarlar = () => p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
+    const isler = () => p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'İşler' }).click();
+    try {
+      await p.locator('.isler, .home-pane').first().waitFor();
+      await ayarlar();
+      await p.getByRole('button', { name: 'Makine ekle' }).click();
+      let makine = p.getByRole('group', { name: /^Kesim makinesi / });
+      await makine.getByLabel('Tür').selectOption('summa');
+      const ad = makine.getByLabel('Makine adı');
+      await ad.fill('Plotter A');
+      await ad.press('Tab');
+      makine = p.getByRole('group', { name: 'Kesim makinesi Plotter A' });
+      await makine.getByLabel('Kesim dosyası').selectOption('plt');
+      await sunucu.diyalogYanitla({ tur: 'klasor', yol: sicak });
+      await makine.getByRole('button', { name: 'Klasör seç…' }).click();
+      await expect.poll(() => makine.textContent()).toContain(sicak);
+      expect(await makine.textContent()).toContain('Gönderilen dosya: PLT');
+      await goruntu(p, 'kesim-makinesi-ayarlari');
+      await isler();
+
+      await etiketIsiAc(p, 'Plotter.pdf', await etiketPdf(true));
+      await bolum(p).getByLabel('Kesime gönder').selectOption({ label: 'Plotter A' });
+      await expect.poll(() => bolum(p).textContent()).toContain(`PLT → ${sicak}`);
+      const ilk = await disaAktar(p, join(klasor, 'Plotter_duzen.pdf'));
+      expect(ilk).toContain('Kesim dosyası Plotter A klasörüne gönderildi: Plotter_kesim.plt');
+      expect(readdirSync(sicak)).toEqual(['Plotter_kesim.plt']);
+      const plt = readFileSync(join(sicak, 'Plotter_kesim.plt'), 'latin1');
+      const cizim = hp2xxIleCiz(plt);
+      expect([cizim.durum, cizim.beklenmedik]).toEqual([0, 0]);
+      expect(cizim.siyah).toBeGreaterThan(0);
+
+      // The settings page changes the machine's file to DXF; the open job's next export follows.
+      await p.locator('.tab', { hasText: 'İşler' }).click();
+      await ayarlar();
+      await p.getByRole('group', { name: 'Kesim makinesi Plotter A' }).getByLabel('Kesim dosyası').selectOption('dxf');
+      await isler();
+      await p.locator('.tab', { hasText: 'Plotter' }).click();
+      await expect.poll(() => bolum(p).textContent()).toContain(`DXF → ${sicak}`);
+      const ikinci = await disaAktar(p, join(klasor, 'Plotter-2_duzen.pdf'));
+      expect(ikinci).toContain('Kesim dosyası Plotter A klasörüne gönderildi: Plotter_kesim.dxf');
+      expect(readdirSync(sicak).sort()).toEqual(['Plotter_kesim.dxf', 'Plotter_kesim.plt']);
+      const [oku] = ezdxfIleOku([readFileSync(join(sicak, 'Plotter_kesim.dxf'), 'utf8')]);
+      expect([oku.surum, oku.hatalar]).toEqual(['AC1009', 0]);
+      expect(oku.cizgiler.length).toBeGreaterThan(1);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

@@ -212,6 +212,8 @@ describe('machine marks', { timeout: 240_000 }, () => {
       await cakisma.scrollIntoViewIfNeeded();
       await goruntu(p, 'isaret-cakismasi');
       await isaretBolumu(p).scrollIntoViewIfNeeded();
+      // The panel says where the feed arrow went: the marks leave the top edge's middle taken.
+      await expect.poll(() => isaretBolumu(p).textContent()).toMatch(/Yön oku üst kenarın ortası/);
       await goruntu(p, 'makine-isareti-paneli');
       const dugme = cakisma.getByRole('button', { name: /^Kenar payını .* yap/ }).first();
       await dugme.click();
