@@ -37,6 +37,14 @@ enum class Adim : uint8_t { tamam, hata, yarim };
 struct Ayristirici {
   Sozcukleyici& s;
   const char* hata = nullptr;
+  // False: values are checked exactly as when built, but nothing is kept (no names decoded, no
+  // array elements or dictionary entries stored): what a caller needs that only wants a value's
+  // extent, at none of the allocations.
+  bool kur = true;
+  // Where a walk without building puts array elements and dictionary entries: one place for all
+  // of them, nested ones included, since nothing is read back from it.
+  Nesne atilan_oge;
+  SozlukGirdisi atilan_girdi;
 
   Adim hata_ver(const char* m) {
     hata = m;
@@ -131,6 +139,7 @@ Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
       Metin ham;
       if (!sozcuk(ham)) return Adim::yarim;
       n.tur = NesneTuru::ad;
+      if (!kur) break;
       n.ad.clear();
       n.ad.reserve(ham.size());
       for (size_t i = 0; i < ham.size(); ++i) {
@@ -182,7 +191,7 @@ Adim Ayristirici::dizi(Nesne& n, unsigned derinlik) {
       ++s.konum;
       return Adim::tamam;
     }
-    Nesne& oge = n.dizi.emplace_back();
+    Nesne& oge = kur ? n.dizi.emplace_back() : atilan_oge;
     Adim a = deger(oge, derinlik + 1);
     if (a != Adim::tamam) return a;
   }
@@ -205,13 +214,13 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
       }
     }
     if (c != '/') return hata_ver(kAnahtarAdDegil);
-    SozlukGirdisi& g = n.sozluk.girdiler.emplace_back();
+    SozlukGirdisi& g = kur ? n.sozluk.girdiler.emplace_back() : atilan_girdi;
     g.anahtar_basi = k;
     Nesne anahtar;
     Adim a = deger(anahtar, derinlik + 1);
     if (a != Adim::tamam) return a;
     if (!anahtar.ad_mi()) return hata_ver(kAnahtar);
-    g.anahtar = std::move(anahtar.ad);
+    if (kur) g.anahtar = std::move(anahtar.ad);
     a = deger(g.deger, derinlik + 1);
     if (a != Adim::tamam) return a;
   }
@@ -320,19 +329,27 @@ Ayrisma<Nesne> metinden_deger_oku(Metin metin) {
 }
 
 namespace {
-Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti);
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur);
 }  // namespace
 
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
   Sozcukleyici s{metin, 0, tam};
-  auto r = basligi_oku(s, metin, tam, deger_cikti);
+  auto r = basligi_oku(s, metin, tam, deger_cikti, true);
+  if (durdugu) *durdugu = s.konum;
+  return r;
+}
+
+Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu) {
+  Sozcukleyici s{metin, 0, tam};
+  auto r = basligi_oku(s, metin, tam, nullptr, false);
   if (durdugu) *durdugu = s.konum;
   return r;
 }
 
 namespace {
-Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti) {
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur) {
   Ayristirici a{s};
+  a.kur = kur;
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
   // mode) or the incomplete signal.

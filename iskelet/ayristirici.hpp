@@ -60,6 +60,11 @@ struct NesneBasligi {
 // `durdugu` given, a failure tells how far into the text the lexer came.
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger = nullptr, uint64_t* durdugu = nullptr);
 
+// The same reading and the same checks, succeeding and failing exactly where nesne_basligi_oku
+// does, but the value is only walked, never built: for callers that copy an object's text and
+// need no more than where its value lies and whether a stream follows.
+Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu = nullptr);
+
 // Reads a signed 64-bit integer token: one leading "+" dropped, then an optional "-" and digits.
 bool tamsayi_sozcugu(Metin sozcuk, int64_t& sonuc);
 

@@ -75,7 +75,17 @@ class Doldurucu {
       islenmis_ = std::move(*r);
     }
     DENE(pdf_basligi_yaz(k_, iskelet_.surum()));
+    kayitlar_.reserve(iskelet_.xref().size());
     for (uint32_t no : iskelet_.xref().numaralar()) {
+      // Most objects of an object-heavy output are plain values copied as they are: their text
+      // is taken without building the value. Streams and anything unusual take the full fetch.
+      if (auto duz = duz_nesne_metni(iskelet_, no)) {
+        DENE(nesneye_basla(k_, kayitlar_, no, duz->kusak));
+        DENE(k_.yaz(duz->metin));
+        DENE(k_.yaz(nesne_sonu));
+        ++sonuc_.yazilan_nesne;
+        continue;
+      }
       auto n = nesne_al(iskelet_, no);
       if (!n) return std::move(n).hata();
       if (n->akis_mi() && capraz_veya_nesne_akisi_mi(&n->deger)) continue;

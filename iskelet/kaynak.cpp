@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace velmarquin::iskelet {
@@ -62,13 +63,16 @@ class DosyaKaynagi final : public BaytKaynagi {
       }
       return Metin(reinterpret_cast<const char*>(tampon_.data()), uzunluk);
     }
-    // A window larger than the buffer (a big object or table): read it apart.
-    buyuk_.resize(uzunluk);
-    if (auto h = tam_oku(konum, buyuk_.data(), uzunluk)) {
-      buyuk_.clear();
-      return std::move(*h);
+    // A window larger than the buffer (a big object or table): read it apart, into memory that
+    // is not cleared first since the read overwrites all of it.
+    if (buyuk_boyu_ < uzunluk) {
+      buyuk_.reset();
+      buyuk_boyu_ = 0;
+      buyuk_ = std::make_unique_for_overwrite<uint8_t[]>(uzunluk);
+      buyuk_boyu_ = uzunluk;
     }
-    return Metin(reinterpret_cast<const char*>(buyuk_.data()), uzunluk);
+    if (auto h = tam_oku(konum, buyuk_.get(), uzunluk)) return std::move(*h);
+    return Metin(reinterpret_cast<const char*>(buyuk_.get()), uzunluk);
   }
 
  private:
@@ -99,7 +103,8 @@ class DosyaKaynagi final : public BaytKaynagi {
   uint8_t yoklama_[kYoklama];
   std::vector<uint8_t> tampon_;
   uint64_t tampon_bas_ = 0;
-  std::vector<uint8_t> buyuk_;
+  std::unique_ptr<uint8_t[]> buyuk_;
+  uint64_t buyuk_boyu_ = 0;
 };
 
 }  // namespace

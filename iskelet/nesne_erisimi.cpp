@@ -406,6 +406,28 @@ IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(OkuyucuDurumu& d, const So
   return std::move(r->veri);
 }
 
+std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& o, uint32_t no) {
+  OkuyucuDurumu& d = o.durum();
+  const XrefGirisi* g = d.xref.bul(no);
+  if (!g || g->tur != XrefGirisi::dosyada) return std::nullopt;
+  const uint64_t konum = std::min(g->konum, d.boyut);
+  // The same windows as a full read, so that an object that reads here reads there too.
+  const uint64_t sinir = std::max<uint64_t>(
+      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+  for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
+    auto w = d.kaynak->pencere(konum, pencere);
+    if (!w) return std::nullopt;
+    const bool tam = konum + w->size() >= d.boyut;
+    auto r = nesne_basligi_atla(*w, tam);
+    if (basarili(r)) {
+      const NesneBasligi& b = std::get<0>(r);
+      if (b.no != no || b.akis) return std::nullopt;
+      return DuzNesneMetni{b.kusak, w->substr(b.deger_araligi.bas, b.deger_araligi.uzunluk())};
+    }
+    if (!std::get<1>(r).yarim() || tam || pencere >= sinir) return std::nullopt;
+  }
+}
+
 // ---- Public wrappers ----
 
 IskeletSonucu<DolayliNesne> nesne_al(PdfOkuyucu& o, uint32_t no) { return nesne_al(o.durum(), no); }

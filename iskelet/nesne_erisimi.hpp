@@ -39,6 +39,17 @@ struct DolayliNesne {
 // Fetches the object with this number (the generation of a reference plays no part).
 IskeletSonucu<DolayliNesne> nesne_al(PdfOkuyucu& okuyucu, uint32_t no);
 
+// The text of an object that lies in the file (not in an object stream) and is not a stream,
+// read without building its value: all a copy of it needs. The text lies in the reader's window
+// and stays valid until the reader's next read. Nothing (never an error) when the object lies in
+// an object stream, is a stream or does not read cleanly at its recorded offset: the caller then
+// fetches it with `nesne_al`, which repairs or reports as always.
+struct DuzNesneMetni {
+  uint16_t kusak = 0;
+  Metin metin;
+};
+std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& okuyucu, uint32_t no);
+
 // Reads the indirect object whose header should begin at the offset. Without an expected number
 // the number check is skipped and error texts carry 0 as the number.
 IskeletSonucu<DolayliNesne> konumdaki_nesneyi_oku(PdfOkuyucu& okuyucu, std::optional<uint32_t> beklenen,

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kAzamiBolum = 10'000;
 constexpr uint64_t kIlkTabloPenceresi = 65'536;
+constexpr uint64_t kTekOkumaTablosu = 4'194'304;
 
 struct Bolum {
   uint64_t konum;
@@ -131,6 +132,14 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu) {
   }
 }
 
+// Makes room in the map for a section's entries at once (never beyond what the map may hold),
+// so that a large section does not rehash the map again and again while it is merged.
+void yer_ac(OkuyucuDurumu& d, uint64_t girdi) {
+  auto& m = d.xref.harita();
+  const uint64_t hedef = std::min<uint64_t>(m.size() + girdi, std::max<uint64_t>(d.azami_girdi, m.size()));
+  if (hedef > m.size()) m.reserve(hedef);
+}
+
 std::optional<IskeletHatasi> dusurulenleri_kaydet(OkuyucuDurumu& d, uint64_t konum, uint64_t disarida, uint64_t buyuk_no) {
   if (disarida && !d.onar(0, konum, sayi_metni(disarida) + " çapraz başvuru girdisi dosyanın dışını gösteriyordu; alınmadı"))
     return IskeletHatasi::ayrinti("xref girişi dosyanın dışında");
@@ -140,7 +149,9 @@ std::optional<IskeletHatasi> dusurulenleri_kaydet(OkuyucuDurumu& d, uint64_t kon
 }
 
 std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bolum& b, std::vector<Bolum>& yigin) {
-  uint64_t pencere = kIlkTabloPenceresi;
+  // A table near the end of the file (where writers put it) is read with the rest of the file
+  // at once: a large one is then parsed once instead of once per growing window.
+  uint64_t pencere = std::max(kIlkTabloPenceresi, std::min(d.boyut - std::min(p, d.boyut), kTekOkumaTablosu));
   for (;;) {
     auto w = d.kaynak->pencere(p, pencere);
     if (!w) return std::move(w).hata();
@@ -155,6 +166,7 @@ std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bo
     }
     Tablo& t = std::get<0>(r);
     d.xref_akisi_kipi = b.xrefstm_den;
+    yer_ac(d, t.girdiler.size());
     for (const auto& g : t.girdiler) d.girdi_birlestir(static_cast<uint32_t>(g.no), g.giris);
     d.xref_akisi_kipi = false;
     if (auto h = dusurulenleri_kaydet(d, p, t.disarida, t.buyuk_no)) return h;
@@ -214,6 +226,9 @@ std::optional<IskeletHatasi> xref_akisi(OkuyucuDurumu& d, uint64_t o, const Bolu
   }
 
   const std::vector<uint8_t>& v = *veri;
+  uint64_t bildirilen = 0;
+  for (const auto& a : altbolumler) bildirilen += static_cast<uint64_t>(std::clamp<int64_t>(a.second, 0, INT32_MAX));
+  yer_ac(d, std::min(v.size() / boy, bildirilen));
   uint64_t konum = 0, disarida = 0, buyuk_no = 0;
   bool kesildi = false;
   d.xref_akisi_kipi = b.xrefstm_den;

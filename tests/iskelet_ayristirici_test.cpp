@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "destek/nesne_ozeti.hpp"
 #include "iskelet/ayristirici.hpp"
@@ -214,6 +215,57 @@ const BaslikDurumu kBasliklar[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ayristirici, BaslikTablosu, ::testing::ValuesIn(kBasliklar));
+
+// The walk that builds nothing must succeed and fail exactly where the full reading does, with
+// the same range, stream start, error text and stopping point: a copy that trusts it must never
+// accept an object the full reading refuses. Every prefix of each text, complete and partial.
+TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
+  const std::string derin = "9 0 obj " + std::string(600, '[') + std::string(600, ']');
+  const std::string sinirda = "9 0 obj " + std::string(512, '[') + std::string(512, ']') + " endobj";
+  const char* metinler[] = {
+      "7 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.3 842] /Resources << /Font << /F1 3 0 R >> "
+      "/XObject << /Im1 12 0 R >> >> /Contents 11 0 R /Annots [13 0 R] >>\nendobj\n",
+      "7 0 obj\n<</Length 3>>stream\r\nabc\nendstream",
+      "12 0 obj [ (a \\) (b) c) <414243> /N#41me true false null -5 +3 .5 1 0 R 4 R ] endobj",
+      "3 1 obj << /A << /B [ << /C (x) >> ] >> /D <> >> % yorum\nendobj",
+      "4 0 obj << /A 1 0 R /B 2 >>stream\nxx",
+      "5 0 obj << 1 2 >> endobj",
+      "5 0 obj << /A foo >> endobj",
+      "5 0 obj << /A ) >> endobj",
+      "5 0 obj [ 1 2 R ] endobj",
+      "5 0 obj (x(y)z endobj",
+      "5 0 obj <4142 endobj",
+      "5 0 obj 4294967296 0 R endobj",
+      "6 0 objx",
+  };
+  std::vector<std::string> hepsi(std::begin(metinler), std::end(metinler));
+  hepsi.push_back(derin);
+  hepsi.push_back(sinirda);
+  auto yaz = [](const Ayrisma<NesneBasligi>& r, uint64_t durdugu) {
+    std::string s = "@" + std::to_string(durdugu) + " ";
+    if (!basarili(r)) return s + (std::get<1>(r).yarim() ? "~" : std::string("!") + std::get<1>(r).metin);
+    const NesneBasligi& b = std::get<0>(r);
+    return s + std::to_string(b.no) + "/" + std::to_string(b.kusak) + " " + std::to_string(b.deger_araligi.bas) + "-" +
+           std::to_string(b.deger_araligi.son) + (b.akis ? " stream@" + std::to_string(b.veri_basi) : "");
+  };
+  size_t basarili_sayisi = 0, hatali_sayisi = 0;
+  for (const std::string& m : hepsi) {
+    for (size_t n = 0; n <= m.size(); ++n) {
+      for (bool tam : {true, false}) {
+        const Metin parca = Metin(m).substr(0, n);
+        uint64_t d1 = 0, d2 = 0;
+        Nesne deger;
+        auto tum = nesne_basligi_oku(parca, tam, &deger, &d1);
+        auto yurume = nesne_basligi_atla(parca, tam, &d2);
+        ASSERT_EQ(yaz(yurume, d2), yaz(tum, d1)) << "'" << parca << "' tam " << tam;
+        (basarili(tum) ? basarili_sayisi : hatali_sayisi) += 1;
+      }
+    }
+  }
+  // The table reaches both sides.
+  EXPECT_GT(basarili_sayisi, 100u);
+  EXPECT_GT(hatali_sayisi, 1000u);
+}
 
 }  // namespace
 }  // namespace velmarquin::iskelet

@@ -98,6 +98,33 @@ TEST(Doldur, PlainSkeletonComesBackWithFreshHeaderAndTable) {
   EXPECT_EQ(s.doldurulan_yer_tutucu, 0u);
 }
 
+// Plain objects are copied by their text alone; one whose recorded offset is a little off, or
+// that does not parse, takes the full fetch: repaired like before, or failing the fill like
+// before.
+TEST(Doldur, PlainObjectsOffTheirOffsetAreRepairedAndBrokenOnesFail) {
+  auto belge = [](const std::string& alti, int64_t kayma) {
+    PdfUretici u;
+    u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    u.nesne(112, "(yuz on iki)");
+    const uint64_t k12 = u.nesne(12, "(on iki)");
+    u.nesne(6, alti);
+    u.klasik_xref("/Size 113 /Root 1 0 R", true);
+    std::string m = u.metin();
+    char a[16], b[16];
+    std::snprintf(a, sizeof a, "%010llu", static_cast<unsigned long long>(k12));
+    std::snprintf(b, sizeof b, "%010llu", static_cast<unsigned long long>(static_cast<int64_t>(k12) + kayma));
+    m.replace(m.rfind(std::string(a) + " 00000 n"), 10, b);
+    return m;
+  };
+  const std::string dogru = test::doldur(belge("[1 2]", 0), {});
+  ASSERT_NE(dogru[0], '!') << dogru;
+  EXPECT_EQ(test::doldur(belge("[1 2]", -30), {}), dogru);
+  EXPECT_NE(dogru.find("12 0 obj\n(on iki)\nendobj\n"), std::string::npos);
+  const std::string bozuk = test::doldur(belge("<< /A foo >>", 0), {});
+  EXPECT_NE(bozuk.find("bilinmeyen kelime"), std::string::npos) << bozuk;
+}
+
 // A source with one image (object 5) and a skeleton-based PDF whose object 20 is a placeholder
 // the test writes as it likes.
 struct YerTutucuDurumu {

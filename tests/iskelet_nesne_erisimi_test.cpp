@@ -175,6 +175,46 @@ TEST_P(Erisim, SlightlyWrongOffsetIsRepairedLocally) {
   EXPECT_FALSE(nesne_al(k, 12));
 }
 
+// The plain text of an object for copying: given only where the full fetch would give the same
+// text without repairing anything; everything else is left to the full fetch.
+TEST_P(Erisim, PlainObjectTextOnlyWhereItReadsCleanly) {
+  uint64_t k12 = 0, k6 = 0;
+  std::string m = belge([&](PdfUretici& u) {
+    u.nesne(3, "<< /Kids [4 0 R 5 0 R] /A (x) >>");
+    u.nesne(4, "(" + std::string(9000, 'u') + ")");  // beyond the first 4 KiB window
+    u.akis(5, "/A 1", "veri");
+    k6 = u.nesne(6, "<< /A foo >>");                   // the full fetch fails on it
+    u.nesne(112, "(yuz on iki)");
+    k12 = u.nesne(12, "(on iki)");
+  });
+  PdfOkuyucu o = ac(ofseti_kaydir(m, k12, -30));
+  auto duz = [&](uint32_t no) -> std::string {
+    auto d = duz_nesne_metni(o, no);
+    return d ? std::to_string(d->kusak) + " " + std::string(d->metin) : "-";
+  };
+  EXPECT_EQ(duz(3), "0 << /Kids [4 0 R 5 0 R] /A (x) >>");
+  EXPECT_EQ(duz(4), "0 (" + std::string(9000, 'u') + ")");
+  EXPECT_EQ(duz(5), "-");    // a stream
+  EXPECT_EQ(duz(6), "-");
+  EXPECT_EQ(duz(12), "-");   // the offset is wrong: the full fetch repairs it
+  EXPECT_EQ(duz(99), "-");   // not in the table
+  EXPECT_EQ(o.onarim_sayisi(), 0u);
+  EXPECT_EQ(test::nesne_metni(o, 12), "(on iki)");
+  EXPECT_EQ(test::nesne_metni(o, 6), "!nesne 6 (" + std::to_string(k6) + "): bilinmeyen kelime");
+  for (uint32_t no : {3u, 4u, 112u}) EXPECT_EQ(duz(no).substr(2), test::nesne_metni(o, no));
+
+  // Objects inside an object stream always take the full fetch.
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog >>");
+  u.nesne_akisi(5, {{10, "(on)"}});
+  auto g = u.dosya_girdileri();
+  g[10] = {2, 5, 0};
+  u.xref_akisi(6, g, "/Root 1 0 R");
+  PdfOkuyucu a = ac(u.metin());
+  EXPECT_FALSE(duz_nesne_metni(a, 10));
+  EXPECT_EQ(test::nesne_metni(a, 10), "(on)");
+}
+
 TEST_P(Erisim, ObjectFoundUnderAnotherNumberIsAnError) {
   uint64_t k5 = 0, k6 = 0;
   std::string m = belge([&](PdfUretici& u) {
