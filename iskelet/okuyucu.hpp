@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -44,11 +45,17 @@ class XrefHaritasi {
   uint32_t en_buyuk_no() const { return sirali_.empty() ? 0 : sirali_.back(); }
 
   // Used while opening.
-  std::unordered_map<uint32_t, XrefGirisi>& harita() { return m_; }
+  using Harita = std::pmr::unordered_map<uint32_t, XrefGirisi>;
+  Harita& harita() { return m_; }
   void sirala();
 
  private:
-  std::unordered_map<uint32_t, XrefGirisi> m_;
+  // The map's entries come from one growing arena instead of one allocation each: a file of
+  // hundreds of thousands of objects is opened without as many trips through the allocator.
+  // Nothing is given back before the reader goes (entries are only ever added, and cleared once
+  // by a repair scan), and the map never holds more than the source's length allows.
+  std::pmr::monotonic_buffer_resource alan_;
+  Harita m_{&alan_};
   std::vector<uint32_t> sirali_;
 };
 
