@@ -53,6 +53,12 @@ Sonuc<std::vector<std::uint8_t>> onizleme_icin_doldur(std::vector<std::uint8_t> 
   auto iskelet = iskelet::pdf_baytlardan_ac(std::move(iskelet_baytlari));
   if (!iskelet) return hata(doldurma_hatasi_metni(iskelet.hata()));
   iskelet::SinirliBellekCikisi cikti(sinir);
+  // The output is never larger than the skeleton and its sources together: room for that much is
+  // taken once (never beyond the cap), so the answer is not grown by doubling, which copies what
+  // it holds each time and for a moment holds it twice. Room not written to is never touched.
+  uint64_t en_cok = iskelet->boyut();
+  for (const auto& k : *kaynaklar) en_cok += k.boyut();
+  cikti.yer_ayir(en_cok);
   iskelet::DoldurmaAyarlari ayarlar;  // no spill folder, automatic workers, requests not carried out
   auto r = iskelet::iskeleti_doldur(*iskelet, *kaynaklar, cikti, ayarlar);
   if (!r) return hata(doldurma_hatasi_metni(r.hata()));

@@ -92,15 +92,23 @@ struct SinamaSunucusu::Ic {
     return a && sabit_zamanda_esit(a, anahtar);
   }
 
-  void yanitla(SoupServerMessage* msg, const HttpYaniti& h) const {
+  void yanitla(SoupServerMessage* msg, HttpYaniti h) const {
     SoupMessageHeaders* b = soup_server_message_get_response_headers(msg);
     soup_message_headers_replace(b, "Cache-Control", "no-store");
     soup_message_headers_replace(b, "Connection", BAGLANTI_KAPANSIN);
     soup_message_headers_replace(b, "Access-Control-Allow-Origin", koken.c_str());
     soup_server_message_set_status(msg, static_cast<guint>(h.durum), nullptr);
-    soup_server_message_set_response(msg, h.icerik_turu.c_str(), SOUP_MEMORY_COPY,
-                                     reinterpret_cast<const char*>(h.govde.data()), h.govde.size());
-    // libsoup puts the type into the Content-Type header; the page reads it from there.
+    // The page reads the type from the Content-Type header.
+    soup_message_headers_set_content_type(b, h.icerik_turu.c_str(), nullptr);
+    // The answer's bytes are handed to libsoup as they are, not copied: a large answer (a filled
+    // preview) is held once, as the desktop's transport does.
+    auto* kutu = new std::vector<std::uint8_t>(std::move(h.govde));
+    GBytes* baytlar = g_bytes_new_with_free_func(
+        kutu->data(), kutu->size(), [](gpointer v) { delete static_cast<std::vector<std::uint8_t>*>(v); }, kutu);
+    SoupMessageBody* govde = soup_server_message_get_response_body(msg);
+    soup_message_body_truncate(govde);
+    soup_message_body_append_bytes(govde, baytlar);
+    g_bytes_unref(baytlar);
   }
 };
 
@@ -229,7 +237,7 @@ struct Bekleyen {
 
 void bekleyeni_bitir(Bekleyen* b, HttpYaniti h) {
   if (!b->koptu) {
-    b->ic->yanitla(b->msg, h);
+    b->ic->yanitla(b->msg, std::move(h));
     soup_server_message_unpause(b->msg);
   }
 }
@@ -274,6 +282,9 @@ void kanal_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
     }
     bayt.assign(p, p + n);
     g_bytes_unref(b);
+    // The command has its own copy now: libsoup's is let go at once instead of when the answer
+    // is sent, so a large upload is not held twice while its command runs.
+    soup_message_body_truncate(govde);
   }
   SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
   std::vector<std::pair<std::string, std::string>> basliklar;
@@ -398,7 +409,7 @@ void isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Content-Security-Policy",
                                  y.icerik_politikasi->c_str());
   }
-  ic.yanitla(msg, h);
+  ic.yanitla(msg, std::move(h));
 }
 
 }  // namespace
