@@ -13,7 +13,9 @@
 //     `cp` of the filled output;
 //   - the one-page extract of the last page (`sayfa_pdfi_yaz`), against
 //     `qpdf --empty --pages in.pdf N -- out.pdf` and `mutool merge -o out.pdf in.pdf N`.
-// Figures are medians. mutool (Debian mupdf-tools) is left out when it is not installed.
+// Every job, ours and the tools', runs in a process started afresh (ours by running this program
+// again with "--is"). Figures are medians. mutool (Debian mupdf-tools) is left out when it is
+// not installed.
 // Usage: pdf_okuma_bench [pages (default 5000)] [runs (default 5)]
 
 #include <fcntl.h>
@@ -161,7 +163,7 @@ int iskelet(const fs::path& yol) {
 int arac(std::vector<std::string> argv) {
   int bos = ::open("/dev/null", 1);
   dup2(bos, 1);
-  dup2(bos, 2);
+  if (argv[0] != "/proc/self/exe") dup2(bos, 2);
   std::vector<char*> a;
   for (auto& s : argv) a.push_back(s.data());
   a.push_back(nullptr);
@@ -202,6 +204,14 @@ int doldur_dosyaya(const fs::path& iskelet_yolu, const fs::path& kaynak_yolu, co
   return d->kapat() ? 0 : 14;
 }
 
+// The command line that runs one of the program's own jobs in a fresh process: a child only
+// forked from this one would inherit its heap, whose free lists (after generating the document)
+// make every allocation of the measured job dearer than in a process of its own.
+std::vector<std::string> kendi(std::vector<std::string> is) {
+  is.insert(is.begin(), {"/proc/self/exe", "--is"});
+  return is;
+}
+
 // The runs of one job: the median time, the highest peak memory.
 struct Sonuc {
   std::vector<double> sn;
@@ -220,7 +230,20 @@ void ekle(Sonuc& s, std::pair<double, double> o) {
 
 }  // namespace
 
+// One measured job of the program's own, run in a process of its own started afresh (see
+// `kendi`): "--is al|coz|iskelet PATH", "--is sayfa PATH N", "--is doldur SKELETON SOURCE TARGET".
+static int tek_is(int argc, char** argv) {
+  const std::string is = argc > 2 ? argv[2] : "";
+  if ((is == "al" || is == "coz") && argc == 4) return bizimki(argv[3], is == "coz");
+  if (is == "iskelet" && argc == 4) return iskelet(argv[3]);
+  if (is == "sayfa" && argc == 5) return sayfa_cikar(argv[3], std::atoi(argv[4]));
+  if (is == "doldur" && argc == 6) return doldur_dosyaya(argv[3], argv[4], argv[5]);
+  std::fprintf(stderr, "bilinmeyen iş\n");
+  return 30;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--is") return tek_is(argc, argv);
   int sayfa = argc > 1 ? std::atoi(argv[1]) : 5000;
   int tekrar = argc > 2 ? std::atoi(argv[2]) : 5;
   // Optional third argument: the jobs to run, comma separated, from "al,coz,qpdf,iskelet,sayfa,doldur"
@@ -266,22 +289,22 @@ int main(int argc, char** argv) {
     Sonuc al, coz, isk, q, mshow, mclean, sayfa_biz, sayfa_qpdf, sayfa_mutool, dol, cp;
     for (int i = 0; i < tekrar; ++i) {
       if (is_var("al")) {
-        ekle(al, cocukta_olc([&] { return bizimki(yol, false); }));
+        ekle(al, cocukta_olc([&] { return arac(kendi({"al", y})); }));
         if (mutool) ekle(mshow, cocukta_olc([&] { return arac({"mutool", "show", y, "grep"}); }));
       }
       if (is_var("iskelet")) {
-        ekle(isk, cocukta_olc([&] { return iskelet(yol); }));
+        ekle(isk, cocukta_olc([&] { return arac(kendi({"iskelet", y})); }));
         if (mutool) ekle(mclean, cocukta_olc([&] { return arac({"mutool", "clean", y, cikti}); }));
       }
-      if (is_var("coz")) ekle(coz, cocukta_olc([&] { return bizimki(yol, true); }));
+      if (is_var("coz")) ekle(coz, cocukta_olc([&] { return arac(kendi({"coz", y})); }));
       if (is_var("qpdf")) ekle(q, cocukta_olc([&] { return arac({"qpdf", "--check", y}); }));
       if (is_var("sayfa")) {
-        ekle(sayfa_biz, cocukta_olc([&] { return sayfa_cikar(yol, sayfa); }));
+        ekle(sayfa_biz, cocukta_olc([&] { return arac(kendi({"sayfa", y, n})); }));
         ekle(sayfa_qpdf, cocukta_olc([&] { return arac({"qpdf", "--empty", "--pages", y, n, "--", cikti}); }));
         if (mutool) ekle(sayfa_mutool, cocukta_olc([&] { return arac({"mutool", "merge", "-o", cikti, y, n}); }));
       }
       if (is_var("doldur")) {
-        ekle(dol, cocukta_olc([&] { return doldur_dosyaya(iskelet_yolu, yol, dolu); }));
+        ekle(dol, cocukta_olc([&] { return arac(kendi({"doldur", iskelet_yolu.string(), y, dolu.string()})); }));
         ekle(cp, cocukta_olc([&] { return arac({"cp", dolu.string(), kopya.string()}); }));
       }
     }
