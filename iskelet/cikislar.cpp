@@ -1,6 +1,7 @@
 #include "iskelet/cikislar.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +41,20 @@ void bellekte_yer_ayir(std::vector<uint8_t>& veri, uint64_t bayt) {
   try {
     veri.reserve(veri.size() + static_cast<size_t>(bayt));
   } catch (const std::bad_alloc&) {
+    return;
   } catch (const std::length_error&) {
+    return;
   }
+  // A large reservation (a filled preview of hundreds of megabytes) is filled once from start to
+  // end: asking for huge pages turns a page fault every 4 KiB into one every 2 MiB, where the
+  // system allows it. Only whole huge pages inside the buffer; a refusal changes nothing.
+  constexpr uintptr_t kBuyukSayfa = uintptr_t{2} << 20;
+  const auto bas = reinterpret_cast<uintptr_t>(veri.data() + veri.size());
+  const auto son = reinterpret_cast<uintptr_t>(veri.data() + veri.capacity());
+  const uintptr_t hizali_bas = (bas + kBuyukSayfa - 1) & ~(kBuyukSayfa - 1);
+  const uintptr_t hizali_son = son & ~(kBuyukSayfa - 1);
+  if (hizali_son > hizali_bas && hizali_son - hizali_bas >= 4 * kBuyukSayfa)
+    ::madvise(reinterpret_cast<void*>(hizali_bas), hizali_son - hizali_bas, MADV_HUGEPAGE);
 }
 
 }  // namespace
