@@ -2,7 +2,7 @@
 // the busy state, phase text and progress store of a run (one of each per editor, so a second run
 // never starts while one is busy), and the notes and failure dialogs that end a run.
 
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import type { TabakaYuzu } from '../imposition/tabaka';
@@ -182,8 +182,10 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
     }
   }, []);
 
-  // Ctrl+E: ignored while any dialog is open, and (by `ac`) while a run is busy.
-  useEffect(() => {
+  // Ctrl+E: ignored while any dialog is open, and (by `ac`) while a run is busy. Bound while the
+  // screen is committed, not after its first paint: on a busy machine a key pressed as soon as the
+  // export button showed was otherwise lost.
+  useLayoutEffect(() => {
     if (!b.kisayol) return;
     const tus = (e: KeyboardEvent) => {
       if (!disaAktarKisayoluMu(e)) return;
