@@ -96,6 +96,22 @@ describe('the inspector as rendered', () => {
     expect(ciz({ mode: 'multi' })).not.toContain('aria-label="Dizilim"');
   });
 
+  it.each([
+    // [what, configuration, proposal shown, choice shown]
+    ['label grid, no bleed, no answer yet', { mode: 'multi', etiketIsi: true, isTipi: 'etiket', bleed: 0 }, true, true],
+    ['label grid answered "Hayır", bleed 3 mm asked', { mode: 'multi', etiketIsi: true, isTipi: 'etiket', bleed: 3, otoTasma: 'kapali' }, false, true],
+    ['label grid with the mode on', { mode: 'multi', etiketIsi: true, isTipi: 'etiket', bleed: 2, otoTasma: 'aynala' }, false, true],
+    ['label job without a layout', { mode: 'none', etiketIsi: true, isTipi: 'etiket', sourceSize: false }, false, false],
+    ['sticker job', { mode: 'none', isTipi: 'sticker' }, false, false],
+    ['plain several-up job', { mode: 'multi', bleed: 0 }, false, false],
+  ] as const)('automatic bleed, %s', (_ad, ek, oneri, secim) => {
+    const h = ciz(ek as Partial<DuzenAyarlari>);
+    expect(h.includes('aria-label="Taşma önerisi"')).toBe(oneri);
+    expect(h.includes('aria-label="Otomatik taşma"')).toBe(secim);
+    if (oneri) expect(h).toContain('Aynala (2 mm)');
+    if (secim) expect(h).toContain('Taşma yok — otomatik üret');
+  });
+
   it('the quick buttons show in several-up only, and the turned job gets its chip', () => {
     expect(ciz({ mode: 'multi', cols: 3, rows: 8 })).toContain('inspector-quick hizli-satir');
     expect(ciz({ mode: 'booklet' })).not.toContain('inspector-quick');

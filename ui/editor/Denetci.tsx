@@ -16,7 +16,7 @@ import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import type { SeciliSablon } from '../imposition/calismaAlani';
 import { SablonRozeti } from './CalismaAlaniParcalari';
 import { AyarOzeti } from './Denetimler';
-import { DizimBolumu, DosyalarBolumu, DuzenBolumu } from './DenetciDuzen';
+import { DizimBolumu, DosyalarBolumu, DuzenBolumu, OtoTasmaBolumu } from './DenetciDuzen';
 import { IsaretBolumleri } from './DenetciIsaretler';
 import { KesimBolumu } from './DenetciKesim';
 import { TabakaBolumleri, TekSutunBolumleri } from './DenetciTabaka';
@@ -240,6 +240,7 @@ export function Denetci({ y, g, birim, duzenTuruSec, etiketDizimiSec, sablon, me
               {!sticker && <DuzenBolumu b={b} duzenTuruSec={duzenTuruSec} kapsam={kapsam} setKapsam={setKapsam} yazildi={setYazilan} />}
               {!sticker && <TabakaBolumleri b={b} />}
               {etiket && <KesimBolumu b={b} />}
+              <OtoTasmaBolumu b={b} />
             </>
           ),
         )}

@@ -25,6 +25,8 @@ import { formatInUnit, UNIT_LABELS } from '../imposition/birimler';
 import { useRef } from 'react';
 import { dondurYamasi } from './sayfaDuzeltmeleri';
 import { ResimOlcusuFormu, resimSayfalari } from './ResimOlcusuFormu';
+import { OtoTasmaOnerisi, OtoTasmaSecimi } from '../cutting/StickerPaneli';
+import { otoTasmaDegisikligi, otoTasmaGerekirMi, otoTasmaOnerilsinMi } from '../imposition/otoTasma';
 
 export const KENAR_PAYI_IPUCU =
   'Makinenin basamadığı kenar ya da pens payı. İş, tabaka kenarına bundan fazla yaklaşmaz; 0 ise sınır yok. Kroslar bu boşluğa taşabilir.';
@@ -148,6 +150,9 @@ export function DuzenBolumu({
         />
       )}
       {c.saskin && <p className="hint">{saskinIpucu(c)}</p>}
+      {otoTasmaOnerilsinMi(c, b.y.is.source.detectedBleed) && (
+        <OtoTasmaOnerisi tasma={c.bleed} onKip={(k) => degistir(otoTasmaDegisikligi(c, k))} birim={birim} />
+      )}
       {cok && (
         <>
           <OlcuAlani label="Tabaka kenar payı" value={c.margin} min={0} max={200} change={(margin) => degistir({ margin })} />
@@ -321,6 +326,17 @@ export function DosyalarBolumu({ b }: { b: DenetciBaglami }) {
       />
     </AyarBolumu>
   );
+}
+
+/**
+ * "Otomatik taşma" of label jobs that are not sticker jobs, while the layout asks for more bleed
+ * than the PDF brings (or the mode is on): mirror or stretch the page edges into the bleed.
+ */
+export function OtoTasmaBolumu({ b }: { b: DenetciBaglami }) {
+  const { c, degistir, birim } = b;
+  const pdf = b.y.is.source.detectedBleed;
+  if (!etiketIsiMi(c) || c.isTipi === 'sticker' || !otoTasmaGerekirMi(c, pdf)) return null;
+  return <OtoTasmaSecimi kip={c.otoTasma} onKip={(k) => degistir(otoTasmaDegisikligi(c, k))} pdfTasmasi={pdf} tasma={c.bleed} birim={birim} />;
 }
 
 /** The label layout choice: a grid of same-size labels, or stickers traced from images. */

@@ -98,6 +98,27 @@ describe('window integration', () => {
     expect(s.cagrilar).toEqual(['dinle', 'birak']);
   });
 
+  it('a host that refuses the guard is asked once per arming, not again and again', async () => {
+    let dinle = 0;
+    const p: PencereArayuzu = {
+      ...sahtePencere().p,
+      kapanmaIstegiDinle: async () => {
+        dinle++;
+        throw new Error('Command plugin:event|listen not found');
+      },
+    };
+    const e = new PencereEntegrasyonu(ortam(true, p));
+    const sor = async () => true;
+    e.kapanisKorumasiKur(true, sor);
+    for (let i = 0; i < 20; i++) await bekle();
+    expect(dinle).toBe(1);
+    expect(e.korumaKurulu).toBe(false);
+    e.kapanisKorumasiKur(false, sor);
+    e.kapanisKorumasiKur(true, sor);
+    for (let i = 0; i < 20; i++) await bekle();
+    expect(dinle).toBe(2);
+  });
+
   it('a failing question lets the window close', async () => {
     const s = sahtePencere();
     const e = new PencereEntegrasyonu(ortam(true, s.p));

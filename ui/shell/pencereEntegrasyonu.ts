@@ -148,14 +148,18 @@ export class PencereEntegrasyonu {
     if (this.istenen && !this.birak && !this.kuruluyor) {
       this.kuruluyor = true;
       void (async () => {
+        let kuruldu = false;
         try {
           const p = await this.arayuz();
           if (p) this.birak = await p.kapanmaIstegiDinle(() => this.kapanmaIstegi());
+          kuruldu = this.birak !== undefined;
         } catch {
           // without a guard the window closes unasked
         } finally {
           this.kuruluyor = false;
-          this.uzlastir();
+          // A host that refused the guard is asked again at the next arming, not at once: asking
+          // again straight away would call it without pause for as long as the guard is wanted.
+          if (kuruldu || !this.istenen) this.uzlastir();
         }
       })();
     }

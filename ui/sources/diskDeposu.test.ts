@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { dosyayiParcalayarakYaz } from './depoIslemleri';
 import { diskDeposu, yeniYuklemeKimligi } from './diskDeposu';
 import { tamponYoluOlustur, type TamponYolu } from './paylasimliTampon';
-import { BUYUK_PARCA_BOYU, PARCA_BOYU, TAMPON_BOYU } from './sabitler';
+import { BUYUK_PARCA_BOYU, HAM_PARCA_BOYU, PARCA_BOYU, TAMPON_BOYU } from './sabitler';
 import { SahteHost, SahteWebview } from './sinama/sahteHost';
 
 const MB = 1024 * 1024;
@@ -59,23 +59,22 @@ describe('disk writer', () => {
     expect(ayni(host.tamam.get('is'), b)).toBe(true);
   });
 
-  it('sends four raw pieces with their offsets once the buffer path is given up', async () => {
+  it('sends raw pieces of 2 MiB with their offsets once the buffer path is given up', async () => {
     const { host, depo, tampon } = kur({ webview: false });
     const b = desen(BUYUK_PARCA_BOYU);
     expect(tampon.tamponKullanilabilir()).toBe(false);
     await dosyayiParcalayarakYaz(depo, 'is', dosya(b));
     expect(hamBasliklar(host)).toEqual([
       { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '0', 'x-toplam': String(BUYUK_PARCA_BOYU) },
-      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '8388608' },
-      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '16777216' },
-      { 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '25165824' },
+      ...Array.from({ length: 15 }, (_, i) => ({ 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': String((i + 1) * 2097152) })),
     ]);
+    expect(host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').every((c) => (c.argumanlar as Uint8Array).length === HAM_PARCA_BOYU)).toBe(true);
     expect(host.komutlar()).not.toContain('kaynak_tampon_ac');
     expect(ayni(host.tamam.get('is'), b)).toBe(true);
     expect(vi.getTimerCount()).toBe(0);
   });
 
-  it('after TAMPON_YOK sends 8 MiB raw at the right offset, then opens a new buffer', async () => {
+  it('after TAMPON_YOK sends one raw piece at the right offset, then opens a new buffer', async () => {
     const { host, depo } = kur();
     const b = desen(3 * BUYUK_PARCA_BOYU);
     host.tamponYokSirasi = 2; // the second buffer write finds its buffer gone
@@ -95,7 +94,7 @@ describe('disk writer', () => {
     expect(yazimlar.map((y) => [y.tampon, y.konum, y.uzunluk])).toEqual([
       [1, 0, BUYUK_PARCA_BOYU],
       [1, BUYUK_PARCA_BOYU, BUYUK_PARCA_BOYU],
-      [2, BUYUK_PARCA_BOYU + PARCA_BOYU, BUYUK_PARCA_BOYU - PARCA_BOYU],
+      [2, BUYUK_PARCA_BOYU + HAM_PARCA_BOYU, BUYUK_PARCA_BOYU - HAM_PARCA_BOYU],
       [2, 2 * BUYUK_PARCA_BOYU, BUYUK_PARCA_BOYU],
     ]);
     expect(yazimlar.map((y) => y.toplam)).toEqual([3 * BUYUK_PARCA_BOYU, null, null, null]);

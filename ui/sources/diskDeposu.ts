@@ -2,7 +2,7 @@
 
 import { baytlaraCevir, type DepoYazicisi, type DiskCagrisi, type KaynakDeposu } from './depoTurleri';
 import type { TamponYolu } from './paylasimliTampon';
-import { PARCA_BOYU } from './sabitler';
+import { HAM_PARCA_BOYU } from './sabitler';
 
 export const TAMPON_YOK = 'TAMPON_YOK';
 
@@ -57,7 +57,7 @@ function diskYazicisi(
           continue;
         }
         // No buffer, or it was gone: this piece goes raw; the next pass tries a buffer again.
-        const ham = parca.subarray(i, i + PARCA_BOYU);
+        const ham = parca.subarray(i, i + HAM_PARCA_BOYU);
         const headers: Record<string, string> = { 'x-kimlik': kimlik, 'x-yukleme': yukleme, 'x-konum': String(konum) };
         const t = ilkParcaToplami();
         if (t !== null) headers['x-toplam'] = String(t);

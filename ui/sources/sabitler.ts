@@ -1,7 +1,14 @@
 // Sizes and times of the page's source store client.
 
-/** Raw `kaynak_yaz` pieces and pieces of `baytlariDepoyaYaz`. */
+/** Pieces of `baytlariDepoyaYaz`, and of a file when the shared buffer is not usable. */
 export const PARCA_BOYU = 8 * 1024 * 1024;
+/**
+ * The body of one raw `kaynak_yaz` call. The web engine hands a request body to its network side
+ * on the page's own thread, in time that grows with the body: on a busy machine an 8 MiB body
+ * held the page for two to three seconds twice over, long enough for the freeze watch to fire.
+ * Smaller bodies let the page draw and answer between them; the host appends each at its offset.
+ */
+export const HAM_PARCA_BOYU = 2 * 1024 * 1024;
 /** Pieces of a file while the shared buffer is usable; chunk size of the browser store. */
 export const BUYUK_PARCA_BOYU = 32 * 1024 * 1024;
 /** Size asked for with `kaynak_tampon_ac`. */

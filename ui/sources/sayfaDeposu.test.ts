@@ -70,13 +70,15 @@ describe("the page's store over the real bridge", () => {
     expect(await depo.oku('is', 32 * MB + 997, 10)).toEqual(b.slice(-3));
   }, 30_000);
 
-  it('with the switch off, pieces are 8 MiB and raw', async () => {
+  it('with the switch off, pieces are raw bodies of 2 MiB', async () => {
     depolama.set('velmarquin-tampon', 'kapali');
     const depo = await kaynakDeposu();
     const b = desen(10 * MB);
     const dosya = { size: b.length, slice: (s: number, e: number) => ({ arrayBuffer: async () => b.slice(s, e).buffer }) };
     await dosyayiDepoyaYaz(depo, 'is', dosya);
-    expect(host.komutlar()).toEqual(['kaynak_depo_bilgi', 'kaynak_yaz', 'kaynak_yaz', 'kaynak_bitir']);
+    expect(host.komutlar()).toEqual(['kaynak_depo_bilgi', ...Array<string>(5).fill('kaynak_yaz'), 'kaynak_bitir']);
+    expect(host.cagrilar.slice(1, 6).map((c) => c.basliklar?.['x-konum'])).toEqual(['0', '2097152', '4194304', '6291456', '8388608']);
+    expect(Buffer.compare(host.tamam.get('is')!, b)).toBe(0);
     expect(host.cagrilar[1].basliklar).toEqual({
       'x-kimlik': 'is',
       'x-yukleme': expect.stringMatching(/^[0-9a-f]{32}$/),
