@@ -3,9 +3,12 @@
 // as a new variable-data value; the editor records it as one undo step.
 
 import { Trash2 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import { AcmaKapama, AyarBolumu } from '../editor/AyarDenetimleri';
+import { useBirim } from '../editor/useBirim';
+import { UNIT_LABELS } from '../imposition/birimler';
+import { OlcuKutusu } from '../kit/SayiKutusu';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { barkodGruplari, barkodTurleri, barkodTuru } from './barkodTurleri';
 import { CmykRenkSecici } from './CmykRenkSecici';
@@ -13,7 +16,7 @@ import { OzelAlanAyarlari } from './OzelAlanAyarlari';
 import { kalipOzelTurleri, kayitDegerleri, ozelAlanEkle, ozelAlanTurleri, tumSutunlar, type OzelTur } from './ozelAlanlar';
 import { alaniBosYereKoy, alanKesimDisindaMi, alanRengi, alanTuruAdlari, kareSembolMu, yeniAlan, yeniAlanKalibi, yeniAlanSutunu, yeniKodAlaniSutunu, type AlanTuru, type VeriAlani } from './vdpAlan';
 import type { DegiskenVeriAyarlari } from './vdpAyari';
-import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, kayitDenetimiMetni, sigmaMetinleri, yaziSigmaDenetimi } from './vdpDuzenleyiciKurallari';
+import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, kayitDenetimiMetni, seritteGorunenSutunSayisi, sigmaParcalari, yaziSigmaDenetimi, type KayitliSatir } from './vdpDuzenleyiciKurallari';
 import { alanDegeri, bilinmeyenDolarAdlari, harfDonusumleri, kalibaSutunEkle, kalipSutunlari, sutunAnahtari, sutunBasvurusu, type HarfDonusumu } from './vdpKalip';
 import { vdpSecimDeposu, useVdpSecimi } from './vdpSecimi';
 import { VdpYaziTipiSecici } from './VdpYaziTipiSecici';
@@ -458,15 +461,81 @@ function PanelTablosu({ data, degistir }: { data: VeriTablosu; degistir: (t: Ver
   );
 }
 
-function SutunSeridi({ sutunlar, onSutun }: { sutunlar: readonly string[]; onSutun: (ad: string) => void }) {
-  if (!sutunlar.length) return <p className="hint">Excel / CSV yükleyince sütunlar burada çıkar</p>;
+/** The select of the columns that do not fit the strip's two rows. */
+function KalanSutunlar({ kalan, onSutun }: { kalan: readonly string[]; onSutun?: (ad: string) => void }) {
   return (
-    <div className="vdp-sutun-seridi">
-      {sutunlar.map((s) => (
-        <button key={s} type="button" className="vdp-sutun" title={`${s} sütununu ekle`} onPointerDown={(e) => e.preventDefault()} onClick={() => onSutun(s)}>
+    <select
+      className="vdp-sutun-kalan"
+      aria-label="Öbür sütunlar"
+      value=""
+      onChange={(e) => {
+        const ad = e.currentTarget.value;
+        if (ad) onSutun?.(ad);
+      }}
+    >
+      <option value="">{`+${kalan.length} sütun`}</option>
+      {kalan.map((s) => (
+        <option key={s} value={s} title={`${s} sütununu ekle`}>
           {sutunBasvurusu(s)}
-        </button>
+        </option>
       ))}
+    </select>
+  );
+}
+
+/**
+ * One chip per column in at most two rows of the strip's width; the columns that do not fit are in
+ * a select at the end of the second row. The chips are measured in a hidden copy of the strip,
+ * again whenever the strip's width changes.
+ */
+export function SutunSeridi({ sutunlar, onSutun }: { sutunlar: readonly string[]; onSutun: (ad: string) => void }) {
+  const serit = useRef<HTMLDivElement>(null);
+  const olcu = useRef<HTMLDivElement>(null);
+  const [gorunen, setGorunen] = useState(sutunlar.length);
+
+  useLayoutEffect(() => {
+    const el = serit.current;
+    const o = olcu.current;
+    if (!el || !o) return;
+    const hesapla = () => {
+      const satir = el.clientWidth;
+      if (!(satir > 0)) return;
+      const cipler = [...o.querySelectorAll<HTMLElement>('.vdp-sutun')].map((c) => c.getBoundingClientRect().width);
+      const secici = o.querySelector('select')?.getBoundingClientRect().width ?? 0;
+      setGorunen(seritteGorunenSutunSayisi(cipler, secici, satir));
+    };
+    hesapla();
+    if (typeof ResizeObserver !== 'function') return;
+    const g = new ResizeObserver(hesapla);
+    g.observe(el);
+    return () => g.disconnect();
+  }, [sutunlar]);
+
+  if (!sutunlar.length) return <p className="hint">Excel / CSV yükleyince sütunlar burada çıkar</p>;
+  const cip = (s: string, olcum: boolean) => (
+    <button
+      key={s}
+      type="button"
+      className="vdp-sutun"
+      title={`${s} sütununu ekle`}
+      tabIndex={olcum ? -1 : undefined}
+      onPointerDown={(e) => e.preventDefault()}
+      onClick={() => onSutun(s)}
+    >
+      {sutunBasvurusu(s)}
+    </button>
+  );
+  const n = Math.min(gorunen, sutunlar.length);
+  return (
+    <div className="vdp-sutun-seridi-kutusu">
+      <div className="vdp-sutun-seridi" ref={serit}>
+        {sutunlar.slice(0, n).map((s) => cip(s, false))}
+        {n < sutunlar.length && <KalanSutunlar kalan={sutunlar.slice(n)} onSutun={onSutun} />}
+      </div>
+      <div className="vdp-sutun-olcumu" ref={olcu} aria-hidden="true" inert>
+        {sutunlar.map((s) => cip(s, true))}
+        <KalanSutunlar kalan={sutunlar} />
+      </div>
     </div>
   );
 }
@@ -518,6 +587,7 @@ function Satir({ label, children }: { label: string; children: ReactNode }) {
 
 function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama }: AlanAyarlariOzellikleri) {
   const kalipKutusu = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
+  const birim = useBirim();
   const gorsel = alan.kind === 'image';
   const satirlar = Math.min(6, Math.max(2, alan.template.split('\n').length));
   const yer = sutunlar[0] ? sutunBasvurusu(sutunlar[0]) : gorsel ? 'foto.jpg' : 'Sabit metin';
@@ -702,7 +772,7 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
               <span className="birim">× punto</span>
             </Satir>
           )}
-          <SigmaDenetimi alan={alan} metinler={metinler} kitaplik={kitaplik} kitaplikRev={kitaplikRev} kayitGoster={kayitGoster} />
+          <SigmaDenetimi alan={alan} metinler={metinler} basilan={basilan} kitaplik={kitaplik} kitaplikRev={kitaplikRev} kayitGoster={kayitGoster} />
         </>
       )}
       {kayitDenetimi && <p className="hint vdp-uyari">{kayitDenetimi.trim()}</p>}
@@ -710,19 +780,8 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
         <>
           <CmykRenkSecici label="Kod rengi" value={alanRengi(alan)} onChange={(color) => degistir({ color })} />
           <Satir label="Sessiz">
-            <input
-              type="number"
-              aria-label="Sessiz"
-              min={0}
-              max={30}
-              step={0.5}
-              value={alan.quiet}
-              onChange={(e) => {
-                const n = Number(e.currentTarget.value);
-                if (Number.isFinite(n)) degistir({ quiet: Math.min(30, Math.max(0, n)) });
-              }}
-            />
-            <span className="birim">mm</span>
+            <OlcuKutusu aria-label="Sessiz" min={0} max={30} step={0.5} value={alan.quiet} onChange={(quiet) => degistir({ quiet: Math.min(30, Math.max(0, quiet)) })} />
+            <span className="birim">{UNIT_LABELS[birim]}</span>
           </Satir>
           <label className="toggle">
             <input type="checkbox" checked={alan.background} onChange={(e) => degistir({ background: e.currentTarget.checked })} /> Zemin
@@ -736,14 +795,52 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
   );
 }
 
-function SigmaDenetimi({ alan, metinler, kitaplik, kitaplikRev, kayitGoster }: { alan: VeriAlani; metinler: readonly string[]; kitaplik: VarlikKitapligi; kitaplikRev: number; kayitGoster: (k: number) => void }) {
-  const [sonuc, setSonuc] = useState<ReturnType<typeof sigmaMetinleri> | null>(null);
+/** A fit-check line whose record numbers open that record in the page view when it is printed. */
+function KayitliSatirGorunumu({ satir, basilan, kayitGoster }: { satir: KayitliSatir; basilan: number; kayitGoster: (k: number) => void }) {
+  const ilk = satir.kayitlar.slice(0, 6);
+  return (
+    <>
+      {satir.bas}
+      {ilk.map((k, i) => (
+        <Fragment key={k}>
+          {i > 0 && ', '}
+          {k < basilan ? (
+            <button type="button" className="link" title="Sayfa görünümünde bu kaydı göster" onClick={() => kayitGoster(k)}>
+              {k + 1}
+            </button>
+          ) : (
+            k + 1
+          )}
+        </Fragment>
+      ))}
+      {satir.kayitlar.length > ilk.length && ', …'}
+      {satir.son}
+    </>
+  );
+}
+
+function SigmaDenetimi({
+  alan,
+  metinler,
+  basilan,
+  kitaplik,
+  kitaplikRev,
+  kayitGoster,
+}: {
+  alan: VeriAlani;
+  metinler: readonly string[];
+  basilan: number;
+  kitaplik: VarlikKitapligi;
+  kitaplikRev: number;
+  kayitGoster: (k: number) => void;
+}) {
+  const [sonuc, setSonuc] = useState<ReturnType<typeof sigmaParcalari> | null>(null);
   const yazi = alanYaziTipi(alan);
   useEffect(() => {
     let gec = false;
     void yaziOlcer(yazi.kaynak, kitaplik)
       .then((olcer) => {
-        if (!gec) setSonuc(sigmaMetinleri(yaziSigmaDenetimi(metinler, alan, olcer)));
+        if (!gec) setSonuc(sigmaParcalari(yaziSigmaDenetimi(metinler, alan, olcer)));
       })
       .catch(() => undefined);
     return () => {
@@ -751,13 +848,20 @@ function SigmaDenetimi({ alan, metinler, kitaplik, kitaplikRev, kayitGoster }: {
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [metinler, alan.size, alan.w, alan.h, alan.rotation, alan.autoShrink, alan.cokSatir, alan.font, alan.bold, alan.italic, kitaplikRev]);
-  void kayitGoster;
   if (!sonuc) return null;
   return (
     <div className="vdp-sigma">
       {sonuc.enUzun && <p className="hint">{sonuc.enUzun}</p>}
-      {sonuc.tasan && <p className="hint vdp-uyari">{sonuc.tasan}</p>}
-      {sonuc.kuculen && <p className={sonuc.uyari ? 'hint vdp-uyari' : 'hint'}>{sonuc.kuculen}</p>}
+      {sonuc.tasan && (
+        <p className="hint vdp-uyari">
+          <KayitliSatirGorunumu satir={sonuc.tasan} basilan={basilan} kayitGoster={kayitGoster} />
+        </p>
+      )}
+      {sonuc.kuculen && (
+        <p className={sonuc.uyari ? 'hint vdp-uyari' : 'hint'}>
+          <KayitliSatirGorunumu satir={sonuc.kuculen} basilan={basilan} kayitGoster={kayitGoster} />
+        </p>
+      )}
     </div>
   );
 }
