@@ -9,14 +9,14 @@ import { AcmaKapama, AyarBolumu } from '../editor/AyarDenetimleri';
 import { useBirim } from '../editor/useBirim';
 import { UNIT_LABELS } from '../imposition/birimler';
 import { OlcuKutusu } from '../kit/SayiKutusu';
-import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { GORSEL_SIGDIRMA_KIPLERI, type VarlikKitapligi } from '../sources/varlikKitapligi';
 import { barkodGruplari, barkodTurleri, barkodTuru } from './barkodTurleri';
 import { CmykRenkSecici } from './CmykRenkSecici';
 import { OzelAlanAyarlari } from './OzelAlanAyarlari';
 import { kalipOzelTurleri, kayitDegerleri, ozelAlanEkle, ozelAlanTurleri, tumSutunlar, type OzelTur } from './ozelAlanlar';
 import { alaniBosYereKoy, alanKesimDisindaMi, alanRengi, alanTuruAdlari, kareSembolMu, yeniAlan, yeniAlanKalibi, yeniAlanSutunu, yeniKodAlaniSutunu, type AlanTuru, type VeriAlani } from './vdpAlan';
 import type { DegiskenVeriAyarlari } from './vdpAyari';
-import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, kayitDenetimiMetni, seritteGorunenSutunSayisi, sigmaParcalari, yaziSigmaDenetimi, type KayitliSatir } from './vdpDuzenleyiciKurallari';
+import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, gorselEslesmeNotu, kayitDenetimiMetni, seritteGorunenSutunSayisi, sigmaParcalari, yaziSigmaDenetimi, type KayitliSatir } from './vdpDuzenleyiciKurallari';
 import { alanDegeri, bilinmeyenDolarAdlari, harfDonusumleri, kalibaSutunEkle, kalipSutunlari, sutunAnahtari, sutunBasvurusu, type HarfDonusumu } from './vdpKalip';
 import { vdpSecimDeposu, useVdpSecimi } from './vdpSecimi';
 import { VdpYaziTipiSecici } from './VdpYaziTipiSecici';
@@ -26,6 +26,8 @@ import { VeriTablosuPenceresi } from './VeriTablosuPenceresi';
 import { hucreyiYaz, satirEkle, satirSil, sutunEkle, sutunSil, tabloyuIceAktar, vdpKayitSayisi, yapistirilanVeriDosyasi, type VeriTablosu } from './veriTablosu';
 
 const PANEL_SATIRI = 50;
+/** The largest position or size a field box takes, mm. */
+const EN_BUYUK_KONUM = 2000;
 const PUNTO_ONERILERI = [6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 60, 72];
 
 export interface VdpPaneliOzellikleri {
@@ -354,6 +356,7 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
             kayitGoster={(k) => secimDeposu.yaz({ kayit: k })}
             sayfaSayisi={p.sayfaSayisi}
             katlama={p.katlama}
+            ciftYuz={p.ciftYuz}
           />
         </AyarBolumu>
       )}
@@ -574,6 +577,7 @@ interface AlanAyarlariOzellikleri {
   kayitGoster: (kayit: number) => void;
   sayfaSayisi: number;
   katlama: boolean;
+  ciftYuz: boolean;
 }
 
 function Satir({ label, children }: { label: string; children: ReactNode }) {
@@ -585,10 +589,11 @@ function Satir({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama }: AlanAyarlariOzellikleri) {
+function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama, ciftYuz }: AlanAyarlariOzellikleri) {
   const kalipKutusu = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
   const birim = useBirim();
   const gorsel = alan.kind === 'image';
+  const kare = alan.kind === 'code' && kareSembolMu(alan.symbology);
   const satirlar = Math.min(6, Math.max(2, alan.template.split('\n').length));
   const yer = sutunlar[0] ? sutunBasvurusu(sutunlar[0]) : gorsel ? 'foto.jpg' : 'Sabit metin';
   const bilinmeyen = bilinmeyenDolarAdlari(alan.template, sutunlar);
@@ -685,6 +690,51 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           />
         )}
       </div>
+      {gorsel && (
+        <>
+          <p className="hint vdp-gorsel-notu">
+            {'Sütunda dosya adı olsun ({Foto}); uzantı ve büyük/küçük harf fark etmez. '}
+            {gorselEslesmeNotu(metinler, kitaplik.size === 0, (d) => !!kitaplik.find(d))}
+          </p>
+          <Satir label="Yerleşim">
+            <select aria-label="Yerleşim" value={alan.fit} onChange={(e) => degistir({ fit: e.currentTarget.value as VeriAlani['fit'] })}>
+              {GORSEL_SIGDIRMA_KIPLERI.map((k) => (
+                <option key={k.id} value={k.id} title={k.hint}>
+                  {k.label}
+                </option>
+              ))}
+            </select>
+          </Satir>
+        </>
+      )}
+      <Satir label="Konum">
+        <OlcuKutusu aria-label="X" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.x} onChange={(x) => degistir({ x })} />
+        <OlcuKutusu aria-label="Y" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.y} onChange={(y) => degistir({ y })} />
+        <span className="birim">{UNIT_LABELS[birim]}</span>
+      </Satir>
+      <Satir label="Ölçü">
+        <OlcuKutusu aria-label="Genişlik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.w} onChange={(w) => degistir(kare ? { w, h: w } : { w })} />
+        <span>×</span>
+        <OlcuKutusu aria-label="Yükseklik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.h} onChange={(h) => degistir(kare ? { w: h, h } : { h })} />
+        <span className="birim">{UNIT_LABELS[birim]}</span>
+      </Satir>
+      <Satir label="Yön">
+        <select aria-label="Yön" value={alan.rotation} onChange={(e) => degistir({ rotation: Number(e.currentTarget.value) as VeriAlani['rotation'] })}>
+          {[0, 90, 180, 270].map((d) => (
+            <option key={d} value={d}>{`${d}°`}</option>
+          ))}
+        </select>
+      </Satir>
+      {ciftYuz && (
+        <Satir label="Basılacak yüz">
+          <select aria-label="Basılacak yüz" value={alan.yuz ?? 'ikisi'} onChange={(e) => degistir({ yuz: e.currentTarget.value as NonNullable<VeriAlani['yuz']> })}>
+            <option value="ikisi">İki yüz (ön ve arka)</option>
+            <option value="on">Yalnız ön yüz</option>
+            <option value="arka">Yalnız arka yüz</option>
+          </select>
+        </Satir>
+      )}
+      {alanKesimDisindaMi(alan, kesim) && <p className="hint vdp-uyari">Alan kesim ölçüsünün dışında; kesimde kesilir.</p>}
       {alan.kind === 'text' && (
         <>
           <VdpYaziTipiSecici

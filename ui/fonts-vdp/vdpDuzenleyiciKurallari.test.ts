@@ -3,6 +3,7 @@ import { hucreyiYaz, tumunuDegistir, type VeriTablosu } from './veriTablosu';
 import {
   adetBaglantisi,
   geriAlinabilirMi,
+  gorselEslesmeNotu,
   kareKutuKenari,
   kartDetayi,
   kayitDenetimiMetni,
@@ -155,4 +156,15 @@ describe('the fit check’s record links', () => {
     expect(p.tasan).toEqual({ bas: '8 kayıtta yazı kutudan taşıyor (kayıt ', kayitlar: [0, 1, 2, 3, 4, 5, 6, 7], son: '). “Sığdır”ı aç ya da kutuyu genişlet.' });
     expect(sigmaMetinleri(d).tasan).toBe('8 kayıtta yazı kutudan taşıyor (kayıt 1, 2, 3, 4, 5, 6, …). “Sığdır”ı aç ya da kutuyu genişlet.');
   });
+});
+
+describe('the note of an image field', () => {
+  const kitaplik = new Set(['ali', 'ayşe', 'veli']);
+  const bul = (d: string) => kitaplik.has(d.toLocaleLowerCase('tr').replace(/\.(jpg|png)$/, ''));
+  it.each([
+    ['an empty library', ['ali'], true, 'Henüz görsel eklenmedi.'],
+    ['all found, blanks and repeats counted once', ['Ali.jpg', ' ali.jpg ', '', 'Ayşe'], false, 'Kayıtlardaki 3 görselin hepsi bulundu.'],
+    ['some missing', ['ali', 'can', 'cem.png', 'veli'], false, '4 görselden 2 tanesi bulunamadı: can, cem.png'],
+    ['more than four missing', ['a', 'b', 'c', 'd', 'e', 'ali'], false, '6 görselden 5 tanesi bulunamadı: a, b, c, d, …'],
+  ] as const)('%s', (_ad, degerler, bos, metin) => expect(gorselEslesmeNotu(degerler, bos, bul)).toBe(metin));
 });

@@ -319,3 +319,18 @@ export function seritteGorunenSutunSayisi(genislikler: readonly number[], secici
   }
   return i;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The note of an image field
+
+/**
+ * Whether the images the records name are in the job's library: the distinct non-blank values
+ * (trimmed) of the checked records, looked up by `bulunur`.
+ */
+export function gorselEslesmeNotu(degerler: readonly string[], kitaplikBos: boolean, bulunur: (deger: string) => boolean): string {
+  if (kitaplikBos) return 'Henüz görsel eklenmedi.';
+  const adlar = [...new Set(degerler.slice(0, KAYIT_DENETIM_SINIRI).map((d) => d.trim()).filter((d) => d !== ''))];
+  const eksik = adlar.filter((a) => !bulunur(a));
+  if (!eksik.length) return `Kayıtlardaki ${adlar.length} görselin hepsi bulundu.`;
+  return `${adlar.length} görselden ${eksik.length} tanesi bulunamadı: ${eksik.slice(0, 4).join(', ')}${eksik.length > 4 ? ', …' : ''}`;
+}
