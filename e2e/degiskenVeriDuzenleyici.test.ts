@@ -334,13 +334,15 @@ describe('the variable-data editor', () => {
       const sessiz = veri.getByLabel('Sessiz');
       await expect.poll(() => sessiz.inputValue()).toBe('0,2');
       expect(await veri.locator('label.control', { hasText: 'Sessiz' }).locator('.birim').textContent()).toBe('cm');
+      await sessiz.scrollIntoViewIfNeeded();
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-sessiz.png') });
       await sessiz.fill('0,5');
       await sessiz.press('Enter');
       await p.locator('.tab', { hasText: 'İşler' }).click();
       await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
       await p.getByRole('group', { name: 'Ölçü birimi' }).getByRole('button', { name: /milimetre/i }).click();
       await p.locator('.tab', { hasText: 'uc-sayfa.pdf' }).first().click();
-      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-sessiz.png') });
+      // The editor opens again with the tab: the field is chosen anew when it is not.
       const kodSecimi = veri.locator('.vdp-alan-secimi').nth(1);
       if ((await kodSecimi.getAttribute('aria-pressed')) !== 'true') await kodSecimi.click();
       await expect.poll(() => veri.getByLabel('Sessiz').inputValue()).toBe('5');
