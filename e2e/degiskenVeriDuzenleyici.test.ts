@@ -346,6 +346,14 @@ describe('the variable-data editor', () => {
       const kodSecimi = veri.locator('.vdp-alan-secimi').nth(1);
       if ((await kodSecimi.getAttribute('aria-pressed')) !== 'true') await kodSecimi.click();
       await expect.poll(() => veri.getByLabel('Sessiz').inputValue()).toBe('5');
+
+      // A value the barcode type cannot take is named, and the type's sample can replace it.
+      await veri.getByLabel('Tür').selectOption('ean13');
+      const denetim = veri.locator('.vdp-barkod-denetimi');
+      await expect.poll(() => denetim.getByRole('button', { name: 'örnek veriyi yaz' }).count(), { timeout: 30_000 }).toBe(1);
+      await denetim.getByRole('button', { name: 'örnek veriyi yaz' }).click();
+      await expect.poll(() => veri.getByLabel('İçerik').inputValue()).toBe('869050400147');
+      await expect.poll(() => denetim.textContent(), { timeout: 30_000 }).toBe('Ürün barkodu: 12 hane (13. hane hesaplanır). Kutu yalnız kodu sarar; koyu zeminde beyaz zemin aç.');
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

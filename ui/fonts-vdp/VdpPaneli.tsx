@@ -10,6 +10,7 @@ import { useBirim } from '../editor/useBirim';
 import { UNIT_LABELS } from '../imposition/birimler';
 import { OlcuKutusu } from '../kit/SayiKutusu';
 import { GORSEL_SIGDIRMA_KIPLERI, type VarlikKitapligi } from '../sources/varlikKitapligi';
+import { barkodHataIletisi, barkodlariHazirla } from './barkodHazirligi';
 import { barkodGruplari, barkodTurleri, barkodTuru } from './barkodTurleri';
 import { CmykRenkSecici } from './CmykRenkSecici';
 import { OzelAlanAyarlari } from './OzelAlanAyarlari';
@@ -357,6 +358,7 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
             sayfaSayisi={p.sayfaSayisi}
             katlama={p.katlama}
             ciftYuz={p.ciftYuz}
+            kayit={kayit}
           />
         </AyarBolumu>
       )}
@@ -578,6 +580,8 @@ interface AlanAyarlariOzellikleri {
   sayfaSayisi: number;
   katlama: boolean;
   ciftYuz: boolean;
+  /** The record shown in "Kayıtlar" (from 0). */
+  kayit: number;
 }
 
 function Satir({ label, children }: { label: string; children: ReactNode }) {
@@ -589,7 +593,7 @@ function Satir({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama, ciftYuz }: AlanAyarlariOzellikleri) {
+function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama, ciftYuz, kayit }: AlanAyarlariOzellikleri) {
   const kalipKutusu = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
   const birim = useBirim();
   const gorsel = alan.kind === 'image';
@@ -839,10 +843,45 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           <label className="toggle">
             <input type="checkbox" checked={alan.showValue} onChange={(e) => degistir({ showValue: e.currentTarget.checked })} /> Alt yazı
           </label>
+          <BarkodDegerDenetimi symbology={alan.symbology} deger={alanDegeri(alan, kayitDegerleri(vdp, kayit), sutunlar).trim()} ornekYaz={(template) => degistir({ template })} />
         </>
       )}
     </div>
   );
+}
+
+/**
+ * Whether the shown record's value makes a barcode of the field's type: the error with a link that
+ * puts the type's sample into the template, else the type's hint.
+ */
+function BarkodDegerDenetimi({ symbology, deger, ornekYaz }: { symbology: string; deger: string; ornekYaz: (ornek: string) => void }) {
+  const [hata, setHata] = useState<{ anahtar: string; metin: string | null } | null>(null);
+  const anahtar = `${symbology}\u0000${deger}`;
+  useEffect(() => {
+    if (!deger) return;
+    let gec = false;
+    void barkodlariHazirla([{ symbology, text: deger }])
+      .then(() => {
+        if (!gec) setHata({ anahtar, metin: barkodHataIletisi(symbology, deger) });
+      })
+      .catch(() => undefined);
+    return () => {
+      gec = true;
+    };
+  }, [anahtar, symbology, deger]);
+  const tur = barkodTuru(symbology);
+  const metin = deger && hata?.anahtar === anahtar ? hata.metin : null;
+  if (metin) {
+    return (
+      <p className="hint vdp-uyari vdp-barkod-denetimi">
+        {metin}{' '}
+        <button type="button" className="link" onClick={() => ornekYaz(tur.ornek)}>
+          örnek veriyi yaz
+        </button>
+      </p>
+    );
+  }
+  return <p className="hint vdp-barkod-denetimi">{`${tur.ipucu} Kutu yalnız kodu sarar; koyu zeminde beyaz zemin aç.`}</p>;
 }
 
 /** A fit-check line whose record numbers open that record in the page view when it is printed. */
