@@ -584,9 +584,9 @@ interface AlanAyarlariOzellikleri {
   kayit: number;
 }
 
-function Satir({ label, children }: { label: string; children: ReactNode }) {
+function Satir({ label, children, cift }: { label: string; children: ReactNode; cift?: boolean }) {
   return (
-    <label className="control">
+    <label className={cift ? 'control pair' : 'control'}>
       <span>{label}</span>
       {children}
     </label>
@@ -711,12 +711,12 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           </Satir>
         </>
       )}
-      <Satir label="Konum">
+      <Satir label="Konum" cift>
         <OlcuKutusu aria-label="X" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.x} onChange={(x) => degistir({ x })} />
         <OlcuKutusu aria-label="Y" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.y} onChange={(y) => degistir({ y })} />
         <span className="birim">{UNIT_LABELS[birim]}</span>
       </Satir>
-      <Satir label="Ölçü">
+      <Satir label="Ölçü" cift>
         <OlcuKutusu aria-label="Genişlik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.w} onChange={(w) => degistir(kare ? { w, h: w } : { w })} />
         <span>×</span>
         <OlcuKutusu aria-label="Yükseklik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.h} onChange={(h) => degistir(kare ? { w: h, h } : { h })} />
