@@ -187,6 +187,11 @@ describe('the variable-data editor', () => {
       // The font picker: search "inter" and pick it; an uploaded font without "ğ" is named for the records holding it.
       await veri.locator('.vdp-alan-secimi').first().click();
       await veri.locator('.vdp-yazi-dugmesi').click();
+      // The whole list stands under its group headings.
+      await expect
+        .poll(async () => (await veri.locator('.vdp-yazi-grup-basligi').allTextContents()).slice(0, 5))
+        .toEqual(['Yalın', 'Tırnaklı', 'El yazısı', 'Başlık', 'Eşit aralıklı']);
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-yazi-secici.png') });
       await veri.getByLabel('Yazı tipi ara').fill('inter');
       await p.keyboard.press('Enter');
       await expect.poll(() => veri.locator('.vdp-yazi-dugmesi').textContent()).toBe('Inter');
