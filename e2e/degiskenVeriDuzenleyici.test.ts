@@ -1,7 +1,10 @@
 // The "Veri" tab as a user works in it against the loopback test host: a windows-1254 CSV through
 // the import dialog, pasted cells, fields added and dragged with and without snapping, arrow keys,
 // the font picker and an uploaded font lacking letters, images from a folder, the records, search
-// and replace with its undo in the data dialog, the wheel's zoom, and undo of each change.
+// and replace with its undo in the data dialog, the wheel's zoom, and undo of each change. Then, in
+// a job of several pages: the clipboard button and its paste box, the column strip's two rows, the
+// fit check's record links, the pages stepped with the editor's page index and the quiet zone in
+// the display unit.
 
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -184,6 +187,11 @@ describe('the variable-data editor', () => {
       // The font picker: search "inter" and pick it; an uploaded font without "ğ" is named for the records holding it.
       await veri.locator('.vdp-alan-secimi').first().click();
       await veri.locator('.vdp-yazi-dugmesi').click();
+      // The whole list stands under its group headings.
+      await expect
+        .poll(async () => (await veri.locator('.vdp-yazi-grup-basligi').allTextContents()).slice(0, 5))
+        .toEqual(['Yalın', 'Tırnaklı', 'El yazısı', 'Başlık', 'Eşit aralıklı']);
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-yazi-secici.png') });
       await veri.getByLabel('Yazı tipi ara').fill('inter');
       await p.keyboard.press('Enter');
       await expect.poll(() => veri.locator('.vdp-yazi-dugmesi').textContent()).toBe('Inter');
@@ -223,6 +231,134 @@ describe('the variable-data editor', () => {
       expect(await tablo.getByLabel('3. kayıt Ad').inputValue()).toBe('Çağrı');
       await tablo.getByRole('button', { name: 'Tamam' }).click();
 
+      expect(s.hatalar).toEqual([]);
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('the clipboard button and its paste box, the column strip, record links, pages and the quiet zone’s unit', async () => {
+    const belge = await PDFDocument.create();
+    for (let i = 1; i <= 3; i++) belge.addPage([KESIM.w * MM, KESIM.h * MM]).drawText(`Sayfa ${i}`, { x: 20, y: 40, size: 16 });
+    const sutunlar = Array.from({ length: 12 }, (_, i) => `Sütun${i + 1}`);
+    const satirlar = [1, 2, 3].map((k) => sutunlar.map((c, i) => (i === 0 ? `Kayıt ${k} için epeyce uzun bir ad soyad satırı` : `${c}-${k}`)).join('\t'));
+    const pano = [sutunlar.join('\t'), ...satirlar].join('\n') + '\n';
+
+    const s = await sayfaAc(tarayici, sunucu);
+    const p = s.sayfa;
+    try {
+      await p.locator('.isler').waitFor();
+      await s.baglam.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(p.url()).origin });
+      await dosyaBirak(p, '.workspace', [{ ad: 'uc-sayfa.pdf', tur: 'application/pdf', icerik: await belge.save() }]);
+      await p.locator('.isler-satir', { hasText: 'uc-sayfa.pdf' }).locator('.job-ac').click();
+      await duzen(p).getByRole('region', { name: 'Bu iş ne?' }).getByRole('button', { name: /Etiket \/ tek yüz/ }).click();
+      await duzen(p).getByRole('tab', { name: 'Veri' }).click();
+      const veri = duzen(p).locator('.vdp-paneli');
+      await veri.waitFor();
+      const aktarma = p.getByRole('dialog', { name: 'Veri dosyasını içe aktar' });
+
+      // A blank clipboard opens the paste box; cells pasted there open the import dialog.
+      await p.evaluate(() => navigator.clipboard.writeText(''));
+      await veri.getByRole('button', { name: "Excel'den yapıştır" }).click();
+      const kutuAlani = veri.getByLabel("Excel'den yapıştırılacak veri");
+      await kutuAlani.waitFor();
+      expect(await veri.locator('.vdp-yapistirma .hint').textContent()).toBe("Program panoyu kendisi okuyamadı. Buraya tıkla ve Ctrl+V yap; Excel'de kopyaladığın hücreler gelir.");
+      await kutuAlani.evaluate((el) => {
+        const dt = new DataTransfer();
+        dt.setData('text/plain', 'Ad\tKod\nVeli\t7\n');
+        el.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+      });
+      await aktarma.getByRole('cell', { name: 'Veli' }).waitFor();
+      await aktarma.getByRole('button', { name: 'İptal et' }).click();
+      await aktarma.waitFor({ state: 'detached' });
+      expect(await kutuAlani.count()).toBe(0);
+
+      // The button reads the clipboard itself when the engine allows it.
+      await p.evaluate((t) => navigator.clipboard.writeText(t), pano);
+      await veri.getByRole('button', { name: "Excel'den yapıştır" }).click();
+      await aktarma.getByRole('cell', { name: 'Sütun12-3' }).waitFor();
+      expect(await aktarma.textContent()).toContain('Veriyi içe aktar: Yapıştırılan veri.txt');
+      expect(await aktarma.getByRole('radio', { name: 'Tab', exact: true }).isChecked()).toBe(true);
+      await aktarma.getByRole('button', { name: 'İçe aktar' }).click();
+      await veri.getByText('3 kayıt · 12 sütun ·').waitFor();
+      await veri.getByRole('button', { name: 'Adedi 3 yap' }).click();
+
+      // A job of several pages steps through its pages, and the page is the editor's own.
+      const gorunum = duzen(p).locator('.vdp-sayfa-gorunumu');
+      await gorunum.locator('.vdp-sayfa-araclari').getByText('Sayfa', { exact: false }).waitFor();
+      await gorunum.locator('.vdp-sayfa-araclari').getByText('/ 3').waitFor();
+      await gorunum.getByRole('button', { name: 'Sonraki sayfa' }).click();
+      await expect.poll(() => gorunum.getByLabel('Gösterilen sayfa').inputValue()).toBe('2');
+      await gorunum.getByText('Sütun2: Sütun2-2', { exact: false }).waitFor();
+      await expect.poll(() => duzen(p).locator('.page-entry.selected').count()).toBe(1);
+      expect(await duzen(p).locator('.page-entry').nth(1).getAttribute('class')).toContain('selected');
+      await duzen(p).locator('.page-entry').nth(2).click();
+      await expect.poll(() => gorunum.getByLabel('Gösterilen sayfa').inputValue()).toBe('3');
+      await duzen(p).locator('.page-entry').nth(0).click();
+      await expect.poll(() => gorunum.getByLabel('Gösterilen sayfa').inputValue()).toBe('1');
+
+      // The column strip: two rows of chips, the rest in the select.
+      await veri.getByRole('button', { name: 'Metin', exact: true }).click();
+      const serit = veri.locator('.vdp-sutun-seridi');
+      const kalan = serit.getByLabel('Öbür sütunlar');
+      await kalan.waitFor();
+      const cipler = await serit.locator('.vdp-sutun').count();
+      const ilk = await kalan.locator('option').first().textContent();
+      expect(ilk).toBe(`+${12 - cipler} sütun`);
+      expect(cipler).toBeGreaterThan(1);
+      await serit.scrollIntoViewIfNeeded();
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-serit.png') });
+      const tepeler = new Set(await serit.locator('.vdp-sutun').evaluateAll((l) => l.map((e) => Math.round(e.getBoundingClientRect().top))));
+      expect(tepeler.size).toBe(2);
+      const icerik = veri.getByLabel('İçerik');
+      await icerik.fill('');
+      await kalan.selectOption('Sütun12');
+      await expect.poll(() => icerik.inputValue()).toBe('$Sütun12');
+      await icerik.fill('$Sütun1');
+
+      // The fit check's record numbers open that record's page.
+      await veri.locator('label.toggle', { hasText: 'Sığdır' }).locator('input').uncheck();
+      const tasan = veri.locator('.vdp-sigma .vdp-uyari');
+      await expect.poll(() => tasan.textContent()).toBe('3 kayıtta yazı kutudan taşıyor (kayıt 1, 2, 3). “Sığdır”ı aç ya da kutuyu genişlet.');
+      await tasan.getByRole('button', { name: '3', exact: true }).click();
+      await expect.poll(() => gorunum.getByLabel('Gösterilen sayfa').inputValue()).toBe('3');
+      await expect.poll(() => veri.locator('.vdp-kayit-gezinme').textContent()).toContain('3 / 3');
+
+      // A moved field stands in its new place until the card is drawn again.
+      await gorunum.locator('img.vdp-kart-resmi').waitFor();
+      await surukle(p, kutu(p, 0), 40);
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-tasima.png') });
+      await expect.poll(() => gorunum.locator('[data-vdp-eski-resim]').count(), { timeout: 30_000 }).toBe(0);
+
+      // The quiet zone in the display unit.
+      await p.locator('.tab', { hasText: 'İşler' }).click();
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
+      await p.getByRole('group', { name: 'Ölçü birimi' }).getByRole('button', { name: /santimetre/i }).click();
+      await p.locator('.tab', { hasText: 'uc-sayfa.pdf' }).first().click();
+      await veri.getByRole('button', { name: 'Barkod / QR' }).click();
+      const sessiz = veri.getByLabel('Sessiz');
+      await expect.poll(() => sessiz.inputValue()).toBe('0,2');
+      expect(await veri.locator('label.control', { hasText: 'Sessiz' }).locator('.birim').textContent()).toBe('cm');
+      await sessiz.scrollIntoViewIfNeeded();
+      await p.screenshot({ path: join(tmpdir(), 'vq-vdp-sessiz.png') });
+      await sessiz.fill('0,5');
+      await sessiz.press('Enter');
+      await p.locator('.tab', { hasText: 'İşler' }).click();
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
+      await p.getByRole('group', { name: 'Ölçü birimi' }).getByRole('button', { name: /milimetre/i }).click();
+      await p.locator('.tab', { hasText: 'uc-sayfa.pdf' }).first().click();
+      // The editor opens again with the tab: the field is chosen anew when it is not.
+      const kodSecimi = veri.locator('.vdp-alan-secimi').nth(1);
+      if ((await kodSecimi.getAttribute('aria-pressed')) !== 'true') await kodSecimi.click();
+      await expect.poll(() => veri.getByLabel('Sessiz').inputValue()).toBe('5');
+
+      // A value the barcode type cannot take is named, and the type's sample can replace it.
+      await veri.getByLabel('Tür').selectOption('ean13');
+      const denetim = veri.locator('.vdp-barkod-denetimi');
+      await expect.poll(() => denetim.getByRole('button', { name: 'örnek veriyi yaz' }).count(), { timeout: 30_000 }).toBe(1);
+      await denetim.getByRole('button', { name: 'örnek veriyi yaz' }).click();
+      await expect.poll(() => veri.getByLabel('İçerik').inputValue()).toBe('869050400147');
+      await expect.poll(() => denetim.textContent(), { timeout: 30_000 }).toBe('Ürün barkodu: 12 hane (13. hane hesaplanır). Kutu yalnız kodu sarar; koyu zeminde beyaz zemin aç.');
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

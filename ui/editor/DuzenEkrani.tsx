@@ -507,6 +507,8 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               kitaplik={y.varliklar.kitaplik}
               kitaplikRev={g.varlikRev}
               degistir={(v) => y.veriyiDegistir(v as typeof etkin.vdp)}
+              sayfa={g.selected}
+              sayfaDegistir={(selected) => y.gorunumuDegistir({ selected })}
             />
           ) : (
           <TuvalPaneli

@@ -3,17 +3,21 @@
 // as a new variable-data value; the editor records it as one undo step.
 
 import { Trash2 } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import { AcmaKapama, AyarBolumu } from '../editor/AyarDenetimleri';
-import type { VarlikKitapligi } from '../sources/varlikKitapligi';
+import { useBirim } from '../editor/useBirim';
+import { UNIT_LABELS } from '../imposition/birimler';
+import { OlcuKutusu } from '../kit/SayiKutusu';
+import { GORSEL_SIGDIRMA_KIPLERI, type VarlikKitapligi } from '../sources/varlikKitapligi';
+import { barkodHataIletisi, barkodlariHazirla } from './barkodHazirligi';
 import { barkodGruplari, barkodTurleri, barkodTuru } from './barkodTurleri';
 import { CmykRenkSecici } from './CmykRenkSecici';
 import { OzelAlanAyarlari } from './OzelAlanAyarlari';
 import { kalipOzelTurleri, kayitDegerleri, ozelAlanEkle, ozelAlanTurleri, tumSutunlar, type OzelTur } from './ozelAlanlar';
 import { alaniBosYereKoy, alanKesimDisindaMi, alanRengi, alanTuruAdlari, kareSembolMu, yeniAlan, yeniAlanKalibi, yeniAlanSutunu, yeniKodAlaniSutunu, type AlanTuru, type VeriAlani } from './vdpAlan';
 import type { DegiskenVeriAyarlari } from './vdpAyari';
-import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, kayitDenetimiMetni, sigmaMetinleri, yaziSigmaDenetimi } from './vdpDuzenleyiciKurallari';
+import { adetBaglantisi, EN_COK_ADET, kareKutuKenari, KAYIT_DENETIM_SINIRI, gorselEslesmeNotu, kayitDenetimiMetni, seritteGorunenSutunSayisi, sigmaParcalari, yaziSigmaDenetimi, type KayitliSatir } from './vdpDuzenleyiciKurallari';
 import { alanDegeri, bilinmeyenDolarAdlari, harfDonusumleri, kalibaSutunEkle, kalipSutunlari, sutunAnahtari, sutunBasvurusu, type HarfDonusumu } from './vdpKalip';
 import { vdpSecimDeposu, useVdpSecimi } from './vdpSecimi';
 import { VdpYaziTipiSecici } from './VdpYaziTipiSecici';
@@ -23,6 +27,8 @@ import { VeriTablosuPenceresi } from './VeriTablosuPenceresi';
 import { hucreyiYaz, satirEkle, satirSil, sutunEkle, sutunSil, tabloyuIceAktar, vdpKayitSayisi, yapistirilanVeriDosyasi, type VeriTablosu } from './veriTablosu';
 
 const PANEL_SATIRI = 50;
+/** The largest position or size a field box takes, mm. */
+const EN_BUYUK_KONUM = 2000;
 const PUNTO_ONERILERI = [6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 60, 72];
 
 export interface VdpPaneliOzellikleri {
@@ -351,6 +357,8 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
             kayitGoster={(k) => secimDeposu.yaz({ kayit: k })}
             sayfaSayisi={p.sayfaSayisi}
             katlama={p.katlama}
+            ciftYuz={p.ciftYuz}
+            kayit={kayit}
           />
         </AyarBolumu>
       )}
@@ -458,15 +466,81 @@ function PanelTablosu({ data, degistir }: { data: VeriTablosu; degistir: (t: Ver
   );
 }
 
-function SutunSeridi({ sutunlar, onSutun }: { sutunlar: readonly string[]; onSutun: (ad: string) => void }) {
-  if (!sutunlar.length) return <p className="hint">Excel / CSV yükleyince sütunlar burada çıkar</p>;
+/** The select of the columns that do not fit the strip's two rows. */
+function KalanSutunlar({ kalan, onSutun }: { kalan: readonly string[]; onSutun?: (ad: string) => void }) {
   return (
-    <div className="vdp-sutun-seridi">
-      {sutunlar.map((s) => (
-        <button key={s} type="button" className="vdp-sutun" title={`${s} sütununu ekle`} onPointerDown={(e) => e.preventDefault()} onClick={() => onSutun(s)}>
+    <select
+      className="vdp-sutun-kalan"
+      aria-label="Öbür sütunlar"
+      value=""
+      onChange={(e) => {
+        const ad = e.currentTarget.value;
+        if (ad) onSutun?.(ad);
+      }}
+    >
+      <option value="">{`+${kalan.length} sütun`}</option>
+      {kalan.map((s) => (
+        <option key={s} value={s} title={`${s} sütununu ekle`}>
           {sutunBasvurusu(s)}
-        </button>
+        </option>
       ))}
+    </select>
+  );
+}
+
+/**
+ * One chip per column in at most two rows of the strip's width; the columns that do not fit are in
+ * a select at the end of the second row. The chips are measured in a hidden copy of the strip,
+ * again whenever the strip's width changes.
+ */
+export function SutunSeridi({ sutunlar, onSutun }: { sutunlar: readonly string[]; onSutun: (ad: string) => void }) {
+  const serit = useRef<HTMLDivElement>(null);
+  const olcu = useRef<HTMLDivElement>(null);
+  const [gorunen, setGorunen] = useState(sutunlar.length);
+
+  useLayoutEffect(() => {
+    const el = serit.current;
+    const o = olcu.current;
+    if (!el || !o) return;
+    const hesapla = () => {
+      const satir = el.clientWidth;
+      if (!(satir > 0)) return;
+      const cipler = [...o.querySelectorAll<HTMLElement>('.vdp-sutun')].map((c) => c.getBoundingClientRect().width);
+      const secici = o.querySelector('select')?.getBoundingClientRect().width ?? 0;
+      setGorunen(seritteGorunenSutunSayisi(cipler, secici, satir));
+    };
+    hesapla();
+    if (typeof ResizeObserver !== 'function') return;
+    const g = new ResizeObserver(hesapla);
+    g.observe(el);
+    return () => g.disconnect();
+  }, [sutunlar]);
+
+  if (!sutunlar.length) return <p className="hint">Excel / CSV yükleyince sütunlar burada çıkar</p>;
+  const cip = (s: string, olcum: boolean) => (
+    <button
+      key={s}
+      type="button"
+      className="vdp-sutun"
+      title={`${s} sütununu ekle`}
+      tabIndex={olcum ? -1 : undefined}
+      onPointerDown={(e) => e.preventDefault()}
+      onClick={() => onSutun(s)}
+    >
+      {sutunBasvurusu(s)}
+    </button>
+  );
+  const n = Math.min(gorunen, sutunlar.length);
+  return (
+    <div className="vdp-sutun-seridi-kutusu">
+      <div className="vdp-sutun-seridi" ref={serit}>
+        {sutunlar.slice(0, n).map((s) => cip(s, false))}
+        {n < sutunlar.length && <KalanSutunlar kalan={sutunlar.slice(n)} onSutun={onSutun} />}
+      </div>
+      <div className="vdp-sutun-olcumu" ref={olcu} aria-hidden="true" inert>
+        {sutunlar.map((s) => cip(s, true))}
+        <KalanSutunlar kalan={sutunlar} />
+      </div>
     </div>
   );
 }
@@ -505,20 +579,25 @@ interface AlanAyarlariOzellikleri {
   kayitGoster: (kayit: number) => void;
   sayfaSayisi: number;
   katlama: boolean;
+  ciftYuz: boolean;
+  /** The record shown in "Kayıtlar" (from 0). */
+  kayit: number;
 }
 
-function Satir({ label, children }: { label: string; children: ReactNode }) {
+function Satir({ label, children, cift }: { label: string; children: ReactNode; cift?: boolean }) {
   return (
-    <label className="control">
+    <label className={cift ? 'control pair' : 'control'}>
       <span>{label}</span>
       {children}
     </label>
   );
 }
 
-function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama }: AlanAyarlariOzellikleri) {
+function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikRev, degistir, vdpDegistir, yaziTipiEkle, kayitGoster, sayfaSayisi, katlama, ciftYuz, kayit }: AlanAyarlariOzellikleri) {
   const kalipKutusu = useRef<HTMLTextAreaElement & HTMLInputElement>(null);
+  const birim = useBirim();
   const gorsel = alan.kind === 'image';
+  const kare = alan.kind === 'code' && kareSembolMu(alan.symbology);
   const satirlar = Math.min(6, Math.max(2, alan.template.split('\n').length));
   const yer = sutunlar[0] ? sutunBasvurusu(sutunlar[0]) : gorsel ? 'foto.jpg' : 'Sabit metin';
   const bilinmeyen = bilinmeyenDolarAdlari(alan.template, sutunlar);
@@ -615,6 +694,51 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           />
         )}
       </div>
+      {gorsel && (
+        <>
+          <p className="hint vdp-gorsel-notu">
+            {'Sütunda dosya adı olsun ({Foto}); uzantı ve büyük/küçük harf fark etmez. '}
+            {gorselEslesmeNotu(metinler, kitaplik.size === 0, (d) => !!kitaplik.find(d))}
+          </p>
+          <Satir label="Yerleşim">
+            <select aria-label="Yerleşim" value={alan.fit} onChange={(e) => degistir({ fit: e.currentTarget.value as VeriAlani['fit'] })}>
+              {GORSEL_SIGDIRMA_KIPLERI.map((k) => (
+                <option key={k.id} value={k.id} title={k.hint}>
+                  {k.label}
+                </option>
+              ))}
+            </select>
+          </Satir>
+        </>
+      )}
+      <Satir label="Konum" cift>
+        <OlcuKutusu aria-label="X" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.x} onChange={(x) => degistir({ x })} />
+        <OlcuKutusu aria-label="Y" min={-500} max={EN_BUYUK_KONUM} step={0.1} value={alan.y} onChange={(y) => degistir({ y })} />
+        <span className="birim">{UNIT_LABELS[birim]}</span>
+      </Satir>
+      <Satir label="Ölçü" cift>
+        <OlcuKutusu aria-label="Genişlik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.w} onChange={(w) => degistir(kare ? { w, h: w } : { w })} />
+        <span>×</span>
+        <OlcuKutusu aria-label="Yükseklik" min={1} max={EN_BUYUK_KONUM} step={0.1} value={alan.h} onChange={(h) => degistir(kare ? { w: h, h } : { h })} />
+        <span className="birim">{UNIT_LABELS[birim]}</span>
+      </Satir>
+      <Satir label="Yön">
+        <select aria-label="Yön" value={alan.rotation} onChange={(e) => degistir({ rotation: Number(e.currentTarget.value) as VeriAlani['rotation'] })}>
+          {[0, 90, 180, 270].map((d) => (
+            <option key={d} value={d}>{`${d}°`}</option>
+          ))}
+        </select>
+      </Satir>
+      {ciftYuz && (
+        <Satir label="Basılacak yüz">
+          <select aria-label="Basılacak yüz" value={alan.yuz ?? 'ikisi'} onChange={(e) => degistir({ yuz: e.currentTarget.value as NonNullable<VeriAlani['yuz']> })}>
+            <option value="ikisi">İki yüz (ön ve arka)</option>
+            <option value="on">Yalnız ön yüz</option>
+            <option value="arka">Yalnız arka yüz</option>
+          </select>
+        </Satir>
+      )}
+      {alanKesimDisindaMi(alan, kesim) && <p className="hint vdp-uyari">Alan kesim ölçüsünün dışında; kesimde kesilir.</p>}
       {alan.kind === 'text' && (
         <>
           <VdpYaziTipiSecici
@@ -702,7 +826,7 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
               <span className="birim">× punto</span>
             </Satir>
           )}
-          <SigmaDenetimi alan={alan} metinler={metinler} kitaplik={kitaplik} kitaplikRev={kitaplikRev} kayitGoster={kayitGoster} />
+          <SigmaDenetimi alan={alan} metinler={metinler} basilan={basilan} kitaplik={kitaplik} kitaplikRev={kitaplikRev} kayitGoster={kayitGoster} />
         </>
       )}
       {kayitDenetimi && <p className="hint vdp-uyari">{kayitDenetimi.trim()}</p>}
@@ -710,19 +834,8 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
         <>
           <CmykRenkSecici label="Kod rengi" value={alanRengi(alan)} onChange={(color) => degistir({ color })} />
           <Satir label="Sessiz">
-            <input
-              type="number"
-              aria-label="Sessiz"
-              min={0}
-              max={30}
-              step={0.5}
-              value={alan.quiet}
-              onChange={(e) => {
-                const n = Number(e.currentTarget.value);
-                if (Number.isFinite(n)) degistir({ quiet: Math.min(30, Math.max(0, n)) });
-              }}
-            />
-            <span className="birim">mm</span>
+            <OlcuKutusu aria-label="Sessiz" min={0} max={30} step={0.5} value={alan.quiet} onChange={(quiet) => degistir({ quiet: Math.min(30, Math.max(0, quiet)) })} />
+            <span className="birim">{UNIT_LABELS[birim]}</span>
           </Satir>
           <label className="toggle">
             <input type="checkbox" checked={alan.background} onChange={(e) => degistir({ background: e.currentTarget.checked })} /> Zemin
@@ -730,20 +843,93 @@ function AlanAyarlari({ alan, vdp, sutunlar, kesim, basilan, kitaplik, kitaplikR
           <label className="toggle">
             <input type="checkbox" checked={alan.showValue} onChange={(e) => degistir({ showValue: e.currentTarget.checked })} /> Alt yazı
           </label>
+          <BarkodDegerDenetimi symbology={alan.symbology} deger={alanDegeri(alan, kayitDegerleri(vdp, kayit), sutunlar).trim()} ornekYaz={(template) => degistir({ template })} />
         </>
       )}
     </div>
   );
 }
 
-function SigmaDenetimi({ alan, metinler, kitaplik, kitaplikRev, kayitGoster }: { alan: VeriAlani; metinler: readonly string[]; kitaplik: VarlikKitapligi; kitaplikRev: number; kayitGoster: (k: number) => void }) {
-  const [sonuc, setSonuc] = useState<ReturnType<typeof sigmaMetinleri> | null>(null);
+/**
+ * Whether the shown record's value makes a barcode of the field's type: the error with a link that
+ * puts the type's sample into the template, else the type's hint.
+ */
+function BarkodDegerDenetimi({ symbology, deger, ornekYaz }: { symbology: string; deger: string; ornekYaz: (ornek: string) => void }) {
+  const [hata, setHata] = useState<{ anahtar: string; metin: string | null } | null>(null);
+  const anahtar = `${symbology}\u0000${deger}`;
+  useEffect(() => {
+    if (!deger) return;
+    let gec = false;
+    void barkodlariHazirla([{ symbology, text: deger }])
+      .then(() => {
+        if (!gec) setHata({ anahtar, metin: barkodHataIletisi(symbology, deger) });
+      })
+      .catch(() => undefined);
+    return () => {
+      gec = true;
+    };
+  }, [anahtar, symbology, deger]);
+  const tur = barkodTuru(symbology);
+  const metin = deger && hata?.anahtar === anahtar ? hata.metin : null;
+  if (metin) {
+    return (
+      <p className="hint vdp-uyari vdp-barkod-denetimi">
+        {metin}{' '}
+        <button type="button" className="link" onClick={() => ornekYaz(tur.ornek)}>
+          örnek veriyi yaz
+        </button>
+      </p>
+    );
+  }
+  return <p className="hint vdp-barkod-denetimi">{`${tur.ipucu} Kutu yalnız kodu sarar; koyu zeminde beyaz zemin aç.`}</p>;
+}
+
+/** A fit-check line whose record numbers open that record in the page view when it is printed. */
+function KayitliSatirGorunumu({ satir, basilan, kayitGoster }: { satir: KayitliSatir; basilan: number; kayitGoster: (k: number) => void }) {
+  const ilk = satir.kayitlar.slice(0, 6);
+  return (
+    <>
+      {satir.bas}
+      {ilk.map((k, i) => (
+        <Fragment key={k}>
+          {i > 0 && ', '}
+          {k < basilan ? (
+            <button type="button" className="link" title="Sayfa görünümünde bu kaydı göster" onClick={() => kayitGoster(k)}>
+              {k + 1}
+            </button>
+          ) : (
+            k + 1
+          )}
+        </Fragment>
+      ))}
+      {satir.kayitlar.length > ilk.length && ', …'}
+      {satir.son}
+    </>
+  );
+}
+
+function SigmaDenetimi({
+  alan,
+  metinler,
+  basilan,
+  kitaplik,
+  kitaplikRev,
+  kayitGoster,
+}: {
+  alan: VeriAlani;
+  metinler: readonly string[];
+  basilan: number;
+  kitaplik: VarlikKitapligi;
+  kitaplikRev: number;
+  kayitGoster: (k: number) => void;
+}) {
+  const [sonuc, setSonuc] = useState<ReturnType<typeof sigmaParcalari> | null>(null);
   const yazi = alanYaziTipi(alan);
   useEffect(() => {
     let gec = false;
     void yaziOlcer(yazi.kaynak, kitaplik)
       .then((olcer) => {
-        if (!gec) setSonuc(sigmaMetinleri(yaziSigmaDenetimi(metinler, alan, olcer)));
+        if (!gec) setSonuc(sigmaParcalari(yaziSigmaDenetimi(metinler, alan, olcer)));
       })
       .catch(() => undefined);
     return () => {
@@ -751,13 +937,20 @@ function SigmaDenetimi({ alan, metinler, kitaplik, kitaplikRev, kayitGoster }: {
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [metinler, alan.size, alan.w, alan.h, alan.rotation, alan.autoShrink, alan.cokSatir, alan.font, alan.bold, alan.italic, kitaplikRev]);
-  void kayitGoster;
   if (!sonuc) return null;
   return (
     <div className="vdp-sigma">
       {sonuc.enUzun && <p className="hint">{sonuc.enUzun}</p>}
-      {sonuc.tasan && <p className="hint vdp-uyari">{sonuc.tasan}</p>}
-      {sonuc.kuculen && <p className={sonuc.uyari ? 'hint vdp-uyari' : 'hint'}>{sonuc.kuculen}</p>}
+      {sonuc.tasan && (
+        <p className="hint vdp-uyari">
+          <KayitliSatirGorunumu satir={sonuc.tasan} basilan={basilan} kayitGoster={kayitGoster} />
+        </p>
+      )}
+      {sonuc.kuculen && (
+        <p className={sonuc.uyari ? 'hint vdp-uyari' : 'hint'}>
+          <KayitliSatirGorunumu satir={sonuc.kuculen} basilan={basilan} kayitGoster={kayitGoster} />
+        </p>
+      )}
     </div>
   );
 }

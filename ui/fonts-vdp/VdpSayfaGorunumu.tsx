@@ -1,13 +1,14 @@
-// The page view of the "Veri" tab: one card of the shown record rendered by the real output code,
-// with the fields as boxes to drag, resize and snap, arrow keys for fine moves, and zoom with the
-// buttons, the slider or Ctrl and the wheel (which keeps the point under the pointer in place).
+// The page view of the "Veri" tab: one card of the shown record (or, in a job of several pages, of
+// the shown page, the editor's own page index) rendered by the real output code, with the fields as
+// boxes to drag, resize and snap, arrow keys for fine moves, and zoom with the buttons, the slider or
+// Ctrl and the wheel (which keeps the point under the pointer in place).
 
 import { Magnet, Minus, Plus } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 
 import { useYuzOnizlemesi } from '../editor/useYuzOnizlemesi';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
-import { vdpCardConfig } from '../imposition/miktar';
+import { isPairedDuplex, vdpCardConfig } from '../imposition/miktar';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { kayitDegerleri, tumSutunlar } from './ozelAlanlar';
 import { alanTuruAdlari, kareSembolMu, type VeriAlani } from './vdpAlan';
@@ -38,6 +39,27 @@ export interface VdpSayfaGorunumuOzellikleri {
   kitaplik: VarlikKitapligi;
   kitaplikRev: number;
   degistir: (vdp: DegiskenVeriAyarlari) => void;
+  /** The editor's page index (the chosen entry of the page order), shown in a job of several pages. */
+  sayfa?: number;
+  sayfaDegistir?: (sayfa: number) => void;
+}
+
+/** How long the old picture of a moved field stands in for the new one at most, ms. */
+export const ESKI_RESIM_SURESI_MS = 4000;
+
+export type KartGezinmesi = { tur: 'kayit'; config: DuzenAyarlari } | { tur: 'sayfa'; sayfaSayisi: number };
+
+/**
+ * What the view steps through. A job of several pages steps through its pages (record k prints on
+ * page k). A front-and-back card steps through the records and shows each record's front: the one-
+ * card view has no back, so its second face would print the next record instead. A one-page job
+ * steps through the records.
+ */
+export function kartGezinmesi(config: DuzenAyarlari): KartGezinmesi {
+  const sira = config.order;
+  if (sira.length === 2 && isPairedDuplex(config)) return { tur: 'kayit', config: { ...config, order: [sira[0]] } };
+  if (sira.length > 1) return { tur: 'sayfa', sayfaSayisi: sira.length };
+  return { tur: 'kayit', config };
 }
 
 function hizalamaOku(): boolean {
@@ -46,6 +68,15 @@ function hizalamaOku(): boolean {
   } catch {
     return true;
   }
+}
+
+/** A moved field's picture from before the move, shown until the card is drawn again. */
+interface EskiResim {
+  id: string;
+  eski: Kutu;
+  yeni: Kutu;
+  resim: string;
+  kart: { w: number; h: number };
 }
 
 interface Surukleme {
@@ -59,24 +90,54 @@ interface Surukleme {
 
 const yaziAlaniMi = (t: EventTarget | null) => t instanceof Element && !!t.closest('input, textarea, select, [contenteditable="true"]');
 
-export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, kitaplikRev, degistir }: VdpSayfaGorunumuOzellikleri) {
+export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, kitaplikRev, degistir, sayfa = 0, sayfaDegistir }: VdpSayfaGorunumuOzellikleri) {
   const secimDeposu = vdpSecimDeposu(sahip);
   const secim = useVdpSecimi(secimDeposu);
   const [zoom, setZoom] = useState(100);
   const [yapistir, setYapistir] = useState(hizalamaOku);
   const [surukleme, setSurukleme] = useState<Surukleme | null>(null);
+  const [eskiResim, setEskiResim] = useState<EskiResim | null>(null);
   const [gorunum, setGorunum] = useState({ w: 800, h: 600 });
   const kaydirici = useRef<HTMLDivElement>(null);
   const katman = useRef<SVGSVGElement>(null);
   const sabitNokta = useRef<{ mmX: number; mmY: number; px: number; py: number } | null>(null);
 
-  const basilan = Math.max(1, vdpKayitSayisi(vdp.data, vdp.copies));
-  const kayit = Math.min(secim.kayit, basilan - 1);
-  const olcek = sayfaOlcegi(gorunum, kesim, zoom);
+  const gezinme = useMemo(() => kartGezinmesi(config), [config]);
+  const sayfali = gezinme.tur === 'sayfa';
+  const toplam = gezinme.tur === 'sayfa' ? gezinme.sayfaSayisi : Math.max(1, vdpKayitSayisi(vdp.data, vdp.copies));
+  const kayit = Math.max(0, Math.min(sayfali ? sayfa : secim.kayit, toplam - 1));
+  const goster = (i: number) => {
+    secimDeposu.yaz({ kayit: i });
+    if (sayfali) sayfaDegistir?.(i);
+  };
+
+  // In a job of several pages the record asked for by the panel or the data dialog is a page, and
+  // the page chosen in the editor is the record the panel shows.
+  const oncekiKayit = useRef(secim.kayit);
+  useEffect(() => {
+    if (oncekiKayit.current === secim.kayit) return;
+    oncekiKayit.current = secim.kayit;
+    if (sayfali && secim.kayit < toplam && secim.kayit !== kayit) sayfaDegistir?.(secim.kayit);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [secim.kayit]);
+  useEffect(() => {
+    if (sayfali && secimDeposu.durum.kayit !== kayit) {
+      oncekiKayit.current = kayit;
+      secimDeposu.yaz({ kayit });
+    }
+  }, [sayfali, kayit, secimDeposu]);
+
   const dpr = typeof window !== 'undefined' ? window.devicePixelRatio || 1 : 1;
-  const detay = kartDetayi(kesim, olcek, dpr);
-  const kartAyari = useMemo(() => vdpCardConfig(config, vdp, kitaplikRev, config.slug), [config, vdp, kitaplikRev]);
-  const onizleme = useYuzOnizlemesi(bytes, kartAyari, kayit, true, detay, kitaplik);
+  const kartAyari = useMemo(
+    () => vdpCardConfig(gezinme.tur === 'kayit' ? gezinme.config : config, vdp, kitaplikRev, config.slug, sayfali ? kayit : 0),
+    [gezinme, config, vdp, kitaplikRev, sayfali, kayit],
+  );
+  const onizleme = useYuzOnizlemesi(bytes, kartAyari, kayit, true, kartDetayi(kesim, sayfaOlcegi(gorunum, kesim, zoom), dpr), kitaplik);
+  // The card takes the size of the face rendered (a page of its own size in a job of mixed sizes).
+  const anlik = onizleme.snapshot;
+  const kart = anlik && anlik.width > 0 && anlik.height > 0 ? { w: anlik.width, h: anlik.height } : kesim;
+  const olcek = sayfaOlcegi(gorunum, kart, zoom);
+  const resim = anlik?.image;
   const sutunlar = useMemo(() => tumSutunlar(vdp), [vdp]);
   const kayitSatiri = useMemo(() => kayitDegerleri(vdp, kayit), [vdp, kayit]);
 
@@ -98,11 +159,11 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
     const teker = (e: WheelEvent) => {
       if (!(e.ctrlKey || e.metaKey)) return;
       e.preventDefault();
-      const kart = katman.current?.getBoundingClientRect();
-      if (kart && kart.width > 0) {
+      const kutuR = katman.current?.getBoundingClientRect();
+      if (kutuR && kutuR.width > 0) {
         sabitNokta.current = {
-          mmX: ((e.clientX - kart.left) / kart.width) * kesim.w,
-          mmY: ((e.clientY - kart.top) / kart.height) * kesim.h,
+          mmX: ((e.clientX - kutuR.left) / kutuR.width) * kart.w,
+          mmY: ((e.clientY - kutuR.top) / kutuR.height) * kart.h,
           px: e.clientX,
           py: e.clientY,
         };
@@ -111,27 +172,27 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
     };
     el.addEventListener('wheel', teker, { passive: false });
     return () => el.removeEventListener('wheel', teker);
-  }, [kesim.w, kesim.h]);
+  }, [kart.w, kart.h]);
 
   useLayoutEffect(() => {
     const n = sabitNokta.current;
     const el = kaydirici.current;
-    const kart = katman.current?.getBoundingClientRect();
-    if (!n || !el || !kart) return;
+    const kutuR = katman.current?.getBoundingClientRect();
+    if (!n || !el || !kutuR) return;
     sabitNokta.current = null;
-    el.scrollLeft += kart.left + (n.mmX / kesim.w) * kart.width - n.px;
-    el.scrollTop += kart.top + (n.mmY / kesim.h) * kart.height - n.py;
-  }, [zoom, kesim.w, kesim.h]);
+    el.scrollLeft += kutuR.left + (n.mmX / kart.w) * kutuR.width - n.px;
+    el.scrollTop += kutuR.top + (n.mmY / kart.h) * kutuR.height - n.py;
+  }, [zoom, kart.w, kart.h]);
 
   // Button and slider zoom keep the view's centre.
   const merkezdenYakinlastir = (z: number) => {
     const el = kaydirici.current;
-    const kart = katman.current?.getBoundingClientRect();
-    if (el && kart && kart.width > 0) {
+    const kutuR = katman.current?.getBoundingClientRect();
+    if (el && kutuR && kutuR.width > 0) {
       const r = el.getBoundingClientRect();
       const px = r.left + r.width / 2;
       const py = r.top + r.height / 2;
-      sabitNokta.current = { mmX: ((px - kart.left) / kart.width) * kesim.w, mmY: ((py - kart.top) / kart.height) * kesim.h, px, py };
+      sabitNokta.current = { mmX: ((px - kutuR.left) / kutuR.width) * kart.w, mmY: ((py - kutuR.top) / kutuR.height) * kart.h, px, py };
     }
     setZoom(yakinlastirmaSiniri(Math.round(z)));
   };
@@ -153,7 +214,7 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
     if (!surukleme || !katman.current) return;
     const genislik = katman.current.getBoundingClientRect().width;
     if (!(genislik > 0)) return;
-    const mmPiksel = kesim.w / genislik;
+    const mmPiksel = kart.w / genislik;
     const alan = vdp.fields.find((f) => f.id === surukleme.id);
     const digerleri = vdp.fields.filter((f) => f.id !== surukleme.id);
     const sonuc = kutuyuSurukle(
@@ -161,7 +222,7 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
       (e.clientX - surukleme.x0) * mmPiksel,
       (e.clientY - surukleme.y0) * mmPiksel,
       surukleme.kip,
-      kesim,
+      kart,
       digerleri,
       mmPiksel,
       yapistir && !e.altKey,
@@ -176,8 +237,21 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
     if (!s?.sonuc) return;
     const k = s.sonuc.kutu;
     if (k.x === s.bas.x && k.y === s.bas.y && k.w === s.bas.w && k.h === s.bas.h) return;
+    // Until the card is drawn again the field's old picture stands in the new box.
+    if (resim) setEskiResim({ id: s.id, eski: s.bas, yeni: k, resim, kart });
     alaniYaz(s.id, k);
   };
+
+  // The old picture goes as soon as a new image arrives, or after a few seconds at the latest.
+  useEffect(() => {
+    if (!eskiResim) return;
+    if (resim !== eskiResim.resim) {
+      setEskiResim(null);
+      return;
+    }
+    const t = setTimeout(() => setEskiResim(null), ESKI_RESIM_SURESI_MS);
+    return () => clearTimeout(t);
+  }, [eskiResim, resim]);
 
   const tus = (e: React.KeyboardEvent) => {
     if (yaziAlaniMi(e.target)) return;
@@ -189,37 +263,36 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
     alaniYaz(alan.id, yeni);
   };
 
-  const kartW = kesim.w * olcek;
-  const kartH = kesim.h * olcek;
+  const kartW = kart.w * olcek;
+  const kartH = kart.h * olcek;
   const ozet = sutunlar
     .slice(0, 3)
     .map((c) => `${c}: ${kayitSatiri[c] || '—'}`)
     .join(' · ');
-  const resim = onizleme.snapshot?.image;
   const kilavuz = surukleme?.sonuc?.kilavuz;
 
   return (
     <div className="vdp-sayfa-gorunumu">
       <div className="vdp-sayfa-araclari" role="toolbar" aria-label="Sayfa görünümü">
-        <button type="button" aria-label="Önceki kayıt" disabled={kayit <= 0} onClick={() => secimDeposu.yaz({ kayit: kayit - 1 })}>
+        <button type="button" aria-label={sayfali ? 'Önceki sayfa' : 'Önceki kayıt'} disabled={kayit <= 0} onClick={() => goster(kayit - 1)}>
           ‹
         </button>
         <label>
-          Kayıt{' '}
+          {sayfali ? 'Sayfa' : 'Kayıt'}{' '}
           <input
             type="number"
-            aria-label="Gösterilen kayıt"
+            aria-label={sayfali ? 'Gösterilen sayfa' : 'Gösterilen kayıt'}
             min={1}
-            max={basilan}
+            max={toplam}
             value={kayit + 1}
             onChange={(e) => {
               const n = Math.round(Number(e.currentTarget.value));
-              if (Number.isFinite(n)) secimDeposu.yaz({ kayit: Math.min(basilan, Math.max(1, n)) - 1 });
+              if (Number.isFinite(n)) goster(Math.min(toplam, Math.max(1, n)) - 1);
             }}
           />{' '}
-          / {basilan}
+          / {toplam}
         </label>
-        <button type="button" aria-label="Sonraki kayıt" disabled={kayit >= basilan - 1} onClick={() => secimDeposu.yaz({ kayit: kayit + 1 })}>
+        <button type="button" aria-label={sayfali ? 'Sonraki sayfa' : 'Sonraki kayıt'} disabled={kayit >= toplam - 1} onClick={() => goster(kayit + 1)}>
           ›
         </button>
         <span className="vdp-ayrac" />
@@ -276,7 +349,7 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
             <svg
               ref={katman}
               className="vdp-alan-katmani"
-              viewBox={`0 0 ${kesim.w} ${kesim.h}`}
+              viewBox={`0 0 ${kart.w} ${kart.h}`}
               width={kartW}
               height={kartH}
               onPointerMove={oynat}
@@ -286,9 +359,25 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
                 if (e.target === e.currentTarget) secimDeposu.yaz({ alan: null });
               }}
             >
-              <rect x={0} y={0} width={kesim.w} height={kesim.h} fill="none" stroke="#b34e37" strokeDasharray="5 4" vectorEffect="non-scaling-stroke">
+              <rect x={0} y={0} width={kart.w} height={kart.h} fill="none" stroke="#b34e37" strokeDasharray="5 4" vectorEffect="non-scaling-stroke">
                 <title>Kesim sınırı</title>
               </rect>
+              {eskiResim && eskiResim.kart.w === kart.w && eskiResim.kart.h === kart.h && (
+                <g className="vdp-eski-resim" pointerEvents="none" data-vdp-eski-resim={eskiResim.id}>
+                  <rect x={eskiResim.eski.x} y={eskiResim.eski.y} width={eskiResim.eski.w} height={eskiResim.eski.h} fill="#fff" fillOpacity={0.7} />
+                  <svg
+                    x={eskiResim.yeni.x}
+                    y={eskiResim.yeni.y}
+                    width={eskiResim.yeni.w}
+                    height={eskiResim.yeni.h}
+                    viewBox={`${eskiResim.eski.x} ${eskiResim.eski.y} ${eskiResim.eski.w} ${eskiResim.eski.h}`}
+                    preserveAspectRatio="none"
+                  >
+                    <rect x={eskiResim.eski.x} y={eskiResim.eski.y} width={eskiResim.eski.w} height={eskiResim.eski.h} fill="#fff" />
+                    <image href={eskiResim.resim} x={0} y={0} width={kart.w} height={kart.h} preserveAspectRatio="none" />
+                  </svg>
+                </g>
+              )}
               {vdp.fields.map((f) => {
                 const k = surukleme?.id === f.id && surukleme.sonuc ? surukleme.sonuc.kutu : f;
                 const etiket = f.kind === 'code' ? barkodTuru(f.symbology).etiket : alanTuruAdlari[f.kind];
@@ -330,8 +419,8 @@ export function VdpSayfaGorunumu({ bytes, config, vdp, kesim, sahip, kitaplik, k
                   </g>
                 );
               })}
-              {kilavuz?.x !== undefined && <line x1={kilavuz.x} x2={kilavuz.x} y1={0} y2={kesim.h} stroke="#d53f8c" strokeWidth={1} vectorEffect="non-scaling-stroke" />}
-              {kilavuz?.y !== undefined && <line y1={kilavuz.y} y2={kilavuz.y} x1={0} x2={kesim.w} stroke="#d53f8c" strokeWidth={1} vectorEffect="non-scaling-stroke" />}
+              {kilavuz?.x !== undefined && <line x1={kilavuz.x} x2={kilavuz.x} y1={0} y2={kart.h} stroke="#d53f8c" strokeWidth={1} vectorEffect="non-scaling-stroke" />}
+              {kilavuz?.y !== undefined && <line y1={kilavuz.y} y2={kilavuz.y} x1={0} x2={kart.w} stroke="#d53f8c" strokeWidth={1} vectorEffect="non-scaling-stroke" />}
             </svg>
           </div>
         </div>

@@ -3,7 +3,7 @@
 // once it comes near the visible list; the sample line, the synthetic-style note, the letters the
 // printed records need and the font lacks, and the upload of a font file.
 
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { Fragment, useEffect, useMemo, useRef, useState } from 'react';
 
 import { masaustuMu } from '../shell/calismaKipi';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
@@ -143,7 +143,12 @@ export function VdpYaziTipiSecici({ field, library, libraryRev, metinler, onFont
     const l: Girdi[] = vdpYaziTipleri.map((y) => ({ id: y.id, ad: y.ad, grup: y.grup, not: y.not }));
     if (sistem) for (const y of sistemYazilari()) l.push({ id: y.id, ad: y.ad, grup: SISTEM_YAZI_TIPI_GRUBU });
     for (const v of library.yaziTipleri()) l.push({ id: YUKLU_YAZI_TIPI_ONEKI + v.key, ad: v.name, grup: YUKLENEN_GRUP });
-    return l;
+    // The whole list stands by group, in the groups' order, each group under its heading.
+    const sira = (g: string) => {
+      const i = (yaziTipiGruplari as readonly string[]).indexOf(g);
+      return i >= 0 ? i : g === SISTEM_YAZI_TIPI_GRUBU ? yaziTipiGruplari.length : yaziTipiGruplari.length + 1;
+    };
+    return l.map((g, i) => ({ g, i })).sort((a, b) => sira(a.g.grup) - sira(b.g.grup) || a.i - b.i).map((x) => x.g);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [sistem, library, libraryRev]);
 
@@ -272,7 +277,14 @@ export function VdpYaziTipiSecici({ field, library, libraryRev, metinler, onFont
           {grup === SISTEM_YAZI_TIPI_GRUBU && sistemNotu}
           <ul ref={liste} role="listbox" aria-label="Yazı tipleri">
             {suzulen.map((g, i) => (
-              <GirdiSatiri key={g.id} g={g} secili={g.id === simdiki} vurgulu={i === vurgu} kitaplik={library} kok={liste.current} sec={() => sec(g.id)} />
+              <Fragment key={g.id}>
+                {grup === 'Tümü' && g.grup !== suzulen[i - 1]?.grup && (
+                  <li role="presentation" className="vdp-yazi-grup-basligi">
+                    {g.grup}
+                  </li>
+                )}
+                <GirdiSatiri g={g} secili={g.id === simdiki} vurgulu={i === vurgu} kitaplik={library} kok={liste.current} sec={() => sec(g.id)} />
+              </Fragment>
             ))}
           </ul>
         </div>

@@ -3,12 +3,15 @@ import { hucreyiYaz, tumunuDegistir, type VeriTablosu } from './veriTablosu';
 import {
   adetBaglantisi,
   geriAlinabilirMi,
+  gorselEslesmeNotu,
   kareKutuKenari,
   kartDetayi,
   kayitDenetimiMetni,
   kutuyuSurukle,
   okTusuylaTasi,
+  seritteGorunenSutunSayisi,
   sigmaMetinleri,
+  sigmaParcalari,
   tekerlekYakinlastirmasi,
   yaziSigmaDenetimi,
   type Degistirme,
@@ -131,4 +134,37 @@ describe('the record check of a field', () => {
     ['barcode, long first value', 'code', ['x'.repeat(30), 'x'.repeat(30)], ` 1 değer birden çok kayıtta (ilk: “${'x'.repeat(24)}…” — kayıt 1, 2). Seri numaralı işte aynı numara iki kez basılır.`],
     ['barcode, all different', 'code', ['1', '2', ''], null],
   ] as const)('%s', (_ad, tur, degerler, metin) => expect(kayitDenetimiMetni(tur, degerler)).toBe(metin));
+});
+
+describe('the column strip', () => {
+  const bes = (w: number) => [w, w, w, w, w];
+  it.each([
+    ['one row holds them all', [30, 30, 30], 40, 200, 3],
+    ['exactly two rows, no select', [60, 60, 60, 60], 40, 130, 4],
+    ['a fifth chip: the second row keeps room for the select', bes(60), 40, 130, 3],
+    ['half a pixel of tolerance', [63, 63.5, 63, 63, 63], 10, 130, 3],
+    ['beyond the tolerance', [63, 63.6, 63, 63, 63], 10, 130, 2],
+    ['a chip wider than the row stands alone', [300, 20], 40, 100, 2],
+    ['a select as wide as the row leaves the second row to it', bes(60), 130, 130, 2],
+  ])('%s', (_ad, genislikler, secici, satir, gorunen) => expect(seritteGorunenSutunSayisi(genislikler, secici, satir)).toBe(gorunen));
+});
+
+describe('the fit check’s record links', () => {
+  it('keeps the record numbers apart from the words around them', () => {
+    const d = yaziSigmaDenetimi(Array.from({ length: 8 }, () => 'abcdefghijkl'), alan({ autoShrink: false }), olcer);
+    const p = sigmaParcalari(d);
+    expect(p.tasan).toEqual({ bas: '8 kayıtta yazı kutudan taşıyor (kayıt ', kayitlar: [0, 1, 2, 3, 4, 5, 6, 7], son: '). “Sığdır”ı aç ya da kutuyu genişlet.' });
+    expect(sigmaMetinleri(d).tasan).toBe('8 kayıtta yazı kutudan taşıyor (kayıt 1, 2, 3, 4, 5, 6, …). “Sığdır”ı aç ya da kutuyu genişlet.');
+  });
+});
+
+describe('the note of an image field', () => {
+  const kitaplik = new Set(['ali', 'ayşe', 'veli']);
+  const bul = (d: string) => kitaplik.has(d.toLocaleLowerCase('tr').replace(/\.(jpg|png)$/, ''));
+  it.each([
+    ['an empty library', ['ali'], true, 'Henüz görsel eklenmedi.'],
+    ['all found, blanks and repeats counted once', ['Ali.jpg', ' ali.jpg ', '', 'Ayşe'], false, 'Kayıtlardaki 3 görselin hepsi bulundu.'],
+    ['some missing', ['ali', 'can', 'cem.png', 'veli'], false, '4 görselden 2 tanesi bulunamadı: can, cem.png'],
+    ['more than four missing', ['a', 'b', 'c', 'd', 'e', 'ali'], false, '6 görselden 5 tanesi bulunamadı: a, b, c, d, …'],
+  ] as const)('%s', (_ad, degerler, bos, metin) => expect(gorselEslesmeNotu(degerler, bos, bul)).toBe(metin));
 });

@@ -213,18 +213,39 @@ export function kisalt(metin: string, n: number): string {
   return [...metin].length > n ? [...metin].slice(0, n).join('') + '…' : metin;
 }
 
-/** The lines of the fit check, with whether the shrinking line is a warning. */
-export function sigmaMetinleri(d: SigmaDenetimi): { enUzun?: string; tasan?: string; kuculen?: string; uyari: boolean } {
-  const m: { enUzun?: string; tasan?: string; kuculen?: string; uyari: boolean } = { uyari: false };
+/** A line of the fit check around its record list: the text before, the records (0-based), the text after. */
+export interface KayitliSatir {
+  bas: string;
+  kayitlar: readonly number[];
+  son: string;
+}
+
+/** The record list of a line as text, the first six numbers and "…". */
+export const kayitliSatirMetni = (s: KayitliSatir) => s.bas + kayitListesi(s.kayitlar) + s.son;
+
+/** The lines of the fit check in parts, so that the record numbers can be links. */
+export function sigmaParcalari(d: SigmaDenetimi): { enUzun?: string; tasan?: KayitliSatir; kuculen?: KayitliSatir; uyari: boolean } {
+  const m: { enUzun?: string; tasan?: KayitliSatir; kuculen?: KayitliSatir; uyari: boolean } = { uyari: false };
   if (d.enUzun) m.enUzun = `En uzun: kayıt ${d.enUzun.kayit + 1} — ${kisalt(d.enUzun.metin, 34)}`;
-  if (d.tasan.length) m.tasan = `${d.tasan.length} kayıtta yazı kutudan taşıyor (kayıt ${kayitListesi(d.tasan)}). “Sığdır”ı aç ya da kutuyu genişlet.`;
+  if (d.tasan.length) m.tasan = { bas: `${d.tasan.length} kayıtta yazı kutudan taşıyor (kayıt `, kayitlar: d.tasan, son: '). “Sığdır”ı aç ya da kutuyu genişlet.' };
   if (d.kuculen.length && d.enKucuk) {
-    m.kuculen = `${d.kuculen.length} kayıtta yazı sığsın diye küçülür (kayıt ${kayitListesi(d.kuculen)}); en küçük ${Math.round(d.enKucuk.size * 10) / 10} pt.`;
+    let son = `); en küçük ${Math.round(d.enKucuk.size * 10) / 10} pt.`;
     if (d.cokKucuk.length) {
-      m.kuculen += ` ${d.cokKucuk.length} kayıtta 5 puntonun altına iner, zor okunur.`;
+      son += ` ${d.cokKucuk.length} kayıtta 5 puntonun altına iner, zor okunur.`;
       m.uyari = true;
     }
+    m.kuculen = { bas: `${d.kuculen.length} kayıtta yazı sığsın diye küçülür (kayıt `, kayitlar: d.kuculen, son };
   }
+  return m;
+}
+
+/** The lines of the fit check, with whether the shrinking line is a warning. */
+export function sigmaMetinleri(d: SigmaDenetimi): { enUzun?: string; tasan?: string; kuculen?: string; uyari: boolean } {
+  const p = sigmaParcalari(d);
+  const m: { enUzun?: string; tasan?: string; kuculen?: string; uyari: boolean } = { uyari: p.uyari };
+  if (p.enUzun) m.enUzun = p.enUzun;
+  if (p.tasan) m.tasan = kayitliSatirMetni(p.tasan);
+  if (p.kuculen) m.kuculen = kayitliSatirMetni(p.kuculen);
   return m;
 }
 
@@ -262,4 +283,54 @@ export function kayitDenetimiMetni(tur: 'text' | 'code', degerler: readonly stri
   if (!tekrar.length) return null;
   const [deger, kayitlar] = tekrar[0];
   return ` ${tekrar.length} değer birden çok kayıtta (ilk: “${kisalt(deger, 24)}” — kayıt ${ilkBes(kayitlar)}). Seri numaralı işte aynı numara iki kez basılır.`;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The column strip
+
+/**
+ * How many column chips the strip shows: they fill at most two rows of `satir` px (gaps of
+ * `bosluk` px, half a pixel of tolerance). When not all fit, the second row keeps room for the
+ * select of the remaining columns (`secici` px wide). A chip wider than a row stands alone on it.
+ */
+export function seritteGorunenSutunSayisi(genislikler: readonly number[], secici: number, satir: number, bosluk = 4): number {
+  const tolerans = 0.5;
+  const diz = (bas: number, sinir: number): number => {
+    let x = 0;
+    let i = bas;
+    while (i < genislikler.length) {
+      const sonraki = (i > bas ? x + bosluk : 0) + genislikler[i];
+      if (i > bas && sonraki > sinir + tolerans) break;
+      x = sonraki;
+      i++;
+    }
+    return i;
+  };
+  const ilkSatir = diz(0, satir);
+  if (ilkSatir >= genislikler.length || diz(ilkSatir, satir) >= genislikler.length) return genislikler.length;
+  // The second row with the select at its end: chips only while the select still fits behind them.
+  let x = 0;
+  let i = ilkSatir;
+  while (i < genislikler.length) {
+    const sonraki = (i > ilkSatir ? x + bosluk : 0) + genislikler[i];
+    if (sonraki + bosluk + secici > satir + tolerans) break;
+    x = sonraki;
+    i++;
+  }
+  return i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The note of an image field
+
+/**
+ * Whether the images the records name are in the job's library: the distinct non-blank values
+ * (trimmed) of the checked records, looked up by `bulunur`.
+ */
+export function gorselEslesmeNotu(degerler: readonly string[], kitaplikBos: boolean, bulunur: (deger: string) => boolean): string {
+  if (kitaplikBos) return 'Henüz görsel eklenmedi.';
+  const adlar = [...new Set(degerler.slice(0, KAYIT_DENETIM_SINIRI).map((d) => d.trim()).filter((d) => d !== ''))];
+  const eksik = adlar.filter((a) => !bulunur(a));
+  if (!eksik.length) return `Kayıtlardaki ${adlar.length} görselin hepsi bulundu.`;
+  return `${adlar.length} görselden ${eksik.length} tanesi bulunamadı: ${eksik.slice(0, 4).join(', ')}${eksik.length > 4 ? ', …' : ''}`;
 }

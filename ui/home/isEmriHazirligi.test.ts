@@ -104,6 +104,29 @@ describe('isEmriHazirla', () => {
     expect(istenen).toEqual([0]);
   });
 
+  it('assembles the montage with the job’s stored variable-data images', async () => {
+    const logo = { key: 'logo.png', name: 'Logo.png', kind: 'png' as const, bytes: new Uint8Array([0x89, 0x50]) };
+    const okunan: string[] = [];
+    let bulunan: unknown;
+    const h = await isEmriHazirla(
+      is(),
+      [],
+      baglantilar({
+        gorselleriOku: async (id) => {
+          okunan.push(id);
+          return [logo];
+        },
+        tabakaPdfi: async (_b, _c, _yuz, kitaplik) => {
+          bulunan = kitaplik.find('LOGO');
+          return new Uint8Array([7]);
+        },
+      }),
+    );
+    expect(await h.montaj!()).toEqual(new Uint8Array([7]));
+    expect(okunan).toEqual(['is-1']);
+    expect(bulunan).toEqual(logo);
+  });
+
   it('keeps the stored geometries when they are of the current version', async () => {
     const job = is({}, { source: { ...is().source, pageGeometries: [geo(1, 2), geo(3, 4)], geometriSurumu: 3 } });
     const h = await isEmriHazirla(job, [], baglantilar({ sayfaGeometrileri: () => Promise.reject(new Error('çağrılmamalı')) }));
