@@ -61,6 +61,17 @@ function panel(ek: Partial<StickerPaneliOzellikleri> = {}): string {
 const dugme = (html: string, metin: string) => new RegExp(`<button[^>]*>${metin}</button>`).exec(html)?.[0] ?? '';
 
 describe('sticker panel', () => {
+  it('the status line tells a waiting layout from a finished one, and is busy until it is finished', () => {
+    const hazir = panel();
+    expect(hazir).toContain('class="sticker-durum" role="status" aria-live="polite" aria-busy="false"');
+    expect(hazir).toMatch(/<p><strong>\d+ sticker · 1 tabaka/);
+    // The old sheets stay in the state, but the line no longer reads as the answer to the change.
+    const bekliyor = panel({ durum: { asama: 'bekliyor', oran: null, yazi: 'Hazırlanıyor…', hata: '', gosterim: gosterim(1) } });
+    expect(bekliyor).toContain('aria-busy="true"');
+    expect(bekliyor).toContain('<p>Hazırlanıyor…</p>');
+    expect(panel({ durum: { asama: 'hata', oran: null, yazi: '', hata: 'Bozuk resim.', gosterim: null } })).toContain('aria-busy="false"');
+  });
+
   it('a grid layout with free rotation shows "Yalnız dik" pressed and offers no free angle', () => {
     const html = panel({ ayar: stickerAyariniNormallestir({ dizimSekli: 'izgara', donmeKipi: 'serbest' }) });
     expect(dugme(html, 'Yalnız dik')).toContain('aria-pressed="true"');

@@ -536,7 +536,7 @@ export function StickerPaneli(p: StickerPaneliOzellikleri) {
     <section className="sticker-paneli" aria-label="Sticker dizimi">
       <h3>Sticker dizimi</h3>
       <p className="hint">{izgara ? 'Resimlerden bıçak izi, tabakaya düzenli ızgara dizim' : 'Resimlerden bıçak izi, tabakaya sıkı dizim'}</p>
-      <div className="sticker-durum" role="status" aria-live="polite">
+      <div className="sticker-durum" role="status" aria-live="polite" aria-busy={durum.asama !== 'hazir' && durum.asama !== 'hata'}>
         <p>{durumSatiri}</p>
         {calisiyor && (
           <div className="ilerleme-cubugu" aria-hidden="true">

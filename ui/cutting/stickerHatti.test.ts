@@ -4,6 +4,7 @@ import { dizVeDenetle, dizimSekliyleDiz } from './dizim';
 import { kare } from './dizimSinama';
 import { stickerAyariniNormallestir } from './stickerAyarlari';
 import {
+  guncelDurum,
   stickerDiziminiCalistir,
   stickerGirdiImzasi,
   stickerHazirlikMetni,
@@ -204,6 +205,25 @@ describe('export readiness', () => {
     const { son } = await calistir(g, h);
     const imza = ayni ? stickerGirdiImzasi(g) : stickerGirdiImzasi({ ...g, yasakAlanlar: [{ x: 0, y: 0, w: 10, h: 10 }] });
     expect(stickerHazirlikMetni({ ...son, ...ek }, g.ayar, imza)).toBe(beklenen);
+  });
+
+  it('a finished layout whose inputs changed reads as waiting at once, its sheets kept on screen', async () => {
+    const { h } = sahteler();
+    const g = girdi();
+    const { son } = await calistir(g, h);
+    expect(guncelDurum(son, stickerGirdiImzasi(g))).toBe(son);
+    // The alignment is applied without a rerun: still ready.
+    expect(guncelDurum(son, stickerGirdiImzasi({ ...g, ayar: { ...g.ayar, hizala: { yatay: 'sol', dikey: 'ust' } } }))).toBe(son);
+    const yeni = stickerGirdiImzasi({ ...g, ayar: { ...g.ayar, aralik: g.ayar.aralik + 1 } });
+    const d = guncelDurum(son, yeni);
+    expect(d).toMatchObject({ asama: 'bekliyor', oran: null, yazi: 'Hazırlanıyor…', hata: '' });
+    expect(d.gosterim).toBe(son.gosterim);
+    expect(stickerHazirlikMetni(d, g.ayar, yeni)).toBe('Sticker dizimi hesaplanıyor; bitince yeniden dene.');
+    // A failure or a run in progress is left as it is.
+    const hata: StickerDurumu = { asama: 'hata', oran: null, yazi: '', hata: 'Bozuk resim.', gosterim: null };
+    expect(guncelDurum(hata, yeni)).toBe(hata);
+    const calisan: StickerDurumu = { ...son, asama: 'dizim', oran: 0.5, yazi: 'Tabakaya diziliyor (%50)…' };
+    expect(guncelDurum(calisan, yeni)).toBe(calisan);
   });
 
   it('nothing placed names the fill switch', async () => {

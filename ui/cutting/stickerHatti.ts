@@ -116,6 +116,16 @@ export function stickerGirdiImzasi(g: Omit<StickerGirdisi, 'etkin'>): string {
   ]);
 }
 
+/**
+ * The state as it holds for the inputs `imza`: a finished layout made from other inputs (in the
+ * wait before the rerun starts) is not ready any more, though it stays on screen until the rerun
+ * ends; without this the old summary reads as the answer to the change just made.
+ */
+export function guncelDurum(d: StickerDurumu, imza: string): StickerDurumu {
+  if (d.asama !== 'hazir' || !d.gosterim || d.gosterim.imza === imza) return d;
+  return { ...d, asama: 'bekliyor', oran: null, yazi: BASLANGIC_DURUMU.yazi };
+}
+
 export function iptalMi(e: unknown): boolean {
   return (e as { name?: string })?.name === 'AbortError' || (e instanceof Error && e.message === DIZIM_IPTAL_METNI);
 }

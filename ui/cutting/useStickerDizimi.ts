@@ -1,6 +1,7 @@
 // Keeps a sticker job's sheets up to date while its view is active: a run starts 200 ms after the
 // last change of the inputs; a newer change, deactivation or unmount aborts it and voids whatever
-// it would still write. The alignment is applied to the shown layout without a new run.
+// it would still write. The alignment is applied to the shown layout without a new run. A layout
+// whose inputs changed is reported as waiting at once, not only when the rerun starts.
 
 import { useEffect, useMemo, useRef, useState } from 'react';
 
@@ -8,6 +9,7 @@ import { dizimiHizala } from './dizimDenetimi';
 import { stickerHattiHizmetleri } from './stickerCizimi';
 import {
   BASLANGIC_DURUMU,
+  guncelDurum,
   stickerDiziminiCalistir,
   stickerGirdiImzasi,
   type StickerDurumu,
@@ -50,10 +52,11 @@ export function useStickerDizimi(g: StickerGirdisi, h: StickerHattiHizmetleri = 
   const hizala = g.ayar.hizala;
   const hizaAnahtari = JSON.stringify(hizala ?? null);
   return useMemo(() => {
-    const gs = durum.gosterim;
-    if (!gs || !hizala) return durum;
+    const d = guncelDurum(durum, imza);
+    const gs = d.gosterim;
+    if (!gs || !hizala) return d;
     const r = dizimiHizala(gs.sonuc, gs.girdi, hizala);
-    if (r.sonuc === gs.sonuc || r.kaymalar.length === 0) return durum;
-    return { ...durum, gosterim: { ...gs, sonuc: r.sonuc, kaymalar: r.kaymalar } };
-  }, [durum, hizaAnahtari]); // eslint-disable-line react-hooks/exhaustive-deps
+    if (r.sonuc === gs.sonuc || r.kaymalar.length === 0) return d;
+    return { ...d, gosterim: { ...gs, sonuc: r.sonuc, kaymalar: r.kaymalar } };
+  }, [durum, imza, hizaAnahtari]); // eslint-disable-line react-hooks/exhaustive-deps
 }
