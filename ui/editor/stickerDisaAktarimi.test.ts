@@ -16,6 +16,7 @@ import { kayitIslevleriOlustur, type KayitHizmetleri } from './ciktiKaydi';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { BARKODA_GORE_YENILENIYOR, YON_OKUNA_GORE_YENILENIYOR, type StickerDisaAktarimGirdisi } from './stickerDisaAktarimi';
 import type { YasakAlan } from './stickerGirdisi';
+import { bildirimTutucu } from './useDisaAktarim';
 
 const kare = (x0: number, y0: number, x1: number, y1: number) => [
   { x: x0, y: y0 },
@@ -231,6 +232,24 @@ describe('sticker export', () => {
     ]);
     expect(k.kaydedilen.map((s) => s.ad)).toEqual(['Etiketler_prova.pdf', 'Etiketler_duzen_kesim.pdf']);
     expect((k.cagri(k.d.bildir) as string[])[0]).toMatch(/^3 sticker, 1 tabaka PDF hazır\./);
+  });
+
+  test('the result toast comes before the notes and is shown again, in full, when the notes dialog closes', async () => {
+    const k = await kur({ kesim: { ayriDosya: true, bicim: 'dxf' } });
+    const olaylar: string[] = [];
+    const tutucu = bildirimTutucu((m) => olaylar.push(`toast: ${m.split('.')[0]}`));
+    k.d.bildir = tutucu.bildir;
+    k.d.notlariGoster = (n) => olaylar.push(`notlar: ${n.join(' | ')}`);
+    await k.calistir();
+    // What the notes dialog's "Tamam" does.
+    tutucu.yinele();
+    expect(olaylar).toEqual(['toast: 5 sticker, 2 tabaka PDF hazır', 'notlar: Bir not.', 'toast: 5 sticker, 2 tabaka PDF hazır']);
+    // Shown again once only; a run without a notice shows nothing.
+    tutucu.yinele();
+    expect(olaylar).toHaveLength(3);
+    const bos = bildirimTutucu((m) => olaylar.push(m));
+    bos.yinele();
+    expect(olaylar).toHaveLength(3);
   });
 
   test('a cancelled save writes no cut file, sends nothing and shows no toast', async () => {

@@ -77,6 +77,25 @@ export interface DisaAktarimBaglami {
   onKapandi?(): void;
 }
 
+/**
+ * A run's notices, passed on as they come; the last one is kept so that it can be shown again, with
+ * its full time, when the notes dialog that opened over it closes: the result sentence (size, cut
+ * files, the cutter) would otherwise run out while the user reads the notes.
+ */
+export function bildirimTutucu(bildir: (metin: string) => void): { bildir(metin: string): void; yinele(): void } {
+  let son: string | null = null;
+  return {
+    bildir(metin) {
+      son = metin;
+      bildir(metin);
+    },
+    yinele() {
+      if (son !== null) bildir(son);
+      son = null;
+    },
+  };
+}
+
 /** Ctrl+E (or Cmd+E) without Alt and Shift. */
 export function disaAktarKisayoluMu(e: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'shiftKey'>): boolean {
   return (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && e.key.toLocaleLowerCase('tr') === 'e';
@@ -117,6 +136,8 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const guncel = useRef(b);
   guncel.current = b;
   const calisiyor = useRef(false);
+  // The notices of the last run, shown again when its notes dialog closes.
+  const sonBildirim = useRef<ReturnType<typeof bildirimTutucu> | null>(null);
   const acik = pencere !== null;
   useEffect(() => {
     if (!acik) guncel.current.onKapandi?.();
@@ -205,6 +226,8 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
       if (calisiyor.current || !s.yuzler) return;
       if (prova <= 0 && her !== (s.c.splitEvery ?? 0)) s.ayariDegistir({ splitEvery: her });
       calisiyor.current = true;
+      const bildirimler = bildirimTutucu(s.bildir);
+      sonBildirim.current = bildirimler;
       const d: BaskiDisaAktarimDuzenleyicisi = {
         mesgul: (m) => {
           setMesgul(m);
@@ -212,7 +235,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         },
         asama: setAsama,
         ilerleme,
-        bildir: s.bildir,
+        bildir: bildirimler.bildir,
         notlariGoster: setNotlar,
         hatayiGoster: setHata,
         sonKayit: setSonKayit,
@@ -291,7 +314,15 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
       />
     );
   } else if (notlar) {
-    ogeler = <KayitNotlariPenceresi notlar={notlar} onKapat={() => setNotlar(null)} />;
+    ogeler = (
+      <KayitNotlariPenceresi
+        notlar={notlar}
+        onKapat={() => {
+          setNotlar(null);
+          sonBildirim.current?.yinele();
+        }}
+      />
+    );
   } else if (hata) {
     ogeler = <DisaAktarmaHatasiPenceresi metin={hata} onKapat={() => setHata(null)} />;
   }
