@@ -27,12 +27,15 @@ export const ORTAK_KESIM_NOTU = 'Aralıksız kenarlar bıçakla tek çizgi olara
 export const ORTAK_KESIM_UYARISI =
   'Etiketler bitişik: yuvarlak köşeli ya da oval bıçak izi paylaşılan kenarda iki kez kesilir. Etiketler arasına aralık ver ya da köşe yuvarlaklığını 0 yap.';
 
-/** The cut-line candidates of the source (null while they load) and the hot-folder map. */
-export function useKesimKaynaklari(bytes: Uint8Array, etkin = true): { adaylar: KesimAdayi[] | null; klasorler: Record<string, string> } {
+/**
+ * The cut-line candidates of the source (null while they load; read only when `adaylarGerekli`:
+ * a sticker job's come from its blade) and the hot-folder map, which every job with a cutter needs.
+ */
+export function useKesimKaynaklari(bytes: Uint8Array, adaylarGerekli = true): { adaylar: KesimAdayi[] | null; klasorler: Record<string, string> } {
   const [adaylar, setAdaylar] = useState<{ bytes: Uint8Array; l: KesimAdayi[] } | null>(null);
   const [klasorler, setKlasorler] = useState<Record<string, string>>({});
   useEffect(() => {
-    if (!etkin) return;
+    if (!adaylarGerekli) return;
     let gecerli = true;
     void komsuHizmetler()
       .kesimAdaylari(bytes)
@@ -41,9 +44,8 @@ export function useKesimKaynaklari(bytes: Uint8Array, etkin = true): { adaylar: 
     return () => {
       gecerli = false;
     };
-  }, [bytes, etkin]);
+  }, [bytes, adaylarGerekli]);
   useEffect(() => {
-    if (!etkin) return;
     let gecerli = true;
     const oku = () => void kesimKlasorleriniGetir().then((k) => gecerli && setKlasorler(k));
     oku();
@@ -52,7 +54,7 @@ export function useKesimKaynaklari(bytes: Uint8Array, etkin = true): { adaylar: 
       gecerli = false;
       window.removeEventListener(KESIM_KLASORU_OLAYI, oku);
     };
-  }, [etkin]);
+  }, []);
   return { adaylar: adaylar?.bytes === bytes ? adaylar.l : null, klasorler };
 }
 
