@@ -1,16 +1,20 @@
 // A sticker job as a user makes one, in Chromium against the loopback host: two PNG images (one
 // cut out on transparency, one on white paper) added to an empty label job, the sticker layout
 // chosen, knife traces and sheets shown (which also proves that the contour and nesting workers
-// load under the page's policy), settings changed, and the sheets exported.
+// load under the page's policy), settings changed, and the sheets exported with a DXF cut file
+// beside them and in the hot folder of the job's cutter.
 
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 
+import { PDFDocument } from 'pdf-lib';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
+import { ezdxfIleOku, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, politikaIhlalleri, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -42,6 +46,21 @@ function png(w: number, h: number, piksel: (x: number, y: number) => [number, nu
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), parca('IHDR', ihdr), parca('pHYs', phys), parca('IDAT', deflateSync(satirlar)), parca('IEND', new Uint8Array())]);
 }
 
+/** Pixels of a binary PPM (pdftoppm's output) that are clearly red, clearly blue and white. */
+function ppmRenkleri(ppm: Buffer): { kirmizi: number; mavi: number; beyaz: number } {
+  const baslik = /^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(ppm.subarray(0, 40).toString('latin1'));
+  if (!baslik) throw new Error('PPM okunamadı');
+  const veri = ppm.subarray(baslik[0].length);
+  const r = { kirmizi: 0, mavi: 0, beyaz: 0 };
+  for (let i = 0; i + 2 < veri.length; i += 3) {
+    const [k, y, m] = [veri[i], veri[i + 1], veri[i + 2]];
+    if (k > 150 && y < 90 && m < 90) r.kirmizi++;
+    else if (m > 140 && k < 90 && y < 120) r.mavi++;
+    else if (k > 245 && y > 245 && m > 245) r.beyaz++;
+  }
+  return r;
+}
+
 beforeAll(async () => {
   klasor = mkdtempSync(join(tmpdir(), 'vq-sticker-'));
   // 240 px at 300 dpi: about 20 mm. A red disc on transparency; a blue star-ish square on white.
@@ -65,10 +84,23 @@ const panel = (p: Page) => duzen(p).getByRole('region', { name: 'Sticker dizimi'
 const durum = (p: Page) => panel(p).locator('.sticker-durum p').first();
 
 describe('a sticker job', { timeout: 240_000 }, () => {
-  test('two images become traced stickers on a sheet and settings change them', async () => {
+  test('two images become traced stickers on a sheet, settings change them, and the sheets export', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
     try {
+      // A cutter in the settings: type Saga (DXF), its hot folder through the folder dialog.
+      const sicak = join(klasor, 'sicak');
+      mkdirSync(sicak);
+      await p.locator('.isler').waitFor();
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'Ayarlar' }).click();
+      await p.getByRole('button', { name: 'Makine ekle' }).click();
+      const makine = p.getByRole('group', { name: /^Kesim makinesi / });
+      await makine.getByLabel('Tür').selectOption('saga');
+      await expect.poll(() => makine.getByLabel('Kesim dosyası').inputValue()).toBe('dxf');
+      await sunucu.diyalogYanitla({ tur: 'klasor', yol: sicak });
+      await makine.getByRole('button', { name: 'Klasör seç…' }).click();
+      await expect.poll(() => makine.textContent()).toContain(sicak);
+      await p.getByRole('navigation', { name: 'Ana ekran' }).getByRole('button', { name: 'İşler' }).click();
       await p.locator('.isler').waitFor();
       await p.locator('.home-add-etiket').click();
       const ekle = p.locator('.editor-host:not([hidden]) .etiket-sekmesi button.primary');
@@ -129,10 +161,81 @@ describe('a sticker job', { timeout: 240_000 }, () => {
       await expect.poll(() => durum(p).textContent(), { timeout: 60_000 }).toMatch(/sticker · 1 tabaka/);
       await goruntu(p, 'sticker-ayarli');
 
-      // The export through the dialog is not driven here: after the subsystems were joined it ended
-      // without its toast in one run and without ending at all in another, a fault still open. The
-      // sticker export itself (refusals, print and cut files checked by outside tools) is covered by
-      // the unit tests of the sticker export.
+      // The cut file: DXF beside the print file, and the job's cutter.
+      const bolum = duzen(p).locator('details', { has: p.locator('summary', { hasText: 'Kesim çizgisi (bıçak izi)' }) });
+      await bolum.evaluate((d) => ((d as HTMLDetailsElement).open = true));
+      await bolum.getByRole('checkbox', { name: 'Ayrı kesim dosyası da kaydet' }).check();
+      await bolum.getByLabel('Kesim dosyası biçimi').selectOption('dxf');
+      await bolum.getByLabel('Kesime gönder').selectOption({ label: 'Saga' });
+      await expect.poll(() => bolum.textContent()).toContain(`DXF → ${sicak}`);
+      await expect.poll(() => durum(p).textContent(), { timeout: 60_000 }).toMatch(/sticker · 1 tabaka/);
+      const adet = Number(/^(\d+) sticker/.exec((await durum(p).textContent()) ?? '')?.[1]);
+      await bolum.scrollIntoViewIfNeeded();
+      await goruntu(p, 'sticker-kesim');
+
+      // What the user sees after "Aktar", recorded as it happens (the toast lives 5 s; reading it
+      // later would race the machine): each change of the notes dialog and the toast.
+      await p.evaluate(() => {
+        const w = window as unknown as { __gorulen: string[] };
+        w.__gorulen = [];
+        const yaz = () => {
+          const notlar = document.querySelector('[role="dialog"][aria-label="Kayıt notları"]') ? 'notlar' : '-';
+          const toast = document.querySelector('.editor-host:not([hidden]) .duzen-ekrani .toast[role="status"]')?.textContent ?? '';
+          const satir = `${notlar}|${toast}`;
+          if (w.__gorulen.at(-1) !== satir) w.__gorulen.push(satir);
+        };
+        new MutationObserver(yaz).observe(document.body, { subtree: true, childList: true, characterData: true });
+      });
+
+      // Export: the save dialog gets "<base>_duzen.pdf". The stickers are RGB pictures, so the saved
+      // file comes with the PDF/X-4 note about RGB; the result toast stays for its full time after
+      // the notes dialog is closed.
+      const hedef = join(klasor, 'daire ve 1 resim_duzen.pdf');
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
+      await duzen(p).locator('.editor-adim').click();
+      await p.keyboard.press('Control+e');
+      const pencere = p.getByRole('dialog', { name: 'PDF dışa aktar' });
+      await pencere.waitFor();
+      await pencere.locator('button.primary').click();
+      const notlar = p.getByRole('dialog', { name: 'Kayıt notları' });
+      await notlar.waitFor({ timeout: 90_000 });
+      expect(await notlar.textContent()).toContain("Kaynak PDF'te RGB renkli öğe var");
+      await goruntu(p, 'sticker-notlar');
+      await notlar.getByRole('button', { name: 'Tamam' }).click();
+      const gorulen = () => p.evaluate(() => (window as unknown as { __gorulen: string[] }).__gorulen);
+      await expect.poll(async () => (await gorulen()).some((g) => g.startsWith('-|') && g.includes('PDF hazır'))).toBe(true);
+      const sonuc = (await gorulen()).find((g) => g.startsWith('-|') && g.includes('PDF hazır'))!.slice(2);
+      expect(sonuc).toMatch(new RegExp(`^${adet} sticker, 1 tabaka PDF hazır\\. `));
+      expect(sonuc).toContain('Kesim dosyası (DXF) de kaydedildi: daire ve 1 resim_duzen_kesim.dxf');
+      expect(sonuc).toMatch(/Kesim dosyası Saga klasörüne gönderildi: daire ve 1 resim_kesim\.dxf$/);
+      // The toast was there while the notes were open, and is still there once they are closed.
+      const sira = await gorulen();
+      expect(sira.findIndex((g) => g === `notlar|${sonuc}`)).toBeGreaterThanOrEqual(0);
+      expect(sira.findIndex((g) => g === `notlar|${sonuc}`)).toBeLessThan(sira.indexOf(`-|${sonuc}`));
+      await goruntu(p, 'sticker-disa-aktarildi');
+      expect((await sunucu.gosterilenDiyaloglar()).at(-1)?.onerilenAd).toBe('daire ve 1 resim_duzen.pdf');
+
+      // The print file: sound, one 320 × 450 mm sheet, the red and the blue stickers on white paper.
+      const baski = new Uint8Array(readFileSync(hedef));
+      expect(qpdfDenetimi(baski).durum).toBe(0);
+      const pdf = await PDFDocument.load(baski);
+      expect(pdf.getPageCount()).toBe(1);
+      const { width, height } = pdf.getPage(0).getSize();
+      expect([width, height].map((v) => Math.round((v / 72) * 25.4))).toEqual([320, 450]);
+      const ppm = execFileSync('pdftoppm', ['-r', '10', '-singlefile', hedef]);
+      const renkler = ppmRenkleri(ppm);
+      expect(renkler.kirmizi).toBeGreaterThan(0);
+      expect(renkler.mavi).toBeGreaterThan(0);
+      expect(renkler.beyaz).toBeGreaterThan(0);
+
+      // The cut file beside it and the one in the hot folder are the same: one closed knife line per sticker.
+      const yanindaki = readFileSync(join(klasor, 'daire ve 1 resim_duzen_kesim.dxf'), 'latin1');
+      expect(readdirSync(sicak)).toEqual(['daire ve 1 resim_kesim.dxf']);
+      expect(readFileSync(join(sicak, 'daire ve 1 resim_kesim.dxf'), 'latin1')).toBe(yanindaki);
+      const [oku] = ezdxfIleOku([yanindaki]);
+      expect(oku.hatalar).toBe(0);
+      expect(oku.cizgiler.length).toBe(adet);
+      expect(oku.cizgiler.every((c) => c.kapali)).toBe(true);
 
       // The workers ran from the page's own origin, within its policy.
       expect(s.istekler.some((r) => /\/assets\/stickerIscisi-[A-Za-z0-9_-]{8}\.js$/.test(new URL(r.url()).pathname))).toBe(true);
