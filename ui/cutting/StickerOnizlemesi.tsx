@@ -15,11 +15,20 @@ import { sayiYaz } from './stickerIzi';
 export const EN_COK_ONIZLEME_TABAKASI = 12;
 export const REFERANS_PARCASI = 700;
 
+/** The feed arrow's drawing at its place on the sheet (mm, y downward), as SVG texts. */
+export interface YonOkuOnizlemesi {
+  x: number;
+  y: number;
+  ok: string;
+  yazi: readonly string[];
+  kalinlik: number;
+}
+
 export interface StickerOnizlemesiOzellikleri {
   gosterim: StickerGosterimi | null;
   tabaka: { w: number; h: number };
   kenarBoslugu: number;
-  yasakAlanlar: readonly (DikdortgenAlan & { ad?: string })[];
+  yasakAlanlar: readonly (DikdortgenAlan & { ad?: string; cizim?: YonOkuOnizlemesi })[];
   genislikPx: number;
   secili: number | null;
   onSec: (sayfa: number) => void;
@@ -75,6 +84,17 @@ function TabakaSvg(p: StickerOnizlemesiOzellikleri & { no: number; yerlesimler: 
           <title>{`${r.ad ?? 'Alan'}: sticker konmaz`}</title>
         </rect>
       ))}
+      {p.yasakAlanlar.map(
+        (r, i) =>
+          r.cizim && (
+            <g key={`ok${i}`} className="sticker-yon-oku" transform={`translate(${r.cizim.x} ${r.cizim.y})`} aria-hidden="true">
+              <polygon points={r.cizim.ok} fill="#1f2937" />
+              {r.cizim.yazi.map((d, j) => (
+                <path key={j} d={d} fill="none" stroke="#1f2937" strokeWidth={r.cizim!.kalinlik} strokeLinecap="round" strokeLinejoin="round" />
+              ))}
+            </g>
+          ),
+      )}
       {p.yerlesimler.slice(0, adet).map((y, i) => {
         const sayfa = Number(y.id.replace(/^s/, ''));
         const r = p.gs.resimler[sayfa];

@@ -137,6 +137,19 @@ describe('sticker preview', () => {
     bicak: 'kesim',
   };
 
+  it('draws the keep-out areas with their names, and the feed arrow itself inside its clear area', () => {
+    const ok = { x: 40, y: 2, ok: '3.5,0 7,4.5 5,4.5 5,10 2,10 2,4.5 0,4.5', yazi: ['M8 7L9 3'], kalinlik: 0.5 };
+    const html = renderToStaticMarkup(
+      <StickerOnizlemesi {...ortak} yasakAlanlar={[...ortak.yasakAlanlar, { x: 39, y: 1, w: 13, h: 12, ad: 'Yön oku', cizim: ok }]} gosterim={gosterim(1)} />,
+    );
+    expect(html).toContain('<title>İş barkodu: sticker konmaz</title>');
+    expect(html).toContain('<title>Yön oku: sticker konmaz</title>');
+    expect(html).toContain('<g class="sticker-yon-oku" transform="translate(40 2)" aria-hidden="true"><polygon points="3.5,0 7,4.5 5,4.5 5,10 2,10 2,4.5 0,4.5"');
+    expect(html).toContain('<path d="M8 7L9 3" fill="none" stroke="#1f2937" stroke-width="0.5"');
+    // Areas without a drawing stay rectangles only.
+    expect(html.match(/sticker-yon-oku/g)).toHaveLength(1);
+  });
+
   it('draws 12 of 30 sheets and says how many go into the PDF', () => {
     const html = renderToStaticMarkup(<StickerOnizlemesi {...ortak} gosterim={gosterim(30)} />);
     expect(html.match(/<figure/g)).toHaveLength(12);

@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { stickerAyariniNormallestir } from '../cutting/stickerAyarlari';
 import { isBarkoduKutusu } from '../cutting/isBarkodu';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { yonOkuCizimi, yonOkuIsareti, yonOkuSvgYollari } from '../imposition/girisOku';
 import { defaultKunyeAyari } from '../imposition/isaretAyarlari';
 import { stickerGirdisiKur, stickerSayfalari, stickerYasakAlanlari } from './stickerGirdisi';
 import { stickerOgesiniBirlestir, zeminiHepsineYamasi } from './useStickerCalismaAlani';
@@ -35,6 +36,20 @@ describe('sticker keep-out areas', () => {
     expect(metinler[0]).toMatch(/1\/99|1 \/ 99|99/);
     expect(alanlar[3]).toEqual({ ...isBarkoduKutusu(c.isBarkodu!, { w: 320, h: 450 }), ad: 'İş barkodu' });
     expect(stickerYasakAlanlari(taban(), () => 0, 0)).toEqual([]);
+  });
+
+  it('the feed arrow keeps its clear area and carries its own drawing for the preview', () => {
+    const cizim = yonOkuCizimi(10, true, 'alt');
+    const ok = yonOkuIsareti(cizim, 150, 440);
+    const c: DuzenAyarlari = { ...taban(), girisYonu: { ok: true, kenar: 'alt', boyut: 10, yazi: true }, eyeMarks: [ok] };
+    const [alan] = stickerYasakAlanlari(c, () => 0, 0);
+    expect(alan).toMatchObject({ x: 149, y: 439, w: cizim.w + 2, h: 12, ad: 'Yön oku', yonOku: true });
+    expect(alan.cizim).toEqual({ x: 150, y: 440, ...yonOkuSvgYollari(cizim) });
+    expect(alan.cizim!.yazi.length).toBeGreaterThan(0);
+    // A mark made with other settings (no lettering now): the clear area alone, not a wrong arrow.
+    const [eski] = stickerYasakAlanlari({ ...c, girisYonu: { ok: true, kenar: 'alt', boyut: 10 } }, () => 0, 0);
+    expect(eski.yonOku).toBe(true);
+    expect(eski.cizim).toBeUndefined();
   });
 
   it('take each page of the order once, within the source', () => {

@@ -5,21 +5,35 @@
 import type { DikdortgenAlan } from '../cutting/dizimGeometri';
 import { stickerAyariniNormallestir, stickerOgeleriniOku, type StickerAyarlari, type StickerOgeleri } from '../cutting/stickerAyarlari';
 import type { StickerGirdisi, StickerKaynagiKaydi } from '../cutting/stickerHatti';
+import type { YonOkuOnizlemesi } from '../cutting/StickerOnizlemesi';
 import { isBarkoduKutusu } from '../cutting/isBarkodu';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
-import { yonOkuMu } from '../imposition/girisOku';
+import { yonOkuAyari, yonOkuCizimi, yonOkuMu, yonOkuSvgYollari } from '../imposition/girisOku';
 import { ciktiProfiliAdi, kunyeKutusu, kunyeMetni } from '../imposition/kunye';
 
 export interface YasakAlan extends DikdortgenAlan {
   ad: string;
   /** The feed arrow's clear area. */
   yonOku?: boolean;
+  /** The feed arrow's own drawing inside its clear area, for the preview. */
+  cizim?: YonOkuOnizlemesi;
 }
 
 export const KUNYE_ALANI = 'Künye';
 export const IS_BARKODU_ALANI = 'İş barkodu';
 
 const sayiMi = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
+
+/**
+ * The arrow as the job's feed-direction settings draw it, placed where its mark is; nothing when
+ * the mark was made with other settings (its size does not match), and the clear area alone shows.
+ */
+function yonOkuOnizlemesi(c: DuzenAyarlari, m: { x: number; y: number; width: number; height: number }): { cizim?: YonOkuOnizlemesi } {
+  const ayar = yonOkuAyari(c.girisYonu);
+  const cizim = yonOkuCizimi(m.height, ayar.yazi, ayar.kenar);
+  if (Math.abs(cizim.w - m.width) > 0.01 || Math.abs(cizim.h - m.height) > 0.01) return {};
+  return { cizim: { x: m.x, y: m.y, ...yonOkuSvgYollari(cizim) } };
+}
 
 /** The keep-out areas of a sticker sheet. */
 export function stickerYasakAlanlari(c: DuzenAyarlari, metinGenisligi: (metin: string, punto: number) => number, zaman: number): YasakAlan[] {
@@ -33,7 +47,7 @@ export function stickerYasakAlanlari(c: DuzenAyarlari, metinGenisligi: (metin: s
       w: m.width + 2 * b,
       h: m.height + 2 * b,
       ad: typeof m.name === 'string' && m.name ? m.name : 'Eye mark',
-      ...(yonOkuMu(m) ? { yonOku: true } : {}),
+      ...(yonOkuMu(m) ? { yonOku: true, ...yonOkuOnizlemesi(c, m) } : {}),
     });
   }
   const slug = c.slug;
