@@ -492,6 +492,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
               onYuz={(face) => y.gorunumuDegistir({ face })}
               onDegistir={y.ayariDegistir}
               onBildir={y.bildir}
+              {...(stk.adetKutusu ? { stickerAdedi: stk.adetKutusu } : {})}
             />
           </aside>
         )}

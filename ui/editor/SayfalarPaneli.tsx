@@ -3,7 +3,7 @@
 // step. In two-sided card work a row is one card (front and back) and every operation takes the
 // whole card. Only the rows near the viewport are mounted, so a list of 100,000 entries stays usable.
 
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 
 import { IKI_SUTUN_EN_AZ, sayfaSutunuOku, sayfaSutunuYaz, sutunDegistir, type PanelGenislikleri } from '../imposition/calismaAlani';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
@@ -52,6 +52,11 @@ export interface SayfalarPaneliOzellikleri {
   onDosyalar: (dosyalar: File[]) => void;
   /** A single entry was duplicated: the inspector sizes the selected page on its own. */
   onTekSayfaKopyasi?: () => void;
+  /**
+   * A sticker job's quantity box of an image page: stickers are counted per image by the layout,
+   * so the page's order quantity does not apply and is not shown.
+   */
+  stickerAdedi?: (sayfa: number) => ReactNode;
 }
 
 export function SayfalarPaneli(p: SayfalarPaneliOzellikleri) {
@@ -327,6 +332,8 @@ export function SayfalarPaneli(p: SayfalarPaneliOzellikleri) {
           >
             {c.fixedFront === sayfa ? 'sabit ön' : 'sabit arka'}
           </span>
+        ) : sticker ? (
+          sayfa !== null && p.stickerAdedi?.(sayfa)
         ) : (
           sayfa !== null && adetKutusu(i, `Sayfa ${no} adedi`, `Sayfa ${no} kaç adet basılacak`)
         )}

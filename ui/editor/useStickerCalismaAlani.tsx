@@ -4,12 +4,12 @@
 
 import { useMemo, useState, type ReactNode } from 'react';
 
-import { stickerOgeleriniOku, type StickerAyarlari, type StickerOgesi } from '../cutting/stickerAyarlari';
+import { stickerOgeleriniOku, yerlesenAdetleri, type StickerAyarlari, type StickerOgesi } from '../cutting/stickerAyarlari';
 import { stickerAdediniAyarla, zeminSecimleriniKaldir } from '../cutting/stickerAyarlari';
 import { stickerGirdiImzasi, type StickerDurumu } from '../cutting/stickerHatti';
 import { stickerTabakaDuzeni } from '../cutting/stickerCiktilari';
 import { StickerOnizlemesi } from '../cutting/StickerOnizlemesi';
-import { resimAdi, StickerPaneli } from '../cutting/StickerPaneli';
+import { resimAdi, StickerAdedi, StickerPaneli } from '../cutting/StickerPaneli';
 import { useStickerDizimi } from '../cutting/useStickerDizimi';
 import type { Birim } from '../imposition/birimler';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
@@ -40,6 +40,8 @@ export interface StickerCalismaAlani {
   disaAktarim(): StickerDisaAktarimGirdisi;
   /** Faces of the one-up sheet layout the export dialog counts. */
   yuzler: TabakaYuzu[];
+  /** The quantity box of an image page for the pages panel (none outside sticker jobs). */
+  adetKutusu?: (sayfa: number) => ReactNode;
 }
 
 /** The item patch merged under the page: keys set to nothing go, an item left empty goes. */
@@ -133,11 +135,26 @@ export function useStickerCalismaAlani(e: StickerCalismaAlaniGirdisi): StickerCa
       birim={e.birim}
     />
   );
+  const yerlesen = gs ? yerlesenAdetleri(gs.sonuc) : null;
+  const adetKutusu = (sayfa: number): ReactNode => {
+    const sira = sayfalar.indexOf(sayfa);
+    if (sira < 0) return null;
+    return (
+      <StickerAdedi
+        sayfa={sayfa}
+        sira={sira + 1}
+        adet={ogeler[String(sayfa)]?.adet ?? null}
+        {...(yerlesen ? { yerlesen: yerlesen[sayfa] ?? 0 } : {})}
+        onChange={(n) => ogeYaz(stickerOgesiniBirlestir(stickerOgeleriniOku(c.stickerOgeler), sayfa, { adet: n ?? undefined }))}
+      />
+    );
+  };
   return {
     durum,
     panel,
     onizleme,
     yuzler,
+    adetKutusu,
     disaAktarim: () => ({ durum, ayar, imza: stickerGirdiImzasi(girdi), yasakAlanlar }),
   };
 }
