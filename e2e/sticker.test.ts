@@ -123,6 +123,12 @@ describe('a sticker job', { timeout: 240_000 }, () => {
       await expect.poll(() => panel(p).locator('.sticker-adet').first().getAttribute('title'), { timeout: 60_000 }).toMatch(/^Bu resimden en az 7 adet\. Dizimde \d+ tane var\.$/);
       const yerlesen = Number(/Dizimde (\d+)/.exec((await panel(p).locator('.sticker-adet').first().getAttribute('title')) ?? '')?.[1]);
       expect(yerlesen).toBeGreaterThanOrEqual(7);
+      // The pages panel holds the same per-image boxes instead of order quantities.
+      const sayfalar = duzen(p).locator('.page-list');
+      expect(await sayfalar.getByRole('textbox', { name: 'Resim 1 adedi' }).inputValue()).toBe('7');
+      expect(await sayfalar.locator('.sticker-adet').first().getAttribute('title')).toBe(`Bu resimden en az 7 adet. Dizimde ${yerlesen} tane var.`);
+      expect(await sayfalar.getByRole('textbox', { name: 'Resim 2 adedi' }).getAttribute('placeholder')).toBe('doldur');
+      expect(await sayfalar.getByRole('textbox', { name: /^Sayfa \d+ adedi$/ }).count()).toBe(0);
 
       // The grid shape: the comparison note tells both counts when they differ.
       await panel(p).getByRole('button', { name: 'Düzenli ızgara' }).click();
@@ -236,6 +242,76 @@ describe('a sticker job', { timeout: 240_000 }, () => {
       expect(oku.hatalar).toBe(0);
       expect(oku.cizgiler.length).toBe(adet);
       expect(oku.cizgiler.every((c) => c.kapali)).toBe(true);
+
+      // A one-sheet proof of a two-sheet layout holds only sheet 1 and its stickers.
+      await sayfalar.getByRole('textbox', { name: 'Resim 1 adedi' }).fill('400');
+      await expect.poll(() => durum(p).textContent(), { timeout: 60_000 }).toMatch(/^\d+ sticker · 2 tabaka/);
+      const ilk = Number(/^Tabaka 1 · [^·]+ · (\d+) sticker/.exec((await onizleme.locator('figcaption').first().textContent()) ?? '')?.[1]);
+      expect(ilk).toBeGreaterThan(0);
+      await p.evaluate(() => ((window as unknown as { __gorulen: string[] }).__gorulen = []));
+      const prova = join(klasor, 'daire ve 1 resim_prova.pdf');
+      await sunucu.diyalogYanitla({ tur: 'kaydet', yol: prova });
+      await duzen(p).locator('.editor-adim').click();
+      await p.keyboard.press('Control+e');
+      await pencere.waitFor();
+      await pencere.getByRole('checkbox', { name: /Prova:/ }).check();
+      await pencere.locator('button.primary').click();
+      await notlar.waitFor({ timeout: 90_000 });
+      await notlar.getByRole('button', { name: 'Tamam' }).click();
+      await expect.poll(async () => (await gorulen()).some((g) => g.startsWith('-|') && g.includes('PDF hazır'))).toBe(true);
+      const provaSonucu = (await gorulen()).find((g) => g.startsWith('-|') && g.includes('PDF hazır'))!.slice(2);
+      expect(provaSonucu).toMatch(new RegExp(`^${ilk} sticker, 1 tabaka PDF hazır\\. `));
+      expect(provaSonucu).toContain('Kesim dosyası (DXF) de kaydedildi: daire ve 1 resim_prova_kesim.dxf');
+      expect(provaSonucu).toMatch(/Kesim dosyası Saga klasörüne gönderildi: daire ve 1 resim_prova_kesim\.dxf$/);
+      const provaPdf = new Uint8Array(readFileSync(prova));
+      expect(qpdfDenetimi(provaPdf).durum).toBe(0);
+      expect((await PDFDocument.load(provaPdf)).getPageCount()).toBe(1);
+      const provaKesim = readFileSync(join(klasor, 'daire ve 1 resim_prova_kesim.dxf'), 'latin1');
+      expect(readFileSync(join(sicak, 'daire ve 1 resim_prova_kesim.dxf'), 'latin1')).toBe(provaKesim);
+      expect(ezdxfIleOku([provaKesim])[0].cizgiler.length).toBe(ilk);
+      await goruntu(p, 'sticker-prova');
+
+      // Resizing an image and setting its old size back (the resize form's own way back): the knife
+      // follows the new size, then the restored image. Images are resized in the grid layout; the
+      // sticker layout traces whatever the source holds now.
+      const seciliResim = panel(p).getByRole('group', { name: 'Seçili resim' });
+      const bicakOlcusu = async () => /kare\.png ([\d,]+×[\d,]+ mm)/.exec((await seciliResim.textContent()) ?? '')?.[1] ?? '';
+      const hazir = panel(p).locator('.sticker-durum[aria-busy="false"]');
+      const dizim = duzen(p).getByRole('group', { name: 'Dizim' });
+      const stickerSec = async () => {
+        await dizim.getByRole('button', { name: /^Sticker/ }).click();
+        await panel(p).locator('.sticker-adetleri button', { hasText: 'kare.png' }).click();
+        await hazir.waitFor({ timeout: 60_000 });
+      };
+      const olcuVer = async (w: string, h: string) => {
+        await dizim.getByRole('button', { name: /^Izgara/ }).click();
+        await duzen(p).locator('.page-list .page-entry-btn').nth(1).click();
+        const form = duzen(p).getByRole('group', { name: 'Resim ölçüsü' });
+        const olculer = duzen(p).getByRole('list', { name: 'Resimlerin ölçüsü' });
+        const eski = await olculer.textContent();
+        const en = form.getByRole('textbox', { name: 'Resim eni' });
+        const boy = form.getByRole('textbox', { name: 'Resim boyu' });
+        const ilk = [await en.inputValue(), await boy.inputValue()] as const;
+        await en.fill(w);
+        await boy.fill(h);
+        await duzen(p).getByRole('button', { name: 'Yalnız seçili resme uygula' }).click();
+        await expect.poll(() => olculer.textContent(), { timeout: 60_000 }).not.toBe(eski);
+        return ilk;
+      };
+      await panel(p).locator('.sticker-adetleri button', { hasText: 'kare.png' }).click();
+      await hazir.waitFor();
+      const onceki = await bicakOlcusu();
+      expect(onceki).toMatch(/^\d+,\d×\d+,\d mm$/);
+      const [eskiEn, eskiBoy] = await olcuVer('40', '40');
+      await stickerSec();
+      await expect.poll(bicakOlcusu, { timeout: 60_000 }).not.toBe(onceki);
+      const buyuk = await bicakOlcusu();
+      expect(Number(buyuk.split('×')[0].replace(',', '.'))).toBeGreaterThan(1.5 * Number(onceki.split('×')[0].replace(',', '.')));
+      await goruntu(p, 'sticker-boyut');
+      await olcuVer(eskiEn, eskiBoy);
+      await stickerSec();
+      await expect.poll(bicakOlcusu, { timeout: 60_000 }).toBe(onceki);
+      await goruntu(p, 'sticker-geri-alindi');
 
       // The workers ran from the page's own origin, within its policy.
       expect(s.istekler.some((r) => /\/assets\/stickerIscisi-[A-Za-z0-9_-]{8}\.js$/.test(new URL(r.url()).pathname))).toBe(true);
