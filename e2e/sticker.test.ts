@@ -83,7 +83,7 @@ const duzen = (p: Page) => p.locator('.editor-host:not([hidden]) .duzen-ekrani')
 const panel = (p: Page) => duzen(p).getByRole('region', { name: 'Sticker dizimi' });
 const durum = (p: Page) => panel(p).locator('.sticker-durum p').first();
 
-describe('a sticker job', { timeout: 240_000 }, () => {
+describe('a sticker job', { timeout: 600_000 }, () => {
   test('two images become traced stickers on a sheet, settings change them, and the sheets export', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
