@@ -258,8 +258,10 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       await pencere.locator('button.primary').click();
       await notlar.waitFor({ timeout: 90_000 });
       await notlar.getByRole('button', { name: 'Tamam' }).click();
-      await expect.poll(async () => (await gorulen()).some((g) => g.startsWith('-|') && g.includes('PDF hazır'))).toBe(true);
-      const provaSonucu = (await gorulen()).find((g) => g.startsWith('-|') && g.includes('PDF hazır'))!.slice(2);
+      // The first export's toast may still be on screen when this run starts: the proof's is the new one.
+      const provaMi = (g: string) => g.startsWith('-|') && g.includes('PDF hazır') && g !== `-|${sonuc}`;
+      await expect.poll(async () => (await gorulen()).some(provaMi)).toBe(true);
+      const provaSonucu = (await gorulen()).find(provaMi)!.slice(2);
       expect(provaSonucu).toMatch(new RegExp(`^${ilk} sticker, 1 tabaka PDF hazır\\. `));
       expect(provaSonucu).toContain('Kesim dosyası (DXF) de kaydedildi: daire ve 1 resim_prova_kesim.dxf');
       expect(provaSonucu).toMatch(/Kesim dosyası Saga klasörüne gönderildi: daire ve 1 resim_prova_kesim\.dxf$/);
