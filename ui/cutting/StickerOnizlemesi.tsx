@@ -7,7 +7,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { formatInUnit, UNIT_LABELS, type Birim } from '../imposition/birimler';
 import type { OtoTasmaKipi } from '../imposition/duzenAyarlari';
 import { resimTasmaMatrisleri, stickerOtoTasmasi } from '../imposition/otoTasma';
-import { kutusu, stickerYerlesimMatrisi, type DikdortgenAlan, type DizimYerlesimi } from './dizimGeometri';
+import { kutusu, stickerYerlesimMatrisi, type DikdortgenAlan, type DizimYerlesimi, type YonOkuOnizlemesi } from './dizimGeometri';
 import type { Cokgen } from './konturSecenekleri';
 import type { StickerGosterimi } from './stickerHatti';
 import { sayiYaz } from './stickerIzi';
@@ -16,14 +16,6 @@ export const EN_COK_ONIZLEME_TABAKASI = 12;
 export const REFERANS_PARCASI = 700;
 
 /** The feed arrow's drawing at its place on the sheet (mm, y downward), as SVG texts. */
-export interface YonOkuOnizlemesi {
-  x: number;
-  y: number;
-  ok: string;
-  yazi: readonly string[];
-  kalinlik: number;
-}
-
 export interface StickerOnizlemesiOzellikleri {
   gosterim: StickerGosterimi | null;
   tabaka: { w: number; h: number };

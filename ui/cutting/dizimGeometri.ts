@@ -362,3 +362,13 @@ export function girdiSirasinaDiz(girdi: DizimGirdisi, s: SigmayanOge[]): Sigmaya
   const sira = new Map(girdi.ogeler.map((o, i) => [o.id, i]));
   return s.sort((a, b) => (sira.get(a.id) ?? 0) - (sira.get(b.id) ?? 0));
 }
+
+/** The feed arrow as the sticker preview draws it inside its clear area: where, the arrow's path,
+ *  its label lines and the stroke width. */
+export interface YonOkuOnizlemesi {
+  x: number;
+  y: number;
+  ok: string;
+  yazi: readonly string[];
+  kalinlik: number;
+}

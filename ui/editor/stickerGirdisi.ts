@@ -2,10 +2,9 @@
 // settings and per-image items, the image records, the sheet, and the keep-out areas (eye marks
 // grown by their clear area, the slug box, the job barcode) that stickers must not cover.
 
-import type { DikdortgenAlan } from '../cutting/dizimGeometri';
+import type { DikdortgenAlan, YonOkuOnizlemesi } from '../cutting/dizimGeometri';
 import { stickerAyariniNormallestir, stickerOgeleriniOku, type StickerAyarlari, type StickerOgeleri } from '../cutting/stickerAyarlari';
 import type { StickerGirdisi, StickerKaynagiKaydi } from '../cutting/stickerHatti';
-import type { YonOkuOnizlemesi } from '../cutting/StickerOnizlemesi';
 import { isBarkoduKutusu } from '../cutting/isBarkodu';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { yonOkuAyari, yonOkuCizimi, yonOkuMu, yonOkuSvgYollari } from '../imposition/girisOku';
