@@ -7,7 +7,21 @@
 import { flateAc, flateSikistir, ongorucuyuGeriAl, pngOngorucuUygula } from '../sources/sikistirma';
 import { jpegYaz } from './jpegYaz';
 import { resmiYenidenOrnekle } from './resimOrnekle';
-import type { ResimIsi, ResimIsiSonucu } from './resimKucultme';
+
+/** One image job of the page image codec. */
+export interface ResimIsi {
+  tur: string;
+  veri: Uint8Array;
+  en: number;
+  boy: number;
+  bilesen: number;
+  renkDonusumu?: number;
+  ongorucu?: { predictor: number; colors: number; bpc: number; columns: number };
+  yeniEn: number;
+  yeniBoy: number;
+}
+
+export type ResimIsiSonucu = { veri: Uint8Array; tur: 'dct' | 'flate'; ongorucu: boolean } | { hata: string };
 
 /** The most samples (width × height × components) a job may decode or produce. */
 export const EN_BUYUK_ORNEK = 300_000_000;

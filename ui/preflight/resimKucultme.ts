@@ -19,25 +19,12 @@ import {
 import { cozmeParametreleri, filtreAdlari, iskeletAkisiMi, referanslariGez, sozlukSayisi } from '../skeleton/pdfNesneleri';
 import { RESIM_HEDEF_PPI, RESIM_KUCULTME_ESIGI_PPI, atlananEkle, type BoyutRaporu } from './boyutRaporu';
 import type { ResimKullanimlari } from './resimKullanimi';
-import { EN_BUYUK_ORNEK } from './resimKodlayici';
+import { EN_BUYUK_ORNEK, type ResimIsi, type ResimIsiSonucu } from './resimKodlayici';
 
 /** Source samples one image may have to be downsampled on the page. */
 export { EN_BUYUK_ORNEK } from './resimKodlayici';
 
-/** One image job of the page image codec. */
-export interface ResimIsi {
-  tur: string;
-  veri: Uint8Array;
-  en: number;
-  boy: number;
-  bilesen: number;
-  renkDonusumu?: number;
-  ongorucu?: { predictor: number; colors: number; bpc: number; columns: number };
-  yeniEn: number;
-  yeniBoy: number;
-}
-
-export type ResimIsiSonucu = { veri: Uint8Array; tur: 'dct' | 'flate'; ongorucu: boolean } | { hata: string };
+export type { ResimIsi, ResimIsiSonucu } from './resimKodlayici';
 
 /** The page image codec's batch runner: results in the order of the jobs, never rejecting. */
 export type ResimIsleriniCalistir = (isler: ResimIsi[]) => Promise<ResimIsiSonucu[]>;
