@@ -5,7 +5,7 @@ import type { DuzenAyarlari, DuzenTuru } from '../imposition/duzenAyarlari';
 import { SASKIN_ADLARI } from '../imposition/saskin';
 import { signatureGroups } from '../imposition/sigdirma';
 import { AcmaKapama, AyarBolumu, BilgiIpucu, KaymaHesaplayici, OlcuAlani, OlcuCifti, SecimKutusu } from './AyarDenetimleri';
-import type { DenetciBaglami } from './Denetci';
+import type { DenetciBaglami } from './denetciBaglami';
 import { DuzenTuruKartlari } from './Denetimler';
 import { SheetFormats } from './KagitSecici';
 import { PatternMenu } from './DesenMenusu';

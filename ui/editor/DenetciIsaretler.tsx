@@ -13,7 +13,7 @@ import { otoTasmaAcikMi } from '../imposition/otoTasma';
 import { COLOR_STRIP_PATCHES, colorStripPatches, inkPatchLabel, inkPreviewColor, STRIP_LENGTH, STRIP_PATCH_SIZE } from '../imposition/renkSeridi';
 import { SPINE_PREVIEW_COLORS, spineAnchor, spineMarkColor, spinePosition } from '../imposition/sirtIsaretleri';
 import { AcmaKapama, AyarBolumu, OlcuAlani, OlcuCifti, ParcaliSecim, SecimKutusu } from './AyarDenetimleri';
-import type { DenetciBaglami } from './Denetci';
+import type { DenetciBaglami } from './denetciBaglami';
 import { MakineIsaretiBolumu } from './DenetciKesim';
 import { EyeMarkPaneli } from './EyeMarkPaneli';
 import {

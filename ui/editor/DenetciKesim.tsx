@@ -18,7 +18,7 @@ import { makineGirenKenari, type KesimMakinesi } from '../imposition/kesimMakine
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import { KESIM_KLASORU_OLAYI, kesimKlasorleriniGetir } from '../shell/kopru/kesimGonderimi';
 import { AyarBolumu } from './AyarDenetimleri';
-import type { DenetciBaglami } from './Denetci';
+import type { DenetciBaglami } from './denetciBaglami';
 import { stickerIsiMi } from './denetciKurallari';
 import { komsuHizmetler } from './komsuHizmetler';
 import { useTercihler } from './useTercihler';

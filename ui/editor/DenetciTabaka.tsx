@@ -9,7 +9,7 @@ import type { DuzenAyarlari, KaynakKutusu, KonumAdi, OlceklendirmeKipi } from '.
 import { hasMixedSourceSizes, pageGeometryAt } from '../imposition/sayfaGeometrisi';
 import { AciklamaBalonu } from '../kit/AciklamaBalonu';
 import { AcmaKapama, AyarBolumu, OlcuAlani, OlcuCifti, ParcaliSecim, SecimKutusu } from './AyarDenetimleri';
-import type { DenetciBaglami } from './Denetci';
+import type { DenetciBaglami } from './denetciBaglami';
 import { BASILI_ALAN_OLCULEMEDI, basiliAlanYamasi, basiliSayfalariOku } from './sayfaDuzeltmeleri';
 import { KENAR_PAYI_IPUCU } from './DenetciDuzen';
 import { PdfEbadiNotu } from './Denetimler';

@@ -7,7 +7,7 @@ import { useState } from 'react';
 import { formatInUnit, UNIT_LABELS, type Birim } from '../imposition/birimler';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { OlcuCifti } from './AyarDenetimleri';
-import type { DenetciBaglami } from './Denetci';
+import type { DenetciBaglami } from './denetciBaglami';
 import { RESIM_OLCUSU_DEGISTIRILEMEDI, resimOlcusunuDegistir } from './kaynakIslemleri';
 import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
 

@@ -9,14 +9,15 @@ import { kesimDosyasiIsaretleri } from '../cutting/kesimDosyasiIsaretleri';
 import { kesimBicimiAdlari, kesimKayitIletisi, type KesimBicimi, type KesimCiktisi } from '../cutting/kesimDosyalari';
 import { baskidaKesimKipi } from '../cutting/kesimSecimi';
 import { stickerBaskiPdfi, stickerKesimDosyalari, stickerTabakaDuzeni } from '../cutting/stickerCiktilari';
-import { stickerHazirlikMetni, type StickerDurumu } from '../cutting/stickerHatti';
-import type { StickerAyarlari } from '../cutting/stickerAyarlari';
+import { stickerHazirlikMetni } from '../cutting/stickerHatti';
 import type { BicakIzi } from '../cutting/stickerIzi';
 import { buildSheetFaces } from '../imposition/tabaka';
 import { girisKenari } from '../imposition/girisOku';
 import { stickerOtoTasmasi } from '../imposition/otoTasma';
 import { boyutRaporuMetni, type BoyutRaporu } from '../preflight/boyutRaporu';
-import type { BaskiDisaAktarimDuzenleyicisi, BaskiDisaAktarimGirdisi, BaskiDisaAktarimHizmetleri } from './baskiDisaAktarimi';
+import type { BaskiDisaAktarimDuzenleyicisi, BaskiDisaAktarimGirdisi, BaskiDisaAktarimHizmetleri, StickerDisaAktarimGirdisi } from './disaAktarimTurleri';
+
+export type { StickerDisaAktarimGirdisi } from './disaAktarimTurleri';
 import { ciktiAmaciSecenekleri } from './ciktiAmaci';
 import { duzenDosyaAdi, isTabanAdi, provaDosyaAdi } from './disaAktarimPlani';
 import { sayiTr } from './disaAktarmaIlerlemesi';
@@ -30,18 +31,6 @@ export const BARKODA_GORE_YENILENIYOR = 'Sticker dizimi iş barkoduna göre yeni
 export const YON_OKUNA_GORE_YENILENIYOR = 'Sticker dizimi yön okuna göre yenileniyor; birazdan yeniden dene.';
 const GENEL_HATA = 'PDF oluşturulamadı; ayarı düzeltip yeniden dene.';
 const TOLERANS = 0.01;
-
-/** What the sticker export reads of the editor, at the start of the run. */
-export interface StickerDisaAktarimGirdisi {
-  durum: StickerDurumu;
-  ayar: StickerAyarlari;
-  /** The key of the job's current pipeline inputs (`stickerGirdiImzasi`). */
-  imza: string;
-  /** The current keep-out areas, as the editor builds them. */
-  yasakAlanlar: readonly YasakAlan[];
-  /** Sends the cut files to the job's cutting machine (the editor's cut flow); the names it placed. */
-  makineyeGonder?(taban: string, notlar: string[], uret: (bicim: KesimBicimi) => Promise<KesimCiktisi[]>): Promise<string>;
-}
 
 function ayniAlan(a: { x: number; y: number; w: number; h: number }, b: { x: number; y: number; w: number; h: number }): boolean {
   return Math.abs(a.x - b.x) <= TOLERANS && Math.abs(a.y - b.y) <= TOLERANS && Math.abs(a.w - b.w) <= TOLERANS && Math.abs(a.h - b.h) <= TOLERANS;
