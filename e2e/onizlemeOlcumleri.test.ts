@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { PDFDocument, cmyk, rgb } from 'pdf-lib';
+import { PDFDocument, cmyk } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
@@ -47,7 +47,7 @@ async function paketle(): Promise<string> {
 async function olcuPdfi(): Promise<number[]> {
   const belge = await PDFDocument.create();
   const p1 = belge.addPage([100 * MM, 100 * MM]);
-  p1.drawRectangle({ x: 0, y: 0, width: 50 * MM, height: 100 * MM, color: rgb(0, 1, 1) });
+  p1.drawRectangle({ x: 0, y: 0, width: 50 * MM, height: 100 * MM, color: cmyk(1, 0, 0, 0) });
   const p2 = belge.addPage([210 * MM, 297 * MM]);
   p2.drawRectangle({ x: 10 * MM, y: (297 - 20) * MM, width: 20 * MM, height: 10 * MM, color: cmyk(0, 0, 0, 1) });
   belge.addPage([50 * MM, 50 * MM]);
