@@ -145,7 +145,8 @@ IskeletSonucu<Tamam> CiktiKanali::yaz(Metin baytlar) {
   if (baytlar.size() >= tampon_boyu_) {
     auto r = hedefe(baytlar);
     if (!r) return r;
-  } else {
+  } else if (!baytlar.empty()) {
+    // An empty view may carry a null pointer, which memcpy must not receive even for zero bytes.
     std::memcpy(tampon_.get() + dolu_, baytlar.data(), baytlar.size());
     dolu_ += baytlar.size();
   }
