@@ -5,7 +5,16 @@ endfunction()
 
 if(VELMARQUIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # The checks' own data hold about a million absolute pointers per test program; a
+  # position-independent program relocates each of them at every start, which took longer (0.4 s)
+  # than most tests themselves.
+  add_link_options(-fsanitize=address,undefined -no-pie)
+endif()
+
+# Line tables instead of full debug information: backtraces and sanitizer reports still name file
+# and line, and a test build compiles about a quarter faster. GCC takes the last -g it is given.
+if(VELMARQUIN_SATIR_BILGISI)
+  add_compile_options(-g1)
 endif()
 
 # A room library from every .cpp of its folder (internal headers stay beside them).

@@ -47,8 +47,12 @@ function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
 
 const kodlar = (n: number, onek = 'K') => Array.from({ length: n }, (_, i) => ({ symbology: 'code128', text: `${onek}${i}` }));
 
+// The pool limit and the surroundings are module state an export worker's setup also sets: start
+// every test from the thread's own.
 beforeEach(() => {
   barkodOnbellegi.kayitlar.clear();
+  barkodIsciOrtaminiAyarla(undefined);
+  barkodIsciSayisiniAyarla(0);
 });
 afterEach(() => {
   barkodIsciOrtaminiAyarla(undefined);
