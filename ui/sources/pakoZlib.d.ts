@@ -10,6 +10,32 @@ declare module 'pako/lib/zlib/zstream.js' {
     next_out: number;
     avail_out: number;
     total_out: number;
+    msg: string;
+    adler: number;
+    /** The inflate state: the fields `flateAc` sets back to reuse it (as pako's reset does). */
+    state: InflateDurumu;
+  }
+  interface InflateDurumu {
+    mode: number;
+    last: number | boolean;
+    wrap: number;
+    havedict: number | boolean;
+    dmax: number;
+    total: number;
+    head: null;
+    wbits: number;
+    wsize: number;
+    whave: number;
+    wnext: number;
+    window: Uint8Array | null;
+    hold: number;
+    bits: number;
+    lencode: Int32Array | null;
+    distcode: Int32Array | null;
+    lendyn: Int32Array | null;
+    distdyn: Int32Array | null;
+    sane: number;
+    back: number;
   }
   export default ZStream;
 }

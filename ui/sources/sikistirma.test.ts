@@ -73,6 +73,26 @@ describe('sikistirma', () => {
     }
   });
 
+  it('gives every answer its own bytes, and inflates whole after a refused, a damaged or a grown stream', () => {
+    const metin = (n: number, tohum: number) => new TextEncoder().encode(Array.from({ length: n }, (_, i) => `${tohum}-${i} `).join(''));
+    const a = metin(2_000, 1);
+    const b = metin(30_000, 2); // about 250 KB out of a few KB in: outgrows the first buffer
+    const c = metin(500, 3);
+    const ilk = flateAc(flateSikistir(a))!;
+    const kopya = ilk.slice();
+    expect(ayni(flateAc(flateSikistir(b)), b)).toBe(true);
+    expect(flateAc(flateSikistir(b), 1000)).toBeUndefined();
+    const bozuk = flateSikistir(c);
+    bozuk[bozuk.length >> 1] ^= 0xff;
+    flateAc(bozuk);
+    flateAc(flateSikistir(b).subarray(0, 100));
+    expect(ayni(flateAc(flateSikistir(c)), c)).toBe(true);
+    expect(ayni(flateAc(flateSikistir(a)), a)).toBe(true);
+    // The first answer is untouched by the inflates after it.
+    expect(ayni(ilk, kopya)).toBe(true);
+    expect(ilk.buffer.byteLength).toBe(a.length);
+  });
+
   it('answers nothing for 1 KiB that would inflate to 1 GiB, after inflating only up to the limit', () => {
     // Two layers: the outer kilobyte inflates to a megabyte whose codes would give a gigabyte.
     const ic = sifirBombasi(1 + 258 * 4_161_790);

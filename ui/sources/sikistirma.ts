@@ -2,7 +2,7 @@
 // data, the PNG-predictor encoder and two byte readers. The zlib work is pako's.
 
 import pako from 'pako';
-import { inflate, inflateEnd, inflateInit2 } from 'pako/lib/zlib/inflate.js';
+import { inflate, inflateInit2 } from 'pako/lib/zlib/inflate.js';
 import ZStream from 'pako/lib/zlib/zstream.js';
 
 /**
@@ -64,13 +64,73 @@ const Z_FINISH = 4;
  */
 const KUCUK_GIRDI = 64 * 1024;
 
+/**
+ * The output room the small inflates share, kept between calls up to this size: a fresh buffer per
+ * stream (zero-filled, then cut to size by a copy) made every content stream cost two buffers, and
+ * on a page with a large document loaded their garbage collections cost more than inflating.
+ */
+const KAZI_EN_BUYUK = 4 * 1024 * 1024;
+let kazi = new Uint8Array(0);
+
+/**
+ * One inflate state for every small inflate, set back to its start before each use instead of made
+ * anew: pako's init and reset make the state's two code tables fresh each time (besides the state
+ * itself and its two work areas), four more buffers per stream. Inflating is synchronous and does
+ * not call out, so one state cannot be in two uses at once.
+ */
+let ortakAkis: ZStream | null = null;
+let uzunlukTablosu: Int32Array | null = null;
+let mesafeTablosu: Int32Array | null = null;
+
+/** pako's state mode waiting for the zlib header (`HEAD` in its inflate). */
+const BASLIK_BEKLENIYOR = 1;
+
+/** The shared state, ready for a new zlib stream with a 32 KiB window. */
+function hazirAkis(): ZStream | undefined {
+  if (!ortakAkis) {
+    const akis = new ZStream();
+    if (inflateInit2(akis, 15) !== Z_OK) return undefined;
+    ortakAkis = akis;
+    uzunlukTablosu = akis.state.lendyn;
+    mesafeTablosu = akis.state.distdyn;
+    return akis;
+  }
+  // What pako's inflateReset2(15) sets, keeping the code tables: they are rebuilt for every block
+  // before they are read, as zlib's own fixed area is. The window goes: pako sizes it only when it
+  // makes it, and is needed only by a stream whose output outgrows its first buffer.
+  const akis = ortakAkis;
+  const d = akis.state;
+  d.wrap = 1;
+  d.wbits = 15;
+  d.window = null;
+  d.wsize = 0;
+  d.whave = 0;
+  d.wnext = 0;
+  akis.total_in = akis.total_out = d.total = 0;
+  akis.msg = '';
+  akis.adler = 1;
+  d.mode = BASLIK_BEKLENIYOR;
+  d.last = 0;
+  d.havedict = 0;
+  d.dmax = 32768;
+  d.head = null;
+  d.hold = 0;
+  d.bits = 0;
+  d.lencode = d.lendyn = uzunlukTablosu;
+  d.distcode = d.distdyn = mesafeTablosu;
+  d.sane = 1;
+  d.back = -1;
+  return akis;
+}
+
 /** `flateAc` of a small input: the same bytes, the same refusals. */
 function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
   const tavan = Math.floor(sinir) + 1;
-  let boy = Math.min(tavan, Math.max(64 * 1024, veri.length * 8));
-  let cikti = new Uint8Array(boy);
-  const akis = new ZStream();
-  if (inflateInit2(akis, 15) !== Z_OK) return undefined;
+  let boy = Math.min(tavan, Math.max(64 * 1024, veri.length * 8, kazi.length));
+  let cikti = boy <= kazi.length ? kazi : new Uint8Array(boy);
+  if (cikti !== kazi && boy <= KAZI_EN_BUYUK) kazi = cikti;
+  const akis = hazirAkis();
+  if (!akis) return undefined;
   akis.input = veri;
   akis.next_in = 0;
   akis.avail_in = veri.length;
@@ -94,15 +154,23 @@ function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
       const buyuk = new Uint8Array(boy);
       buyuk.set(cikti.subarray(0, akis.next_out));
       cikti = buyuk;
+      if (boy <= KAZI_EN_BUYUK) kazi = cikti;
       akis.output = cikti;
       akis.avail_out = boy - akis.next_out;
     }
+  } catch {
+    // A state left mid-stream by a throw is made anew next time.
+    ortakAkis = null;
+    return undefined;
   } finally {
-    inflateEnd(akis);
+    // The shared state keeps no hold on the caller's bytes or on the output.
+    akis.input = null;
+    akis.output = null;
   }
   const n = akis.next_out;
   if (n > sinir) return undefined;
-  return n === cikti.length ? cikti : cikti.slice(0, n);
+  // The output is the shared room (or a buffer it may become): the caller gets its own copy.
+  return cikti.slice(0, n);
 }
 
 /** zlib-deflated bytes at compression level 9, memory level 9. */
