@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The font inventory against pdffonts on a text-heavy document: writes a document of N pages
 // (default 1,000), then times in fresh processes (pinned to one core when taskset exists)
-// pdffonts against loading the document and inventorying every page, taking turns. Best of R runs
-// (default 3).
+// pdffonts against loading the document and inventorying every page, taking turns. Medians of R
+// runs (default 3).
 // Usage: node bench/yazi-tipleri.mjs [N] [R]
 
 import { execFileSync } from 'node:child_process';
@@ -35,6 +35,13 @@ function pdffontsSuresi() {
   return { wall: performance.now() - bas, cpu };
 }
 
+/** The median of the figures (the mean of the middle two for an even count). */
+function orta(dizi) {
+  const d = [...dizi].sort((a, b) => a - b);
+  const k = d.length >> 1;
+  return d.length % 2 ? d[k] : (d[k - 1] + d[k]) / 2;
+}
+
 try {
   await olcumCalistir('yaziTipleriOlcum', (calis) => {
     calis([], ['yaz', dosya, String(sayfa)]);
@@ -42,36 +49,35 @@ try {
     // The sides take turns, so that a change in the machine's load falls on all of them: the
     // inventory as it runs (the lean scan of content), the same inventory reading content with the
     // full tokenizer's operation records, and pdffonts.
-    const taraf = (ekler) => ({ ekler, enIyi: null, cpu: Infinity });
+    const taraf = (ekler) => ({ ekler, olcumler: [] });
     const yalin = taraf([]);
     const tam = taraf(['tam']);
-    let p = Infinity;
-    let pCpu = Infinity;
+    const pdffonts = [];
     for (let i = 0; i < tekrar; i++) {
-      for (const t of [yalin, tam]) {
-        const s = JSON.parse(calis([], ['tara', dosya, ...t.ekler]).find((x) => x.startsWith('{')));
-        if (!t.enIyi || s.toplam < t.enIyi.toplam) t.enIyi = s;
-        t.cpu = Math.min(t.cpu, s.cpu);
-      }
-      const f = pdffontsSuresi();
-      p = Math.min(p, f.wall);
-      pCpu = Math.min(pCpu, f.cpu);
+      for (const t of [yalin, tam]) t.olcumler.push(JSON.parse(calis([], ['tara', dosya, ...t.ekler]).find((x) => x.startsWith('{'))));
+      pdffonts.push(pdffontsSuresi());
     }
+    const p = orta(pdffonts.map((f) => f.wall));
+    const pCpu = orta(pdffonts.map((f) => f.cpu));
     const tarama = JSON.parse(calis([], ['tarama', '200']).find((x) => x.startsWith('{')));
     console.log(
       `scan alone, ${(tarama.boy / 1048576).toFixed(1)} MB of content (200 pages): ${tarama.yalin.toFixed(0)} ms for ` +
         `${tarama.yalinIslem} operations read; the full tokenizer ${tarama.tam.toFixed(0)} ms for all ${tarama.tamIslem} (processor time)`,
     );
     for (const [ad, t] of [['inventory', yalin], ['with the full tokenizer', tam]]) {
-      const e = t.enIyi;
+      const m = (alan) => orta(t.olcumler.map((o) => o[alan]));
       console.log(
-        `${ad}: load ${e.yukleme.toFixed(0)} ms + pass ${e.is.toFixed(0)} ms = ${e.toplam.toFixed(0)} ms ` +
-          `(${e.yazi} fonts, ${e.kod} codes); pdffonts ${p.toFixed(0)} ms; ratio ${(e.toplam / p).toFixed(2)}`,
+        `${ad} (medians of ${tekrar}): load ${m('yukleme').toFixed(0)} ms + pass ${m('is').toFixed(0)} ms = ${m('toplam').toFixed(0)} ms ` +
+          `(${t.olcumler[0].yazi} fonts, ${t.olcumler[0].kod} codes); pdffonts ${p.toFixed(0)} ms; ratio ${(m('toplam') / p).toFixed(2)}`,
       );
       if (Number.isFinite(pCpu)) {
         console.log(
-          `  processor time: ${t.cpu.toFixed(0)} ms (load and pass), pdffonts ${pCpu.toFixed(0)} ms (whole process); ` +
-            `ratio ${(t.cpu / pCpu).toFixed(2)}`,
+          `  processor time: load ${m('yuklemeCpu').toFixed(0)} ms + pass ${m('isCpu').toFixed(0)} ms = ${m('cpu').toFixed(0)} ms, ` +
+            `pdffonts ${pCpu.toFixed(0)} ms (whole process); ratio ${(m('cpu') / pCpu).toFixed(2)}, the pass alone ${(m('isCpu') / pCpu).toFixed(2)}`,
+        );
+        console.log(
+          `  again in the same process (compiled): load ${m('ikinciYuklemeCpu').toFixed(0)} ms + pass ${m('ikinciIsCpu').toFixed(0)} ms; ` +
+            `ratio ${((m('ikinciYuklemeCpu') + m('ikinciIsCpu')) / pCpu).toFixed(2)}, the pass alone ${(m('ikinciIsCpu') / pCpu).toFixed(2)}`,
         );
       }
     }

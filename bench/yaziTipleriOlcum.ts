@@ -76,15 +76,38 @@ if (kip === 'yaz') {
 } else {
   const bas = performance.now();
   const cpuBas = process.cpuUsage();
-  const doc = await PDFDocument.load(readFileSync(dosya), { updateMetadata: false });
-  const yuklendi = performance.now();
-  const envanter = new YaziTipiEnvanteri(doc.context, tarayici);
-  doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
-  let kod = 0;
-  for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
+  const bayt = readFileSync(dosya);
+  const envanterCikar = async () => {
+    const c0 = process.cpuUsage();
+    const doc = await PDFDocument.load(bayt, { updateMetadata: false });
+    const c1 = process.cpuUsage();
+    const yuklendi = performance.now();
+    const envanter = new YaziTipiEnvanteri(doc.context, tarayici);
+    doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
+    let kod = 0;
+    for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
+    const c2 = process.cpuUsage();
+    const ms = (a: NodeJS.CpuUsage, b: NodeJS.CpuUsage) => (b.user - a.user + b.system - a.system) / 1000;
+    return { yuklendi, yuklemeCpu: ms(c0, c1), isCpu: ms(c1, c2), yazi: envanter.kayitlar.size, kod };
+  };
+  const ilk = await envanterCikar();
   const bitti = performance.now();
   const cpu = process.cpuUsage(cpuBas);
+  // The same again in the same process, on a second load of the bytes: the page has inflated and
+  // scanned content before the font scan runs, so its reader and pako are already compiled there.
+  const ikinci = await envanterCikar();
   console.log(
-    JSON.stringify({ yukleme: yuklendi - bas, is: bitti - yuklendi, toplam: bitti - bas, cpu: (cpu.user + cpu.system) / 1000, yazi: envanter.kayitlar.size, kod }),
+    JSON.stringify({
+      yukleme: ilk.yuklendi - bas,
+      is: bitti - ilk.yuklendi,
+      toplam: bitti - bas,
+      cpu: (cpu.user + cpu.system) / 1000,
+      yuklemeCpu: ilk.yuklemeCpu,
+      isCpu: ilk.isCpu,
+      ikinciYuklemeCpu: ikinci.yuklemeCpu,
+      ikinciIsCpu: ikinci.isCpu,
+      yazi: ilk.yazi,
+      kod: ilk.kod,
+    }),
   );
 }

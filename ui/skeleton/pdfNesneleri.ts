@@ -157,17 +157,31 @@ export function akisBoyutTahmini(akis: PDFStream): number {
   return veri + akis.dict.sizeInBytes() + 40;
 }
 
+/**
+ * The decoded text of a filter name, decoded once: every stream read asks for its filter, and
+ * pdf-lib keeps one object per name for the page's life, so the few filter names stay few.
+ */
+const filtreMetinleri = new Map<PDFName, string>();
+function adMetni(a: PDFName): string {
+  let m = filtreMetinleri.get(a);
+  if (m === undefined) {
+    m = a.decodeText();
+    if (filtreMetinleri.size < 256) filtreMetinleri.set(a, m);
+  }
+  return m;
+}
+
 /** The /Filter names: [] when absent; nothing when /Filter is not a name or an array of names. */
 export function filtreAdlari(sozluk: PDFDict): string[] | undefined {
   const f = sozluk.lookup(FILTER);
   if (f === undefined) return [];
-  if (f instanceof PDFName) return [f.decodeText()];
+  if (f instanceof PDFName) return [adMetni(f)];
   if (f instanceof PDFArray) {
     const adlar: string[] = [];
     for (let i = 0; i < f.size(); i++) {
       const e = f.lookup(i);
       if (!(e instanceof PDFName)) return undefined;
-      adlar.push(e.decodeText());
+      adlar.push(adMetni(e));
     }
     return adlar;
   }
