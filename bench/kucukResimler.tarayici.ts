@@ -17,14 +17,15 @@ import { KOK, SinamaSunucusu } from '../e2e/destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from '../e2e/destek/tarayici';
 
 const SAYFA = 100;
-const TEKRAR = 3;
+/** Rounds, each: the page's thumbnails, then pdftoppm (KUCUK_TEKRAR=N for more). */
+const TEKRAR = Math.max(1, Number(process.env.KUCUK_TEKRAR ?? 3) || 3);
 const gecici = mkdtempSync(join(tmpdir(), 'vq-bench-kucuk-'));
 let sunucu: SinamaSunucusu;
 let tarayici: Awaited<ReturnType<typeof tarayiciBaslat>>;
 let s: AcikSayfa;
 
 async function paket(): Promise<string> {
-  writeFileSync(join(gecici, 'giris.ts'), `export { pageThumbnail } from '${join(KOK, 'ui/onizleme/onizlemeModulu')}';\n`);
+  writeFileSync(join(gecici, 'giris.ts'), `export { pageThumbnail, sharedDocument, medyaGorunumu } from '${join(KOK, 'ui/onizleme/onizlemeModulu')}'; export { kucukResimOlcegi, tuvalBoyutu, karelerisizCiz } from '${join(KOK, 'ui/onizleme/onizlemeKurallari')}';\n`);
   await build({
     configFile: false,
     root: KOK,
@@ -72,6 +73,64 @@ afterAll(async () => {
   rmSync(gecici, { recursive: true, force: true });
 });
 
+// Where a thumbnail's time goes (KUCUK_EVRELER=1): the steps of the thumbnail render timed one by
+// one over the same 100 pages: opening the document, fetching the page, the operator list made by
+// the worker (asked for first, so that the render reuses it), drawing on the main thread, and the
+// PNG data URL. Run twice, with the data URL ("png") and without it ("yok"); figures in ms.
+test.runIf(process.env.KUCUK_EVRELER === '1')('where a thumbnail\'s time goes', async () => {
+  const pdf = await katalog();
+  for (const kip of ['png', 'yok', 'png', 'yok']) {
+    const r = await s.sayfa.evaluate(
+      async ([b, n, kip]) => {
+        const H = (window as never as { __kucuk: Record<string, (...a: never[]) => unknown> }).__kucuk as never as {
+          sharedDocument: (b: Uint8Array) => Promise<{ getPage: (n: number) => Promise<never> }>;
+          medyaGorunumu: (s: unknown, k: undefined, o: number) => { width: number; height: number };
+          kucukResimOlcegi: (w: number, h: number) => number;
+          tuvalBoyutu: (w: number, h: number) => { width: number; height: number };
+          karelerisizCiz: (g: unknown) => void;
+        };
+        const bayt = new Uint8Array(b);
+        const t: Record<string, number> = { ac: 0, sayfa: 0, liste: 0, ciz: 0, kod: 0 };
+        let z = performance.now();
+        const doc = await H.sharedDocument(bayt);
+        t.ac = performance.now() - z;
+        const bas = performance.now();
+        for (let i = 1; i <= n; i++) {
+          z = performance.now();
+          const sayfa = (await doc.getPage(i)) as {
+            getOperatorList: () => Promise<unknown>;
+            render: (p: object) => { promise: Promise<void> };
+            cleanup: () => void;
+          };
+          t.sayfa += performance.now() - z;
+          z = performance.now();
+          await sayfa.getOperatorList();
+          t.liste += performance.now() - z;
+          z = performance.now();
+          const tuval = document.createElement('canvas');
+          const bir = H.medyaGorunumu(sayfa, undefined, 1);
+          const g = H.medyaGorunumu(sayfa, undefined, H.kucukResimOlcegi(bir.width, bir.height));
+          Object.assign(tuval, H.tuvalBoyutu(g.width, g.height));
+          const gorev = sayfa.render({ canvas: tuval, canvasContext: tuval.getContext('2d'), viewport: g, background: 'rgba(0,0,0,0)' });
+          H.karelerisizCiz(gorev);
+          await gorev.promise;
+          t.ciz += performance.now() - z;
+          z = performance.now();
+          if (kip === 'png') tuval.toDataURL('image/png');
+          t.kod += performance.now() - z;
+          tuval.width = 0;
+          tuval.height = 0;
+          sayfa.cleanup();
+        }
+        t.toplam = performance.now() - bas;
+        return t;
+      },
+      [[...pdf], SAYFA, kip] as const,
+    );
+    console.log(`${kip}: ${Object.entries(r).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ')}; yük ${readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}`);
+  }
+});
+
 test(`${SAYFA}-page thumbnails: page renderer against pdftoppm`, async () => {
   const pdf = await katalog();
   const yol = join(gecici, 'katalog.pdf');
@@ -94,9 +153,16 @@ test(`${SAYFA}-page thumbnails: page renderer against pdftoppm`, async () => {
     poppler.push(performance.now() - bas);
   }
   const enIyi = (a: number[]) => Math.min(...a);
+  const orta = (a: number[]) => {
+    const d = [...a].sort((x, y) => x - y);
+    const k = d.length >> 1;
+    return d.length % 2 ? d[k] : (d[k - 1] + d[k]) / 2;
+  };
+  const oranlar = sayfa.map((x, i) => x / poppler[i]);
   console.log(
     `${SAYFA} sayfa küçük resim: sayfa ${enIyi(sayfa).toFixed(0)} ms (${sayfa.map((x) => x.toFixed(0)).join(', ')}), ` +
       `pdftoppm ${enIyi(poppler).toFixed(0)} ms (${poppler.map((x) => x.toFixed(0)).join(', ')}), ` +
-      `oran ${(enIyi(sayfa) / enIyi(poppler)).toFixed(2)} (hedef ≤ 3)`,
+      `oran ${(enIyi(sayfa) / enIyi(poppler)).toFixed(2)} (hedef ≤ 3); ortancalar ${orta(sayfa).toFixed(0)} / ${orta(poppler).toFixed(0)} ms, ` +
+      `oran ${(orta(sayfa) / orta(poppler)).toFixed(2)}; tur tur oranların ortancası ${orta(oranlar).toFixed(2)}; yük ${readFileSync('/proc/loadavg', 'utf8').split(' ')[0]}`,
   );
 });
