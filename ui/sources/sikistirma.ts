@@ -65,9 +65,9 @@ const Z_FINISH = 4;
 const KUCUK_GIRDI = 64 * 1024;
 
 /**
- * The output room the small inflates share, kept between calls up to this size: a fresh buffer per
- * stream (zero-filled, then cut to size by a copy) made every content stream cost two buffers, and
- * on a page with a large document loaded their garbage collections cost more than inflating.
+ * The output room the small inflates share, kept between calls up to this size (a page or worker
+ * holds at most this much for it): a fresh 64 KiB buffer per stream, zero-filled and then cut to
+ * size by a copy, made every content stream cost two buffers.
  */
 const KAZI_EN_BUYUK = 4 * 1024 * 1024;
 let kazi = new Uint8Array(0);
@@ -158,10 +158,10 @@ function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
       akis.output = cikti;
       akis.avail_out = boy - akis.next_out;
     }
-  } catch {
-    // A state left mid-stream by a throw is made anew next time.
+  } catch (e) {
+    // A state left mid-stream by a throw is made anew next time; the throw passes on as before.
     ortakAkis = null;
-    return undefined;
+    throw e;
   } finally {
     // The shared state keeps no hold on the caller's bytes or on the output.
     akis.input = null;
