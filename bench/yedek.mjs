@@ -48,9 +48,9 @@ try {
     const sinir = 2 * mib * MIB + 64 * MIB;
     console.log(`base64 -d: ${anchor.toFixed(0)} ms`);
     console.log(`yedekOku:  ${enIyi.sure.toFixed(0)} ms (${(enIyi.sure / anchor).toFixed(2)}× base64 -d, target ≤ 3×)`);
-    console.log(`  of which the scan: ${enIyi.tarama.toFixed(0)} ms`);
+    console.log(`  of which opening the file (one walk, decoding its first job as it goes): ${enIyi.tarama.toFixed(0)} ms`);
     console.log(
-      `floor: one stream pass ${taban.okuma.toFixed(0)} ms + writing the job's fresh bytes once: ` +
+      `floor under any reader: one stream pass ${taban.okuma.toFixed(0)} ms + writing the job's fresh bytes once: ` +
         `${taban.sure.toFixed(0)} ms (${(taban.sure / anchor).toFixed(2)}× base64 -d)`,
     );
     console.log(`peak RSS:  ${(enIyi.tepe / MIB).toFixed(0)} MiB (target ≤ ${(sinir / MIB).toFixed(0)} MiB)`);

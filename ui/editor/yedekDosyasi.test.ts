@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import {
+  B64Cozucu,
   base64Yaz,
+  BuyuyenBaytlar,
   DUZEN_DOSYASI_YEDEK_DEGIL,
   yedekDosyaAdi,
   YEDEK_DEGIL,
@@ -129,5 +131,119 @@ describe('reading a backup', () => {
   it('refuses a settings member over the text limit', async () => {
     const metin = yedekYaz(icerik({ sablonlar: { a: { not: 'x'.repeat(200) } } })).join('');
     await expect(yedekOku(dosya(metin), { metinSiniri: 100 })).rejects.toThrow(YEDEK_OKUNAMADI);
+  });
+});
+
+describe('a growing byte array', () => {
+  it('grows past its first capacity, keeping what it holds, and stops at its limit', () => {
+    const g = new BuyuyenBaytlar(2, 10_000);
+    for (let i = 0; i < 5000; i++) expect(g.ekle(new Uint8Array([i & 255, (i >> 8) & 255]))).toBe(true);
+    expect(g.kapasite).toBe(10_000);
+    expect(g.ekle(new Uint8Array(1))).toBe(false);
+    const b = g.bitir();
+    expect(b.length).toBe(10_000);
+    expect([b[0], b[1], b[9998], b[9999]]).toEqual([0, 0, 4999 & 255, 4999 >> 8]);
+  });
+
+  it('answers a view when the capacity was about right and a copy when much was left over', () => {
+    const yakin = new BuyuyenBaytlar(1_000_000, Infinity);
+    yakin.ekle(new Uint8Array(999_990).fill(7));
+    const v = yakin.bitir();
+    expect(v.length).toBe(999_990);
+    expect(v.buffer.byteLength).toBe(1_000_000);
+
+    const uzak = new BuyuyenBaytlar(1_000_000, Infinity);
+    uzak.ekle(new Uint8Array(100_000).fill(7));
+    const k = uzak.bitir();
+    expect(k.length).toBe(100_000);
+    expect(k.buffer.byteLength).toBe(100_000);
+    expect(k.every((x) => x === 7)).toBe(true);
+  });
+});
+
+describe('streamed base64', () => {
+  const coz = (parcalar: string[], kapasite = 0, sinir = Infinity) => {
+    const c = new B64Cozucu(new BuyuyenBaytlar(kapasite, sinir));
+    for (const p of parcalar) c.yaz(new TextEncoder().encode(p));
+    return c.bitir();
+  };
+
+  it.each([
+    ['no padding', ['AQID'], [1, 2, 3]],
+    ['one "="', ['AQI', '='], [1, 2]],
+    ['two "="', ['A', 'Q', '=='], [1]],
+    ['cut inside quads', ['AQ', 'IDBA', 'U', 'G'], [1, 2, 3, 4, 5, 6]],
+    ['empty', [], []],
+  ])('decodes %s', (_ad, parcalar, beklenen) => {
+    expect(Array.from(coz(parcalar as string[]) ?? [-1])).toEqual(beklenen);
+  });
+
+  it.each([
+    ['a quad left unfinished', ['AQIDB']],
+    ['"=" before the end', ['AQ==', 'AQID']],
+    ['"=" inside a quad', ['A=ID']],
+    ['a blank', ['AQ D']],
+    ['a backslash', ['AQ\/']],
+  ])('refuses %s', (_ad, parcalar) => {
+    expect(coz(parcalar)).toBeNull();
+  });
+
+  it('refuses bytes past its limit', () => {
+    expect(coz(['AQIDBAUG'], 0, 5)).toBeNull();
+    expect(coz(['AQIDBAUG'], 0, 6)?.length).toBe(6);
+  });
+});
+
+describe('reading a backup in one pass', () => {
+  const desen = (n: number, tohum: number) => new Uint8Array(n).map((_, i) => (i * 131 + tohum * 17 + (i >> 7)) % 256);
+
+  it('decodes the first job while walking and the later ones from their places, all alike', async () => {
+    const baytlar = [desen(3000, 1), desen(20_000, 2), desen(7, 3), desen(4500, 4)];
+    const metin = yedekYaz(icerik({ isler: baytlar.map((b, i) => is(`is-${i}`, b)) })).join('');
+    for (const [dilim, parca] of [[7, 5], [1 << 20, 4096]]) {
+      const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, parca })).isler());
+      expect(isler.map((i) => i?.id)).toEqual(['is-0', 'is-1', 'is-2', 'is-3']);
+      isler.forEach((i, k) => expect((i?.source as { bytes: Uint8Array }).bytes).toEqual(baytlar[k]));
+    }
+  });
+
+  it('walks on past an unreadable first job and decodes the next one as it goes', async () => {
+    const b = desen(2000, 5);
+    const fazla = is('fazla', desen(3000, 6));
+    const metin = yedekYaz(icerik({ isler: [fazla, is('bos'), is('iyi', b)] })).join('');
+    const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim: 13, baytSiniri: 2500 })).isler());
+    expect(isler.map((i) => i?.id ?? null)).toEqual([null, null, 'iyi']);
+    expect((isler[2]?.source as { bytes: Uint8Array }).bytes).toEqual(b);
+  });
+
+  it('counts a job whose text is over the limit as unreadable, whichever way it is decoded', async () => {
+    const uzunAd = { ...is('uzun', desen(300, 7)), name: 'x'.repeat(500) };
+    const metin = yedekYaz(icerik({ isler: [uzunAd, is('kisa', desen(300, 8)), uzunAd] })).join('');
+    const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, metinSiniri: 400 })).isler());
+    expect(isler.map((i) => i?.id ?? null)).toEqual([null, 'kisa', null]);
+  });
+
+  it('counts a long "$b64" string made of escapes as unreadable', async () => {
+    const metin = yedekYaz(icerik({ isler: [{ id: 'a', name: 'a', source: { bytes: { $b64: '\n'.repeat(100) } } }] }))
+      .join('')
+      .replace(/\\n/g, '\n');
+    expect(metin).toContain('"$b64":"\n\n');
+    const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64 })).isler());
+    expect(isler).toEqual([null]);
+  });
+
+  it('refuses a file cut off anywhere in or after a large job', async () => {
+    const metin = yedekYaz(icerik({ isler: [is('a', desen(5000, 9))] })).join('');
+    for (const kesim of [metin.indexOf('"$b64":"') + 100, metin.length - 300, metin.length - 2, metin.length - 1]) {
+      await expect(yedekOku(dosya(metin.slice(0, kesim)), { uzunDize: 64, dilim: 97 })).rejects.toThrow(YEDEK_OKUNAMADI);
+    }
+  });
+
+  it('still finds members written after the jobs', async () => {
+    const parcalar = yedekYaz(icerik({ isler: [is('a', desen(500, 10))] }));
+    const metin = parcalar.join('').slice(0, -1) + ',"kagitlar":[{"name":"Sonra","width":1,"height":2}]}';
+    const y = await yedekOku(dosya(metin), { uzunDize: 64 });
+    expect(y.kagitlar).toEqual([{ name: 'Sonra', width: 1, height: 2 }]);
+    expect((await hepsi(y.isler())).map((i) => i?.id)).toEqual(['a']);
   });
 });

@@ -23,6 +23,8 @@ export interface YedekSinirlari {
   metinSiniri: number;
   /** The largest byte array a job may carry. */
   baytSiniri: number;
+  /** First capacity of a long string's bytes when where it ends could not be made out. */
+  ilkKapasite: number;
 }
 
 export const YEDEK_SINIRLARI: Readonly<YedekSinirlari> = {
@@ -31,6 +33,7 @@ export const YEDEK_SINIRLARI: Readonly<YedekSinirlari> = {
   parca: 4 * MIB,
   metinSiniri: 64 * MIB,
   baytSiniri: Math.floor(1.9 * 1024 * MIB),
+  ilkKapasite: 16 * MIB,
 };
 
 export interface YedekIcerigi {
@@ -94,6 +97,182 @@ export function yedekDosyaAdi(an: Date): string {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Growing byte arrays and streamed base64
+
+/**
+ * A byte array whose final length is known only at its end, never longer than `sinir`. It starts
+ * at the given capacity and, when that is passed, grows to twice its size (at most `sinir`),
+ * copying what it holds. A good first capacity makes the growth rare: touching fresh memory is a
+ * large part of reading a big backup, and each growth touches it again.
+ */
+export class BuyuyenBaytlar {
+  private dizi: Uint8Array;
+  uzunluk = 0;
+
+  constructor(
+    kapasite: number,
+    readonly sinir: number,
+  ) {
+    this.dizi = new Uint8Array(Math.max(0, Math.min(Math.floor(kapasite), sinir)));
+  }
+
+  get kapasite(): number {
+    return this.dizi.length;
+  }
+
+  /** The array to write `n` more bytes into at `uzunluk`; null when that would pass the limit. */
+  yerAc(n: number): Uint8Array | null {
+    const gerek = this.uzunluk + n;
+    if (gerek > this.sinir) return null;
+    if (gerek > this.dizi.length) {
+      const yeni = new Uint8Array(Math.min(this.sinir, Math.max(gerek, this.dizi.length * 2, 4096)));
+      yeni.set(this.dizi.subarray(0, this.uzunluk));
+      this.dizi = yeni;
+    }
+    return this.dizi;
+  }
+
+  ekle(baytlar: Uint8Array): boolean {
+    const d = this.yerAc(baytlar.length);
+    if (!d) return false;
+    d.set(baytlar, this.uzunluk);
+    this.uzunluk += baytlar.length;
+    return true;
+  }
+
+  /** The bytes held, a view of the held array. */
+  gorunum(): Uint8Array {
+    return this.dizi.subarray(0, this.uzunluk);
+  }
+
+  /**
+   * The bytes as an array of their own. When the capacity was (nearly) right the array is kept and
+   * a view of its length is answered: copying it would touch the same amount of fresh memory again.
+   * When much of it is unused, the bytes are copied so that the spare room is freed.
+   */
+  bitir(): Uint8Array {
+    const n = this.uzunluk;
+    const bos = this.dizi.length - n;
+    const sonuc = bos === 0 ? this.dizi : bos <= Math.max(4096, n >>> 6) ? this.dizi.subarray(0, n) : this.dizi.slice(0, n);
+    this.dizi = new Uint8Array(0);
+    this.uzunluk = 0;
+    return sonuc;
+  }
+}
+
+// Base64 digit values by character code; 255 for anything else.
+const B64_DEGER = (() => {
+  const t = new Uint8Array(256).fill(255);
+  const harfler = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+  for (let i = 0; i < harfler.length; i++) t[harfler.charCodeAt(i)] = i;
+  return t;
+})();
+const ESIT = 0x3d;
+// Two base64 characters (first << 8 | second) → their 12 bits; 0xffff for an invalid pair, so an
+// invalid pair anywhere in a run shows in the top bits of the run's values or-ed together.
+const B64_CIFT = (() => {
+  const t = new Uint16Array(65536).fill(0xffff);
+  for (let a = 0; a < 256; a++) {
+    if (B64_DEGER[a] === 255) continue;
+    for (let b = 0; b < 256; b++) if (B64_DEGER[b] !== 255) t[(a << 8) | b] = (B64_DEGER[a] << 6) | B64_DEGER[b];
+  }
+  return t;
+})();
+
+/** Decodes whole quads without "=" into `hedef` at `yer`; false when a character is no base64. */
+function tamDortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8Array, yer: number): boolean {
+  let hata = 0;
+  let o = yer;
+  for (let i = bas; i < son; i += 4) {
+    const x = B64_CIFT[(k[i] << 8) | k[i + 1]];
+    const y = B64_CIFT[(k[i + 2] << 8) | k[i + 3]];
+    hata |= x | y;
+    const w = (x << 12) | y;
+    hedef[o] = w >>> 16;
+    hedef[o + 1] = (w >>> 8) & 255;
+    hedef[o + 2] = w & 255;
+    o += 3;
+  }
+  return (hata & 0xf000) === 0;
+}
+
+/**
+ * Decodes one base64 string handed over in pieces cut anywhere. "=" may only end the string: a
+ * quad ending in "=" is its last, and any character after it makes the string invalid. Any other
+ * character than the 64 digits is invalid too. After a failure the rest is ignored.
+ */
+export class B64Cozucu {
+  private readonly yarim = new Uint8Array(4);
+  private yarimda = 0;
+  private dolguGeldi = false;
+  hata = false;
+
+  constructor(private readonly cikti: BuyuyenBaytlar) {}
+
+  private dortlu(k: Uint8Array, bas: number, son: number): void {
+    if (this.dolguGeldi && son > bas) {
+      this.hata = true;
+      return;
+    }
+    let tam = son;
+    if (son > bas && k[son - 1] === ESIT) tam = son - 4;
+    if (tam > bas) {
+      const n = ((tam - bas) >> 2) * 3;
+      const d = this.cikti.yerAc(n);
+      if (!d || !tamDortluleriCoz(k, bas, tam, d, this.cikti.uzunluk)) {
+        this.hata = true;
+        return;
+      }
+      this.cikti.uzunluk += n;
+    }
+    if (tam < son) {
+      // The quad with padding: "xx==" gives one byte, "xxx=" two.
+      const a = B64_DEGER[k[tam]];
+      const b = B64_DEGER[k[tam + 1]];
+      const c = k[tam + 2] === ESIT ? -1 : B64_DEGER[k[tam + 2]];
+      const n = c < 0 ? 1 : 2;
+      const d = this.cikti.yerAc(n);
+      if ((a | b) === 255 || c === 255 || !d) {
+        this.hata = true;
+        return;
+      }
+      d[this.cikti.uzunluk] = (a << 2) | (b >> 4);
+      if (c >= 0) d[this.cikti.uzunluk + 1] = ((b & 15) << 4) | (c >> 2);
+      this.cikti.uzunluk += n;
+      this.dolguGeldi = true;
+    }
+  }
+
+  yaz(metin: Uint8Array, bas = 0, son = metin.length): void {
+    if (this.hata || son <= bas) return;
+    let j = bas;
+    if (this.yarimda > 0) {
+      const al = Math.min(4 - this.yarimda, son - j);
+      this.yarim.set(metin.subarray(j, j + al), this.yarimda);
+      this.yarimda += al;
+      j += al;
+      if (this.yarimda < 4) return;
+      this.yarimda = 0;
+      this.dortlu(this.yarim, 0, 4);
+      if (this.hata) return;
+    }
+    const tam = j + ((son - j) & ~3);
+    if (tam > j) this.dortlu(metin, j, tam);
+    if (!this.hata && tam < son) {
+      if (this.dolguGeldi) this.hata = true;
+      this.yarim.set(metin.subarray(tam, son), 0);
+      this.yarimda = son - tam;
+    }
+  }
+
+  /** The decoded bytes at the string's end; null when it was invalid or no whole number of quads. */
+  bitir(): Uint8Array | null {
+    if (this.hata || this.yarimda !== 0) return null;
+    return this.cikti.bitir();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Scanning
 
 export class YedekHatasi extends Error {}
@@ -105,6 +284,8 @@ interface Tarama {
   isler: Aralik[];
   gorseller: Map<string, Aralik>;
   uzunlar: Aralik[];
+  /** Jobs decoded during the walk itself, by their place in "isler" (null: unreadable). */
+  cozulenIsler: Map<number, unknown>;
 }
 
 const TIRNAK = 0x22;
@@ -123,7 +304,7 @@ async function dilimOku(dosya: Blob, bas: number, son: number): Promise<Uint8Arr
  * through the file's stream: reading a large slice of a file whole is much slower in some engines
  * than streaming it. The pieces are views of the stream's own chunks, not copies: copying them into
  * a buffer of our own cost as much as the reading itself on a large file, most of it in touching
- * the buffer's fresh memory. A piece is valid only until the next one is asked for.
+ * the buffer's fresh memory.
  */
 async function* parcaParcaOku(dosya: Blob, bas: number, son: number, boyut: number): AsyncGenerator<Uint8Array> {
   if (son <= bas) return;
@@ -141,10 +322,86 @@ async function* parcaParcaOku(dosya: Blob, bas: number, son: number, boyut: numb
 }
 
 const utf8 = new TextDecoder('utf-8', { fatal: true });
+const B64_ONEKI = new TextEncoder().encode('"$b64":');
+const PROBE = 64;
+const YER_TUTUCU = (n: number) => new TextEncoder().encode(JSON.stringify('\u0001' + n));
 
-/** Walks the file once and records where its members, jobs, job images and long strings lie. */
-async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
-  const t: Tarama = { uyeler: new Map(), isler: [], gorseller: new Map(), uzunlar: [] };
+function b64KarakteriMi(b: number): boolean {
+  return B64_DEGER[b] !== 255 || b === ESIT;
+}
+
+/**
+ * Where a base64 string that is known to run at least up to `icinde` probably ends (the position
+ * of its closing quote), found with small reads instead of the whole text: windows ahead of it are
+ * read at doubling distances while they hold only base64 characters, then the border is halved
+ * down. Only a first capacity comes of it: behind the string another one may be met, so the
+ * answer can lie beyond the true end (the bytes are then copied to their length), never before it
+ * (unless the string holds a character that makes it invalid anyway). -1 when nothing was found.
+ */
+async function b64SonuTahmini(dosya: Blob, icinde: number): Promise<number> {
+  const boyut = dosya.size;
+  const hepsiB64 = async (p: number): Promise<boolean> => {
+    const d = await dilimOku(dosya, p, Math.min(boyut, p + PROBE));
+    if (d.length < PROBE) return false;
+    for (let i = 0; i < d.length; i++) if (!b64KarakteriMi(d[i])) return false;
+    return true;
+  };
+  let alt = icinde;
+  let adim = 1024 * 1024;
+  let ust = alt + adim;
+  while (ust < boyut && (await hepsiB64(ust))) {
+    alt = ust;
+    adim *= 2;
+    ust = alt + adim;
+  }
+  ust = Math.min(ust, boyut);
+  while (ust - alt > PROBE) {
+    const orta = alt + Math.floor((ust - alt) / 2);
+    if (await hepsiB64(orta)) alt = orta;
+    else ust = orta;
+  }
+  const d = await dilimOku(dosya, alt, Math.min(boyut, ust + PROBE));
+  for (let i = 0; i < d.length; i++) if (!b64KarakteriMi(d[i])) return d[i] === TIRNAK ? alt + i : -1;
+  return -1;
+}
+
+/** One element of "isler" taken in while the file is walked: its text and its long base64 strings. */
+interface Yakalama {
+  bas: number;
+  metin: BuyuyenBaytlar;
+  cozulen: (Uint8Array | null)[];
+  /** Bytes of the strings decoded on their own, quotes included. */
+  ayri: number;
+  bozuk: boolean;
+  /** A string after `"$b64":` is being read: where its quote stands in `metin`. */
+  adayYeri: number;
+  cozucu: B64Cozucu | null;
+}
+
+function metniCoz(metin: string, cozulen: readonly (Uint8Array | null)[]): unknown {
+  return JSON.parse(metin, (_anahtar, deger: unknown) => {
+    if (typeof deger !== 'object' || deger === null || Array.isArray(deger)) return deger;
+    const anahtarlar = Object.keys(deger);
+    const b64 = (deger as { $b64?: unknown }).$b64;
+    if (anahtarlar.length !== 1 || anahtarlar[0] !== '$b64' || typeof b64 !== 'string') return deger;
+    if (b64.startsWith('\u0001')) {
+      const b = cozulen[Number(b64.slice(1))];
+      if (!b) throw new YedekHatasi(YEDEK_OKUNAMADI);
+      return b;
+    }
+    return b64Oku(b64);
+  });
+}
+
+/**
+ * Walks the file once and records where its members, jobs, job images and long strings lie. The
+ * jobs of "isler" are taken in and decoded as they are walked, long base64 strings straight into
+ * their byte arrays, until one readable job is held: a backup with one large job is so read in
+ * one pass, and never more than one job is in memory. The jobs after it are decoded later from
+ * their recorded places, one at a time.
+ */
+async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => boolean): Promise<Tarama> {
+  const t: Tarama = { uyeler: new Map(), isler: [], gorseller: new Map(), uzunlar: [], cozulenIsler: new Map() };
   let derinlik = 0;
   let dizede = false;
   let kacis = false;
@@ -163,6 +420,9 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
   let gorsellerde = false;
   let elemanBas = -1;
   let sonDolu = -1;
+  let yakala: Yakalama | null = null;
+  let isTutuluyor = false;
+  const metinTavani = s.metinSiniri + s.uzunDize + 64;
 
   const uyeKapat = () => {
     if (uye !== null && uyeBas >= 0) t.uyeler.set(uye, [uyeBas, sonDolu + 1]);
@@ -170,6 +430,45 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
     uyeBas = -1;
     islerde = false;
     gorsellerde = false;
+  };
+
+  const yakalamayiBirak = (y: Yakalama) => {
+    y.bozuk = true;
+    y.metin = new BuyuyenBaytlar(0, 0);
+    y.cozulen = [];
+    y.cozucu = null;
+  };
+  const metneEkle = (y: Yakalama, d: Uint8Array, a: number, b: number) => {
+    if (y.bozuk) return;
+    if (y.cozucu) y.cozucu.yaz(d, a, b);
+    else if (!y.metin.ekle(d.subarray(a, b)) || y.metin.uzunluk > metinTavani) yakalamayiBirak(y);
+  };
+  // The string after `"$b64":` that began at `adayYeri` is long: what was taken in of it goes to
+  // a decoder writing into an array of the given first capacity, a placeholder stands in the text.
+  const uzunDizeyeGec = (y: Yakalama, kapasite: number) => {
+    const ilk = y.metin.gorunum().slice(y.adayYeri + 1);
+    y.cozucu = new B64Cozucu(new BuyuyenBaytlar(kapasite, s.baytSiniri));
+    y.cozucu.yaz(ilk);
+    y.metin.uzunluk = y.adayYeri;
+    y.metin.ekle(YER_TUTUCU(y.cozulen.length));
+    y.cozulen.push(null);
+  };
+  // The element has just closed: its text is what was taken in but the closing comma or bracket
+  // (blanks before it are harmless to the parser); the limit counts from its first to its last
+  // non-blank byte, as for an element decoded from its place.
+  const elemaniBitir = (y: Yakalama) => {
+    let deger: unknown = null;
+    const metinBoyu = sonDolu + 1 - y.bas - y.ayri;
+    if (!y.bozuk && metinBoyu <= s.metinSiniri) {
+      try {
+        deger = metniCoz(utf8.decode(y.metin.gorunum().subarray(0, y.metin.uzunluk - 1)), y.cozulen);
+      } catch {
+        deger = null;
+      }
+    }
+    const tut = okunabilir(deger);
+    t.cozulenIsler.set(t.isler.length - 1, tut ? deger : null);
+    if (tut) isTutuluyor = true;
   };
 
   let konum = 0;
@@ -182,11 +481,13 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         if (kacis) {
           kacis = false;
           if (adDizesi) adBaytlari.push(b);
+          if (yakala) metneEkle(yakala, d, i, i + 1);
           continue;
         }
         if (b === TERS) {
           kacis = true;
           if (adDizesi) adBaytlari.push(b);
+          if (yakala) metneEkle(yakala, d, i, i + 1);
           continue;
         }
         if (b !== TIRNAK) {
@@ -203,7 +504,17 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
           }
           let j = d.indexOf(TIRNAK, i);
           if (j < 0) j = d.length;
-          i = Math.min(j, sonrakiTers) - 1;
+          j = Math.min(j, sonrakiTers);
+          if (yakala && !yakala.bozuk) {
+            const y: Yakalama = yakala;
+            metneEkle(y, d, i, j);
+            // A string after "$b64": that turns out long is decoded on its own from here on.
+            if (y.adayYeri >= 0 && !y.cozucu && !y.bozuk && konum + j - dizeBas > s.uzunDize) {
+              const tahmin = await b64SonuTahmini(dosya, konum + j);
+              uzunDizeyeGec(y, tahmin > dizeBas ? Math.floor((tahmin - dizeBas - 1) / 4) * 3 : s.ilkKapasite);
+            }
+          }
+          i = j - 1;
           continue;
         }
         dizede = false;
@@ -217,9 +528,27 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         } else if (mutlak - dizeBas > s.uzunDize) {
           t.uzunlar.push([dizeBas, mutlak + 1]);
         }
+        if (yakala) {
+          const y: Yakalama = yakala;
+          if (y.adayYeri >= 0 && !y.cozucu && !y.bozuk && mutlak - dizeBas > s.uzunDize) {
+            // Long, though no plain run of it reached the length (a string of escapes, say).
+            uzunDizeyeGec(y, Math.floor((mutlak - dizeBas - 1) / 4) * 3);
+          }
+          if (y.cozucu) {
+            const baytlar = y.cozucu.bitir();
+            y.cozulen[y.cozulen.length - 1] = baytlar;
+            if (!baytlar) yakalamayiBirak(y);
+            y.cozucu = null;
+            y.ayri += mutlak - dizeBas + 1;
+          } else metneEkle(y, d, i, i + 1);
+          y.adayYeri = -1;
+        }
         continue;
       }
-      if (bosluk(b)) continue;
+      if (bosluk(b)) {
+        if (yakala) metneEkle(yakala, d, i, i + 1);
+        continue;
+      }
 
       // A value begins here.
       if (degerBekleniyor) {
@@ -232,6 +561,9 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         icBas = mutlak;
       } else if (islerde && derinlik === 2 && elemanBas < 0 && b !== 0x5d && b !== 0x2c) {
         elemanBas = mutlak;
+        if (!isTutuluyor) {
+          yakala = { bas: mutlak, metin: new BuyuyenBaytlar(64 * 1024, metinTavani + 1), cozulen: [], ayri: 0, bozuk: false, adayYeri: -1, cozucu: null };
+        }
       }
 
       if (b === TIRNAK) {
@@ -240,8 +572,16 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         adDizesi = adBekleniyor;
         adBekleniyor = false;
         if (adDizesi) adBaytlari = [];
+        if (yakala) {
+          const y: Yakalama = yakala;
+          const m = y.metin.gorunum();
+          const n = m.length;
+          if (!y.bozuk && n >= B64_ONEKI.length && B64_ONEKI.every((v, k) => m[n - B64_ONEKI.length + k] === v)) y.adayYeri = n;
+          metneEkle(y, d, i, i + 1);
+        }
         continue;
       }
+      if (yakala) metneEkle(yakala, d, i, i + 1);
       const adSonrasi = sonAd !== null;
       if (b === 0x3a) {
         // A colon after a member name.
@@ -267,6 +607,8 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         if (derinlik === 2 && islerde && elemanBas >= 0) {
           t.isler.push([elemanBas, sonDolu + 1]);
           elemanBas = -1;
+          if (yakala) elemaniBitir(yakala);
+          yakala = null;
         }
         if (derinlik === 2 && gorsellerde && icAd !== null && icBas >= 0) {
           t.gorseller.set(icAd, [icBas, sonDolu + 1]);
@@ -286,6 +628,8 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
         } else if (derinlik === 2 && islerde && elemanBas >= 0) {
           t.isler.push([elemanBas, sonDolu + 1]);
           elemanBas = -1;
+          if (yakala) elemaniBitir(yakala);
+          yakala = null;
         } else if (derinlik === 2 && gorsellerde) {
           if (icAd !== null && icBas >= 0) t.gorseller.set(icAd, [icBas, sonDolu + 1]);
           icAd = null;
@@ -303,61 +647,9 @@ async function tara(dosya: Blob, s: YedekSinirlari): Promise<Tarama> {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Decoding one value
+// Decoding one value from its place
 
-const B64_ONEKI = new TextEncoder().encode('"$b64":');
 const latin1 = new TextDecoder('latin1');
-
-// Base64 digit values by character code; 255 for anything else.
-const B64_DEGER = (() => {
-  const t = new Uint8Array(256).fill(255);
-  const harfler = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-  for (let i = 0; i < harfler.length; i++) t[harfler.charCodeAt(i)] = i;
-  return t;
-})();
-const ESIT = 0x3d;
-// Two base64 characters (first << 8 | second) → their 12 bits; 0xffff for an invalid pair.
-const B64_CIFT = (() => {
-  const t = new Uint16Array(65536).fill(0xffff);
-  for (let a = 0; a < 256; a++) {
-    if (B64_DEGER[a] === 255) continue;
-    for (let b = 0; b < 256; b++) if (B64_DEGER[b] !== 255) t[(a << 8) | b] = (B64_DEGER[a] << 6) | B64_DEGER[b];
-  }
-  return t;
-})();
-
-/**
- * Decodes base64 characters (a whole number of quads; "=" only at the very end of the string)
- * straight into `hedef` at `yer`; answers the new position. Throws on any other character.
- */
-function b64ParcasiCoz(kaynak: Uint8Array, hedef: Uint8Array, yer: number, sonParca: boolean): number {
-  const n = kaynak.length;
-  let tam = n;
-  if (sonParca && n >= 4) tam = kaynak[n - 1] === ESIT ? n - 4 : n;
-  let o = yer;
-  for (let i = 0; i < tam; i += 4) {
-    const x = B64_CIFT[(kaynak[i] << 8) | kaynak[i + 1]];
-    const y = B64_CIFT[(kaynak[i + 2] << 8) | kaynak[i + 3]];
-    if ((x | y) === 0xffff) throw new YedekHatasi(YEDEK_OKUNAMADI);
-    const w = (x << 12) | y;
-    hedef[o] = w >>> 16;
-    hedef[o + 1] = (w >>> 8) & 255;
-    hedef[o + 2] = w & 255;
-    o += 3;
-  }
-  if (tam < n) {
-    const a = B64_DEGER[kaynak[tam]];
-    const b = B64_DEGER[kaynak[tam + 1]];
-    if ((a | b) === 255) throw new YedekHatasi(YEDEK_OKUNAMADI);
-    hedef[o++] = (a << 2) | (b >> 4);
-    if (kaynak[tam + 2] !== ESIT) {
-      const c = B64_DEGER[kaynak[tam + 2]];
-      if (c === 255) throw new YedekHatasi(YEDEK_OKUNAMADI);
-      hedef[o++] = ((b & 15) << 4) | (c >> 2);
-    }
-  }
-  return o;
-}
 
 async function uzunB64Coz(dosya: Blob, [bas, son]: Aralik, s: YedekSinirlari): Promise<Uint8Array> {
   const ilk = bas + 1;
@@ -367,34 +659,14 @@ async function uzunB64Coz(dosya: Blob, [bas, son]: Aralik, s: YedekSinirlari): P
   const dolgu = kuyruk.endsWith('==') ? 2 : kuyruk.endsWith('=') ? 1 : 0;
   const boyut = (uzunluk / 4) * 3 - dolgu;
   if (boyut > s.baytSiniri) throw new YedekHatasi(YEDEK_OKUNAMADI);
-  const sonuc = new Uint8Array(boyut);
-  // The stream's pieces end anywhere: the 1 to 3 characters of a quad cut at a piece's end wait
-  // in `yarim` for the rest.
-  const yarim = new Uint8Array(4);
-  let yarimda = 0;
-  let yer = 0;
-  let k = ilk;
+  // Its length is known here: the array is made once at its final size.
+  const cozucu = new B64Cozucu(new BuyuyenBaytlar(boyut, boyut));
   for await (const metin of parcaParcaOku(dosya, ilk, son - 1, Math.max(4, s.parca))) {
-    k += metin.length;
-    const sonParca = k === son - 1;
-    let j = 0;
-    if (yarimda > 0) {
-      j = Math.min(4 - yarimda, metin.length);
-      yarim.set(metin.subarray(0, j), yarimda);
-      yarimda += j;
-      if (yarimda < 4) continue;
-      yarimda = 0;
-      yer = b64ParcasiCoz(yarim, sonuc, yer, sonParca && j === metin.length);
-    }
-    const tam = j + ((metin.length - j) & ~3);
-    if (tam > j) yer = b64ParcasiCoz(metin.subarray(j, tam), sonuc, yer, sonParca && tam === metin.length);
-    if (tam < metin.length) {
-      yarim.set(metin.subarray(tam), 0);
-      yarimda = metin.length - tam;
-    }
-    if (yer > boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
+    cozucu.yaz(metin);
+    if (cozucu.hata) break;
   }
-  if (yarimda !== 0 || yer !== boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
+  const sonuc = cozucu.bitir();
+  if (!sonuc || sonuc.length !== boyut) throw new YedekHatasi(YEDEK_OKUNAMADI);
   return sonuc;
 }
 
@@ -433,14 +705,7 @@ async function degerCoz(dosya: Blob, t: Tarama, aralik: Aralik, s: YedekSinirlar
       yer = u[1];
     }
     await metinEkle(yer, son);
-    return JSON.parse(parcalar.join(''), (_anahtar, deger: unknown) => {
-      if (typeof deger !== 'object' || deger === null || Array.isArray(deger)) return deger;
-      const anahtarlar = Object.keys(deger);
-      const b64 = (deger as { $b64?: unknown }).$b64;
-      if (anahtarlar.length !== 1 || anahtarlar[0] !== '$b64' || typeof b64 !== 'string') return deger;
-      if (b64.startsWith('\u0001')) return cozulen[Number(b64.slice(1))];
-      return b64Oku(b64);
-    });
+    return metniCoz(parcalar.join(''), cozulen);
   } catch (hata) {
     if (hata instanceof YedekHatasi) throw hata;
     throw new YedekHatasi(YEDEK_OKUNAMADI);
@@ -483,7 +748,7 @@ export async function yedekOku(dosya: Blob, sinirlar: Partial<YedekSinirlari> = 
   const s: YedekSinirlari = { ...YEDEK_SINIRLARI, ...sinirlar };
   let t: Tarama;
   try {
-    t = await tara(dosya, s);
+    t = await tara(dosya, s, okunabilirIs);
   } catch {
     throw new YedekHatasi(YEDEK_OKUNAMADI);
   }
@@ -520,7 +785,14 @@ export async function yedekOku(dosya: Blob, sinirlar: Partial<YedekSinirlari> = 
       return Array.isArray(v) ? v : [];
     },
     async *isler() {
-      for (const a of t.isler) {
+      for (const [k, a] of t.isler.entries()) {
+        if (t.cozulenIsler.has(k)) {
+          // Decoded during the walk; handed over once and then let go.
+          const v = t.cozulenIsler.get(k);
+          t.cozulenIsler.delete(k);
+          yield okunabilirIs(v) ? v : null;
+          continue;
+        }
         let v: unknown = null;
         try {
           v = await degerCoz(dosya, t, a, s);
