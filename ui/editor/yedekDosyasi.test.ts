@@ -188,6 +188,32 @@ describe('streamed base64', () => {
     expect(coz(parcalar)).toBeNull();
   });
 
+  it('decodes any length at any alignment of text and target alike', () => {
+    for (let n = 0; n < 80; n++) {
+      const b = new Uint8Array(n).map((_, i) => (i * 97 + n * 31 + 11) % 256);
+      const metin = new TextEncoder().encode(Buffer.from(b).toString('base64'));
+      for (const kayma of [0, 1, 2, 3]) {
+        for (const hedefKaymasi of [0, 1, 2, 3]) {
+          const kaynak = new Uint8Array(metin.length + kayma);
+          kaynak.set(metin, kayma);
+          const cikti = new BuyuyenBaytlar(0, Infinity);
+          cikti.yerAc(hedefKaymasi);
+          cikti.uzunluk = hedefKaymasi;
+          const c = new B64Cozucu(cikti);
+          c.yaz(kaynak, kayma);
+          expect(Array.from(c.bitir()?.subarray(hedefKaymasi) ?? [-1])).toEqual(Array.from(b));
+        }
+      }
+      if (n % 3 === 0 && n > 0) {
+        const bozuk = new TextEncoder().encode(Buffer.from(b).toString('base64'));
+        bozuk[(n * 7) % bozuk.length] = 0x2d;
+        const c = new B64Cozucu(new BuyuyenBaytlar(0, Infinity));
+        c.yaz(bozuk);
+        expect(c.bitir()).toBeNull();
+      }
+    }
+  });
+
   it('refuses bytes past its limit', () => {
     expect(coz(['AQIDBAUG'], 0, 5)).toBeNull();
     expect(coz(['AQIDBAUG'], 0, 6)?.length).toBe(6);
