@@ -39,6 +39,12 @@ try {
       `tek iş parçacığı ${Math.round(tekHiz)}/s, ${s.isci} işçi ${Math.round(havuzHiz)}/s: ` +
         `${(havuzHiz / (s.isci * tekHiz)).toFixed(2)} × işçi × tek hız (hedef ≥ 0,7)`,
     );
+    if (s.tavan !== null) {
+      console.log(
+        `  a fresh worker's start (library and warm-up): ${s.isciBaslangicMs} ms of its own time; with a free core ` +
+          `for each worker the pool could reach at best ${s.tavan} here`,
+      );
+    }
   }
 } finally {
   rmSync(gecici, { recursive: true, force: true });

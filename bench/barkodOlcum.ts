@@ -76,7 +76,15 @@ async function ana(): Promise<void> {
   const ortanca = (a: number[]) => (a.length ? [...a].sort((x, y) => x - y)[a.length >> 1] : NaN);
   const dilim = (a: number, b: number) => Number(ortanca(siradaki.slice(a, b).flat()).toFixed(3));
   const isciEgrisi = { ilk: dilim(0, 1), '2-5': dilim(1, 5), '6-20': dilim(5, 20), sonra: dilim(20, siradaki.length) };
-  console.log(JSON.stringify({ n, islemci, isci, yanitlar, hatalar, isciMesgulMs: Math.round(mesgul), dikdortgen, tekMs: Math.round(tekMs), havuzMs: Math.round(havuzMs), isciEgrisi }));
+  // What a fresh worker costs before it runs at speed (loading the library and the encoder's
+  // warm-up: each batch's median cost above the later batches', summed), and the best ratio the
+  // pool could then reach even with a free core for every worker: each worker pays that start
+  // once and then its share of the barcodes at the later batches' speed.
+  const hizli = ortanca(siradaki.slice(20).flat());
+  const baslangicMs = siradaki.slice(0, 20).reduce((t, a) => t + Math.max(0, ortanca(a) - hizli) * BARKOD_PARTI_BOYU, 0);
+  const enIyiHavuzMs = baslangicMs + (n * hizli) / isci;
+  const tavan = Number.isFinite(enIyiHavuzMs) ? Number((tekMs / (isci * enIyiHavuzMs)).toFixed(2)) : null;
+  console.log(JSON.stringify({ n, islemci, isci, yanitlar, hatalar, isciMesgulMs: Math.round(mesgul), dikdortgen, tekMs: Math.round(tekMs), havuzMs: Math.round(havuzMs), isciEgrisi, isciBaslangicMs: Math.round(baslangicMs), tavan }));
 }
 
 if (isMainThread) {
