@@ -145,6 +145,15 @@ describe('a growing byte array', () => {
     expect([b[0], b[1], b[9998], b[9999]]).toEqual([0, 0, 4999 & 255, 4999 >> 8]);
   });
 
+  it('grows once to the expected length when its first capacity is passed', () => {
+    const g = new BuyuyenBaytlar(10, 1_000_000, 50_000);
+    g.ekle(new Uint8Array(11));
+    expect(g.kapasite).toBe(50_000);
+    g.ekle(new Uint8Array(60_000));
+    expect(g.kapasite).toBe(100_000);
+    expect(g.bitir().length).toBe(60_011);
+  });
+
   it('answers a view when the capacity was about right and a copy when much was left over', () => {
     const yakin = new BuyuyenBaytlar(1_000_000, Infinity);
     yakin.ekle(new Uint8Array(999_990).fill(7));
@@ -226,8 +235,8 @@ describe('reading a backup in one pass', () => {
   it('decodes the first job while walking and the later ones from their places, all alike', async () => {
     const baytlar = [desen(3000, 1), desen(20_000, 2), desen(7, 3), desen(4500, 4)];
     const metin = yedekYaz(icerik({ isler: baytlar.map((b, i) => is(`is-${i}`, b)) })).join('');
-    for (const [dilim, parca] of [[7, 5], [1 << 20, 4096]]) {
-      const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, parca })).isler());
+    for (const [dilim, parca, ilkKapasite] of [[7, 5, 64 << 20], [1 << 20, 4096, 64 << 20], [1 << 20, 4096, 100]]) {
+      const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, parca, ilkKapasite })).isler());
       expect(isler.map((i) => i?.id)).toEqual(['is-0', 'is-1', 'is-2', 'is-3']);
       isler.forEach((i, k) => expect((i?.source as { bytes: Uint8Array }).bytes).toEqual(baytlar[k]));
     }

@@ -23,7 +23,7 @@ export interface YedekSinirlari {
   metinSiniri: number;
   /** The largest byte array a job may carry. */
   baytSiniri: number;
-  /** First capacity of a long string's bytes when where it ends could not be made out. */
+  /** First capacity of a long string's bytes decoded during the walk (grown as needed). */
   ilkKapasite: number;
 }
 
@@ -33,7 +33,7 @@ export const YEDEK_SINIRLARI: Readonly<YedekSinirlari> = {
   parca: 4 * MIB,
   metinSiniri: 64 * MIB,
   baytSiniri: Math.floor(1.9 * 1024 * MIB),
-  ilkKapasite: 16 * MIB,
+  ilkKapasite: 64 * MIB,
 };
 
 export interface YedekIcerigi {
@@ -101,9 +101,10 @@ export function yedekDosyaAdi(an: Date): string {
 
 /**
  * A byte array whose final length is known only at its end, never longer than `sinir`. It starts
- * at the given capacity and, when that is passed, grows to twice its size (at most `sinir`),
- * copying what it holds. A good first capacity makes the growth rare: touching fresh memory is a
- * large part of reading a big backup, and each growth touches it again.
+ * at the given capacity and, when that is passed, grows to twice its size or to `tahmin` (the
+ * expected length), whichever is larger, at most `sinir`, copying what it holds. A good first
+ * capacity makes the growth rare: touching fresh memory is a large part of reading a big backup,
+ * and each growth touches it again.
  */
 export class BuyuyenBaytlar {
   private dizi: Uint8Array;
@@ -112,6 +113,7 @@ export class BuyuyenBaytlar {
   constructor(
     kapasite: number,
     readonly sinir: number,
+    private readonly tahmin = 0,
   ) {
     this.dizi = new Uint8Array(Math.max(0, Math.min(Math.floor(kapasite), sinir)));
   }
@@ -125,7 +127,7 @@ export class BuyuyenBaytlar {
     const gerek = this.uzunluk + n;
     if (gerek > this.sinir) return null;
     if (gerek > this.dizi.length) {
-      const yeni = new Uint8Array(Math.min(this.sinir, Math.max(gerek, this.dizi.length * 2, 4096)));
+      const yeni = new Uint8Array(Math.min(this.sinir, Math.max(gerek, this.dizi.length * 2, this.tahmin, 4096)));
       yeni.set(this.dizi.subarray(0, this.uzunluk));
       this.dizi = yeni;
     }
@@ -495,10 +497,12 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
     else if (!y.metin.ekle(d.subarray(a, b)) || y.metin.uzunluk > metinTavani) yakalamayiBirak(y);
   };
   // The string after `"$b64":` that began at `adayYeri` is long: what was taken in of it goes to
-  // a decoder writing into an array of the given first capacity, a placeholder stands in the text.
-  const uzunDizeyeGec = (y: Yakalama, kapasite: number) => {
+  // a decoder writing into a growing array, a placeholder stands in the text. The expected length
+  // is taken at once up to `ilkKapasite`, and beyond that only once that much was written: an
+  // expectation that ran into a later job's string then costs no more than a copy of those bytes.
+  const uzunDizeyeGec = (y: Yakalama, tahmin: number) => {
     const ilk = y.metin.gorunum().slice(y.adayYeri + 1);
-    y.cozucu = new B64Cozucu(new BuyuyenBaytlar(kapasite, s.baytSiniri));
+    y.cozucu = new B64Cozucu(new BuyuyenBaytlar(Math.min(tahmin, s.ilkKapasite), s.baytSiniri, tahmin));
     y.cozucu.yaz(ilk);
     y.metin.uzunluk = y.adayYeri;
     y.metin.ekle(YER_TUTUCU(y.cozulen.length));
