@@ -181,27 +181,29 @@ const B64_CIFT = (() => {
   return t;
 })();
 
-// The same pairs read as one little-endian 16-bit number (first | second << 8).
-const B64_CIFT_LE = (() => {
-  const t = new Uint16Array(65536);
-  for (let i = 0; i < 65536; i++) t[i] = B64_CIFT[((i & 255) << 8) | (i >>> 8)];
-  return t;
-})();
 const KUCUK_SONLU = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 /**
  * Decodes whole quads without "=" into `hedef` at `yer`; false when a character is no base64.
- * Where the text and the target are aligned, four quads at a time are read as 16-bit pairs and
- * written as three 32-bit words (about a third faster on a large backup); the rest byte by byte.
+ * Once the target is at a 4-byte border, four quads at a time are written as three 32-bit words
+ * (fewer stores than byte by byte); the quads before and after that one by one.
  */
 function tamDortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8Array, yer: number): boolean {
   let hata = 0;
   let o = yer;
   let i = bas;
-  const dortluler = (dur: number) => {
-    for (; i < dur; i += 4) {
-      const x = B64_CIFT[(k[i] << 8) | k[i + 1]];
-      const y = B64_CIFT[(k[i + 2] << 8) | k[i + 3]];
+  const t = B64_CIFT;
+  let tekTek = son;
+  if (KUCUK_SONLU) {
+    // Each quad moves the target 3 bytes on: after as many quads as it stands past a border
+    // (mod 4) it is on one.
+    const hizala = (hedef.byteOffset + o) & 3;
+    if (hizala * 4 <= son - i) tekTek = i + hizala * 4;
+  }
+  for (;;) {
+    for (; i < tekTek; i += 4) {
+      const x = t[(k[i] << 8) | k[i + 1]];
+      const y = t[(k[i + 2] << 8) | k[i + 3]];
       hata |= x | y;
       const w = (x << 12) | y;
       hedef[o] = w >>> 16;
@@ -209,37 +211,33 @@ function tamDortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8A
       hedef[o + 2] = w & 255;
       o += 3;
     }
-  };
-  // Quads one by one until the target is at a 4-byte border (at most three).
-  while (i < son && ((hedef.byteOffset + o) & 3) !== 0) dortluler(i + 4);
-  const gruplar = (son - i) >> 4;
-  if (KUCUK_SONLU && gruplar > 0 && ((k.byteOffset + i) & 1) === 0) {
-    const c = new Uint16Array(k.buffer, k.byteOffset + i, gruplar * 8);
-    const h = new Uint32Array(hedef.buffer, hedef.byteOffset + o, gruplar * 3);
-    const t = B64_CIFT_LE;
-    for (let g = 0, p = 0; g < gruplar * 8; g += 8, p += 3) {
-      const a = t[c[g]];
-      const b = t[c[g + 1]];
-      const d = t[c[g + 2]];
-      const e = t[c[g + 3]];
-      const f = t[c[g + 4]];
-      const x = t[c[g + 5]];
-      const y = t[c[g + 6]];
-      const z = t[c[g + 7]];
-      hata |= a | b | d | e | f | x | y | z;
-      // Four 24-bit groups, big-endian within each, laid into three little-endian words.
-      const w1 = (a << 12) | b;
-      const w2 = (d << 12) | e;
-      const w3 = (f << 12) | x;
-      const w4 = (y << 12) | z;
-      h[p] = ((w1 >>> 16) & 255) | (w1 & 0xff00) | ((w1 & 255) << 16) | ((w2 >>> 16) << 24);
-      h[p + 1] = ((w2 >>> 8) & 255) | ((w2 & 255) << 8) | (w3 & 0xff0000) | (((w3 >>> 8) & 255) << 24);
-      h[p + 2] = (w3 & 255) | (((w4 >>> 16) & 255) << 8) | ((w4 & 0xff00) << 8) | ((w4 & 255) << 24);
+    if (tekTek === son) break;
+    const gruplar = (son - i) >> 4;
+    if (gruplar > 0) {
+      const h = new Uint32Array(hedef.buffer, hedef.byteOffset + o, gruplar * 3);
+      for (let g = 0, p = 0; g < gruplar; g++, i += 16, p += 3) {
+        const a = t[(k[i] << 8) | k[i + 1]];
+        const b = t[(k[i + 2] << 8) | k[i + 3]];
+        const c = t[(k[i + 4] << 8) | k[i + 5]];
+        const d = t[(k[i + 6] << 8) | k[i + 7]];
+        const e = t[(k[i + 8] << 8) | k[i + 9]];
+        const f = t[(k[i + 10] << 8) | k[i + 11]];
+        const x = t[(k[i + 12] << 8) | k[i + 13]];
+        const y = t[(k[i + 14] << 8) | k[i + 15]];
+        hata |= a | b | c | d | e | f | x | y;
+        // Four 24-bit groups, big-endian within each, laid into three little-endian words.
+        const w1 = (a << 12) | b;
+        const w2 = (c << 12) | d;
+        const w3 = (e << 12) | f;
+        const w4 = (x << 12) | y;
+        h[p] = ((w1 >>> 16) & 255) | (w1 & 0xff00) | ((w1 & 255) << 16) | ((w2 >>> 16) << 24);
+        h[p + 1] = ((w2 >>> 8) & 255) | ((w2 & 255) << 8) | (w3 & 0xff0000) | (((w3 >>> 8) & 255) << 24);
+        h[p + 2] = (w3 & 255) | (((w4 >>> 16) & 255) << 8) | ((w4 & 0xff00) << 8) | ((w4 & 255) << 24);
+      }
+      o += gruplar * 12;
     }
-    i += gruplar * 16;
-    o += gruplar * 12;
+    tekTek = son;
   }
-  dortluler(son);
   return (hata & 0xf000) === 0;
 }
 
