@@ -2,7 +2,8 @@
 // as one text. An older backup can carry whole PDFs, so the reader walks the file in slices,
 // remembers where each top-level member, each job of "isler" and each job's entry of "gorseller"
 // lies, decodes long base64 strings piece by piece straight into their byte arrays, and decodes
-// one job (and its images) at a time.
+// one job (and its images) at a time. The first readable job is decoded during the walk itself,
+// so that a backup carrying one large job is read in one pass.
 
 export const YEDEK_OKUNAMADI = 'Bu dosya okunamadı. VelmarQuin yedek dosyası (.json) seçtiğinden emin ol.';
 export const YEDEK_DEGIL = 'Bu dosya bir VelmarQuin yedeği değil.';
