@@ -128,7 +128,7 @@ export class BuyuyenBaytlar {
     const gerek = this.uzunluk + n;
     if (gerek > this.sinir) return null;
     if (gerek > this.dizi.length) {
-      const yeni = new Uint8Array(Math.min(this.sinir, Math.max(gerek, this.dizi.length * 2, this.tahmin, 4096)));
+      const yeni = new Uint8Array(Math.min(this.sinir, Math.max(gerek, this.dizi.length * 2, this.tahmin, 256)));
       yeni.set(this.dizi.subarray(0, this.uzunluk));
       this.dizi = yeni;
     }
@@ -616,7 +616,8 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
       } else if (islerde && derinlik === 2 && elemanBas < 0 && b !== 0x5d && b !== 0x2c) {
         elemanBas = mutlak;
         if (!isTutuluyor) {
-          yakala = { bas: mutlak, metin: new BuyuyenBaytlar(64 * 1024, metinTavani + 1), cozulen: [], ayri: 0, bozuk: false, adayYeri: -1, cozucu: null };
+          // The text starts empty: a list of many tiny elements must not cost a buffer each.
+          yakala = { bas: mutlak, metin: new BuyuyenBaytlar(0, metinTavani + 1), cozulen: [], ayri: 0, bozuk: false, adayYeri: -1, cozucu: null };
         }
       }
 
