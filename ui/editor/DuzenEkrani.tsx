@@ -54,7 +54,8 @@ import { useSablonlar } from './useSablonlar';
 import './komsuKayitlari';
 import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
 import { buildSheetFaces } from '../imposition/tabaka';
-import { kaynakBoyutu } from '../sources/kaynakBilgisi';
+import { kaynakBellekte, kaynakBoyutu } from '../sources/kaynakBilgisi';
+import { iskeletMi } from '../sources/iskeletBilgisi';
 import { IsEmriPenceresi } from '../home/IsEmriPenceresi';
 import { isEmriGirdisi, type IsEmriHazirligi } from '../home/isEmriHazirligi';
 import { isBilgisiBirlestir } from '../home/islerMantigi';
@@ -129,6 +130,7 @@ function yoneticiOlustur(p: DuzenleyiciOzellikleri): DuzenYoneticisi {
     hizmetler: () => komsuHizmetler(),
     metinGenisligi,
     geometrileriOlc: (bytes) => loadPageGeometries(bytes),
+    kaynakTutulurMu: (s) => kaynakBellekte(s) && !iskeletBilgisi(s.bytes) && !iskeletMi(s.bytes),
   });
 }
 
