@@ -545,6 +545,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
             onOnizleme={setOnizleme}
             alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
+            stickerOzeti={stk.altCubuk}
             donme={g.donme}
             onDonmeBitti={() => y.donmeIste(null)}
             onGoz={(face, cell) => {
