@@ -85,7 +85,11 @@ const durum = (p: Page) => panel(p).locator('.sticker-durum p').first();
 
 describe('a sticker job', { timeout: 600_000 }, () => {
   test('two images become traced stickers on a sheet, settings change them, and the sheets export', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    // Error reports already answered "no": on a loaded machine a busy moment of the page can count
+    // as a freeze, and the question about sending reports would stand over the controls.
+    const s = await sayfaAc(tarayici, sunucu, {
+      onceki: `if (!localStorage.getItem('velmarquin-preferences')) localStorage.setItem('velmarquin-preferences', JSON.stringify({ hataRaporu: 'hayir' }));`,
+    });
     const p = s.sayfa;
     try {
       // A cutter in the settings: type Saga (DXF), its hot folder through the folder dialog.
