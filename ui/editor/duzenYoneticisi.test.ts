@@ -311,6 +311,22 @@ describe('undo and redo of a new source', () => {
     expect(y2.is.source).toBe(kaynaklar[2]);
   });
 
+  it('a hidden tab keeps its earlier sources, not its current one, within one budget for all hidden tabs', async () => {
+    const buyuk = (n: number) => ({ length: ESKI_KAYNAK_BUTCESI / 2 + n }) as unknown as Uint8Array;
+    // Both records first: making one opens an editor of "is-1" for a moment.
+    const isler = [{ ...kaynakli(buyuk(0)), id: 'is-1' }, { ...kaynakli(buyuk(1)), id: 'is-2' }];
+    const gizle = async (id: string) => {
+      const { y } = kur(isler.find((j) => j.id === id)!, undefined, { kaynakTutulurMu: () => true });
+      await y.baslat();
+      y.kaynagiDegistir(y.is, { ...y.is.source, bytes: buyuk(1) }, () => null);
+      y.kapat();
+    };
+    await gizle('is-1');
+    await gizle('is-2');
+    expect(SEKME_DURUMLARI.get('is-1')?.kaynaklar?.map(([surum, k]) => [surum, k.bytes.length])).toEqual([['', ESKI_KAYNAK_BUTCESI / 2]]);
+    expect(SEKME_DURUMLARI.get('is-2')?.kaynaklar).toEqual([]);
+  });
+
   it('the kept sources survive the editor going away with its tab still open', async () => {
     const { y, depo, guncellenen } = kur(kaynakli(pdf('eski')));
     await y.baslat();

@@ -17,6 +17,7 @@ import {
   guncelAdimiDegistir,
   kunyeBilgileri,
   kunyeEsitle,
+  SEKME_DURUMLARI,
   sekmeDurumunuAl,
   sekmeDurumunuSakla,
   tabanAyar,
@@ -204,8 +205,24 @@ export class DuzenYoneticisi {
       selected: this.g.selected,
       face: this.g.face,
       zoom: this.g.zoom,
-      kaynaklar: [...this.kaynaklar],
+      kaynaklar: this.saklanacakKaynaklar(),
     });
+  }
+
+  /**
+   * The earlier sources a hidden tab keeps: not the current one (the store has it and the tab
+   * reads it again when shown), and within one budget shared by every hidden tab, newest first.
+   */
+  private saklanacakKaynaklar(): Array<[string, IsKaydi['source']]> {
+    let kalan = ESKI_KAYNAK_BUTCESI;
+    for (const [id, d] of SEKME_DURUMLARI) if (id !== this.job.id) for (const [, k] of d.kaynaklar ?? []) kalan -= k.bytes.length;
+    const sonuc: Array<[string, IsKaydi['source']]> = [];
+    for (const [surum, k] of [...this.kaynaklar].reverse()) {
+      if (surum === this.kaynakSurumu || k.bytes.length > kalan) continue;
+      kalan -= k.bytes.length;
+      sonuc.unshift([surum, k]);
+    }
+    return sonuc;
   }
 
   /** A newer record of the job from the shell (name, number, info, source). */
