@@ -85,7 +85,11 @@ const durum = (p: Page) => panel(p).locator('.sticker-durum p').first();
 
 describe('a sticker job', { timeout: 600_000 }, () => {
   test('two images become traced stickers on a sheet, settings change them, and the sheets export', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    // Error reports already answered "no": on a loaded machine a busy moment of the page can count
+    // as a freeze, and the question about sending reports would stand over the controls.
+    const s = await sayfaAc(tarayici, sunucu, {
+      onceki: `if (!localStorage.getItem('velmarquin-preferences')) localStorage.setItem('velmarquin-preferences', JSON.stringify({ hataRaporu: 'hayir' }));`,
+    });
     const p = s.sayfa;
     try {
       // A cutter in the settings: type Saga (DXF), its hot folder through the folder dialog.
@@ -114,6 +118,11 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       const onizleme = duzen(p).locator('.sticker-onizlemesi');
       await expect.poll(() => onizleme.locator('svg.sticker-tabaka').count()).toBe(1);
       expect(await onizleme.locator('g[id^="stk-"]').count()).toBe(2);
+      // The bottom bar tells the same summary with the sheet size; the sheets are no layout faces to page through.
+      const ozet = duzen(p).locator('.canvas-bottom').getByRole('status', { name: 'Sticker özeti' });
+      await expect.poll(() => ozet.textContent()).toMatch(/^\d+ sticker · 1 tabaka( · en kısa aralık [\d,]+ mm)? · tabaka 320 × 450 mm$/);
+      expect((await ozet.textContent())?.startsWith((await durum(p).textContent()) ?? '-')).toBe(true);
+      expect(await duzen(p).locator('.canvas-bottom').getByRole('combobox', { name: 'Gösterilen yüz' }).count()).toBe(0);
       // The other shape's count arrives in the background and is compared.
       await expect.poll(() => panel(p).locator('.sticker-not').textContent(), { timeout: 60_000 }).toMatch(/^Bu işte Sıkı dizimde [\d.]+ sticker, Düzenli ızgarada [\d.]+ sticker sığıyor\.$/);
       await goruntu(p, 'sticker-ilk');
@@ -165,6 +174,8 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       await panel(p).locator('img[data-zemin-sec]').click({ position: { x: 3, y: 3 } });
       await expect.poll(() => panel(p).getByRole('button', { name: 'Otomatiğe dön' }).isDisabled()).toBe(false);
       await expect.poll(() => durum(p).textContent(), { timeout: 60_000 }).toMatch(/sticker · 1 tabaka/);
+      // The picked colour is named beside its swatch.
+      await expect.poll(() => panel(p).locator('.zemin-secimi > p.hint').first().textContent(), { timeout: 60_000 }).toMatch(/^Zemin rengi #FFFFFF \(seçtiğin renk\), tolerans \d+\.$/);
       await goruntu(p, 'sticker-ayarli');
 
       // The cut file: DXF beside the print file, and the job's cutter.
@@ -273,9 +284,9 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       expect(ezdxfIleOku([provaKesim])[0].cizgiler.length).toBe(ilk);
       await goruntu(p, 'sticker-prova');
 
-      // Resizing an image and setting its old size back (the resize form's own way back): the knife
-      // follows the new size, then the restored image. Images are resized in the grid layout; the
-      // sticker layout traces whatever the source holds now.
+      // Resizing an image, undoing and redoing it, and setting its old size back (the resize form's
+      // own way back): the knife follows the new size, then the restored image. Images are resized
+      // in the grid layout; the sticker layout traces whatever the source holds now.
       const seciliResim = panel(p).getByRole('group', { name: 'Seçili resim' });
       const bicakOlcusu = async () => /kare\.png ([\d,]+×[\d,]+ mm)/.exec((await seciliResim.textContent()) ?? '')?.[1] ?? '';
       const hazir = panel(p).locator('.sticker-durum[aria-busy="false"]');
@@ -298,18 +309,42 @@ describe('a sticker job', { timeout: 600_000 }, () => {
         await boy.fill(h);
         await duzen(p).getByRole('button', { name: 'Yalnız seçili resme uygula' }).click();
         await expect.poll(() => olculer.textContent(), { timeout: 60_000 }).not.toBe(eski);
-        return ilk;
+        return { ilk, eski };
       };
       await panel(p).locator('.sticker-adetleri button', { hasText: 'kare.png' }).click();
       await hazir.waitFor();
       const onceki = await bicakOlcusu();
       expect(onceki).toMatch(/^\d+,\d×\d+,\d mm$/);
-      const [eskiEn, eskiBoy] = await olcuVer('40', '40');
+      const {
+        ilk: [eskiEn, eskiBoy],
+        eski: eskiListe,
+      } = await olcuVer('40', '40');
       await stickerSec();
       await expect.poll(bicakOlcusu, { timeout: 60_000 }).not.toBe(onceki);
       const buyuk = await bicakOlcusu();
       expect(Number(buyuk.split('×')[0].replace(',', '.'))).toBeGreaterThan(1.5 * Number(onceki.split('×')[0].replace(',', '.')));
       await goruntu(p, 'sticker-boyut');
+
+      // "Geri al" takes the resize back as a step of its own: two steps back (the sticker layout
+      // chosen again, then the resize) the grid lists the old size; one more and the sticker layout
+      // traces the restored image. "Yinele" brings the resized image and its knife back.
+      const geriAl = duzen(p).getByRole('button', { name: 'Geri al' });
+      const yinele = duzen(p).getByRole('button', { name: 'Yinele' });
+      const olcuListesi = duzen(p).getByRole('list', { name: 'Resimlerin ölçüsü' });
+      await geriAl.click();
+      await expect.poll(() => olcuListesi.count()).toBe(1);
+      await geriAl.click();
+      await expect.poll(() => olcuListesi.textContent(), { timeout: 60_000 }).toBe(eskiListe);
+      await goruntu(p, 'sticker-boyut-geri-alindi');
+      await geriAl.click();
+      await panel(p).locator('.sticker-adetleri button', { hasText: 'kare.png' }).click();
+      await expect.poll(bicakOlcusu, { timeout: 60_000 }).toBe(onceki);
+      await hazir.waitFor({ timeout: 60_000 });
+      await goruntu(p, 'sticker-bicak-geri-alindi');
+      for (let i = 0; i < 3; i++) await yinele.click();
+      await expect.poll(bicakOlcusu, { timeout: 60_000 }).toBe(buyuk);
+      await hazir.waitFor({ timeout: 60_000 });
+      await goruntu(p, 'sticker-yinelendi');
       await olcuVer(eskiEn, eskiBoy);
       await stickerSec();
       await expect.poll(bicakOlcusu, { timeout: 60_000 }).toBe(onceki);

@@ -6,7 +6,7 @@ import { kare } from './dizimSinama';
 import { stickerAyariniNormallestir, type StickerOgeleri } from './stickerAyarlari';
 import type { StickerDurumu, StickerGosterimi } from './stickerHatti';
 import type { BicakIzi } from './stickerIzi';
-import { OtoTasmaOnerisi, OtoTasmaSecimi, StickerPaneli, zeminOrnegi, type StickerPaneliOzellikleri } from './StickerPaneli';
+import { OtoTasmaOnerisi, OtoTasmaSecimi, StickerPaneli, ZeminSecimi, zeminOrnegi, type StickerPaneliOzellikleri } from './StickerPaneli';
 import { StickerOnizlemesi, stickerOnizlemeKimligi } from './StickerOnizlemesi';
 
 const iz: BicakIzi = {
@@ -110,6 +110,23 @@ describe('sticker panel', () => {
   it('warns of low resolution under 150 dpi', () => {
     const html = panel({ kaynaklar: { '1': { ad: 'kucuk.jpg', px: [80, 80] } } });
     expect(html).toContain("Düşük çözünürlük (150 dpi altı):</strong> kucuk.jpg 20×20 mm&#x27;de 102 dpi. Baskıda bulanık çıkabilir.");
+  });
+
+  it.each<[string, Partial<BicakIzi> | null, { yok?: boolean; renk?: [number, number, number] } | undefined, string]>([
+    ['a picked colour', { kaynak: 'zemin', zemin: { renk: [40, 160, 60], tolerans: 12.4, guven: 1, neden: 'elle', uyari: '', bilgi: '' } }, { renk: [40, 160, 60] }, 'Zemin rengi #28A03C (seçtiğin renk), tolerans 12.'],
+    ['a found colour', { kaynak: 'zemin', zemin: { renk: [1, 2, 3], tolerans: 9, guven: 0.5, neden: 'zemin-rengi', uyari: '', bilgi: '' } }, undefined, "Zemin rengi #010203 (kenardan bulundu, kenarın %50'i), tolerans 9."],
+    ['transparency', {}, undefined, 'Saydam kenar: şekil resmin saydamlığından çıkarıldı.'],
+    ['"Zemin yok"', { kaynak: 'dikdortgen', zemin: undefined }, { yok: true }, 'Zemin yok seçili: resmin dikdörtgeni kesilecek.'],
+    ['an empty trace', { bos: true }, undefined, 'Bıçak izi bulunamadı.'],
+    ['no trace yet', null, undefined, 'Zemin hesaplanıyor…'],
+  ])('the background status of %s names what the knife was traced from', (_ad, ek, secim, metin) => {
+    const resim = ek === null ? null : { sayfa: 1, dogal: { w: 20, h: 20 }, onizleme: 'blob:on-1', iz: { ...iz, ...ek } as BicakIzi, izAnahtari: 'k' };
+    const bos = () => undefined;
+    const html = renderToStaticMarkup(<ZeminSecimi resim={resim} ayar={stickerAyariniNormallestir({})} secim={secim} onZemin={bos} onHepsine={bos} />);
+    const durum = /<p class="hint" aria-live="polite">(.*?)<\/p>/.exec(html)?.[1] ?? '';
+    expect(durum.replace(/<span[^>]*><\/span>/, '').replace(/&#x27;/g, "'")).toBe(metin);
+    // The swatch of a colour stays beside the sentence.
+    expect(durum.includes('class="zemin-ornegi"')).toBe(ek?.kaynak === 'zemin');
   });
 
   it('takes the 3 × 3 mean of opaque pixels only', () => {

@@ -11,6 +11,7 @@ import { otoTasmaAcikMi, OTO_TASMA_KIPLERI, OTO_TASMA_PAYI } from '../imposition
 import { sayiMetni, sayiMetniniCoz } from '../kit/sayilar';
 import { bicakTuruAciklamalari, bicakTuruAdlari, bicakTuruKimlikleri, TAM_PAY_ARALIGI, type BicakTuru } from './bicakIzi';
 import { DIKEY_HIZALAR, hizalamaUyarisi, YATAY_HIZALAR, type DikeyHiza, type YatayHiza } from './dizimDenetimi';
+import { konturDurumMetni } from './konturSecenekleri';
 import { dpiHesapla } from './stickerCiktilari';
 import {
   DIZIM_SEKILLERI,
@@ -184,7 +185,9 @@ export function ZeminSecimi({ resim, ayar, secim, onZemin, onHepsine, pikselOku 
   useEffect(() => () => void (zaman.current && clearTimeout(zaman.current)), []);
   const iz = resim?.iz;
   const zemin = iz?.zemin;
-  const durum = !iz ? 'Zemin hesaplanıyor…' : iz.bos ? 'Bıçak izi bulunamadı.' : (zemin?.bilgi ?? '');
+  // What the knife was traced from, the picked or found colour named with its tolerance.
+  const zeminYok = iz?.kaynak === 'dikdortgen' && (secim?.yok === true || (!secim && ayar.kaynak === 'yok'));
+  const durum = !iz ? 'Zemin hesaplanıyor…' : iz.bos ? 'Bıçak izi bulunamadı.' : konturDurumMetni(iz.kaynak, zemin, zeminYok);
   const kendi = secim?.tolerans ?? ayar.zeminToleransi ?? (zemin && zemin.tolerans >= 2 ? zemin.tolerans : 12);
   const otomatik = secim?.tolerans === undefined && ayar.zeminToleransi === null;
   const kapali = !secim?.renk && (iz?.kaynak === 'saydam' || iz?.kaynak === 'beyaz');

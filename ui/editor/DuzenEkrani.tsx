@@ -54,7 +54,8 @@ import { useSablonlar } from './useSablonlar';
 import './komsuKayitlari';
 import { kunyeYaziTipiniYukle, metinGenisligi, pencereyleKaydet } from './yardimcilar';
 import { buildSheetFaces } from '../imposition/tabaka';
-import { kaynakBoyutu } from '../sources/kaynakBilgisi';
+import { kaynakBellekte, kaynakBoyutu } from '../sources/kaynakBilgisi';
+import { iskeletMi } from '../sources/iskeletBilgisi';
 import { IsEmriPenceresi } from '../home/IsEmriPenceresi';
 import { isEmriGirdisi, type IsEmriHazirligi } from '../home/isEmriHazirligi';
 import { isBilgisiBirlestir } from '../home/islerMantigi';
@@ -129,6 +130,7 @@ function yoneticiOlustur(p: DuzenleyiciOzellikleri): DuzenYoneticisi {
     hizmetler: () => komsuHizmetler(),
     metinGenisligi,
     geometrileriOlc: (bytes) => loadPageGeometries(bytes),
+    kaynakTutulurMu: (s) => kaynakBellekte(s) && !iskeletBilgisi(s.bytes) && !iskeletMi(s.bytes),
   });
 }
 
@@ -543,6 +545,7 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
             onOnizleme={setOnizleme}
             alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
+            stickerOzeti={stk.altCubuk}
             donme={g.donme}
             onDonmeBitti={() => y.donmeIste(null)}
             onGoz={(face, cell) => {

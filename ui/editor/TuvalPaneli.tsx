@@ -95,6 +95,11 @@ export interface TuvalOzellikleri {
   alt?: ReactNode;
   /** The placements of the face whose preview is shown, or null without one. */
   onOnizleme?: (o: { yuz: TabakaYuzu; yerlesimler: readonly SayfaYerlesimi[] } | null) => void;
+  /**
+   * A sticker job's bottom-bar text (its layout summary, progress or error). The sheets it shows
+   * are not the faces of the layout, so there is no face pager then.
+   */
+  stickerOzeti?: string;
   /** "İşi çevir" asked for the turn animation from this layout. */
   donme?: { no: number; onceki: DuzenAyarlari } | null;
   onDonmeBitti?: () => void;
@@ -665,6 +670,13 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
         </div>
       )}
 
+      {sticker && p.stickerOzeti !== undefined ? (
+        <footer className="canvas-bottom">
+          <span className="canvas-ozet" role="status" aria-label="Sticker özeti">
+            {p.stickerOzeti}
+          </span>
+        </footer>
+      ) : (
       <footer className="canvas-bottom">
         <span className="canvas-ozet">{altCubukMetni(p.config, yuz, p.birim)}</span>
         <span className="pager">
@@ -684,6 +696,7 @@ export function TuvalPaneli(p: TuvalOzellikleri) {
           </button>
         </span>
       </footer>
+      )}
     </section>
   );
 }

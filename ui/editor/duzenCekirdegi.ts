@@ -18,7 +18,7 @@ import { applyPageOverrides, pageGeometryAt, type SayfaGeometrisi } from '../imp
 import type { FirmaProfili } from '../imposition/tercihler';
 import type { TabakaYuzu } from '../imposition/tabakaTurleri';
 import { derinEsit } from './gecmisDeposu';
-import type { IsBilgileri } from './isKaydi';
+import type { IsBilgileri, IsKaydi } from './isKaydi';
 import type { KomsuHizmetler } from './komsuHizmetler';
 
 /** Keystrokes in one box closer together than this form one undo step, ms. */
@@ -376,6 +376,8 @@ export interface SekmeDurumu {
   selected: number;
   face: number;
   zoom: number;
+  /** The sources kept for undo, by revision (see the editor's source changes). */
+  kaynaklar?: ReadonlyArray<readonly [string, IsKaydi['source']]>;
 }
 
 export const SEKME_DURUMLARI = new Map<string, SekmeDurumu>();

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { tercihleriDuzelt } from '../imposition/tercihler';
 import { KAPANAN_SEKMELER, SEKME_DURUMLARI, sekmeDurumunuUnut } from './duzenCekirdegi';
-import { DuzenYoneticisi, type DuzenBaglantilari } from './duzenYoneticisi';
+import { DuzenYoneticisi, ESKI_KAYNAK_BUTCESI, type DuzenBaglantilari } from './duzenYoneticisi';
 import { gecmisiPaketle, type GecmisDeposu, type GecmisPaketi } from './gecmisDeposu';
 import type { IsKaydi } from './isKaydi';
 import { YEDEK_HIZMETLER } from './komsuHizmetler';
@@ -48,7 +48,7 @@ class BellekGecmisi implements GecmisDeposu {
   }
 }
 
-function kur(job: IsKaydi, depo = new BellekGecmisi()) {
+function kur(job: IsKaydi, depo = new BellekGecmisi(), ek: Partial<DuzenBaglantilari> = {}) {
   const guncellenen: IsKaydi[] = [];
   const b: DuzenBaglantilari = {
     update: (j) => void guncellenen.push(j),
@@ -59,6 +59,7 @@ function kur(job: IsKaydi, depo = new BellekGecmisi()) {
     tercihler: () => tercihleriDuzelt({}),
     hizmetler: () => YEDEK_HIZMETLER,
     metinGenisligi: (m, p) => m.length * p * 0.21,
+    ...ek,
   };
   const y = new DuzenYoneticisi(job, b);
   return { y, depo, guncellenen };
@@ -201,13 +202,146 @@ describe('a new source from a long operation', () => {
     expect(y.etkin.order).toEqual([1, 2]);
   });
 
-  it('a source without a layout change adds no step but still reaches the shell', async () => {
+  it('a source without a layout change is a step of its own, and still reaches the shell', async () => {
     const { y, guncellenen } = kur(is(esitlenmis(ayar(2))));
     await y.baslat();
     const once = y.anlik().gecmis.history.length;
     const yeni = { ...y.is.source, name: 'yeni.pdf' };
     expect(y.kaynagiDegistir(y.is, yeni, () => null)).toBe(false);
-    expect(y.anlik().gecmis.history).toHaveLength(once);
+    expect(y.anlik().gecmis.history).toHaveLength(once + 1);
     expect(guncellenen.at(-1)?.source).toBe(yeni);
+  });
+});
+
+describe('undo and redo of a new source', () => {
+  const pdf = (metin: string) => new TextEncoder().encode(`%PDF-1.7 ${metin}`);
+  const kaynakli = (bytes: Uint8Array) => is(esitlenmis(ayar(2)), { source: { ...is(ayar(2)).source, bytes } });
+  const kaynakSurumleri = (y: DuzenYoneticisi) => y.anlik().gecmis.history.map((c) => c.kaynakSurumu ?? '');
+
+  it('undo brings the earlier source back to the editor and the shell, redo the new one again', async () => {
+    const { y, guncellenen } = kur(kaynakli(pdf('eski')));
+    await y.baslat();
+    const eski = y.is.source;
+    y.ayariDegistir({ gx: 3 });
+    const yeni = { ...eski, bytes: pdf('yeni'), firstPageMm: { width: 40, height: 40 } };
+    y.kaynagiDegistir(y.is, yeni, () => null); // a resize of some image pages: no layout change
+    const [, , surum] = kaynakSurumleri(y);
+    expect(kaynakSurumleri(y)).toEqual(['', '', surum]);
+    expect(surum).not.toBe('');
+    expect(guncellenen.at(-1)?.config.kaynakSurumu).toBe(surum);
+
+    y.geriAl();
+    expect(y.is.source).toBe(eski);
+    expect(guncellenen.at(-1)?.source).toBe(eski);
+    expect(guncellenen.at(-1)?.config).toEqual(expect.objectContaining({ gx: 3 }));
+    expect(guncellenen.at(-1)?.config.kaynakSurumu).toBeUndefined();
+    y.geriAl(); // a layout step: the source stays
+    expect(y.is.source).toBe(eski);
+    expect(y.etkin.gx).toBe(2);
+
+    y.yinele();
+    y.yinele();
+    expect(y.is.source).toBe(yeni);
+    expect(guncellenen.at(-1)?.source).toBe(yeni);
+    expect(guncellenen.at(-1)?.config.kaynakSurumu).toBe(surum);
+  });
+
+  it('the source and its layout change are one step; later edits, templates and files keep its source', async () => {
+    const { y } = kur(kaynakli(pdf('eski')));
+    await y.baslat();
+    const eski = y.is.source;
+    const yeni = { ...eski, bytes: pdf('yeni') };
+    expect(y.kaynagiDegistir(y.is, yeni, () => ({ w: 40, h: 40 }))).toBe(true);
+    const surum = y.etkin.kaynakSurumu;
+    // A layout file made with another job's source, and the clean reset's step, name none of their own.
+    y.ayariDegistir({ gx: 4, kaynakSurumu: 'baska-is' });
+    y.adimEkle({ ...y.taban, gx: 6, kaynakSurumu: undefined });
+    expect(kaynakSurumleri(y).slice(-3)).toEqual([surum, surum, surum]);
+    y.geriAl();
+    y.geriAl();
+    expect(y.is.source).toBe(yeni);
+    expect(y.etkin.w).toBe(40);
+    y.geriAl();
+    expect(y.is.source).toBe(eski);
+    expect(y.etkin.w).toBe(90);
+    // A new edit after undo cuts the redo steps; the new source is dropped with them.
+    y.ayariDegistir({ gx: 9 });
+    expect(kaynakSurumleri(y)).toEqual(['', '']);
+    expect(y.is.source).toBe(eski);
+  });
+
+  it('a source that cannot be kept (a skeleton) ends the way back: undo then changes only the layout', async () => {
+    const iskeletBaytlari = pdf('%VQISKELET 1');
+    const { y: y2, guncellenen } = kur(kaynakli(pdf('eski')), undefined, { kaynakTutulurMu: (s) => s.bytes !== iskeletBaytlari });
+    await y2.baslat();
+    const iskelet = { ...y2.is.source, bytes: iskeletBaytlari };
+    const eski = y2.is.source;
+    const yeni = { ...eski, bytes: pdf('yeni') };
+    y2.kaynagiDegistir(y2.is, yeni, () => ({ gx: 5 }));
+    y2.kaynagiDegistir(y2.is, iskelet, () => ({ gx: 6 }));
+    y2.geriAl();
+    y2.geriAl();
+    expect(y2.etkin.gx).toBe(2);
+    expect(y2.is.source).toBe(iskelet);
+    expect(guncellenen.at(-1)?.source).toBe(iskelet);
+    y2.yinele();
+    y2.yinele();
+    expect(y2.is.source).toBe(iskelet);
+  });
+
+  it('keeps earlier sources within the budget, dropping the oldest first', async () => {
+    const buyuk = (n: number) => ({ length: ESKI_KAYNAK_BUTCESI / 2 + n }) as unknown as Uint8Array;
+    const { y: y2 } = kur(kaynakli(pdf('eski')), undefined, { kaynakTutulurMu: () => true });
+    await y2.baslat();
+    const ilk = y2.is.source;
+    const kaynaklar = [1, 2, 3].map((n) => ({ ...ilk, bytes: buyuk(n) }));
+    for (const [i, k] of kaynaklar.entries()) y2.kaynagiDegistir(y2.is, k, () => ({ gx: 10 + i }));
+    // Kept besides the current (third): the second; the first big one and the original are dropped.
+    y2.geriAl();
+    expect(y2.is.source).toBe(kaynaklar[1]);
+    y2.geriAl();
+    expect(y2.etkin.gx).toBe(10);
+    expect(y2.is.source).toBe(kaynaklar[1]);
+    y2.geriAl();
+    expect(y2.etkin.gx).toBe(2);
+    expect(y2.is.source).toBe(kaynaklar[1]);
+    y2.yinele();
+    y2.yinele();
+    y2.yinele();
+    expect(y2.is.source).toBe(kaynaklar[2]);
+  });
+
+  it('a hidden tab keeps its earlier sources, not its current one, within one budget for all hidden tabs', async () => {
+    const buyuk = (n: number) => ({ length: ESKI_KAYNAK_BUTCESI / 2 + n }) as unknown as Uint8Array;
+    // Both records first: making one opens an editor of "is-1" for a moment.
+    const isler = [{ ...kaynakli(buyuk(0)), id: 'is-1' }, { ...kaynakli(buyuk(1)), id: 'is-2' }];
+    const gizle = async (id: string) => {
+      const { y } = kur(isler.find((j) => j.id === id)!, undefined, { kaynakTutulurMu: () => true });
+      await y.baslat();
+      y.kaynagiDegistir(y.is, { ...y.is.source, bytes: buyuk(1) }, () => null);
+      y.kapat();
+    };
+    await gizle('is-1');
+    await gizle('is-2');
+    expect(SEKME_DURUMLARI.get('is-1')?.kaynaklar?.map(([surum, k]) => [surum, k.bytes.length])).toEqual([['', ESKI_KAYNAK_BUTCESI / 2]]);
+    expect(SEKME_DURUMLARI.get('is-2')?.kaynaklar).toEqual([]);
+  });
+
+  it('the kept sources survive the editor going away with its tab still open', async () => {
+    const { y, depo, guncellenen } = kur(kaynakli(pdf('eski')));
+    await y.baslat();
+    const eski = y.is.source;
+    const yeni = { ...eski, bytes: pdf('yeni') };
+    y.kaynagiDegistir(y.is, yeni, () => null);
+    const job = guncellenen.at(-1)!;
+    y.kapat();
+    const { y: y2 } = kur(job, depo);
+    await y2.baslat();
+    expect(y2.anlik().gecmis.history).toHaveLength(2);
+    expect(y2.is.source).toBe(yeni);
+    y2.geriAl();
+    expect(y2.is.source).toBe(eski);
+    y2.kapat();
+    sekmeDurumunuUnut('is-1');
   });
 });

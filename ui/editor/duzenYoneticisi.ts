@@ -17,6 +17,7 @@ import {
   guncelAdimiDegistir,
   kunyeBilgileri,
   kunyeEsitle,
+  SEKME_DURUMLARI,
   sekmeDurumunuAl,
   sekmeDurumunuSakla,
   tabanAyar,
@@ -36,6 +37,14 @@ import type { KomsuHizmetler } from './komsuHizmetler';
 
 export type Kategori = 'layout' | 'marks' | 'data';
 
+/** The patch or step with the given source revision ('' leaves the field out). */
+function surumlu<T extends Partial<DuzenAyarlari>>(c: T, surum: string): T {
+  const sonuc: T = { ...c };
+  if (surum === '') delete sonuc.kaynakSurumu;
+  else sonuc.kaynakSurumu = surum;
+  return sonuc;
+}
+
 export interface DuzenBaglantilari {
   update(job: IsKaydi): void | Promise<void>;
   gecmisDeposu: GecmisDeposu;
@@ -51,7 +60,26 @@ export interface DuzenBaglantilari {
   metinGenisligi(metin: string, punto: number): number;
   /** Measures the source's pages again (old or missing geometries). */
   geometrileriOlc?(bytes: Uint8Array): Promise<SayfaGeometrisi[]>;
+  /**
+   * Whether a source may be kept for undo and written back to the store: a whole PDF in memory,
+   * not a skeleton of a stored one. Without it every source with bytes is kept.
+   */
+  kaynakTutulurMu?(source: IsKaydi['source']): boolean;
+  /** A new source revision's name (random in the program). */
+  yeniSurum?(): string;
 }
+
+/** At most this many bytes of earlier sources are kept for undo; the oldest kept goes first. */
+export const ESKI_KAYNAK_BUTCESI = 256 * 1024 * 1024;
+
+/** The source revision a step was made with ('' for the job's source before any change). */
+export function kaynakSurumuOf(c: Pick<DuzenAyarlari, 'kaynakSurumu'>): string {
+  return typeof c.kaynakSurumu === 'string' ? c.kaynakSurumu : '';
+}
+
+let surumSayaci = 0;
+const varsayilanSurum = (): string =>
+  typeof globalThis.crypto?.randomUUID === 'function' ? globalThis.crypto.randomUUID() : `${Date.now().toString(36)}-${++surumSayaci}`;
 
 export interface DuzenGorunumu {
   gecmis: GecmisDurumu;
@@ -84,6 +112,14 @@ export class DuzenYoneticisi {
   private sonGonderilen: DuzenAyarlari;
   private onbellek: { adim: DuzenAyarlari; geo: unknown; job: IsKaydi; taban: DuzenAyarlari; etkin: DuzenAyarlari } | null = null;
   private kapandi = false;
+  /**
+   * The sources of this editor's steps by revision, whole PDFs only, oldest kept first: undo and
+   * redo onto a step of another revision bring its source back. A step whose source is not kept
+   * (made before the job was opened, or past the budget) changes only the layout.
+   */
+  private readonly kaynaklar: Map<string, IsKaydi['source']>;
+  /** The revision `job.source` belongs to. */
+  private kaynakSurumu: string;
   /** The job's variable-data images and uploaded fonts. */
   readonly varliklar: IsVarliklari;
 
@@ -110,6 +146,9 @@ export class DuzenYoneticisi {
       donme: null,
     };
     this.sonGonderilen = job.config;
+    this.kaynakSurumu = kaynakSurumuOf(guncelAdim(gecmis));
+    this.kaynaklar = new Map(stash?.kaynaklar ?? []);
+    this.kaynagiTut(this.kaynakSurumu, job.source);
     this.yazici = new GecmisYazici(b.gecmisDeposu, job.id, b.saat);
     this.bildirimSatiri = new BildirimSatiri((bildirim) => this.yaz({ bildirim }), b.saat);
     this.varliklar = new IsVarliklari(job.id, b.hizmetler, (varlikRev) => this.yaz({ varlikRev }), (m) => this.bildir(m));
@@ -129,6 +168,7 @@ export class DuzenYoneticisi {
     this.g = { ...this.g, ...degisiklik };
     if (this.g.gecmis !== onceki) {
       this.yazici.degisti(this.g.gecmis.history, this.g.gecmis.cursor);
+      this.kaynagiEsitle();
       this.kunyeyiEsitle();
       this.isiBildir();
     }
@@ -165,7 +205,24 @@ export class DuzenYoneticisi {
       selected: this.g.selected,
       face: this.g.face,
       zoom: this.g.zoom,
+      kaynaklar: this.saklanacakKaynaklar(),
     });
+  }
+
+  /**
+   * The earlier sources a hidden tab keeps: not the current one (the store has it and the tab
+   * reads it again when shown), and within one budget shared by every hidden tab, newest first.
+   */
+  private saklanacakKaynaklar(): Array<[string, IsKaydi['source']]> {
+    let kalan = ESKI_KAYNAK_BUTCESI;
+    for (const [id, d] of SEKME_DURUMLARI) if (id !== this.job.id) for (const [, k] of d.kaynaklar ?? []) kalan -= k.bytes.length;
+    const sonuc: Array<[string, IsKaydi['source']]> = [];
+    for (const [surum, k] of [...this.kaynaklar].reverse()) {
+      if (surum === this.kaynakSurumu || k.bytes.length > kalan) continue;
+      kalan -= k.bytes.length;
+      sonuc.unshift([surum, k]);
+    }
+    return sonuc;
   }
 
   /** A newer record of the job from the shell (name, number, info, source). */
@@ -173,6 +230,7 @@ export class DuzenYoneticisi {
     const onceki = this.job;
     this.job = job;
     if (job.source !== onceki.source) {
+      this.kaynagiTut(this.kaynakSurumu, job.source);
       this.geometriler = job.source?.pageGeometries;
       this.onbellek = null;
       this.geometrileriDenetle();
@@ -269,12 +327,18 @@ export class DuzenYoneticisi {
   };
 
   /** The one way to change the layout; a refused patch changes nothing and shows the first message. */
-  ayariDegistir = (yama: Partial<DuzenAyarlari>): boolean => {
+  ayariDegistir = (yama: Partial<DuzenAyarlari>): boolean => this.degistir(yama, this.b.yazmaOturumu());
+
+  /**
+   * Every step keeps the source revision of the step it follows (a template, a layout file or the
+   * clean reset carries none of its own); only a change of the source names a new one.
+   */
+  private degistir(yama: Partial<DuzenAyarlari>, yazma: YazmaDurumu | null, surum = kaynakSurumuOf(guncelAdim(this.g.gecmis))): boolean {
     const { taban, etkin } = this.katmanlar();
-    const r = ayariDegistirAdimi(this.g.gecmis, yama, {
+    const r = ayariDegistirAdimi(this.g.gecmis, surumlu(yama, surum), {
       taban,
       etkin,
-      yazma: this.b.yazmaOturumu(),
+      yazma,
       simdi: this.b.simdi(),
       birim: this.b.birim(),
       hizmetler: this.b.hizmetler(),
@@ -282,11 +346,11 @@ export class DuzenYoneticisi {
     for (const m of r.bildirimler) this.bildir(m);
     if (r.kabul) this.yaz({ gecmis: r.durum });
     return r.kabul;
-  };
+  }
 
   /** Appends a step as it is (the clean reset); the remembered data base may be replaced with it. */
   adimEkle(yeni: DuzenAyarlari, vdpTabani?: unknown): void {
-    const d = adimiDogrudanEkle(this.g.gecmis, yeni);
+    const d = adimiDogrudanEkle(this.g.gecmis, surumlu(yeni, kaynakSurumuOf(guncelAdim(this.g.gecmis))));
     this.yaz({ gecmis: vdpTabani === undefined ? d : { ...d, vdpTabani } });
   }
 
@@ -318,22 +382,72 @@ export class DuzenYoneticisi {
 
   /**
    * A long operation gave the job a new source: the record as the shell holds it now takes it, and
-   * the layout change computed on the configuration current now becomes one undo step (none when
-   * the change is null). The shell always gets the new record.
+   * the source with the layout change computed on the configuration current now become one undo
+   * step of their own, under a new source revision; undoing it brings the earlier source back.
+   * Answers whether the layout change was taken (a refused one leaves a step of the source alone).
+   * The shell always gets the new record.
    */
   kaynagiDegistir(guncel: IsKaydi, source: IsKaydi['source'], yama: (c: DuzenAyarlari) => Partial<DuzenAyarlari> | null): boolean {
     if (this.kapandi) return false;
+    const surum = (this.b.yeniSurum ?? varsayilanSurum)();
     this.job = { ...guncel, source };
+    this.kaynakSurumu = surum;
+    // A source that cannot be kept (a skeleton of a stored PDF) ends the way back: the store holds
+    // only the new one, and an earlier PDF written over it would lose it.
+    if (!this.kaynagiTut(surum, source)) this.kaynaklar.clear();
     this.geometriler = source?.pageGeometries;
     this.onbellek = null;
     this.geometrileriDenetle();
     // Whatever the step does, the record with the new source must reach the shell.
     this.sonGonderilen = {} as DuzenAyarlari;
     const d = yama(this.taban);
-    const kabul = d ? this.ayariDegistir(d) : false;
+    const kabul = d ? this.degistir(d, null, surum) : false;
+    if (!kabul && !this.degistir({}, null, surum)) this.yaz({ gecmis: adimiDogrudanEkle(this.g.gecmis, { ...this.taban, kaynakSurumu: surum }) });
     this.isiBildir();
     for (const f of this.aboneler) f();
     return kabul;
+  }
+
+  /** Keeps a whole source under its revision (within the budget); false when it cannot be kept. */
+  private kaynagiTut(surum: string, source: IsKaydi['source']): boolean {
+    const tutulur = this.b.kaynakTutulurMu ?? ((s: IsKaydi['source']) => s?.bytes instanceof Uint8Array && s.bytes.length > 0);
+    if (!source || !tutulur(source)) return false;
+    this.kaynaklar.delete(surum);
+    this.kaynaklar.set(surum, source);
+    this.kaynaklariBuda();
+    return true;
+  }
+
+  /** Drops the sources no step names, then the oldest kept until the earlier ones fit the budget. */
+  private kaynaklariBuda(): void {
+    const adlanan = new Set(this.g.gecmis.history.map(kaynakSurumuOf));
+    adlanan.add(this.kaynakSurumu);
+    let toplam = 0;
+    for (const [surum, k] of this.kaynaklar) {
+      if (!adlanan.has(surum)) this.kaynaklar.delete(surum);
+      else if (surum !== this.kaynakSurumu) toplam += k.bytes.length;
+    }
+    for (const [surum, k] of this.kaynaklar) {
+      if (toplam <= ESKI_KAYNAK_BUTCESI) break;
+      if (surum === this.kaynakSurumu) continue;
+      this.kaynaklar.delete(surum);
+      toplam -= k.bytes.length;
+    }
+  }
+
+  /** After undo or redo: the current step's source, when it is another one that is kept. */
+  private kaynagiEsitle(): void {
+    const surum = kaynakSurumuOf(guncelAdim(this.g.gecmis));
+    const source = this.kaynaklar.get(surum);
+    if (surum !== this.kaynakSurumu && source && !this.kapandi) {
+      this.job = { ...this.job, source };
+      this.kaynakSurumu = surum;
+      this.geometriler = source.pageGeometries;
+      this.onbellek = null;
+      this.geometrileriDenetle();
+      this.sonGonderilen = {} as DuzenAyarlari;
+    }
+    this.kaynaklariBuda();
   }
 
   /** Asks the canvas to play the turn from the layout `onceki`; null when it has ended. */

@@ -85,6 +85,22 @@ describe('job store', () => {
     expect(depo.cagrilar.filter((c) => c === 'yaz is-2')).toHaveLength(2);
   });
 
+  it('writes earlier bytes again when they come back after others replaced them (an undone source change)', async () => {
+    const { is, depo } = kur();
+    const eski = ornekIs('is-1');
+    const yeni = ornekIs('is-1', {}, new TextEncoder().encode('%PDF-yeni'));
+    await is.isiKaydet(eski);
+    await is.isiKaydet(yeni);
+    await is.isiKaydet(eski);
+    expect(depo.cagrilar.filter((c) => c === 'yaz is-1')).toHaveLength(3);
+    expect(depo.dosyalar.get('is-1')).toEqual(eski.source.bytes);
+    // The same bytes saved under another id are written there too.
+    await is.isiKaydet({ ...eski, id: 'is-2' });
+    expect(depo.dosyalar.get('is-2')).toEqual(eski.source.bytes);
+    await is.isiKaydet({ ...eski, name: 'yeni ad' });
+    expect(depo.cagrilar.filter((c) => c === 'yaz is-1')).toHaveLength(3);
+  });
+
   it('refuses skeleton bytes without touching the store', async () => {
     const { is, depo, iskeletler, fabrika } = kur();
     await is.isiKaydet(ornekIs('is-1'));

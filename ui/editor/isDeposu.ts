@@ -71,7 +71,8 @@ export interface IsDeposu {
   isiSil(id: string): Promise<void>;
   isSirasindaCalistir<T>(anahtar: string, is: () => Promise<T>): Promise<T>;
   isSirasiniBekle(anahtar: string): Promise<void>;
-  depodaOlarakIsaretle(bytes: Uint8Array): void;
+  /** The stored PDF `kimlik` now holds these bytes. */
+  depodaOlarakIsaretle(bytes: Uint8Array, kimlik: string): void;
   /** Whether the id was deleted in this page load (its later writes are dropped). */
   silindiMi(id: string): boolean;
   /** Lets writes for a deleted id through again (a restore re-creating the job). */
@@ -81,7 +82,22 @@ export interface IsDeposu {
 export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantilari<D>): IsDeposu {
   const simdi = () => (b.simdi ? b.simdi() : Date.now());
   const kuyruklar = new Map<string, Promise<void>>();
-  const depodakiBaytlar = new WeakSet<Uint8Array>();
+  // Which bytes each stored PDF holds now. Bytes once written under an id and later replaced there
+  // by others must be written again when they come back (an undone change of the job's source).
+  // Per bytes: the ids they were written under, each with the number of that id's write.
+  const depodakiBaytlar = new WeakMap<Uint8Array, Map<string, number>>();
+  const sonYazimlar = new Map<string, number>();
+  const depodaOlarakIsaretle = (bytes: Uint8Array, kimlik: string): void => {
+    const yazim = (sonYazimlar.get(kimlik) ?? 0) + 1;
+    sonYazimlar.set(kimlik, yazim);
+    const yazimlar = depodakiBaytlar.get(bytes) ?? new Map<string, number>();
+    yazimlar.set(kimlik, yazim);
+    depodakiBaytlar.set(bytes, yazimlar);
+  };
+  const depodaMi = (bytes: Uint8Array, kimlik: string): boolean => {
+    const yazim = depodakiBaytlar.get(bytes)?.get(kimlik);
+    return yazim !== undefined && sonYazimlar.get(kimlik) === yazim;
+  };
   const silinenler = new Set<string>();
   let metaBaglantisi: Promise<IDBDatabase> | null = null;
   let tasima: Promise<void> | null = null;
@@ -229,14 +245,14 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
   }
 
   async function kaynakBaytlariniYaz(depo: D, id: string, bytes: Uint8Array): Promise<void> {
-    if (depodakiBaytlar.has(bytes)) return;
+    if (depodaMi(bytes, id)) return;
     if (iskeletMi(bytes)) throw new Error(ISKELET_KAYDEDILEMEZ);
     const yazilan = await b.baytlariDepoyaYaz(depo, id, bytes);
     const duran = await depo.boyut(id);
     if (yazilan !== bytes.length || duran !== bytes.length) {
       throw new Error(`PDF depoya eksik yazıldı (${duran ?? 0} / ${bytes.length} bayt).`);
     }
-    depodakiBaytlar.add(bytes);
+    depodaOlarakIsaretle(bytes, id);
   }
 
   // --- operations ---------------------------------------------------------------------------
@@ -292,7 +308,7 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
       const bytes = allowSkeleton
         ? await b.isPdfiniOku(job.id)
         : await b.depodanTamOku(depo, job.id, kayit.source.boyut);
-      depodakiBaytlar.add(bytes);
+      depodaOlarakIsaretle(bytes, job.id);
       const dolu: IsKaydi = { ...kayit, source: { ...kayit.source, bytes } };
       return isKaydiniDuzelt(metayiBirlestir(dolu, verilenMeta(job)));
     }
@@ -401,7 +417,7 @@ export function isDeposuOlustur<D extends IsinKaynakDeposu>(b: IsDeposuBaglantil
     isiSil,
     isSirasindaCalistir,
     isSirasiniBekle,
-    depodaOlarakIsaretle: (bytes) => depodakiBaytlar.add(bytes),
+    depodaOlarakIsaretle,
     silindiMi: (id) => silinenler.has(id),
     silinenKimligiBirak: (id) => {
       silinenler.delete(id);

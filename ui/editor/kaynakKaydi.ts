@@ -45,7 +45,7 @@ export interface KayitBaglantilari<D extends KayitDeposu = KayitDeposu> {
   isPdfiniOku(kimlik: string): Promise<Uint8Array>;
   kaynakIskeleti(kimlik: string, kaynakNo: number): Promise<Uint8Array>;
   iskeletliDepoya(pdf: Uint8Array, kaynaklar: string[], kimlik: string): Promise<number>;
-  depodaOlarakIsaretle(bytes: Uint8Array): void;
+  depodaOlarakIsaretle(bytes: Uint8Array, kimlik: string): void;
   /** The thumbnail of page 1 of the bytes (previews); none when absent. */
   kucukResim?(bytes: Uint8Array, kutu: [number, number, number, number]): Promise<string>;
   onizlemeVekiliGerekir?(boyut: number, sayfaSayisi: number): boolean;
@@ -86,7 +86,7 @@ export function kaynakKaydiOlustur<D extends KayitDeposu>(b: KayitBaglantilari<D
     const kayit = await kaynakBilgisiOlustur(belge, ad, boyut, secenekler);
     const depoda = depodakiKaynak({ ...kayit, boyut }, depo.tur);
     if (!baytlariTut) return depoda;
-    b.depodaOlarakIsaretle(bytes);
+    b.depodaOlarakIsaretle(bytes, kimlik);
     return { ...depoda, bytes };
   }
 

@@ -48,6 +48,7 @@ const ATILAN_ALANLAR = [
   'quantities',
   'stickerOgeler',
   'stickerKaynaklar',
+  'kaynakSurumu',
   'isBarkodu',
   'etiketIsi',
   'beyazOverprintKapat',

@@ -6,7 +6,8 @@ import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyar
 import { yonOkuCizimi, yonOkuIsareti, yonOkuSvgYollari } from '../imposition/girisOku';
 import { defaultKunyeAyari } from '../imposition/isaretAyarlari';
 import { stickerGirdisiKur, stickerSayfalari, stickerYasakAlanlari } from './stickerGirdisi';
-import { stickerOgesiniBirlestir, zeminiHepsineYamasi } from './useStickerCalismaAlani';
+import type { StickerDurumu } from '../cutting/stickerHatti';
+import { stickerAltCubukMetni, stickerOgesiniBirlestir, zeminiHepsineYamasi } from './useStickerCalismaAlani';
 
 const taban = (): DuzenAyarlari => ({ ...defaultLayoutConfig(3, 50, 50), isTipi: 'sticker', sw: 320, sh: 450 });
 
@@ -84,5 +85,20 @@ describe('per-image edits', () => {
     const r = zeminiHepsineYamasi(ayar, { '1': { zemin }, '2': { adet: 3, zemin: { yok: true } } }, [1, 2], 1);
     expect(r.sticker).toMatchObject(beklenen);
     expect(r.stickerOgeler).toEqual({ '2': { adet: 3 } });
+  });
+});
+
+describe('the canvas bottom bar of a sticker job', () => {
+  const sonuc = { yerlesimler: Array.from({ length: 1234 }, (_, i) => ({ id: `s${i % 2 ? 1 : 2}` })), tabakalar: [{}, {}], sigmayanlar: [], hucre: 1, sureMs: 0 };
+  const hazir = { asama: 'hazir', yazi: '', hata: '', gosterim: { sonuc, enKisaAralik: 2 } } as unknown as StickerDurumu;
+  it.each([
+    ['a finished layout, in mm', hazir, 'mm', '1.234 sticker · 2 tabaka · en kısa aralık 2 mm · tabaka 320 × 450 mm'],
+    ['sheet size in whole inches', hazir, 'in', '1.234 sticker · 2 tabaka · en kısa aralık 2 mm · tabaka 13 × 18 inç'],
+    ['the old sheets while a new run waits', { ...hazir, asama: 'bekliyor', yazi: 'Hazırlanıyor…' }, 'mm', 'Hazırlanıyor…'],
+    ['progress', { ...hazir, asama: 'iz', yazi: 'Bıçak izleri çıkarılıyor (3 / 8)…', gosterim: null }, 'mm', 'Bıçak izleri çıkarılıyor (3 / 8)…'],
+    ['an error', { ...hazir, asama: 'hata', hata: 'Dizilecek resim yok.', gosterim: null }, 'mm', 'Dizilecek resim yok.'],
+    ['an error without text', { ...hazir, asama: 'hata', gosterim: null }, 'mm', 'Sticker dizimi yapılamadı.'],
+  ] as const)('%s', (_, durum, birim, metin) => {
+    expect(stickerAltCubukMetni(durum as StickerDurumu, { w: 320, h: 450 }, birim)).toBe(metin);
   });
 });

@@ -4,14 +4,14 @@
 
 import { useMemo, useState, type ReactNode } from 'react';
 
-import { stickerOgeleriniOku, yerlesenAdetleri, type StickerAyarlari, type StickerOgesi } from '../cutting/stickerAyarlari';
+import { stickerOgeleriniOku, stickerOzeti, yerlesenAdetleri, type StickerAyarlari, type StickerOgesi } from '../cutting/stickerAyarlari';
 import { stickerAdediniAyarla, zeminSecimleriniKaldir } from '../cutting/stickerAyarlari';
 import { stickerGirdiImzasi, type StickerDurumu } from '../cutting/stickerHatti';
 import { stickerTabakaDuzeni } from '../cutting/stickerCiktilari';
 import { StickerOnizlemesi } from '../cutting/StickerOnizlemesi';
 import { resimAdi, StickerAdedi, StickerPaneli } from '../cutting/StickerPaneli';
 import { useStickerDizimi } from '../cutting/useStickerDizimi';
-import type { Birim } from '../imposition/birimler';
+import { mmToUnit, turkceSayi, UNIT_LABELS, type Birim } from '../imposition/birimler';
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { otoTasmaDegisikligi } from '../imposition/otoTasma';
 import { buildSheetFaces } from '../imposition/tabaka';
@@ -42,6 +42,22 @@ export interface StickerCalismaAlani {
   yuzler: TabakaYuzu[];
   /** The quantity box of an image page for the pages panel (none outside sticker jobs). */
   adetKutusu?: (sayfa: number) => ReactNode;
+  /** The canvas bottom bar's text (none outside sticker jobs). */
+  altCubuk?: string;
+}
+
+/**
+ * The canvas bottom bar of a sticker job: the finished layout's summary with the sheet size (whole
+ * numbers in the display unit), else the pipeline's error, else its progress.
+ */
+export function stickerAltCubukMetni(durum: Pick<StickerDurumu, 'asama' | 'yazi' | 'hata' | 'gosterim'>, tabaka: { w: number; h: number }, birim: Birim): string {
+  const gs = durum.gosterim;
+  if (durum.asama === 'hata') return durum.hata || 'Sticker dizimi yapılamadı.';
+  if (gs && durum.asama === 'hazir') {
+    const tam = (mm: number) => turkceSayi(Math.round(mmToUnit(mm, birim)), 0);
+    return `${stickerOzeti(gs.sonuc, gs.enKisaAralik)} · tabaka ${tam(tabaka.w)} × ${tam(tabaka.h)} ${UNIT_LABELS[birim]}`;
+  }
+  return durum.yazi || 'Hazırlanıyor…';
 }
 
 /** The item patch merged under the page: keys set to nothing go, an item left empty goes. */
@@ -155,6 +171,7 @@ export function useStickerCalismaAlani(e: StickerCalismaAlaniGirdisi): StickerCa
     onizleme,
     yuzler,
     adetKutusu,
+    altCubuk: stickerAltCubukMetni(durum, { w: c.sw, h: c.sh }, e.birim),
     disaAktarim: () => ({ durum, ayar, imza: stickerGirdiImzasi(girdi), yasakAlanlar }),
   };
 }

@@ -341,6 +341,12 @@ export interface DuzenAyarlari {
   sticker?: unknown;
   stickerOgeler?: unknown;
   stickerKaynaklar?: unknown;
+  /**
+   * Which of the job's source PDFs this step was made with: a new one for every change of the
+   * source in the editor, so that undo and redo can bring the matching PDF back. Absent: the one
+   * the job had before any such change.
+   */
+  kaynakSurumu?: string;
   ciktiProfili?: string;
   beyazOverprintKapat?: boolean;
   sablonAdi?: string;

@@ -170,7 +170,7 @@ export function kaynakKaydi(): KaynakKaydi {
     isPdfiniOku,
     kaynakIskeleti,
     iskeletliDepoya,
-    depodaOlarakIsaretle: (b) => isDeposu().depodaOlarakIsaretle(b),
+    depodaOlarakIsaretle: (b, kimlik) => isDeposu().depodaOlarakIsaretle(b, kimlik),
     // The renderer loads only when the first file is added.
     kucukResim: async (bytes, kutu) => (await import('../onizleme/onizlemeModulu')).eklemeKucukResmi(bytes, kutu),
     yeniKimlik: () => crypto.randomUUID().toLowerCase(),
