@@ -5,18 +5,16 @@
 
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { pdfx4Denetle } from '../ui/export/sinama/pdfxDenetimi';
 import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
+import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
-const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let isciKodu = '';
@@ -24,37 +22,12 @@ let sahneKodu = '';
 let klasor = '';
 let kaynak: number[] = [];
 
-async function paketle(giris: string, bicim: 'es' | 'iife', ad: string): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      mode: 'production',
-      define: { 'process.env.NODE_ENV': '"production"' },
-      oxc: { jsx: { runtime: 'automatic', development: false } },
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: ad, fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   [sunucu, tarayici, isciKodu, sahneKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/disaAktarimIscisi.ts', 'es', '__isci'),
-    paketle('e2e/destek/disaAktarimSahnesi.tsx', 'iife', '__sahne'),
+    paketle({ ...DISA_AKTARIM_ISCISI, uretim: true }),
+    paketle({ giris: 'e2e/destek/disaAktarimSahnesi.tsx', bicim: 'iife', ad: '__sahne', uretim: true }),
   ]);
   kaynak = [...(await kartKaynagi())];
   klasor = mkdtempSync(join(tmpdir(), 'vq-e2e-pencere-'));
