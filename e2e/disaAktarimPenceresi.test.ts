@@ -47,7 +47,10 @@ let acik: AcikSayfa | undefined;
 /** The stand-in editor of the card job, its layout laid over the card's. */
 async function sahne(yama: Record<string, unknown> = {}): Promise<AcikSayfa> {
   if (!acik) {
-    acik = await sayfaAc(tarayici, sunucu);
+    // The bundle's evaluation and the first layout can freeze the fresh page for seconds on a
+    // loaded machine; the consent question that freeze would raise is a dialog, and the editor
+    // ignores Ctrl+E while a dialog is open.
+    acik = await sayfaAc(tarayici, sunucu, { raporSorusu: false });
     await acik.sayfa.evaluate(sahneKodu);
   }
   const s = acik;
@@ -71,16 +74,8 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
   test('Ctrl+E, keep PDF/X-4, Aktar, the save dialog: the toast and a sound file', async () => {
     const s = await sahne();
     try {
-      // The first test of the file meets a freshly loaded page: on a loaded two-core machine its
-      // first Ctrl+E has been lost (cause not found; later presses always open the dialog), so the
-      // key is pressed again, as a user would, until the dialog shows. A press while it is open is
-      // ignored by the editor.
-      await expect
-        .poll(async () => {
-          await s.sayfa.keyboard.press('Control+e');
-          return pencere(s).isVisible();
-        }, { interval: 2_000 })
-        .toBe(true);
+      await s.sayfa.keyboard.press('Control+e');
+      await pencere(s).waitFor();
       await expect.poll(() => pencere(s).locator('p').first().textContent()).toBe('Bu işte 1 tabaka var (2 yüz: her tabakanın önü ve arkası).');
       const pdfx = pencere(s).getByRole('checkbox', { name: /PDF\/X-4:2008/ });
       expect(await pdfx.isChecked()).toBe(true);
