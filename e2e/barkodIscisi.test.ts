@@ -2,43 +2,16 @@
 // test and run from a blob address) behind the page's own pool, against the same barcodes drawn
 // in the page's thread.
 
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
+import { paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
-const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let s: AcikSayfa;
-
-async function paketle(giris: string, bicim: 'es' | 'iife'): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: '__barkod', fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
 
 beforeAll(async () => {
   let isciKodu: string;
@@ -46,8 +19,8 @@ beforeAll(async () => {
   [sunucu, tarayici, isciKodu, kosumKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/sembolIscisi.ts', 'es'),
-    paketle('e2e/destek/barkodKosumu.ts', 'iife'),
+    paketle({ giris: 'ui/workers/sembolIscisi.ts', bicim: 'es' }),
+    paketle({ giris: 'e2e/destek/barkodKosumu.ts', bicim: 'iife', ad: '__barkod' }),
   ]);
   s = await sayfaAc(tarayici, sunucu);
   await s.sayfa.evaluate(kosumKodu);

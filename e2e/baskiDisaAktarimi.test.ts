@@ -10,11 +10,11 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PDFDocument, PDFName, PDFRawStream, decodePDFRawStream } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { murekkepKapsami, pdfx4Denetle, sayfaGoruntusu, type Goruntu } from '../ui/export/sinama/pdfxDenetimi';
 import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
+import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
@@ -25,34 +25,12 @@ let isciKodu = '';
 let kosumKodu = '';
 let klasor = '';
 
-async function paketle(giris: string, bicim: 'es' | 'iife', ad: string): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: ad, fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   [sunucu, tarayici, isciKodu, kosumKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/disaAktarimIscisi.ts', 'es', '__isci'),
-    paketle('e2e/destek/baskiDisaAktarimKosumu.ts', 'iife', '__baski'),
+    paketle(DISA_AKTARIM_ISCISI),
+    paketle({ giris: 'e2e/destek/baskiDisaAktarimKosumu.ts', bicim: 'iife', ad: '__baski' }),
   ]);
   klasor = mkdtempSync(join(tmpdir(), 'vq-e2e-baski-'));
 }, 120_000);

@@ -2,51 +2,24 @@
 // run from blob addresses, which the page's policy allows for workers) against the main-thread
 // assembly, with a fixed clock.
 
-import { readFileSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
+import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
-const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let isciKodu = '';
 let kosumKodu = '';
 
-async function paketle(giris: string, bicim: 'es' | 'iife'): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: '__disaAktarim', fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   [sunucu, tarayici, isciKodu, kosumKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/disaAktarimIscisi.ts', 'es'),
-    paketle('e2e/destek/disaAktarimKosumu.ts', 'iife'),
+    paketle(DISA_AKTARIM_ISCISI),
+    paketle({ giris: 'e2e/destek/disaAktarimKosumu.ts', bicim: 'iife', ad: '__disaAktarim' }),
   ]);
 });
 

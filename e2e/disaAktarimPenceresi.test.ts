@@ -5,18 +5,16 @@
 
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { pdfx4Denetle } from '../ui/export/sinama/pdfxDenetimi';
 import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
+import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
-const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let isciKodu = '';
@@ -24,37 +22,12 @@ let sahneKodu = '';
 let klasor = '';
 let kaynak: number[] = [];
 
-async function paketle(giris: string, bicim: 'es' | 'iife', ad: string): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      mode: 'production',
-      define: { 'process.env.NODE_ENV': '"production"' },
-      oxc: { jsx: { runtime: 'automatic', development: false } },
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: ad, fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   [sunucu, tarayici, isciKodu, sahneKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/disaAktarimIscisi.ts', 'es', '__isci'),
-    paketle('e2e/destek/disaAktarimSahnesi.tsx', 'iife', '__sahne'),
+    paketle({ ...DISA_AKTARIM_ISCISI, uretim: true }),
+    paketle({ giris: 'e2e/destek/disaAktarimSahnesi.tsx', bicim: 'iife', ad: '__sahne', uretim: true }),
   ]);
   kaynak = [...(await kartKaynagi())];
   klasor = mkdtempSync(join(tmpdir(), 'vq-e2e-pencere-'));
@@ -74,7 +47,10 @@ let acik: AcikSayfa | undefined;
 /** The stand-in editor of the card job, its layout laid over the card's. */
 async function sahne(yama: Record<string, unknown> = {}): Promise<AcikSayfa> {
   if (!acik) {
-    acik = await sayfaAc(tarayici, sunucu);
+    // The bundle's evaluation and the first layout can freeze the fresh page for seconds on a
+    // loaded machine; the consent question that freeze would raise is a dialog, and the editor
+    // ignores Ctrl+E while a dialog is open.
+    acik = await sayfaAc(tarayici, sunucu, { raporSorusu: false });
     await acik.sayfa.evaluate(sahneKodu);
   }
   const s = acik;
@@ -98,16 +74,8 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
   test('Ctrl+E, keep PDF/X-4, Aktar, the save dialog: the toast and a sound file', async () => {
     const s = await sahne();
     try {
-      // The first test of the file meets a freshly loaded page: on a loaded two-core machine its
-      // first Ctrl+E has been lost (cause not found; later presses always open the dialog), so the
-      // key is pressed again, as a user would, until the dialog shows. A press while it is open is
-      // ignored by the editor.
-      await expect
-        .poll(async () => {
-          await s.sayfa.keyboard.press('Control+e');
-          return pencere(s).isVisible();
-        }, { interval: 2_000 })
-        .toBe(true);
+      await s.sayfa.keyboard.press('Control+e');
+      await pencere(s).waitFor();
       await expect.poll(() => pencere(s).locator('p').first().textContent()).toBe('Bu işte 1 tabaka var (2 yüz: her tabakanın önü ve arkası).');
       const pdfx = pencere(s).getByRole('checkbox', { name: /PDF\/X-4:2008/ });
       expect(await pdfx.isChecked()).toBe(true);

@@ -40,21 +40,24 @@ function desen(bas: number, n: number): Uint8Array {
   return b;
 }
 
-/** Sends pieces [0, kac) of an upload of `toplam` bytes from the page, as the disk writer does. */
-function parcalariGonder(sayfa: Page, kimlik: string, toplam: number, kac: number) {
+/**
+ * Sends pieces [0, kac) of an upload of `toplam` bytes from the page, as the disk writer does, each
+ * `parca` bytes long.
+ */
+function parcalariGonder(sayfa: Page, kimlik: string, toplam: number, kac: number, parca = PARCA) {
   return invokeIle<number[]>(
     sayfa,
     `${DESEN}
      const yanitlar = [];
      for (let k = 0, konum = 0; k < arg.kac && konum < arg.toplam; k++) {
-       const parca = desen(konum, Math.min(${PARCA}, arg.toplam - konum));
+       const parca = desen(konum, Math.min(arg.parca, arg.toplam - konum));
        const headers = { 'x-kimlik': arg.kimlik, 'x-yukleme': 'e2e', 'x-konum': String(konum) };
        if (konum === 0) headers['x-toplam'] = String(arg.toplam);
        yanitlar.push(await invoke('kaynak_yaz', parca, { headers }));
        konum += parca.length;
      }
      return yanitlar;`,
-    { kimlik, toplam, kac },
+    { kimlik, toplam, kac, parca },
   );
 }
 
@@ -132,13 +135,14 @@ describe('source store through the channel', () => {
     const genc = 'b-yarim';
     try {
       await s.sayfa.locator('.app-shell').waitFor();
-      expect(await parcalariGonder(s.sayfa, eski, 40 * MIB, 2)).toEqual([PARCA, 2 * PARCA]);
-      expect(await parcalariGonder(s.sayfa, genc, 40 * MIB, 1)).toEqual([PARCA]);
+      // Small pieces: what the clean-up does does not depend on their size (the large upload is the test above).
+      expect(await parcalariGonder(s.sayfa, eski, 5 * MIB, 2, MIB)).toEqual([MIB, 2 * MIB]);
+      expect(await parcalariGonder(s.sayfa, genc, 5 * MIB, 1, MIB)).toEqual([MIB]);
     } finally {
       await s.kapat(); // the page goes away in the middle of both uploads
     }
     const yarim = (k: string, y = 'e2e') => `kaynaklar/kaynak-${k}.pdf.${y}.yaziliyor`;
-    expect((await sunucu.yerelOku(yarim(eski))).length).toBe(2 * PARCA);
+    expect((await sunucu.yerelOku(yarim(eski))).length).toBe(2 * MIB);
     expect((await sunucu.komut('kaynak_boyut', { kimlik: eski })).deger).toBeNull();
     // A stored source of any age is never touched by the clean-up.
     await sunucu.komut('kaynak_yaz', desen(0, 1000), { 'x-kimlik': 'tam', 'x-yukleme': 'e2e', 'x-konum': '0' });

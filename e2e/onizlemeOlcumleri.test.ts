@@ -2,16 +2,12 @@
 // colours are known: sizes in mm, the pixel cap, an aborted render, the ink box of a placed
 // rectangle, blank pages and the weighted cyan coverage.
 
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-
 import { PDFDocument, cmyk } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
-import { KOK, SinamaSunucusu } from './destek/sinama';
+import { paketle } from './destek/paketler';
+import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
 let sunucu: SinamaSunucusu;
@@ -20,28 +16,6 @@ let kosumKodu = '';
 let s: AcikSayfa;
 
 const MM = 72 / 25.4;
-
-async function paketle(): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-onizleme-'));
-  try {
-    await build({
-      configFile: false,
-      root: KOK,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(KOK, 'e2e/destek/onizlemeKosumu.ts'), formats: ['iife'], name: '__onizleme', fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
 
 /** Page 1: 100 × 100 mm, its left half cyan. Page 2: 210 × 297 mm, a black 20 × 10 mm box 10 mm from the top-left. Page 3: blank. */
 async function olcuPdfi(): Promise<number[]> {
@@ -55,7 +29,11 @@ async function olcuPdfi(): Promise<number[]> {
 }
 
 beforeAll(async () => {
-  [sunucu, tarayici, kosumKodu] = await Promise.all([SinamaSunucusu.baslat(), tarayiciBaslat(), paketle()]);
+  [sunucu, tarayici, kosumKodu] = await Promise.all([
+    SinamaSunucusu.baslat(),
+    tarayiciBaslat(),
+    paketle({ giris: 'e2e/destek/onizlemeKosumu.ts', bicim: 'iife', ad: '__onizleme' }),
+  ]);
   s = await sayfaAc(tarayici, sunucu);
   await s.sayfa.evaluate(kosumKodu);
 });

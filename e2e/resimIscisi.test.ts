@@ -2,14 +2,13 @@
 // and run from a blob address under the page's policy) behind the page's own batch runner, against
 // the same jobs run in the page's thread.
 
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
+import { paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { politikaIhlalleri, sayfaAc, tarayiciBaslat, type AcikSayfa } from './destek/tarayici';
 
@@ -18,36 +17,14 @@ let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let s: AcikSayfa;
 
-async function paketle(giris: string, bicim: 'es' | 'iife'): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: [bicim], name: '__resim', fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   let isciKodu: string;
   let kosumKodu: string;
   [sunucu, tarayici, isciKodu, kosumKodu] = await Promise.all([
     SinamaSunucusu.baslat(),
     tarayiciBaslat(),
-    paketle('ui/workers/resimIscisi.ts', 'es'),
-    paketle('e2e/destek/resimKosumu.ts', 'iife'),
+    paketle({ giris: 'ui/workers/resimIscisi.ts', bicim: 'es' }),
+    paketle({ giris: 'e2e/destek/resimKosumu.ts', bicim: 'iife', ad: '__resim' }),
   ]);
   s = await sayfaAc(tarayici, sunucu);
   await s.sayfa.evaluate(kosumKodu);

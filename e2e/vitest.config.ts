@@ -9,6 +9,12 @@ export default defineConfig({
     environment: 'node',
     pool: 'forks',
     maxWorkers: 2,
+    // A worker runs its files one after another in one process: playwright-core, vite and the page
+    // modules the checks use are loaded once per worker, not once per file (seconds each on a loaded
+    // two-core machine). Files share no state: each starts and stops its own host and browser.
+    isolate: false,
+    // One folder per run for the page bundles some files build: each is built once and shared.
+    globalSetup: ['e2e/destek/paketKlasoru.ts'],
     // Limits that only end a test that would never end: a loaded two-core machine takes minutes
     // over what takes seconds here (a 70 MiB upload through headless Chromium, say).
     testTimeout: 300_000,

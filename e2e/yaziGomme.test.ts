@@ -9,9 +9,9 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import fontkit from '@pdf-lib/fontkit';
 import type { Browser } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
+import { paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -22,28 +22,6 @@ let sunucu: SinamaSunucusu;
 let tarayici: Browser;
 let kosumKodu = '';
 
-async function paketle(giris: string): Promise<string> {
-  const gecici = mkdtempSync(join(tmpdir(), 'vq-e2e-paket-'));
-  try {
-    await build({
-      configFile: false,
-      root: kok,
-      logLevel: 'warn',
-      build: {
-        outDir: gecici,
-        emptyOutDir: true,
-        minify: false,
-        target: 'es2022',
-        lib: { entry: join(kok, giris), formats: ['iife'], name: '__yaziGomme', fileName: () => 'paket.js' },
-        rollupOptions: { output: { inlineDynamicImports: true } },
-      },
-    });
-    return readFileSync(join(gecici, 'paket.js'), 'utf8');
-  } finally {
-    rmSync(gecici, { recursive: true, force: true });
-  }
-}
-
 beforeAll(async () => {
   yaziKoku = mkdtempSync(join(tmpdir(), 'velmarquin-yazi-koku-'));
   mkdirSync(join(yaziKoku, 'kurulu'));
@@ -51,7 +29,7 @@ beforeAll(async () => {
   [sunucu, tarayici, kosumKodu] = await Promise.all([
     SinamaSunucusu.baslat({ yaziKokleri: { k: join(yaziKoku, 'kurulu') } }),
     tarayiciBaslat(),
-    paketle('e2e/destek/yaziGommeKosumu.ts'),
+    paketle({ giris: 'e2e/destek/yaziGommeKosumu.ts', bicim: 'iife', ad: '__yaziGomme' }),
   ]);
 });
 
