@@ -146,8 +146,9 @@ int bizimki(const fs::path& yol, bool coz) {
   return 0;
 }
 
-// The skeleton of the file (what `kaynak_iskeleti` runs), into memory.
-int iskelet(const fs::path& yol) {
+// The skeleton of the file (what `kaynak_iskeleti` runs), into memory; with `cikti`, also written
+// there afterwards (to compare two builds' skeletons).
+int iskelet(const fs::path& yol, const char* cikti = nullptr) {
   auto o = pdf_dosyadan_ac(yol);
   if (!o) return 10;
   BellekCikisi b;
@@ -156,6 +157,9 @@ int iskelet(const fs::path& yol) {
     std::fprintf(stderr, "iskelet: %s\n", r.hata().metin.c_str());
     return 13;
   }
+  if (cikti)
+    std::ofstream(cikti, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.veri.data()), static_cast<std::streamsize>(b.veri.size()));
   return 0;
 }
 
@@ -236,8 +240,14 @@ static int tek_is(int argc, char** argv) {
   const std::string is = argc > 2 ? argv[2] : "";
   if ((is == "al" || is == "coz") && argc == 4) return bizimki(argv[3], is == "coz");
   if (is == "iskelet" && argc == 4) return iskelet(argv[3]);
+  if (is == "iskelet" && argc == 5) return iskelet(argv[3], argv[4]);
   if (is == "sayfa" && argc == 5) return sayfa_cikar(argv[3], std::atoi(argv[4]));
   if (is == "doldur" && argc == 6) return doldur_dosyaya(argv[3], argv[4], argv[5]);
+  // The generated document alone, for profiling one job by hand: "--is belge PATH N".
+  if (is == "belge" && argc == 5) {
+    belge_yaz(argv[3], std::atoi(argv[4]));
+    return 0;
+  }
   std::fprintf(stderr, "bilinmeyen iş\n");
   return 30;
 }

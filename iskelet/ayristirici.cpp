@@ -45,6 +45,9 @@ struct Ayristirici {
   // of them, nested ones included, since nothing is read back from it.
   Nesne atilan_oge;
   SozlukGirdisi atilan_girdi;
+  // A walk without building may report references: below a /PieceInfo key while `parca_kipi`.
+  const ReferansToplayici* referanslar = nullptr;
+  bool parca_kipi = false;
 
   Adim hata_ver(const char* m) {
     hata = m;
@@ -70,6 +73,42 @@ struct Ayristirici {
   Adim sozluk(Nesne& n, unsigned derinlik);
   Adim sozcuk_degeri(Nesne& n);
 };
+
+// A name's raw token (after the slash) decoded: "#" and two hex digits stand for that byte.
+void ad_coz(Metin ham, std::string& ad) {
+  if (ham.find('#') == Metin::npos) {
+    ad.assign(ham);
+    return;
+  }
+  ad.clear();
+  ad.reserve(ham.size());
+  for (size_t i = 0; i < ham.size(); ++i) {
+    auto onaltilik = [](char h) -> int {
+      if (h >= '0' && h <= '9') return h - '0';
+      if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+      if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+      return -1;
+    };
+    if (ham[i] == '#' && i + 2 < ham.size()) {
+      int h1 = onaltilik(ham[i + 1]), h2 = onaltilik(ham[i + 2]);
+      if (h1 >= 0 && h2 >= 0) {
+        ad.push_back(static_cast<char>(h1 * 16 + h2));
+        i += 2;
+        continue;
+      }
+    }
+    ad.push_back(ham[i]);
+  }
+}
+
+// Whether a name's raw token decodes to the key under which references are private data.
+bool parca_bilgisi_anahtari_mi(Metin ham) {
+  constexpr Metin kAnahtar = "PieceInfo";
+  if (ham.find('#') == Metin::npos) return ham == kAnahtar;
+  std::string ad;
+  ad_coz(ham, ad);
+  return ad == kAnahtar;
+}
 
 bool gercel_sozcugu(Metin sozcuk, double& sonuc) {
   for (char c : sozcuk)
@@ -140,25 +179,7 @@ Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
       if (!sozcuk(ham)) return Adim::yarim;
       n.tur = NesneTuru::ad;
       if (!kur) break;
-      n.ad.clear();
-      n.ad.reserve(ham.size());
-      for (size_t i = 0; i < ham.size(); ++i) {
-        auto onaltilik = [](char h) -> int {
-          if (h >= '0' && h <= '9') return h - '0';
-          if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-          if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-          return -1;
-        };
-        if (ham[i] == '#' && i + 2 < ham.size()) {
-          int h1 = onaltilik(ham[i + 1]), h2 = onaltilik(ham[i + 2]);
-          if (h1 >= 0 && h2 >= 0) {
-            n.ad.push_back(static_cast<char>(h1 * 16 + h2));
-            i += 2;
-            continue;
-          }
-        }
-        n.ad.push_back(ham[i]);
-      }
+      ad_coz(ham, n.ad);
       break;
     }
     case '[': {
@@ -221,7 +242,14 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
     if (a != Adim::tamam) return a;
     if (!anahtar.ad_mi()) return hata_ver(kAnahtar);
     if (kur) g.anahtar = std::move(anahtar.ad);
-    a = deger(g.deger, derinlik + 1);
+    if (!kur && referanslar && !parca_kipi &&
+        parca_bilgisi_anahtari_mi(s.metin.substr(k + 1, anahtar.aralik.son - k - 1))) {
+      parca_kipi = true;
+      a = deger(g.deger, derinlik + 1);
+      parca_kipi = false;
+    } else {
+      a = deger(g.deger, derinlik + 1);
+    }
     if (a != Adim::tamam) return a;
   }
 }
@@ -262,6 +290,7 @@ Adim Ayristirici::sozcuk_degeri(Nesne& n) {
     n.tamsayi = 0;
     n.ref_no = static_cast<uint32_t>(sayi);
     n.ref_kusak = static_cast<uint16_t>(kusak);
+    if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
     return Adim::tamam;
   }
   double d = 0.0;
@@ -329,7 +358,8 @@ Ayrisma<Nesne> metinden_deger_oku(Metin metin) {
 }
 
 namespace {
-Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur);
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur,
+                                  const ReferansToplayici* referanslar = nullptr);
 }  // namespace
 
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
@@ -339,17 +369,36 @@ Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikt
   return r;
 }
 
-Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu) {
+Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu,
+                                         const ReferansToplayici* referanslar) {
   Sozcukleyici s{metin, 0, tam};
-  auto r = basligi_oku(s, metin, tam, nullptr, false);
+  auto r = basligi_oku(s, metin, tam, nullptr, false, referanslar);
   if (durdugu) *durdugu = s.konum;
   return r;
 }
 
+Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansToplayici* referanslar) {
+  Ayristirici a{s};
+  a.kur = false;
+  a.referanslar = referanslar;
+  Nesne n;
+  switch (a.deger(n, derinlik)) {
+    case Adim::tamam:
+      return n.aralik;
+    case Adim::hata:
+      return AyrismaHatasi{a.hata};
+    case Adim::yarim:
+      break;
+  }
+  return AyrismaHatasi{nullptr};
+}
+
 namespace {
-Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur) {
+Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur,
+                                  const ReferansToplayici* referanslar) {
   Ayristirici a{s};
   a.kur = kur;
+  a.referanslar = referanslar;
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
   // mode) or the incomplete signal.

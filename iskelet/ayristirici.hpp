@@ -60,10 +60,25 @@ struct NesneBasligi {
 // `durdugu` given, a failure tells how far into the text the lexer came.
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger = nullptr, uint64_t* durdugu = nullptr);
 
+// Where a walk without building puts the numbers of the references it passes, in the order of
+// the text: below a dictionary key /PieceInfo into `parca`, elsewhere into `duz` (the order and
+// split of referanslari_topla over the built value). A failed or incomplete walk may leave
+// numbers behind: the caller drops them.
+struct ReferansToplayici {
+  std::vector<uint32_t>* duz = nullptr;
+  std::vector<uint32_t>* parca = nullptr;
+};
+
 // The same reading and the same checks, succeeding and failing exactly where nesne_basligi_oku
 // does, but the value is only walked, never built: for callers that copy an object's text and
-// need no more than where its value lies and whether a stream follows.
-Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu = nullptr);
+// need no more than where its value lies, whether a stream follows and, with `referanslar`
+// given, which objects it refers to.
+Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu = nullptr,
+                                         const ReferansToplayici* referanslar = nullptr);
+
+// One value walked as deger_oku reads it, succeeding and failing where it does, without building
+// it: its range in the text, and its references when `referanslar` is given.
+Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansToplayici* referanslar = nullptr);
 
 // Reads a signed 64-bit integer token: one leading "+" dropped, then an optional "-" and digits.
 bool tamsayi_sozcugu(Metin sozcuk, int64_t& sonuc);

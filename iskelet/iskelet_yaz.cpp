@@ -4,9 +4,13 @@
 
 #include "iskelet/iskelet_yaz.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -47,44 +51,69 @@ struct Referanslar {
   std::span<const uint32_t> parca;
 };
 
-// Appends the object's references to `havuz`: first those outside /PieceInfo, then those below
-// it; gives how many are outside.
-size_t referanslari_ekle(const Nesne& deger, std::vector<uint32_t>& havuz) {
-  std::vector<std::pair<uint32_t, uint16_t>> duz, parca;
-  referanslari_topla(deger, false, {&duz, &parca});
-  for (const auto& d : duz) havuz.push_back(d.first);
-  for (const auto& p : parca) havuz.push_back(p.first);
-  return duz.size();
+// The numbers of referanslari_topla's walk, in its order: outside /PieceInfo into `duz`, below
+// it into `parca`.
+void referans_numaralari(const Nesne& deger, bool toplama_kipi, std::vector<uint32_t>& duz,
+                         std::vector<uint32_t>& parca) {
+  switch (deger.tur) {
+    case NesneTuru::dizi:
+      for (const Nesne& e : deger.dizi) referans_numaralari(e, toplama_kipi, duz, parca);
+      break;
+    case NesneTuru::sozluk:
+      for (const SozlukGirdisi& g : deger.sozluk.girdiler)
+        referans_numaralari(g.deger, toplama_kipi || g.anahtar == "PieceInfo", duz, parca);
+      break;
+    case NesneTuru::referans:
+      (toplama_kipi ? parca : duz).push_back(deger.ref_no);
+      break;
+    default:
+      break;
+  }
 }
+
+// Appends the object's references to `havuz`: first those outside /PieceInfo, then those below
+// it; gives how many are outside. `ara` is scratch room the caller keeps between calls.
+size_t referanslari_ekle(const Nesne& deger, std::vector<uint32_t>& havuz, std::vector<uint32_t>& ara) {
+  ara.clear();
+  const size_t bas = havuz.size();
+  referans_numaralari(deger, false, havuz, ara);
+  const size_t duz = havuz.size() - bas;
+  havuz.insert(havuz.end(), ara.begin(), ara.end());
+  return duz;
+}
+
+// A set of object numbers: a hash set, for callers that know nothing of the numbers ahead.
+struct SayiKumesi {
+  std::unordered_set<uint32_t> k;
+  bool ekle(uint32_t no) { return k.insert(no).second; }
+  bool icinde(uint32_t no) const { return k.count(no) != 0; }
+};
 
 // The two walks over objects given by `bul` (nothing: the object cannot be read and contributes
 // nothing). The first walk starts from the roots and collects what it meets below /PieceInfo;
 // the second walks from there without a collecting mode. What only the second reaches is the
-// private data.
-template <class Bulucu>
-std::unordered_set<uint32_t> ozel_veri_bul(const std::vector<uint32_t>& kokler, Bulucu&& bul) {
+// private data, left in `ikinci`.
+template <class Bulucu, class Kume>
+void ozel_veri_bul(const std::vector<uint32_t>& kokler, Bulucu&& bul, Kume& ilk, Kume& ikinci) {
   std::vector<uint32_t> yigin(kokler.rbegin(), kokler.rend()), parca;
-  std::unordered_set<uint32_t> ilk;
   while (!yigin.empty()) {
     const uint32_t no = yigin.back();
     yigin.pop_back();
-    if (!ilk.insert(no).second) continue;
+    if (!ilk.ekle(no)) continue;
     const std::optional<Referanslar> r = bul(no);
     if (!r) continue;
     yigin.insert(yigin.end(), r->duz.begin(), r->duz.end());
     parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
-  std::unordered_set<uint32_t> ikinci;
   while (!parca.empty()) {
     const uint32_t no = parca.back();
     parca.pop_back();
-    if (ilk.count(no) || !ikinci.insert(no).second) continue;
+    if (ilk.icinde(no) || !ikinci.ekle(no)) continue;
     const std::optional<Referanslar> r = bul(no);
     if (!r) continue;
     parca.insert(parca.end(), r->duz.begin(), r->duz.end());
     parca.insert(parca.end(), r->parca.begin(), r->parca.end());
   }
-  return ikinci;
 }
 
 std::vector<uint32_t> kok_nesneler(PdfOkuyucu& kaynak) { return trailer_referanslari(kaynak, {"Root", "Info"}); }
@@ -93,21 +122,24 @@ std::vector<uint32_t> kok_nesneler(PdfOkuyucu& kaynak) { return trailer_referans
 
 std::unordered_set<uint32_t> ozel_veri_nesneleri(PdfOkuyucu& kaynak) {
   std::unordered_map<uint32_t, std::optional<std::pair<std::vector<uint32_t>, size_t>>> okunan;
-  return ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> std::optional<Referanslar> {
+  std::vector<uint32_t> ara;
+  SayiKumesi ilk, ikinci;
+  ozel_veri_bul(kok_nesneler(kaynak), [&](uint32_t no) -> std::optional<Referanslar> {
     auto it = okunan.find(no);
     if (it == okunan.end()) {
       auto n = nesne_al(kaynak, no);
       std::optional<std::pair<std::vector<uint32_t>, size_t>> r;
       if (n) {
         r.emplace();
-        r->second = referanslari_ekle(n->deger, r->first);
+        r->second = referanslari_ekle(n->deger, r->first, ara);
       }
       it = okunan.emplace(no, std::move(r)).first;
     }
     if (!it->second) return std::nullopt;
     std::span<const uint32_t> hepsi(it->second->first);
     return Referanslar{hepsi.first(it->second->second), hepsi.subspan(it->second->second)};
-  });
+  }, ilk, ikinci);
+  return std::move(ikinci.k);
 }
 
 namespace {
@@ -158,12 +190,64 @@ struct OkunanNesne {
   bool okundu = false;
   bool yazilmaz = false;                // a cross-reference or object stream
   bool butun_olabilir = false;          // a stream that may be written whole (else a placeholder)
+  bool veri_var = false;                // `veri` holds the stream's stored data (maybe cut short)
   uint16_t kusak = 0;
   uint32_t ref_duz = 0, ref_parca = 0;  // counts of references, from ref_bas in the pool
   uint64_t ref_bas = 0;
-  std::string metin;
+  Metin metin;                          // in the writer's store
   std::optional<Akis> akis;
-  std::unique_ptr<std::vector<uint8_t>> veri;  // the stored data of a stream that may be written whole
+  Metin veri;                           // in the writer's store
+};
+
+// The texts and kept stream data of the reading pass, in large blocks that never move: one
+// allocation per block instead of one or two per object, all given back together at the end.
+// Blocks are whole huge pages where the system allows them: fresh memory costs a page fault per
+// 4 KiB page otherwise, and the kept data is most of what a skeleton touches besides its output.
+class MetinDeposu {
+ public:
+  MetinDeposu() = default;
+  MetinDeposu(const MetinDeposu&) = delete;
+  MetinDeposu& operator=(const MetinDeposu&) = delete;
+  ~MetinDeposu() {
+    for (const Blok& b : bloklar_) ::operator delete(b.bas, b.boy, std::align_val_t{kBuyukSayfa});
+  }
+
+  Metin ekle(Metin m) {
+    if (m.empty()) return {};
+    if (m.size() > kalan_) {
+      const size_t boy = (std::max(m.size(), kBlok) + kBuyukSayfa - 1) & ~(kBuyukSayfa - 1);
+      bloklar_.reserve(bloklar_.size() + 1);
+      char* bas = static_cast<char*>(::operator new(boy, std::align_val_t{kBuyukSayfa}));
+      bloklar_.push_back({bas, boy});
+      ::madvise(bas, boy, MADV_HUGEPAGE);  // a refusal changes nothing
+      bos_ = bas;
+      kalan_ = boy;
+    }
+    char* p = bos_;
+    std::memcpy(p, m.data(), m.size());
+    bos_ += m.size();
+    kalan_ -= m.size();
+    return {p, m.size()};
+  }
+
+ private:
+  static constexpr size_t kBuyukSayfa = size_t{2} << 20;
+  static constexpr size_t kBlok = size_t{8} << 20;
+  struct Blok {
+    char* bas;
+    size_t boy;
+  };
+  std::vector<Blok> bloklar_;
+  char* bos_ = nullptr;
+  size_t kalan_ = 0;
+};
+
+// A stream being written: its dictionary parsed again from the kept text.
+struct YazilanAkis {
+  uint32_t no;
+  Metin metin;
+  Nesne deger;
+  std::optional<Akis> akis;  // always set
 };
 
 class IskeletYazici {
@@ -174,12 +258,14 @@ class IskeletYazici {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
     okunan_.resize(numaralar.size());
     DENE(hepsini_oku());
-    ozel_ = ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> std::optional<Referanslar> {
+    SiraKumesi ilk(*this);
+    ozel_.var.assign(okunan_.size(), 0);
+    ozel_veri_bul(kok_nesneler(o_), [this](uint32_t no) -> std::optional<Referanslar> {
       const OkunanNesne* k = bul(no);
       if (!k || !k->okundu) return std::nullopt;
       std::span<const uint32_t> havuz(ref_havuzu_);
       return Referanslar{havuz.subspan(k->ref_bas, k->ref_duz), havuz.subspan(k->ref_bas + k->ref_duz, k->ref_parca)};
-    });
+    }, ilk, ozel_);
     std::vector<uint32_t>().swap(ref_havuzu_);
     k_.yer_ayir(yazilacak_tahmini());
     DENE(pdf_basligi_yaz(k_, o_.surum()));
@@ -211,19 +297,45 @@ class IskeletYazici {
       if (!k.okundu || k.yazilmaz) continue;
       t += basamak(numaralar[i]) + basamak(k.kusak) + 5 + k.metin.size() + nesne_sonu.size() + 20;
       if (!k.akis) continue;
-      if (k.veri) t += 48 + k.veri->size();
+      if (k.veri_var) t += 48 + k.veri.size();
       else if (k.butun_olabilir) t += 48 + k.akis->uzunluk;
       else t += 160;
     }
     return t;
   }
 
-  OkunanNesne* bul(uint32_t no) {
+  // The object's place in the cross-reference map's numbers.
+  std::optional<size_t> sira(uint32_t no) const {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
     auto it = std::lower_bound(numaralar.begin(), numaralar.end(), no);
-    if (it == numaralar.end() || *it != no) return nullptr;
-    return &okunan_[static_cast<size_t>(it - numaralar.begin())];
+    if (it == numaralar.end() || *it != no) return std::nullopt;
+    return static_cast<size_t>(it - numaralar.begin());
   }
+
+  OkunanNesne* bul(uint32_t no) {
+    const std::optional<size_t> i = sira(no);
+    return i ? &okunan_[*i] : nullptr;
+  }
+
+  // A set of object numbers for the walks: a flag per object of the map, and a hash set for
+  // numbers a reference names that the map does not hold.
+  struct SiraKumesi {
+    explicit SiraKumesi(const IskeletYazici& y) : y(y), var(y.okunan_.size(), 0) {}
+    bool ekle(uint32_t no) {
+      const std::optional<size_t> i = y.sira(no);
+      if (!i) return disari.ekle(no);
+      if (var[*i]) return false;
+      var[*i] = 1;
+      return true;
+    }
+    bool icinde(uint32_t no) const {
+      const std::optional<size_t> i = y.sira(no);
+      return i ? var[*i] != 0 : disari.icinde(no);
+    }
+    const IskeletYazici& y;
+    std::vector<uint8_t> var;
+    SayiKumesi disari;
+  };
 
   // Reads every object once, in the order the bytes lie in the source: the objects in the file by
   // offset, and the objects of an object stream right after their container (its data was just
@@ -259,6 +371,20 @@ class IskeletYazici {
 
   IskeletSonucu<Tamam> oku(uint32_t no) {
     OkunanNesne& k = *bul(no);
+    // Most objects are plain: their text and references without building their value.
+    const size_t ref_bas = ref_havuzu_.size();
+    ref_arasi_.clear();
+    if (auto d = duz_nesne_referanslari(o_, no, {&ref_havuzu_, &ref_arasi_})) {
+      k.okundu = true;
+      k.kusak = d->kusak;
+      k.metin = depo_.ekle(d->metin);
+      k.ref_bas = ref_bas;
+      k.ref_duz = static_cast<uint32_t>(ref_havuzu_.size() - ref_bas);
+      k.ref_parca = static_cast<uint32_t>(ref_arasi_.size());
+      ref_havuzu_.insert(ref_havuzu_.end(), ref_arasi_.begin(), ref_arasi_.end());
+      ref_arasi_.clear();
+      return Tamam{};
+    }
     auto n = nesne_al(o_, no);
     if (!n) {
       k.hata = std::make_unique<IskeletHatasi>(std::move(n).hata());
@@ -267,7 +393,7 @@ class IskeletYazici {
     k.okundu = true;
     k.kusak = n->kusak;
     k.ref_bas = ref_havuzu_.size();
-    k.ref_duz = static_cast<uint32_t>(referanslari_ekle(n->deger, ref_havuzu_));
+    k.ref_duz = static_cast<uint32_t>(referanslari_ekle(n->deger, ref_havuzu_, ref_arasi_));
     k.ref_parca = static_cast<uint32_t>(ref_havuzu_.size() - k.ref_bas - k.ref_duz);
     k.akis = n->akis;
     if (n->akis_mi()) {
@@ -277,10 +403,11 @@ class IskeletYazici {
       if (!k.yazilmaz && k.butun_olabilir && L <= kBellekteTutulanAkis) {
         auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
         if (!h) return std::move(h).hata();
-        k.veri = std::make_unique<std::vector<uint8_t>>(std::move(h->bayt));
+        k.veri_var = true;
+        k.veri = depo_.ekle(Metin(reinterpret_cast<const char*>(h->bayt.data()), h->bayt.size()));
       }
     }
-    if (!k.yazilmaz) k.metin = std::move(n->kaynak_metni);
+    if (!k.yazilmaz) k.metin = depo_.ekle(n->kaynak_metni);
     return Tamam{};
   }
 
@@ -291,30 +418,26 @@ class IskeletYazici {
       DENE(k_.yaz(o.metin));
       return k_.yaz(nesne_sonu);
     }
-    DolayliNesne n;
-    n.no = no;
-    n.kusak = o.kusak;
-    n.kaynak_metni = std::move(o.metin);
-    n.akis = o.akis;
-    auto deger = metinden_deger_oku(n.kaynak_metni);
+    YazilanAkis n{no, o.metin, {}, *o.akis};
+    auto deger = metinden_deger_oku(n.metin);
     if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
     n.deger = std::move(std::get<0>(deger));
-    const std::vector<uint8_t>* veri = o.veri.get();
-    DENE(nesneye_basla(k_, kayitlar_, n.no, n.kusak));
+    const Metin* veri = o.veri_var ? &o.veri : nullptr;
+    DENE(nesneye_basla(k_, kayitlar_, n.no, o.kusak));
     const uint64_t L = n.akis->uzunluk;
-    if (ozel_.count(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
+    if (ozel_.icinde(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
     if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n, veri);
     auto m = paylasilan_ad(n);
     if (!m) return std::move(m).hata();
     return yer_tutucu_yaz(n, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const DolayliNesne& n, const std::vector<uint8_t>* veri) {
-    DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, n.akis->uzunluk));
+  IskeletSonucu<Tamam> butun_yaz(const YazilanAkis& n, const Metin* veri) {
+    DENE(akis_nesnesi_yaz(k_, n.metin, n.deger.sozluk, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
     if (veri) {
       if (veri->size() < n.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
-      DENE(k_.yaz(Metin(reinterpret_cast<const char*>(veri->data()), veri->size())));
+      DENE(k_.yaz(*veri));
     } else {
       DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
     }
@@ -322,9 +445,9 @@ class IskeletYazici {
     return k_.yaz(nesne_sonu);
   }
 
-  IskeletSonucu<Tamam> yer_tutucu_yaz(const DolayliNesne& n, uint32_t adlanan) {
+  IskeletSonucu<Tamam> yer_tutucu_yaz(const YazilanAkis& n, uint32_t adlanan) {
     const std::string isaret = iskelet_isareti_yaz(a_.kaynak_no, adlanan);
-    DENE(yer_tutucu_sozlugu_yaz(k_, n.metin(), n.deger.sozluk, isaret.size(), a_.kaynak_no, adlanan, n.akis->uzunluk));
+    DENE(yer_tutucu_sozlugu_yaz(k_, n.metin, n.deger.sozluk, isaret.size(), a_.kaynak_no, adlanan, n.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
     DENE(k_.yaz(isaret));
     DENE(k_.yaz(akis_kapanisi));
@@ -334,9 +457,9 @@ class IskeletYazici {
   // The number an identical earlier placeholder has, or this stream's own (then it becomes a
   // candidate for later ones). Hashes are compared before any bytes, so a run of streams with one
   // dictionary text and one length but different data reads each stream once, not once per pair.
-  IskeletSonucu<uint32_t> paylasilan_ad(const DolayliNesne& n) {
+  IskeletSonucu<uint32_t> paylasilan_ad(const YazilanAkis& n) {
     const uint64_t L = n.akis->uzunluk;
-    auto& adaylar = adaylar_[{L, uzunluksuz_sozluk_metni(n.deger.sozluk, n.metin())}];
+    auto& adaylar = adaylar_[{L, uzunluksuz_sozluk_metni(n.deger.sozluk, n.metin)}];
     if (!adaylar.empty()) {
       auto bu = ozet_hesapla(o_, n.akis->veri_basi, L);
       if (!bu) return std::move(bu).hata();
@@ -362,9 +485,11 @@ class IskeletYazici {
   const IskeletAyarlari& a_;
   CiktiKanali k_;
   std::vector<XrefKaydi> kayitlar_;
-  std::unordered_set<uint32_t> ozel_;
+  MetinDeposu depo_;
   std::vector<OkunanNesne> okunan_;  // by position in the cross-reference map's numbers
+  SiraKumesi ozel_{*this};           // after the walks: the private data
   std::vector<uint32_t> ref_havuzu_;
+  std::vector<uint32_t> ref_arasi_;
   std::map<std::pair<uint64_t, std::string>, std::vector<Aday>> adaylar_;
 };
 

@@ -340,10 +340,8 @@ IskeletSonucu<std::shared_ptr<const CozulmusNesneAkisi>> nesne_akisini_coz(Okuyu
   return std::shared_ptr<const CozulmusNesneAkisi>(std::move(c));
 }
 
-IskeletSonucu<DolayliNesne> akistaki_nesne(OkuyucuDurumu& d, uint32_t no, const XrefGirisi& g) {
-  auto kap = nesne_akisini_coz(d, g.akis_no);
-  if (!kap) return std::move(kap).hata();
-  const CozulmusNesneAkisi& c = **kap;
+// The decoded data of an object stream from the object's pair on: where its text begins.
+IskeletSonucu<Metin> akistaki_yer(const CozulmusNesneAkisi& c, uint32_t no, const XrefGirisi& g) {
   const std::pair<uint64_t, uint64_t>* cift = nullptr;
   if (g.konum < c.ciftler.size() && c.ciftler[g.konum].first == no) {
     cift = &c.ciftler[g.konum];
@@ -358,7 +356,15 @@ IskeletSonucu<DolayliNesne> akistaki_nesne(OkuyucuDurumu& d, uint32_t no, const 
   uint64_t konum = 0;
   if (__builtin_add_overflow(c.ilk, cift->second, &konum) || konum > c.veri.size())
     return IskeletHatasi::ayrinti("nesne akışı ofseti");
-  Metin kalan(reinterpret_cast<const char*>(c.veri.data()) + konum, c.veri.size() - konum);
+  return Metin(reinterpret_cast<const char*>(c.veri.data()) + konum, c.veri.size() - konum);
+}
+
+IskeletSonucu<DolayliNesne> akistaki_nesne(OkuyucuDurumu& d, uint32_t no, const XrefGirisi& g) {
+  auto kap = nesne_akisini_coz(d, g.akis_no);
+  if (!kap) return std::move(kap).hata();
+  auto yer = akistaki_yer(**kap, no, g);
+  if (!yer) return std::move(yer).hata();
+  const Metin kalan = *yer;
   Sozcukleyici s{kalan, 0, true};
   auto r = deger_oku(s, 0);
   if (!basarili(r)) return nesne_hatasi("nesne {} (akışta)", no);
@@ -424,6 +430,59 @@ std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& o, uint32_t no) {
       if (b.no != no || b.akis) return std::nullopt;
       return DuzNesneMetni{b.kusak, w->substr(b.deger_araligi.bas, b.deger_araligi.uzunluk())};
     }
+    if (!std::get<1>(r).yarim() || tam || pencere >= sinir) return std::nullopt;
+  }
+}
+
+std::optional<DuzNesneMetni> duz_nesne_referanslari(PdfOkuyucu& o, uint32_t no, const ReferansToplayici& referanslar) {
+  OkuyucuDurumu& d = o.durum();
+  const XrefGirisi* g = d.xref.bul(no);
+  if (!g) return std::nullopt;
+  const size_t duz_basi = referanslar.duz->size(), parca_basi = referanslar.parca->size();
+  auto geri_al = [&] {
+    referanslar.duz->resize(duz_basi);
+    referanslar.parca->resize(parca_basi);
+  };
+  if (g->tur == XrefGirisi::akista) {
+    // Only from a container already decoded and kept: whatever decoding it would do (and
+    // report) stays with the full fetch.
+    std::shared_ptr<const CozulmusNesneAkisi> kap;
+    if (auto it = d.onbellek.find(g->akis_no); it != d.onbellek.end()) kap = it->second;
+    else if (d.buyuk_akis && d.buyuk_akis_no == g->akis_no) kap = d.buyuk_akis;
+    if (!kap) return std::nullopt;
+    auto yer = akistaki_yer(*kap, no, *g);
+    if (!yer) return std::nullopt;
+    Sozcukleyici s{*yer, 0, true};
+    auto r = deger_atla(s, 0, &referanslar);
+    if (!basarili(r)) {
+      geri_al();
+      return std::nullopt;
+    }
+    const Aralik& a = std::get<0>(r);
+    return DuzNesneMetni{0, yer->substr(a.bas, a.uzunluk())};
+  }
+  if (g->tur != XrefGirisi::dosyada) return std::nullopt;
+  const uint64_t konum = std::min(g->konum, d.boyut);
+  // The same windows as a full read, so that an object that reads here reads there too.
+  const uint64_t sinir = std::max<uint64_t>(
+      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+  for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
+    auto w = d.kaynak->pencere(konum, pencere);
+    if (!w) {
+      geri_al();
+      return std::nullopt;
+    }
+    const bool tam = konum + w->size() >= d.boyut;
+    auto r = nesne_basligi_atla(*w, tam, nullptr, &referanslar);
+    if (basarili(r)) {
+      const NesneBasligi& b = std::get<0>(r);
+      if (b.no != no || b.akis) {
+        geri_al();
+        return std::nullopt;
+      }
+      return DuzNesneMetni{b.kusak, w->substr(b.deger_araligi.bas, b.deger_araligi.uzunluk())};
+    }
+    geri_al();
     if (!std::get<1>(r).yarim() || tam || pencere >= sinir) return std::nullopt;
   }
 }

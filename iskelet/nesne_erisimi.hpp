@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "iskelet/ayristirici.hpp"
 #include "iskelet/deger.hpp"
 #include "iskelet/hata.hpp"
 #include "iskelet/okuyucu.hpp"
@@ -49,6 +50,15 @@ struct DuzNesneMetni {
   Metin metin;
 };
 std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& okuyucu, uint32_t no);
+
+// The text and the references of an object that is not a stream, read without building its
+// value: what `nesne_al` and referanslari_topla give for it, in the same order. The text stays
+// valid until the reader's next read. An object in an object stream is read this way only when
+// its container is already decoded and kept. Nothing (never an error; `referanslar` as they
+// were) where duz_nesne_metni gives nothing or the container is not at hand: the caller then
+// uses `nesne_al`.
+std::optional<DuzNesneMetni> duz_nesne_referanslari(PdfOkuyucu& okuyucu, uint32_t no,
+                                                    const ReferansToplayici& referanslar);
 
 // Reads the indirect object whose header should begin at the offset. Without an expected number
 // the number check is skipped and error texts carry 0 as the number.

@@ -7,6 +7,7 @@
 
 #include "destek/nesne_ozeti.hpp"
 #include "iskelet/ayristirici.hpp"
+#include "iskelet/iskelet_yaz.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -265,6 +266,73 @@ TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
   // The table reaches both sides.
   EXPECT_GT(basarili_sayisi, 100u);
   EXPECT_GT(hatali_sayisi, 1000u);
+}
+
+// The walk that reports references gives the references of the full reading in its order and
+// split (outside and below /PieceInfo, also when the key is written with # escapes), for whole
+// objects and for bare values as in an object stream, on every prefix where the full reading
+// succeeds; where it does not, the walk fails too.
+TEST(Ayristirici, WalkingReportsTheReferencesOfTheFullReading) {
+  const char* metinler[] = {
+      "7 0 obj\n<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents [11 0 R 12 1 R]"
+      " /Annots [13 0 R] >>\nendobj\n",
+      "8 0 obj << /PieceInfo << /App << /Private 20 0 R /Inner [21 0 R] >> >> /Next 22 0 R >> endobj",
+      "8 0 obj << /Piece#49nfo << /P 30 0 R >> /PieceInfoX 31 0 R /A << /PieceInfo [32 0 R << /PieceInfo 33 0 R >>] >> >> endobj",
+      "9 0 obj << /Length 5 0 R /Filter /FlateDecode >>stream\nxyz",
+      "10 0 obj 40 0 R endobj",
+      "11 0 obj [ 1 2 R 3 0 R 4 0 5 0 R 4294967295 0 R 6 ] endobj",
+      "11 0 obj [ 4294967296 0 R ] endobj",
+      "12 0 obj << /A 1 0 R /B foo /C 2 0 R >> endobj",
+      "13 0 obj (1 0 R) <31203020> /N 14 0 R endobj",
+  };
+  auto numaralar = [](const std::vector<uint32_t>& v) {
+    std::string s;
+    for (uint32_t n : v) s += std::to_string(n) + " ";
+    return s;
+  };
+  auto tumunun = [&](const Nesne& n) {
+    std::vector<std::pair<uint32_t, uint16_t>> duz, parca;
+    referanslari_topla(n, false, {&duz, &parca});
+    std::vector<uint32_t> d, p;
+    for (const auto& r : duz) d.push_back(r.first);
+    for (const auto& r : parca) p.push_back(r.first);
+    return numaralar(d) + "| " + numaralar(p);
+  };
+  size_t karsilastirilan = 0;
+  for (const std::string m : metinler) {
+    for (size_t n = 0; n <= m.size(); ++n) {
+      for (bool tam : {true, false}) {
+        const Metin parca = Metin(m).substr(0, n);
+        Nesne deger;
+        auto tum = nesne_basligi_oku(parca, tam, &deger);
+        std::vector<uint32_t> duz, pb;
+        const ReferansToplayici t{&duz, &pb};
+        auto yurume = nesne_basligi_atla(parca, tam, nullptr, &t);
+        ASSERT_EQ(basarili(yurume), basarili(tum)) << "'" << parca << "' tam " << tam;
+        if (!basarili(tum)) continue;
+        ASSERT_EQ(numaralar(duz) + "| " + numaralar(pb), tumunun(deger)) << "'" << parca << "' tam " << tam;
+        ++karsilastirilan;
+      }
+    }
+    // The value alone, as an object stream holds it: after "N G obj".
+    const size_t bas = m.find("obj") + 3;
+    Sozcukleyici s1{Metin(m).substr(bas), 0, true}, s2 = s1;
+    auto tum = deger_oku(s1, 0);
+    std::vector<uint32_t> duz, pb;
+    const ReferansToplayici t{&duz, &pb};
+    auto yurume = deger_atla(s2, 0, &t);
+    ASSERT_EQ(basarili(yurume), basarili(tum)) << m;
+    if (!basarili(tum)) continue;
+    EXPECT_EQ(std::get<0>(yurume).bas, std::get<0>(tum).aralik.bas);
+    EXPECT_EQ(std::get<0>(yurume).son, std::get<0>(tum).aralik.son);
+    EXPECT_EQ(s2.konum, s1.konum);
+    EXPECT_EQ(numaralar(duz) + "| " + numaralar(pb), tumunun(std::get<0>(tum))) << m;
+  }
+  EXPECT_GT(karsilastirilan, 20u);
+  // The private-data split, spelled out once.
+  Nesne d;
+  ASSERT_TRUE(basarili(nesne_basligi_oku(metinler[2], true, &d)));
+  EXPECT_EQ(tumunun(d), "31 | 30 32 33 ");
 }
 
 }  // namespace

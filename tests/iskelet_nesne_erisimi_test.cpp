@@ -215,6 +215,65 @@ TEST_P(Erisim, PlainObjectTextOnlyWhereItReadsCleanly) {
   EXPECT_EQ(test::nesne_metni(a, 10), "(on)");
 }
 
+// The text and references of a plain object without building it: the full fetch's text and
+// referanslari_topla's references, for objects in the file and in an already decoded object
+// stream; nothing (and the lists as they were) for streams, wrong offsets, broken objects and
+// objects whose container was not decoded yet, which the full fetch then handles as always.
+TEST_P(Erisim, PlainObjectReferencesMatchTheFullFetch) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R /PieceInfo << /A 9 0 R >> >>");
+  u.nesne(2, "<< /Kids [3 0 R 4 0 R] /A (x) >>");
+  u.akis(3, "/A 2 0 R", "veri");
+  u.nesne(4, "<< /A foo 1 0 R >>");
+  u.nesne_akisi(5, {{10, "<< /P 1 0 R /Q [2 0 R] /PieceInfo 3 0 R >>"}, {11, "12 0 R"}, {12, "<< /A foo >>"}});
+  auto g = u.dosya_girdileri();
+  g[10] = {2, 5, 0};
+  g[11] = {2, 5, 1};
+  g[12] = {2, 5, 2};
+  u.xref_akisi(6, g, "/Root 1 0 R");
+  PdfOkuyucu o = ac(u.metin());
+  std::vector<uint32_t> duz{7}, parca{8};
+  auto yalin = [&](uint32_t no) -> std::string {
+    duz.resize(1);
+    parca.resize(1);
+    auto d = duz_nesne_referanslari(o, no, {&duz, &parca});
+    if (!d) {
+      EXPECT_EQ(duz.size() + parca.size(), 2u) << no;
+      return "-";
+    }
+    std::string s = std::to_string(d->kusak) + " " + std::string(d->metin) + " :";
+    for (size_t i = 1; i < duz.size(); ++i) s += " " + std::to_string(duz[i]);
+    s += " |";
+    for (size_t i = 1; i < parca.size(); ++i) s += " " + std::to_string(parca[i]);
+    return s;
+  };
+  auto tam = [&](uint32_t no) -> std::string {
+    auto n = nesne_al(o, no);
+    if (!n) return "!" + n.hata().metin;
+    std::vector<std::pair<uint32_t, uint16_t>> d, p;
+    referanslari_topla(n->deger, false, {&d, &p});
+    std::string s = std::to_string(n->kusak) + " " + n->kaynak_metni + " :";
+    for (const auto& r : d) s += " " + std::to_string(r.first);
+    s += " |";
+    for (const auto& r : p) s += " " + std::to_string(r.first);
+    return s;
+  };
+  EXPECT_EQ(yalin(1), "0 << /Type /Catalog /Pages 2 0 R /PieceInfo << /A 9 0 R >> >> : 2 | 9");
+  EXPECT_EQ(yalin(1), tam(1));
+  EXPECT_EQ(yalin(2), tam(2));
+  EXPECT_EQ(yalin(3), "-");   // a stream
+  EXPECT_EQ(yalin(4), "-");   // broken: the full fetch reports it
+  EXPECT_EQ(tam(4).substr(0, 9), "!nesne 4 ");
+  EXPECT_EQ(yalin(10), "-");  // its container is not decoded yet
+  EXPECT_EQ(yalin(99), "-");
+  EXPECT_EQ(tam(10), "0 << /P 1 0 R /Q [2 0 R] /PieceInfo 3 0 R >> : 1 2 | 3");
+  EXPECT_EQ(yalin(10), tam(10));  // now it is
+  EXPECT_EQ(yalin(11), "0 12 0 R : 12 |");
+  EXPECT_EQ(yalin(12), "-");
+  EXPECT_EQ(tam(12), "!nesne 12 (akışta)");
+  EXPECT_EQ(o.onarim_sayisi(), 0u);
+}
+
 TEST_P(Erisim, ObjectFoundUnderAnotherNumberIsAnError) {
   uint64_t k5 = 0, k6 = 0;
   std::string m = belge([&](PdfUretici& u) {
