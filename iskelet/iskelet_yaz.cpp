@@ -182,21 +182,23 @@ IskeletSonucu<bool> veriler_ayni(PdfOkuyucu& o, uint64_t a, uint64_t b, uint64_t
 // larger ones are copied from the source when written.
 constexpr uint64_t kBellekteTutulanAkis = 1'048'576;
 
-// One object as the reading pass found it: its value text (a stream's dictionary text, parsed
-// again when it is written: parsed values cost many times their text in memory), where a stream's
-// data lies, and its references as a range of the writer's one pool.
+// One object as the reading pass found it: its value text (for a stream, what its written
+// dictionary holds before /Length: parsed values cost many times their text in memory), where a
+// stream's data lies, and its references as a range of the writer's one pool.
 struct OkunanNesne {
   std::unique_ptr<IskeletHatasi> hata;  // the read failed: the skeleton fails when it comes to it
   bool okundu = false;
   bool yazilmaz = false;                // a cross-reference or object stream
   bool butun_olabilir = false;          // a stream that may be written whole (else a placeholder)
   bool veri_var = false;                // `veri` holds the stream's stored data (maybe cut short)
+  bool uygun = false;                   // a stream of a kind a placeholder may stand for
   uint16_t kusak = 0;
   uint32_t ref_duz = 0, ref_parca = 0;  // counts of references, from ref_bas in the pool
   uint64_t ref_bas = 0;
   Metin metin;                          // in the writer's store
   std::optional<Akis> akis;
   Metin veri;                           // in the writer's store
+  Metin uzunluksuz;                     // a stream that may share a placeholder: its entries but /Length
 };
 
 // The texts and kept stream data of the reading pass, in large blocks that never move: one
@@ -240,14 +242,6 @@ class MetinDeposu {
   std::vector<Blok> bloklar_;
   char* bos_ = nullptr;
   size_t kalan_ = 0;
-};
-
-// A stream being written: its dictionary parsed again from the kept text.
-struct YazilanAkis {
-  uint32_t no;
-  Metin metin;
-  Nesne deger;
-  std::optional<Akis> akis;  // always set
 };
 
 class IskeletYazici {
@@ -396,58 +390,58 @@ class IskeletYazici {
     k.ref_duz = static_cast<uint32_t>(referanslari_ekle(n->deger, ref_havuzu_, ref_arasi_));
     k.ref_parca = static_cast<uint32_t>(ref_havuzu_.size() - k.ref_bas - k.ref_duz);
     k.akis = n->akis;
-    if (n->akis_mi()) {
-      k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
-      const uint64_t L = n->akis->uzunluk;
-      k.butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !yer_tutucuya_uygun_mu(n->deger.sozluk);
-      if (!k.yazilmaz && k.butun_olabilir && L <= kBellekteTutulanAkis) {
-        auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
-        if (!h) return std::move(h).hata();
-        k.veri_var = true;
-        k.veri = depo_.ekle(Metin(reinterpret_cast<const char*>(h->bayt.data()), h->bayt.size()));
-      }
+    if (!n->akis_mi()) {
+      k.metin = depo_.ekle(n->kaynak_metni);
+      return Tamam{};
     }
-    if (!k.yazilmaz) k.metin = depo_.ekle(n->kaynak_metni);
+    k.yazilmaz = capraz_veya_nesne_akisi_mi(&n->deger);
+    if (k.yazilmaz) return Tamam{};
+    const uint64_t L = n->akis->uzunluk;
+    const Sozluk& sozluk = n->deger.sozluk;
+    k.uygun = yer_tutucuya_uygun_mu(sozluk);
+    k.butun_olabilir = L <= ozel_veri_esigi || L < a_.esik || !k.uygun;
+    k.metin = depo_.ekle(akis_sozlugu_basi(n->kaynak_metni, sozluk));
+    if (L >= a_.esik && k.uygun) k.uzunluksuz = depo_.ekle(uzunluksuz_sozluk_metni(sozluk, n->kaynak_metni));
+    if (k.butun_olabilir && L <= kBellekteTutulanAkis) {
+      auto h = akis_verisini_oku(o_, n->akis->veri_basi, L);
+      if (!h) return std::move(h).hata();
+      k.veri_var = true;
+      k.veri = depo_.ekle(Metin(reinterpret_cast<const char*>(h->bayt.data()), h->bayt.size()));
+    }
     return Tamam{};
   }
 
   IskeletSonucu<Tamam> nesne_yaz(uint32_t no, OkunanNesne& o) {
     if (o.yazilmaz) return Tamam{};
+    DENE(nesneye_basla(k_, kayitlar_, no, o.kusak));
     if (!o.akis) {
-      DENE(nesneye_basla(k_, kayitlar_, no, o.kusak));
       DENE(k_.yaz(o.metin));
       return k_.yaz(nesne_sonu);
     }
-    YazilanAkis n{no, o.metin, {}, *o.akis};
-    auto deger = metinden_deger_oku(n.metin);
-    if (!basarili(deger)) return IskeletHatasi::ayrinti(std::get<1>(deger).metin ? std::get<1>(deger).metin : "yarım değer");
-    n.deger = std::move(std::get<0>(deger));
-    const Metin* veri = o.veri_var ? &o.veri : nullptr;
-    DENE(nesneye_basla(k_, kayitlar_, n.no, o.kusak));
-    const uint64_t L = n.akis->uzunluk;
-    if (ozel_.icinde(n.no) && L > ozel_veri_esigi) return yer_tutucu_yaz(n, n.no);
-    if (L < a_.esik || !yer_tutucuya_uygun_mu(n.deger.sozluk)) return butun_yaz(n, veri);
-    auto m = paylasilan_ad(n);
+    const uint64_t L = o.akis->uzunluk;
+    if (ozel_.icinde(no) && L > ozel_veri_esigi) return yer_tutucu_yaz(o, no);
+    if (L < a_.esik || !o.uygun) return butun_yaz(o);
+    auto m = paylasilan_ad(no, o);
     if (!m) return std::move(m).hata();
-    return yer_tutucu_yaz(n, *m);
+    return yer_tutucu_yaz(o, *m);
   }
 
-  IskeletSonucu<Tamam> butun_yaz(const YazilanAkis& n, const Metin* veri) {
-    DENE(akis_nesnesi_yaz(k_, n.metin, n.deger.sozluk, n.akis->uzunluk));
+  IskeletSonucu<Tamam> butun_yaz(const OkunanNesne& o) {
+    DENE(akis_nesnesi_yaz(k_, o.metin, o.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
-    if (veri) {
-      if (veri->size() < n.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
-      DENE(k_.yaz(*veri));
+    if (o.veri_var) {
+      if (o.veri.size() < o.akis->uzunluk) return IskeletHatasi::ayrinti("akış dosya sonunda kesik");
+      DENE(k_.yaz(o.veri));
     } else {
-      DENE(akis_verisini_kopyala(o_, n.akis->veri_basi, n.akis->uzunluk, k_));
+      DENE(akis_verisini_kopyala(o_, o.akis->veri_basi, o.akis->uzunluk, k_));
     }
     DENE(k_.yaz(akis_kapanisi));
     return k_.yaz(nesne_sonu);
   }
 
-  IskeletSonucu<Tamam> yer_tutucu_yaz(const YazilanAkis& n, uint32_t adlanan) {
+  IskeletSonucu<Tamam> yer_tutucu_yaz(const OkunanNesne& o, uint32_t adlanan) {
     const std::string isaret = iskelet_isareti_yaz(a_.kaynak_no, adlanan);
-    DENE(yer_tutucu_sozlugu_yaz(k_, n.metin, n.deger.sozluk, isaret.size(), a_.kaynak_no, adlanan, n.akis->uzunluk));
+    DENE(yer_tutucu_sozlugu_yaz(k_, o.metin, isaret.size(), a_.kaynak_no, adlanan, o.akis->uzunluk));
     DENE(k_.yaz(akis_acilisi));
     DENE(k_.yaz(isaret));
     DENE(k_.yaz(akis_kapanisi));
@@ -457,11 +451,12 @@ class IskeletYazici {
   // The number an identical earlier placeholder has, or this stream's own (then it becomes a
   // candidate for later ones). Hashes are compared before any bytes, so a run of streams with one
   // dictionary text and one length but different data reads each stream once, not once per pair.
-  IskeletSonucu<uint32_t> paylasilan_ad(const YazilanAkis& n) {
-    const uint64_t L = n.akis->uzunluk;
-    auto& adaylar = adaylar_[{L, uzunluksuz_sozluk_metni(n.deger.sozluk, n.metin)}];
+  IskeletSonucu<uint32_t> paylasilan_ad(uint32_t no, const OkunanNesne& o) {
+    const uint64_t L = o.akis->uzunluk;
+    const Akis* akis = &*o.akis;
+    auto& adaylar = adaylar_[{L, std::string(o.uzunluksuz)}];
     if (!adaylar.empty()) {
-      auto bu = ozet_hesapla(o_, n.akis->veri_basi, L);
+      auto bu = ozet_hesapla(o_, akis->veri_basi, L);
       if (!bu) return std::move(bu).hata();
       for (Aday& a : adaylar) {
         if (!a.ozet) {
@@ -470,15 +465,15 @@ class IskeletYazici {
           a.ozet = *oz;
         }
         if (*a.ozet != *bu) continue;
-        auto ayni = veriler_ayni(o_, a.veri_basi, n.akis->veri_basi, L);
+        auto ayni = veriler_ayni(o_, a.veri_basi, akis->veri_basi, L);
         if (!ayni) return std::move(ayni).hata();
         if (*ayni) return a.no;
       }
-      adaylar.push_back({n.no, n.akis->veri_basi, *bu});
-      return n.no;
+      adaylar.push_back({no, akis->veri_basi, *bu});
+      return no;
     }
-    adaylar.push_back({n.no, n.akis->veri_basi, std::nullopt});
-    return n.no;
+    adaylar.push_back({no, akis->veri_basi, std::nullopt});
+    return no;
   }
 
   PdfOkuyucu& o_;

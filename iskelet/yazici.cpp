@@ -39,6 +39,25 @@ IskeletSonucu<Tamam> girdileri_yaz(CiktiKanali& k, Metin sozluk_metni, const Soz
   return Tamam{};
 }
 
+IskeletSonucu<Tamam> uzunlukla_kapat(CiktiKanali& k, uint64_t uzunluk) {
+  DENE(k.yaz("/Length "));
+  DENE(k.sayi_yaz(uzunluk));
+  return k.yaz(">>");
+}
+
+IskeletSonucu<Tamam> yer_tutucu_sonu(CiktiKanali& k, uint64_t isaret_uzunlugu, uint32_t kaynak_no, uint32_t nesne_no,
+                                     uint64_t veri_uzunlugu) {
+  DENE(k.yaz("/Length "));
+  DENE(k.sayi_yaz(isaret_uzunlugu));
+  DENE(k.yaz(" /VQIskelet ["));
+  DENE(k.sayi_yaz(kaynak_no));
+  DENE(k.yaz(" "));
+  DENE(k.sayi_yaz(nesne_no));
+  DENE(k.yaz(" "));
+  DENE(k.sayi_yaz(veri_uzunlugu));
+  return k.yaz("]>>");
+}
+
 }  // namespace
 
 bool yazilmayan_anahtar_mi(Metin a) {
@@ -69,28 +88,41 @@ IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, std::vector<XrefKaydi>& kayit
   return nesne_basligi_yaz(k, no, kusak);
 }
 
+
 IskeletSonucu<Tamam> akis_nesnesi_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk, uint64_t uzunluk,
                                       std::span<const std::string> cikarilacak, std::span<const MetinCifti> eklenecek) {
   DENE(girdileri_yaz(k, sozluk_metni, sozluk, cikarilacak, eklenecek));
-  DENE(k.yaz("/Length "));
-  DENE(k.sayi_yaz(uzunluk));
-  return k.yaz(">>");
+  return uzunlukla_kapat(k, uzunluk);
+}
+
+std::string akis_sozlugu_basi(Metin sozluk_metni, const Sozluk& sozluk) {
+  std::string s = "<<";
+  for (const auto& g : sozluk.girdiler) {
+    if (yazilmayan_anahtar_mi(g.anahtar)) continue;
+    s += g.kaynak_metni(sozluk_metni);
+    s += ' ';
+  }
+  return s;
+}
+
+IskeletSonucu<Tamam> akis_nesnesi_yaz(CiktiKanali& k, Metin sozluk_basi, uint64_t uzunluk) {
+  DENE(k.yaz(sozluk_basi));
+  return uzunlukla_kapat(k, uzunluk);
+}
+
+IskeletSonucu<Tamam> yer_tutucu_sozlugu_yaz(CiktiKanali& k, Metin sozluk_basi, uint64_t isaret_uzunlugu,
+                                            uint32_t kaynak_no, uint32_t nesne_no, uint64_t veri_uzunlugu) {
+  DENE(k.yaz(sozluk_basi));
+  return yer_tutucu_sonu(k, isaret_uzunlugu, kaynak_no, nesne_no, veri_uzunlugu);
 }
 
 IskeletSonucu<Tamam> yer_tutucu_sozlugu_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk,
                                             uint64_t isaret_uzunlugu, uint32_t kaynak_no, uint32_t nesne_no,
                                             uint64_t veri_uzunlugu) {
   DENE(girdileri_yaz(k, sozluk_metni, sozluk, {}, {}));
-  DENE(k.yaz("/Length "));
-  DENE(k.sayi_yaz(isaret_uzunlugu));
-  DENE(k.yaz(" /VQIskelet ["));
-  DENE(k.sayi_yaz(kaynak_no));
-  DENE(k.yaz(" "));
-  DENE(k.sayi_yaz(nesne_no));
-  DENE(k.yaz(" "));
-  DENE(k.sayi_yaz(veri_uzunlugu));
-  return k.yaz("]>>");
+  return yer_tutucu_sonu(k, isaret_uzunlugu, kaynak_no, nesne_no, veri_uzunlugu);
 }
+
 
 IskeletSonucu<Tamam> bos_nesne_yaz(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak) {
   DENE(nesneye_basla(k, kayitlar, no, kusak));

@@ -63,6 +63,14 @@ IskeletSonucu<Tamam> yer_tutucu_sozlugu_yaz(CiktiKanali& k, Metin sozluk_metni, 
                                             uint64_t isaret_uzunlugu, uint32_t kaynak_no, uint32_t nesne_no,
                                             uint64_t veri_uzunlugu);
 
+// What both dictionaries above hold before their /Length when nothing is removed or added: "<<"
+// and each entry's source text and one blank, except /Length and the private keys. A writer that
+// keeps this text instead of the parsed dictionary writes the same bytes with the two below.
+std::string akis_sozlugu_basi(Metin sozluk_metni, const Sozluk& sozluk);
+IskeletSonucu<Tamam> akis_nesnesi_yaz(CiktiKanali& k, Metin sozluk_basi, uint64_t uzunluk);
+IskeletSonucu<Tamam> yer_tutucu_sozlugu_yaz(CiktiKanali& k, Metin sozluk_basi, uint64_t isaret_uzunlugu,
+                                            uint32_t kaynak_no, uint32_t nesne_no, uint64_t veri_uzunlugu);
+
 // "<n> <g> obj\nnull\nendobj\n" after recording the line.
 IskeletSonucu<Tamam> bos_nesne_yaz(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak);
 
