@@ -67,7 +67,9 @@ describe('connections', () => {
   });
 
   test('a request that stalls is cut off, and so is a connection that never sends one', async () => {
-    const s = await sunucuAc({ durgunIstek: 1 });
+    // Two seconds of stall against a piece every 400 ms below: a loaded machine may hold the
+    // sender's timer back by a second and more, which must not read as a stall.
+    const s = await sunucuAc({ durgunIstek: 2 });
     await isit(s);
     const once = s.tanimlayiciSayisi();
     const [yarimBaslik, bos, yarimGovde] = await Promise.all([
@@ -81,8 +83,9 @@ describe('connections', () => {
     // Each came back only because the host closed it, without an answer to a request never finished.
     expect([yarimBaslik, bos, yarimGovde]).toEqual(['', '', '']);
     await expect.poll(() => s.tanimlayiciSayisi()).toBe(once);
-    // A request that keeps making progress is not cut off, however long it takes in all.
-    const govde = 'x'.repeat(30);
+    // A request that keeps making progress is not cut off, however long it takes in all (here
+    // twelve pieces, well over the stall limit).
+    const govde = 'x'.repeat(60);
     const yavas = await hamIstek(
       s.port,
       `POST /ipc/sinama_yankisi HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n${ANAHTAR_BASLIGI}: ${s.anahtar}\r\nContent-Type: application/octet-stream\r\nContent-Length: ${govde.length}\r\n\r\n`,
