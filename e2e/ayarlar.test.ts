@@ -52,7 +52,7 @@ async function kartPdf(sayfa: number): Promise<Uint8Array> {
 
 describe('settings', () => {
   test('paper sizes, company, unit and machines; a backup restored in a fresh profile keeps its answer about reports', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
     const p = s.sayfa;
     try {
       // The paper pane: add, refuse a size beside SRA3, edit, and a second size deleted.
@@ -148,7 +148,7 @@ describe('settings', () => {
       expect(s.hatalar).toEqual([]);
 
       // A fresh profile restores it twice: sizes and settings come, the answer stays unasked.
-      const t = await sayfaAc(tarayici, sunucu);
+      const t = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
       try {
         const q = t.sayfa;
         await bolumeGit(q, 'Ayarlar');
@@ -203,7 +203,7 @@ describe('settings', () => {
       }).join(''),
     );
 
-    const s = await sayfaAc(tarayici, sunucu);
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
     const p = s.sayfa;
     try {
       await bolumeGit(p, 'Ayarlar');

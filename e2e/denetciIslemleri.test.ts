@@ -91,7 +91,9 @@ let kayitNo = 0;
 async function duzenDosyasi(p: Page): Promise<Record<string, unknown>> {
   const yol = join(klasor, `duzen-${++kayitNo}.json`);
   await sunucu.diyalogYanitla({ tur: 'kaydet', yol });
-  await duzen(p).locator('.editor-adim').click();
+  // Ctrl+S is the editor's only outside a text field: leave the field last typed in. (Clicking the
+  // step line did that until a label job's grid, drawn over the line, took the click.)
+  await p.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   await p.keyboard.press('Control+s');
   await expect.poll(() => existsSync(yol)).toBe(true);
   return (JSON.parse(readFileSync(yol, 'utf8')) as { config: Record<string, unknown> }).config;

@@ -60,7 +60,7 @@ function sayfaHatasi(s: AcikSayfa, ileti: string) {
 describe('problem reports', () => {
   test('an uncaught error raises the consent prompt once; yes sends one scrubbed report', async () => {
     await sunucu.servisYaniti(RAPOR, 200);
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
@@ -92,7 +92,7 @@ describe('problem reports', () => {
   });
 
   test('twenty queued events go as ten, then ten; 500 keeps a batch, 400 removes it', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const olaylar = Array.from({ length: 20 }, (_, i) => ({ zaman: Date.UTC(2026, 0, 1) + i, tur: 'kayit-hatasi', ileti: `hata ${i}` }));
@@ -124,7 +124,7 @@ describe('problem reports', () => {
   });
 
   test('"Hayır" empties the queue; Esc is "Şimdi değil" and changes no preference', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
@@ -154,7 +154,7 @@ describe('problem reports', () => {
   test('host crash records become "cokme" events and the crash sentence', async () => {
     const kayit = { zaman: Date.now() - 1000, tur: 'sayfa', sebep: 'cokme', cikisKodu: 0, bellek: { toplamMb: 2048, bosMb: 100, yuzde: 93 }, neYapildi: 'yeniden-yuklendi' };
     await sunucu.yerelYaz('cokmeler.json', JSON.stringify([kayit]));
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       const banner = s.sayfa.locator('.global-error[role="alert"]');
       await banner.waitFor();
@@ -172,7 +172,7 @@ describe('problem reports', () => {
 
 describe('feedback', () => {
   test('five letters enable sending; the service gets the body; its error and a lost connection are shown; Esc closes after success', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.locator('.brandbar button', { hasText: 'Geri bildirim' }).click();
@@ -216,7 +216,7 @@ describe('feedback', () => {
   });
 
   test('without the maker\'s address the dialog gives the connection sentence and nothing is requested', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const onceki = (await sunucu.servisKayitlari()).length;
@@ -236,7 +236,7 @@ describe('feedback', () => {
 describe('update notice', () => {
   test('a newer feed version is announced, stays dismissed for that version, and opens only the configured page', async () => {
     await sunucu.servisYaniti(FEED, 200, { surum: '1.0.33' });
-    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
     try {
       const chip = s.sayfa.locator('.brandbar .update-chip');
       await chip.waitFor();
@@ -277,10 +277,11 @@ describe('update notice', () => {
   test('with the notice switched off or outside the host no request is made', async () => {
     await sunucu.servisYaniti(FEED, 200, { surum: '1.0.33' });
     const kapali = await sayfaAc(tarayici, sunucu, {
+      raporSorusu: true,
       servisler: true,
       onceki: `localStorage.setItem('velmarquin-preferences', JSON.stringify({ surumDuyurusu: false }));`,
     });
-    const disarida = await sayfaAc(tarayici, sunucu, { kopru: false });
+    const disarida = await sayfaAc(tarayici, sunucu, { raporSorusu: true, kopru: false });
     try {
       await kapali.sayfa.locator('.isler').waitFor();
       await disarida.sayfa.waitForLoadState('networkidle');
@@ -296,7 +297,7 @@ describe('update notice', () => {
 
 describe('shortcut list', () => {
   test('F1 opens the list and Esc closes it', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.keyboard.press('F1');
@@ -314,7 +315,7 @@ describe('shortcut list', () => {
 
 describe('close confirmation', () => {
   test('while a file is being added a close request asks first, and Esc keeps the window', async () => {
-    const s = await sayfaAc(tarayici, sunucu);
+    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
     let birak: () => void = () => undefined;
     const bekletilen = new Promise<void>((coz) => (birak = coz));
     try {

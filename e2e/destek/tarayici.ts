@@ -62,11 +62,12 @@ export interface SayfaSecenekleri {
   /** Runs in the page before its own scripts (for example to preset local storage). */
   onceki?: string;
   /**
-   * Whether the problem-report consent question may come up (default true, as for a new user). A
+   * Whether the problem-report consent question may come up, as for a new user (default false). A
    * page frozen for 6 s records a freeze, and the first event raises the question, a dialog that
    * takes the keys and clicks a test meant for the screen under it: on a loaded machine a test's
-   * own heavy step can freeze the page that long. False answers the question "no" beforehand
-   * unless the stored preferences already answer it.
+   * own heavy step can freeze the page that long. By default the question is answered "no"
+   * beforehand unless the stored preferences already answer it; the tests of the question itself
+   * and of a new user's preferences pass true.
    */
   raporSorusu?: boolean;
 }
@@ -86,7 +87,7 @@ export async function sayfaAc(tarayici: Browser, sunucu: SinamaSunucusu, secenek
   if (secenekler.kopru !== false) {
     await baglam.addInitScript(kopruBetigi(secenekler.anahtar ?? sunucu.anahtar, secenekler.servisler ? sunucu.adresler : undefined));
   }
-  if (secenekler.raporSorusu === false) await baglam.addInitScript(RAPOR_SORUSU_YANITLI);
+  if (secenekler.raporSorusu !== true) await baglam.addInitScript(RAPOR_SORUSU_YANITLI);
   if (secenekler.onceki) await baglam.addInitScript(secenekler.onceki);
   const sayfa = await baglam.newPage();
   const konsol: ConsoleMessage[] = [];
