@@ -105,12 +105,21 @@ export function politikaIhlalleri(konsol: readonly ConsoleMessage[]): string[] {
   return konsol.map((m) => m.text()).filter((t) => /Content Security Policy|Refused to/i.test(t));
 }
 
-/** The path of the page's bridge module ("/assets/core-<tag>.js") as the document's script loads it. */
+/**
+ * The path of the page's bridge module ("/assets/core-<tag>.js") as the document's script loads it.
+ * The shell is drawn before the module arrives (the page imports it when it first calls the host),
+ * so on a loaded machine it may come a while after: waited for, up to a minute.
+ */
 export async function cekirdekModulu(sayfa: Page): Promise<string> {
-  const yol = await sayfa.evaluate(async () => {
-    const adlar = performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname);
-    return adlar.find((a) => /^\/assets\/core-[A-Za-z0-9_-]{8}\.js$/.test(a)) ?? null;
-  });
+  const bul = () =>
+    performance
+      .getEntriesByType('resource')
+      .map((e) => new URL(e.name).pathname)
+      .find((a) => /^\/assets\/core-[A-Za-z0-9_-]{8}\.js$/.test(a)) ?? null;
+  const yol = await sayfa
+    .waitForFunction(bul, undefined, { timeout: 60_000, polling: 100 })
+    .then((h) => h.jsonValue())
+    .catch(() => null);
   if (!yol) throw new Error('the bridge module was not loaded by the page');
   return yol;
 }
