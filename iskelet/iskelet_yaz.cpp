@@ -211,7 +211,7 @@ class MetinDeposu {
   MetinDeposu(const MetinDeposu&) = delete;
   MetinDeposu& operator=(const MetinDeposu&) = delete;
   ~MetinDeposu() {
-    for (const Blok& b : bloklar_) ::operator delete(b.bas, b.boy, std::align_val_t{kBuyukSayfa});
+    for (const Blok& b : bloklar_) ::operator delete(b.bas, std::align_val_t{kBuyukSayfa});
   }
 
   Metin ekle(Metin m) {
