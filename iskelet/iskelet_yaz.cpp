@@ -211,7 +211,7 @@ class MetinDeposu {
   MetinDeposu(const MetinDeposu&) = delete;
   MetinDeposu& operator=(const MetinDeposu&) = delete;
   ~MetinDeposu() {
-    for (const Blok& b : bloklar_) ::operator delete(b.bas, std::align_val_t{kBuyukSayfa});
+    for (char* b : bloklar_) ::operator delete(b, std::align_val_t{kBuyukSayfa});
   }
 
   Metin ekle(Metin m) {
@@ -220,7 +220,7 @@ class MetinDeposu {
       const size_t boy = (std::max(m.size(), kBlok) + kBuyukSayfa - 1) & ~(kBuyukSayfa - 1);
       bloklar_.reserve(bloklar_.size() + 1);
       char* bas = static_cast<char*>(::operator new(boy, std::align_val_t{kBuyukSayfa}));
-      bloklar_.push_back({bas, boy});
+      bloklar_.push_back(bas);
       ::madvise(bas, boy, MADV_HUGEPAGE);  // a refusal changes nothing
       bos_ = bas;
       kalan_ = boy;
@@ -235,11 +235,7 @@ class MetinDeposu {
  private:
   static constexpr size_t kBuyukSayfa = size_t{2} << 20;
   static constexpr size_t kBlok = size_t{8} << 20;
-  struct Blok {
-    char* bas;
-    size_t boy;
-  };
-  std::vector<Blok> bloklar_;
+  std::vector<char*> bloklar_;
   char* bos_ = nullptr;
   size_t kalan_ = 0;
 };
