@@ -14,6 +14,8 @@ import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const TAKIMLAR = ['daireler', 'dikdortgenler', 'L', 'bloblar'];
 const NEST2D = ['build-bench/bench/nest2d_bench', 'build/bench/nest2d_bench'].find((p) => existsSync(p));
+// libnest2d's angle step: its default right angles, or the engines' 15° with NEST2D_ADIM=15.
+const NEST2D_ADIM = /^\d+$/.test(process.env.NEST2D_ADIM ?? '') ? process.env.NEST2D_ADIM : '90';
 
 await olcumCalistir('dizimOlcum', (calis) => {
   const klasor = mkdtempSync(join(tmpdir(), 'velmarquin-dizim-'));
@@ -36,14 +38,14 @@ await olcumCalistir('dizimOlcum', (calis) => {
       if (NEST2D) {
         const dosya = join(klasor, ad + '.json');
         calis([], ['parcalar', ad, dosya]);
-        const r = spawnSync(NEST2D, [dosya], { encoding: 'utf8' });
+        const r = spawnSync('taskset', ['-c', CEKIRDEK, NEST2D, dosya, NEST2D_ADIM], { encoding: 'utf8' });
         const satir = r.stdout.split('\n').find((s) => s.startsWith('{'));
         if (!satir) {
           console.log(`  libnest2d başarısız: ${(r.stderr || '').trim().split('\n').at(-1)}`);
           continue;
         }
         const n = JSON.parse(satir);
-        console.log(`  libnest2d ${n.ilkTabaka} parça, kullanım ${yuzde(n.kullanim)}, ${n.sure.toFixed(0)} ms`);
+        console.log(`  libnest2d ${n.ilkTabaka} parça, kullanım ${yuzde(n.kullanim)}, ${n.sure.toFixed(0)} ms (${NEST2D_ADIM}°, ihlal ${n.ihlal})`);
         console.log(`  sıkı / libnest2d: kullanım ${(siki.kullanim / n.kullanim).toFixed(3)} (hedef ≥ 0,97), süre ${(siki.sure / n.sure).toFixed(2)} (hedef ≤ 1)`);
       }
     }

@@ -201,7 +201,16 @@ function ppmOku(dosya: string) {
 const [komut, a1, a2] = process.argv.slice(2);
 if (komut === 'parcalar') {
   const g = girdi(a1);
-  writeFileSync(a2, JSON.stringify({ tabaka: TABAKA, kenar: KENAR, aralik: ARALIK, ogeler: g.ogeler.map((o) => ({ id: o.id, adet: o.adet ?? 400, yol: o.sekil.yollar[0] })) }));
+  writeFileSync(
+    a2,
+    JSON.stringify({
+      tabaka: TABAKA,
+      kenar: KENAR,
+      aralik: ARALIK,
+      doldur: g.tabakayiDoldur === true,
+      ogeler: g.ogeler.map((o) => ({ id: o.id, adet: o.adet ?? 400, yol: o.sekil.yollar[0] })),
+    }),
+  );
 } else if (komut === 'dizim') {
   const g = girdi(a1, a2 === 'izgara');
   const t = performance.now();
