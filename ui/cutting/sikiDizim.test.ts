@@ -81,6 +81,27 @@ describe('tight nesting', () => {
     expect(s.sigmayanlar).toEqual([]);
   });
 
+  it('keeps the gap between concave shapes at free angles, on every sheet', () => {
+    const L = (w: number, h: number, t: number): DizimOgesi['sekil'] => ({
+      yollar: [[{ x: 0, y: 0 }, { x: t, y: 0 }, { x: t, y: h - t }, { x: w, y: h - t }, { x: w, y: h }, { x: 0, y: h }]],
+      kutu: { x: 0, y: 0, w, h },
+    });
+    const g = girdi(
+      [
+        { id: 'a', sekil: L(40, 30, 8), adet: 14 },
+        { id: 'b', sekil: L(25, 45, 6), adet: 14 },
+        { id: 'c', sekil: kare(35, 12), adet: 10 },
+        { id: 'd', sekil: daire(9), adet: 10 },
+      ],
+      { tabaka: { w: 160, h: 120, kenarBosluklari: { ust: 5, alt: 5, sol: 5, sag: 5 } }, donmeKipi: 'serbest', aciAdimi: 15 },
+    );
+    const { s, d } = ihlalsiz(g);
+    expect(s.tabakalar.length).toBeGreaterThan(1);
+    expect(s.yerlesimler).toHaveLength(48);
+    expect(d.enKisaAralik).toBeGreaterThanOrEqual(2 - 1e-6);
+    expect(new Set(s.yerlesimler.map((y) => y.donme % 90)).size).toBeGreaterThan(1);
+  });
+
   it('ignores adet 0 unless the sheet is to be filled', () => {
     expect(sikiDiz(girdi([{ id: 'a', sekil: kare(10), adet: 0 }])).yerlesimler).toHaveLength(0);
     const s = sikiDiz(girdi([{ id: 'a', sekil: kare(50), adet: 0 }], { tabakayiDoldur: true }));

@@ -90,17 +90,23 @@ const simdi = () => (typeof performance !== 'undefined' ? performance.now() : Da
 
 function yerBul(K: readonly Konumlu[], satir: Int32Array, sutun: Int32Array, harita: DolulukHaritasi, c: number, e: number): Isabet | null {
   let isabet: Isabet | null = null;
+  // Far edge of each angle's next row to try; only the angles just tried change it.
+  const n = K.length;
+  const alt = new Float64Array(n);
+  const altYenile = (k: number) => (alt[k] = satir[k] <= K[k].pyMax ? satir[k] * c + K[k].R.bh : Infinity);
+  for (let k = 0; k < n; k++) altYenile(k);
   for (;;) {
     let enAlt = Infinity;
-    for (let k = 0; k < K.length; k++) if (satir[k] <= K[k].pyMax) enAlt = Math.min(enAlt, satir[k] * c + K[k].R.bh);
+    for (let k = 0; k < n; k++) if (alt[k] < enAlt) enAlt = alt[k];
     if (enAlt === Infinity) return null;
-    for (let k = 0; k < K.length; k++) {
-      if (satir[k] > K[k].pyMax || Math.abs(satir[k] * c + K[k].R.bh - enAlt) > 1e-9) continue;
+    for (let k = 0; k < n; k++) {
+      if (alt[k] === Infinity || Math.abs(alt[k] - enAlt) > 1e-9) continue;
       const py = satir[k];
       const on = harita.onKontrol(K[k].R, py);
       if (on >= 0) {
         satir[k] = Math.min(on, K[k].pyMax + 1);
         sutun[k] = 0;
+        altYenile(k);
         continue;
       }
       const px = harita.satirTara(K[k].R, py, sutun[k], K[k].pxMax);
@@ -110,6 +116,7 @@ function yerBul(K: readonly Konumlu[], satir: Int32Array, sutun: Int32Array, har
       } else {
         satir[k] = py + 1;
         sutun[k] = 0;
+        altYenile(k);
       }
     }
     if (isabet) break;
