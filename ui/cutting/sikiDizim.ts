@@ -166,8 +166,9 @@ function tabakalaraYerlestir(
   g: number,
   c: number,
   kisayol: boolean,
+  denenen: Set<string>,
   ilerleme?: IlerlemeBildirimi,
-): Deneme {
+): Deneme | null {
   const ka = kullanilirAlan(girdi);
   const H = girdi.tabaka.h;
   const sutun = deneme.yon === 'sutun';
@@ -205,6 +206,11 @@ function tabakalaraYerlestir(
   const enAlcak = (h: { K: Konumlu[] }) => Math.min(...h.K.map((k) => k.R.bh));
   if (deneme.sira === 'yukseklik') hazir.sort((a, b) => enAlcak(b) - enAlcak(a) || enKucuk(b) - enKucuk(a) || a.oge.sira - b.oge.sira);
   else hazir.sort((a, b) => enKucuk(b) - enKucuk(a) || a.oge.sira - b.oge.sira);
+  // A trial in the same direction and slope with the same order as an earlier one (one item, or
+  // items whose orders agree) would repeat it placement for placement.
+  const imza = `${deneme.yon} ${deneme.egim} ${hazir.map((h) => h.oge.sira).join(',')}`;
+  if (denenen.has(imza)) return null;
+  denenen.add(imza);
 
   const kalan = hazir.map((h) => h.oge.sabit);
   const toplamSabit = kalan.reduce((a, b) => a + b, 0);
@@ -370,10 +376,12 @@ export function sikiDiz(girdi: DizimGirdisi, ilerleme?: IlerlemeBildirimi, ayar:
   acilariSinirla(ogeler, g, c, ayar.rasterButcesi ?? RASTER_BELLEK_BUTCESI);
   let enIyi: Deneme | null = null;
   const butce = ayar.sureButcesiMs ?? DENEME_SURE_BUTCESI_MS;
+  const denenen = new Set<string>();
   SIKI_DIZIM_DENEMELERI.forEach((d, k) => {
     if (k > 0 && saat() - t0 > butce) return;
-    const sonuc = tabakalaraYerlestir(ogeler, girdi, d, g, c, ayar.tekrarKisayolu !== false, ilerleme ? (o) => ilerleme((k + o) / SIKI_DIZIM_DENEMELERI.length) : undefined);
-    if (!enIyi || puanKarsilastir(sonuc.puan, enIyi.puan) < 0) enIyi = sonuc;
+    const kisayol = ayar.tekrarKisayolu !== false;
+    const sonuc = tabakalaraYerlestir(ogeler, girdi, d, g, c, kisayol, denenen, ilerleme ? (o) => ilerleme((k + o) / SIKI_DIZIM_DENEMELERI.length) : undefined);
+    if (sonuc && (!enIyi || puanKarsilastir(sonuc.puan, enIyi.puan) < 0)) enIyi = sonuc;
   });
   const iyi = enIyi as unknown as Deneme;
   ilerleme?.(1);
