@@ -28,7 +28,7 @@ await olcumCalistir('dizimOlcum', (calis) => {
       const izgara = json(['dizim', ad, 'izgara']);
       const taban = json(['taban', ad]);
       console.log(`${ad}:`);
-      console.log(`  sıkı     ${siki.ilkTabaka} parça, kullanım ${yuzde(siki.kullanim)} (doluluk ${yuzde(siki.doluluk)}), ${siki.sure.toFixed(0)} ms`);
+      console.log(`  sıkı     ${siki.ilkTabaka} parça, kullanım ${yuzde(siki.kullanim)} (doluluk ${yuzde(siki.doluluk)}), ${siki.sure.toFixed(0)} ms (işlemci ${siki.cpu.toFixed(0)} ms)`);
       console.log(`  ızgara   ${izgara.ilkTabaka} parça, kullanım ${yuzde(izgara.kullanim)}, ${izgara.sure.toFixed(0)} ms`);
       console.log(`  taban    ${taban.ilkTabaka} parça, kullanım ${yuzde(taban.kullanim)}, ${taban.sure.toFixed(0)} ms`);
       if (ad === 'daireler') {
@@ -45,8 +45,10 @@ await olcumCalistir('dizimOlcum', (calis) => {
           continue;
         }
         const n = JSON.parse(satir);
-        console.log(`  libnest2d ${n.ilkTabaka} parça, kullanım ${yuzde(n.kullanim)}, ${n.sure.toFixed(0)} ms (${NEST2D_ADIM}°, ihlal ${n.ihlal})`);
-        console.log(`  sıkı / libnest2d: kullanım ${(siki.kullanim / n.kullanim).toFixed(3)} (hedef ≥ 0,97), süre ${(siki.sure / n.sure).toFixed(2)} (hedef ≤ 1)`);
+        console.log(`  libnest2d ${n.ilkTabaka} parça, kullanım ${yuzde(n.kullanim)}, ${n.sure.toFixed(0)} ms (işlemci ${n.cpu.toFixed(0)} ms; ${NEST2D_ADIM}°, ihlal ${n.ihlal})`);
+        console.log(
+          `  sıkı / libnest2d: kullanım ${(siki.kullanim / n.kullanim).toFixed(3)} (hedef ≥ 0,97), süre ${(siki.sure / n.sure).toFixed(2)}, işlemci ${(siki.cpu / n.cpu).toFixed(2)} (hedef ≤ 1)`,
+        );
       }
     }
     const pdf = join(klasor, 'sayfa.pdf');

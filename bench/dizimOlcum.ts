@@ -214,9 +214,13 @@ if (komut === 'parcalar') {
 } else if (komut === 'dizim') {
   const g = girdi(a1, a2 === 'izgara');
   const t = performance.now();
+  const c0 = process.cpuUsage();
   const s = a2 === 'izgara' ? sekleGoreDiz(g) : sikiDiz(g);
   const sure = performance.now() - t;
-  console.log(JSON.stringify({ sure, ...kullanim(g, s), doluluk: s.tabakalar[0]?.doluluk ?? 0, tabaka: s.tabakalar.length }));
+  // Processor time too: on a loaded machine the wall time mostly measures the wait for a core.
+  const c1 = process.cpuUsage(c0);
+  const cpu = (c1.user + c1.system) / 1000;
+  console.log(JSON.stringify({ sure, cpu, ...kullanim(g, s), doluluk: s.tabakalar[0]?.doluluk ?? 0, tabaka: s.tabakalar.length }));
 } else if (komut === 'taban') {
   const t = performance.now();
   const r = tabanDizim(girdi(a1));

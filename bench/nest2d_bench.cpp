@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -74,6 +75,7 @@ struct Parca {
 
 struct Sonuc {
     double sure;
+    double cpu;  // processor time: on a loaded machine the wall time mostly measures the wait
     int ilk;
     double alan;
     int ihlal;
@@ -87,12 +89,14 @@ Sonuc diz(const std::vector<Parca>& parcalar, const libnest2d::Box& kutu, cInt a
     ayar.placer_config.rotations.clear();
     for (double a = 0; a < 360 - 1e-9; a += adimDerece) ayar.placer_config.rotations.emplace_back(libnest2d::Degrees(a));
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     libnest2d::nest(ogeler, kutu, aralik, ayar);
+    const double cpu = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     const double sure = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
     // The parts themselves, moved like their hulls, grown by half the gap less two micrometres of
     // rounding: two of them overlapping came closer than the gap.
-    Sonuc s{sure, 0, 0, 0};
+    Sonuc s{sure, cpu, 0, 0, 0};
     std::vector<Path> konan;
     std::vector<libnest2d::Box> kutular;
     for (std::size_t i = 0; i < ogeler.size(); ++i) {
@@ -187,6 +191,6 @@ int main(int argc, char** argv) {
         const Sonuc tek = diz(parcalar, tabaka, mm(aralik), adim);
         s = tek;
     }
-    std::cout << nlohmann::json{{"sure", s.sure}, {"ilkTabaka", s.ilk}, {"kullanim", s.alan / (w * h)}, {"ihlal", s.ihlal}}.dump() << "\n";
+    std::cout << nlohmann::json{{"sure", s.sure}, {"cpu", s.cpu}, {"ilkTabaka", s.ilk}, {"kullanim", s.alan / (w * h)}, {"ihlal", s.ihlal}}.dump() << "\n";
     return 0;
 }
