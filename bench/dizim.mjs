@@ -28,8 +28,8 @@ await olcumCalistir('dizimOlcum', (calis) => {
       const izgara = json(['dizim', ad, 'izgara']);
       const taban = json(['taban', ad]);
       console.log(`${ad}:`);
-      console.log(`  sıkı     ${siki.ilkTabaka} parça, kullanım ${yuzde(siki.kullanim)} (doluluk ${yuzde(siki.doluluk)}), ${siki.sure.toFixed(0)} ms (işlemci ${siki.cpu.toFixed(0)} ms)`);
-      console.log(`  ızgara   ${izgara.ilkTabaka} parça, kullanım ${yuzde(izgara.kullanim)}, ${izgara.sure.toFixed(0)} ms`);
+      console.log(`  sıkı     ${siki.ilkTabaka} parça, kullanım ${yuzde(siki.kullanim)} (doluluk ${yuzde(siki.doluluk)}), ${siki.sure.toFixed(0)} ms (işlemci ${siki.cpu.toFixed(0)} ms, ihlal ${siki.ihlal})`);
+      console.log(`  ızgara   ${izgara.ilkTabaka} parça, kullanım ${yuzde(izgara.kullanim)}, ${izgara.sure.toFixed(0)} ms (ihlal ${izgara.ihlal})`);
       console.log(`  taban    ${taban.ilkTabaka} parça, kullanım ${yuzde(taban.kullanim)}, ${taban.sure.toFixed(0)} ms`);
       if (ad === 'daireler') {
         const en = Math.max(kafes.kare, kafes.petek);

@@ -5,6 +5,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 
 import { PDFDocument, rgb } from 'pdf-lib';
 
+import { dizimiDenetle } from '../ui/cutting/dizimDenetimi';
 import { sekilAlani, type DizimGirdisi, type DizimOgesi, type DizimSekli, type DizimSonucu } from '../ui/cutting/dizimGeometri';
 import { sekleGoreDiz } from '../ui/cutting/izgara';
 import { konturCikar, konturKaynaginiSec } from '../ui/cutting/konturCikar';
@@ -220,7 +221,8 @@ if (komut === 'parcalar') {
   // Processor time too: on a loaded machine the wall time mostly measures the wait for a core.
   const c1 = process.cpuUsage(c0);
   const cpu = (c1.user + c1.system) / 1000;
-  console.log(JSON.stringify({ sure, cpu, ...kullanim(g, s), doluluk: s.tabakalar[0]?.doluluk ?? 0, tabaka: s.tabakalar.length }));
+  const ihlal = dizimiDenetle(s, g).ihlaller.length;
+  console.log(JSON.stringify({ sure, cpu, ...kullanim(g, s), doluluk: s.tabakalar[0]?.doluluk ?? 0, tabaka: s.tabakalar.length, ihlal }));
 } else if (komut === 'taban') {
   const t = performance.now();
   const r = tabanDizim(girdi(a1));
