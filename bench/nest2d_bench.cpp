@@ -41,6 +41,7 @@ cInt mm(double v) { return static_cast<cInt>(std::llround(v * BIRIM)); }
 Path kabuk(Path p) {
     std::sort(p.begin(), p.end(), [](const IntPoint& a, const IntPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
     p.erase(std::unique(p.begin(), p.end()), p.end());
+    if (p.size() < 3) return {};
     const auto capraz = [](const IntPoint& o, const IntPoint& a, const IntPoint& b) {
         return static_cast<double>(a.X - o.X) * static_cast<double>(b.Y - o.Y) -
                static_cast<double>(a.Y - o.Y) * static_cast<double>(b.X - o.X);
@@ -56,6 +57,7 @@ Path kabuk(Path p) {
         h[k++] = p[i];
     }
     h.resize(k - 1);  // counter-clockwise, open
+    if (h.size() < 3) return {};
     std::reverse(h.begin(), h.end());
     h.push_back(h.front());
     return h;
@@ -161,7 +163,12 @@ int main(int argc, char** argv) {
         Path yol;
         for (const auto& p : o["yol"]) yol.push_back({mm(p["x"].get<double>()), mm(-p["y"].get<double>())});
         const double alan = std::abs(ClipperLib::Area(yol)) / (BIRIM * BIRIM);
-        turler.push_back({kabuk(yol), kapaliSaatYonunde(yol), alan});
+        Path k = kabuk(yol);
+        if (k.empty()) {
+            std::cerr << o["id"].get<std::string>() << ": yüzeyi olmayan parça\n";
+            return 2;
+        }
+        turler.push_back({std::move(k), kapaliSaatYonunde(yol), alan});
         adetler.push_back(o["adet"].get<int>());
     }
     // libnest2d keeps half the gap between every part and the bin's edge, while our engines let a
