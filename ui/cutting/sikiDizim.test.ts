@@ -63,24 +63,6 @@ describe('tight nesting', () => {
     ihlalsiz(g, kisa);
   });
 
-  it('keeps the tallest-first order when it fits on fewer sheets than largest-first', () => {
-    // Largest first, these seven need a second sheet; tallest first, they fit on one.
-    const g: DizimGirdisi = {
-      ogeler: [
-        { id: 'a', sekil: kare(53, 51), adet: 1 },
-        { id: 'b', sekil: kare(19, 18), adet: 1 },
-        { id: 'c', sekil: kare(32, 11), adet: 3 },
-        { id: 'd', sekil: kare(38, 29), adet: 2 },
-      ],
-      tabaka: { w: 100, h: 100 },
-      aralik: 2,
-      donmeKipi: 'dik',
-    };
-    const { s } = ihlalsiz(g);
-    expect(s.tabakalar).toEqual([expect.objectContaining({ no: 1, adet: 7 })]);
-    expect(s.sigmayanlar).toEqual([]);
-  });
-
   it('keeps the gap between concave shapes at free angles, on every sheet', () => {
     const L = (w: number, h: number, t: number): DizimOgesi['sekil'] => ({
       yollar: [[{ x: 0, y: 0 }, { x: t, y: 0 }, { x: t, y: h - t }, { x: w, y: h - t }, { x: w, y: h }, { x: 0, y: h }]],

@@ -1,7 +1,6 @@
 // The tight nesting engine: every shape at every allowed angle is rasterised once, grown by half the
 // gap, and each copy goes to the lowest, then leftmost free position of the sheet's occupancy map.
-// Five trials run (rows or columns, with or without a slope towards the left, items largest first;
-// and rows with items tallest first), and the best is kept.
+// Four trials (rows or columns, with or without a slope towards the left) run; the best is kept.
 
 import { cokgenSadelestir } from './konturCizgisi';
 import {
@@ -27,22 +26,11 @@ import {
 import { DolulukHaritasi, rasterlerAyniMi, sekliRasterle, type SekilRasteri } from './dolulukHaritasi';
 import type { Nokta } from './konturSecenekleri';
 
-export interface SikiDizimDenemesi {
-  yon: 'satir' | 'sutun';
-  egim: number;
-  /**
-   * The order of the items: largest raster first, or by the lowest height the item can lie at in
-   * the trial's frame, tallest first, which lines up items of one height in rows like a strip packer.
-   */
-  sira?: 'yukseklik';
-}
-
-export const SIKI_DIZIM_DENEMELERI: readonly SikiDizimDenemesi[] = [
+export const SIKI_DIZIM_DENEMELERI: readonly { yon: 'satir' | 'sutun'; egim: number }[] = [
   { yon: 'satir', egim: 0.1 },
   { yon: 'sutun', egim: 0.1 },
   { yon: 'satir', egim: 0 },
   { yon: 'sutun', egim: 0 },
-  { yon: 'satir', egim: 0.1, sira: 'yukseklik' },
 ];
 
 const HUCRE = 0.25;
@@ -50,7 +38,7 @@ const EN_COK_HARITA_HUCRESI = 16_000_000;
 const SADELESTIRME_MM = 0.02;
 /** Rasters of all items and angles together stay under this many bytes (estimated). */
 export const RASTER_BELLEK_BUTCESI = 256 * 1024 * 1024;
-/** Once the run has taken this long, the trials after the first are skipped. */
+/** After this much time only the first trial's result is kept. */
 export const DENEME_SURE_BUTCESI_MS = 20_000;
 
 export interface SikiDizimAyarlari {
@@ -162,13 +150,12 @@ function bosHarita(alan: Alan, yasak: readonly DikdortgenAlan[], o: number, c: n
 function tabakalaraYerlestir(
   ogeler: readonly SikiOge[],
   girdi: DizimGirdisi,
-  deneme: SikiDizimDenemesi,
+  deneme: (typeof SIKI_DIZIM_DENEMELERI)[number],
   g: number,
   c: number,
   kisayol: boolean,
-  denenen: Set<string>,
   ilerleme?: IlerlemeBildirimi,
-): Deneme | null {
+): Deneme {
   const ka = kullanilirAlan(girdi);
   const H = girdi.tabaka.h;
   const sutun = deneme.yon === 'sutun';
@@ -203,14 +190,7 @@ function tabakalaraYerlestir(
     hazir.push({ oge, K });
   }
   const enKucuk = (h: { K: Konumlu[] }) => Math.min(...h.K.map((k) => k.R.hucreSayisi));
-  const enAlcak = (h: { K: Konumlu[] }) => Math.min(...h.K.map((k) => k.R.bh));
-  if (deneme.sira === 'yukseklik') hazir.sort((a, b) => enAlcak(b) - enAlcak(a) || enKucuk(b) - enKucuk(a) || a.oge.sira - b.oge.sira);
-  else hazir.sort((a, b) => enKucuk(b) - enKucuk(a) || a.oge.sira - b.oge.sira);
-  // A trial in the same direction and slope with the same order as an earlier one (one item, or
-  // items whose orders agree) would repeat it placement for placement.
-  const imza = `${deneme.yon} ${deneme.egim} ${hazir.map((h) => h.oge.sira).join(',')}`;
-  if (denenen.has(imza)) return null;
-  denenen.add(imza);
+  hazir.sort((a, b) => enKucuk(b) - enKucuk(a) || a.oge.sira - b.oge.sira);
 
   const kalan = hazir.map((h) => h.oge.sabit);
   const toplamSabit = kalan.reduce((a, b) => a + b, 0);
@@ -376,12 +356,10 @@ export function sikiDiz(girdi: DizimGirdisi, ilerleme?: IlerlemeBildirimi, ayar:
   acilariSinirla(ogeler, g, c, ayar.rasterButcesi ?? RASTER_BELLEK_BUTCESI);
   let enIyi: Deneme | null = null;
   const butce = ayar.sureButcesiMs ?? DENEME_SURE_BUTCESI_MS;
-  const denenen = new Set<string>();
   SIKI_DIZIM_DENEMELERI.forEach((d, k) => {
     if (k > 0 && saat() - t0 > butce) return;
-    const kisayol = ayar.tekrarKisayolu !== false;
-    const sonuc = tabakalaraYerlestir(ogeler, girdi, d, g, c, kisayol, denenen, ilerleme ? (o) => ilerleme((k + o) / SIKI_DIZIM_DENEMELERI.length) : undefined);
-    if (sonuc && (!enIyi || puanKarsilastir(sonuc.puan, enIyi.puan) < 0)) enIyi = sonuc;
+    const sonuc = tabakalaraYerlestir(ogeler, girdi, d, g, c, ayar.tekrarKisayolu !== false, ilerleme ? (o) => ilerleme((k + o) / 4) : undefined);
+    if (!enIyi || puanKarsilastir(sonuc.puan, enIyi.puan) < 0) enIyi = sonuc;
   });
   const iyi = enIyi as unknown as Deneme;
   ilerleme?.(1);
