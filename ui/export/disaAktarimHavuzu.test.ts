@@ -42,12 +42,14 @@ describe('isciyleDisaAktarilabilir', () => {
 
 class SahteIsci implements IsciBenzeri {
   gelen: IsciyeIleti[] = [];
+  aktarilan: (Transferable[] | undefined)[] = [];
   sonlandi = false;
   onmessage: IsciBenzeri['onmessage'] = null;
   onerror: IsciBenzeri['onerror'] = null;
   onmessageerror: IsciBenzeri['onmessageerror'] = null;
-  postMessage(ileti: IsciyeIleti): void {
+  postMessage(ileti: IsciyeIleti, aktar?: Transferable[]): void {
     this.gelen.push(ileti);
+    this.aktarilan.push(aktar);
   }
   terminate(): void {
     this.sonlandi = true;
@@ -140,6 +142,45 @@ describe('iscilerleDisaAktar', () => {
     });
     await expect(is).rejects.toBeInstanceOf(DisaAktarimIscisiHatasi);
     expect(ilk.sonlandi).toBe(true);
+  });
+
+  it('gives every worker its own copies of the byte arrays, transferred, the caller keeping its own', async () => {
+    // The source is a view into a larger buffer: only the view's bytes travel.
+    const buyuk = new Uint8Array(64).map((_, i) => i);
+    const bytes = buyuk.subarray(8, 24);
+    const icerik = new Uint8Array([7, 8, 9]);
+    const profil = new Uint8Array([1, 2]);
+    const yazi = new Uint8Array([3, 4, 5, 6]);
+    const resim = new Uint8Array([9, 9]);
+    const kitaplik = new VarlikKitapligi();
+    kitaplik.add({ key: 'logo.png', name: 'logo.png', kind: 'png', bytes: resim });
+    const secenek = {
+      an: 1,
+      icerik,
+      ciktiAmaci: { ad: 'Profil', bytes: profil },
+      yaziTipiAdaylari: [{ aday: { dosya: 'a.ttf' }, bayt: yazi }, { aday: { dosya: 'b.ttf' } }],
+      rapor: () => {},
+    };
+    const w = [new SahteIsci(), new SahteIsci()];
+    const is = iscilerleDisaAktar([{}, {}], { ...kurulum, bytes, secenek, kitaplik: kitaplik.paketle() }, 2, { bitti: () => true }, ortam(w));
+    const kurlar = w.map((x) => x.gelen[0] as Extract<IsciyeIleti, { tur: 'kur' }>);
+    for (const [i, k] of kurlar.entries()) {
+      const diziler = [k.bytes, k.secenek.icerik!, k.secenek.ciktiAmaci!.bytes, k.secenek.yaziTipiAdaylari![0].bayt!, k.kitaplik!.varliklar[0].bytes];
+      expect(diziler.map((d) => [...d])).toEqual([[...bytes], [7, 8, 9], [1, 2], [3, 4, 5, 6], [9, 9]]);
+      for (const [j, d] of diziler.entries()) {
+        expect(d.byteLength).toBe(d.buffer.byteLength);
+        expect(d.buffer).not.toBe([bytes, icerik, profil, yazi, resim][j].buffer);
+      }
+      expect(w[i].aktarilan[0]).toEqual(diziler.map((d) => d.buffer));
+      expect(k.secenek.yaziTipiAdaylari![1]).toEqual({ aday: { dosya: 'b.ttf' } });
+      expect(k.secenek.ciktiAmaci!.ad).toBe('Profil');
+      expect(k.c).toEqual(kurulum.c);
+    }
+    expect(kurlar[0].bytes.buffer).not.toBe(kurlar[1].bytes.buffer);
+    expect(secenek.icerik).toBe(icerik);
+    w[0].yanitla({ tur: 'bitti', no: 0, out: new Uint8Array(1), notlar: [] });
+    w[1].yanitla({ tur: 'bitti', no: 1, out: new Uint8Array(1), notlar: [] });
+    await is;
   });
 
   it('passes progress on', async () => {

@@ -8,6 +8,7 @@ import {
   ISCI_ACILAMADI,
   ISCI_ILETISI_OKUNAMADI,
   type DisaAktarimKurIletisi,
+  type IsciSecenekleri,
   type IsciYaniti,
   type IsciyeIleti,
 } from './disaAktarimIletileri';
@@ -91,6 +92,37 @@ export interface HavuzGeriCagrilari {
   bitti(no: number, out: Uint8Array, notlar: string[], boyut?: BoyutRaporu): Promise<boolean | void> | boolean | void;
 }
 
+/**
+ * The set-up as one worker receives it, with the transfer list: every byte array of the job (the
+ * source, the content PDF, the profile, the font files, the library's assets) is a copy of its own
+ * whose buffer is transferred. Structured cloning would copy the same bytes through a serialiser on
+ * this thread, one worker after another (seconds per worker for a source of a few hundred MB, while
+ * every later worker waits for its source); a plain copy costs a fraction of that, and a copy of a
+ * view holds only the view's bytes, never the rest of a larger buffer.
+ */
+export function kurIletisiVeAktarim(kur: DisaAktarimKurIletisi): { ileti: DisaAktarimKurIletisi; aktar: ArrayBuffer[] } {
+  const aktar: ArrayBuffer[] = [];
+  const kopya = (b: Uint8Array): Uint8Array => {
+    const k = b.slice();
+    aktar.push(k.buffer);
+    return k;
+  };
+  const s = kur.secenek;
+  const secenek: IsciSecenekleri = {
+    ...s,
+    ...(s.icerik ? { icerik: kopya(s.icerik) } : {}),
+    ...(s.ciktiAmaci ? { ciktiAmaci: { ...s.ciktiAmaci, bytes: kopya(s.ciktiAmaci.bytes) } } : {}),
+    ...(s.yaziTipiAdaylari ? { yaziTipiAdaylari: s.yaziTipiAdaylari.map((a) => (a.bayt ? { ...a, bayt: kopya(a.bayt) } : a)) } : {}),
+  };
+  const ileti: DisaAktarimKurIletisi = {
+    ...kur,
+    bytes: kopya(kur.bytes),
+    secenek,
+    ...(kur.kitaplik ? { kitaplik: { ...kur.kitaplik, varliklar: kur.kitaplik.varliklar.map((v) => ({ ...v, bytes: kopya(v.bytes) })) } } : {}),
+  };
+  return { ileti, aktar };
+}
+
 export function iscilerleDisaAktar(
   parcalar: readonly DisaAktarimParcasi[],
   kurulum: DisaAktarimKurulumu,
@@ -168,7 +200,8 @@ export function iscilerleDisaAktar(
     for (const w of isciler) {
       if (bitti) break;
       try {
-        w.postMessage(kur);
+        const { ileti, aktar } = kurIletisiVeAktarim(kur);
+        w.postMessage(ileti, aktar);
       } catch (e) {
         sonlandir(new DisaAktarimIscisiHatasi(e instanceof Error ? e.message : String(e)));
         break;
