@@ -10,6 +10,7 @@ import {
   type IsciYaniti,
   type IsciyeIleti,
 } from './disaAktarimIletileri';
+import { simdikiHazirlayici } from './hazirlayici';
 import { ciktiBiriminiAyarla, tabakaPdfiOlustur } from './tabakaPdfi';
 
 export type Gonderici = (ileti: IsciYaniti, aktar?: Transferable[]) => void;
@@ -36,6 +37,11 @@ export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderic
     ciktiBiriminiAyarla(ileti.birim);
     k.barkodIsciSayisiniAyarla?.(ileti.barkodIsci);
     k.resimIsciSayisiniAyarla?.(ileti.barkodIsci);
+    // The set-up's source and content PDF are this worker's own copies, read for every part and
+    // never written: their documents keep the streams' data in place.
+    const h = simdikiHazirlayici();
+    h.yerindeOkunabilir(ileti.bytes);
+    if (ileti.secenek.icerik) h.yerindeOkunabilir(ileti.secenek.icerik);
     kurulum = { ileti, kitaplik: ileti.kitaplik ? VarlikKitapligi.paketten(ileti.kitaplik) : undefined };
     return;
   }

@@ -1,7 +1,7 @@
 import { PDFDocument, PDFName, PDFRawStream, type PDFDict, type PDFPage } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 import { LruOnbellek } from './lruOnbellek';
-import { hazirlayiciOlustur, kaynagiHazirla, kaynakNotlari, yazdirilanAlanlariDuzlestir } from './kaynakHazirligi';
+import { hazirlayiciOlustur, kaynagiHazirla, kaynakNotlari, yazdirilanAlanlariDuzlestir, yerindeYukle } from './kaynakHazirligi';
 
 function icerik(belge: PDFDocument, sayfa: PDFPage): string {
   const c = sayfa.node.Contents();
@@ -130,5 +130,53 @@ describe('preparing a source', () => {
     };
     await expect(h.taramaOnbellegi('y', b, bozuk)).rejects.toThrow('iptal');
     expect(await h.taramaOnbellegi('y', b, bozuk)).toBe('tamam');
+  });
+});
+
+describe('reading a source in place', () => {
+  async function kaynak(): Promise<Uint8Array> {
+    const belge = await PDFDocument.create();
+    for (let i = 0; i < 3; i++) {
+      const sayfa = belge.addPage([200, 100]);
+      sayfa.drawRectangle({ x: 10 * i, y: 10, width: 50, height: 20 });
+    }
+    const resim = belge.context.register(
+      belge.context.stream(new Uint8Array(64).fill(200), { Type: 'XObject', Subtype: 'Image', Width: 4, Height: 4, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8 }),
+    );
+    belge.getPage(0).node.setXObject(PDFName.of('R'), resim);
+    return belge.save({ useObjectStreams: false });
+  }
+
+  function akislar(belge: PDFDocument): PDFRawStream[] {
+    return belge.context.enumerateIndirectObjects().flatMap(([, o]) => (o instanceof PDFRawStream ? [o] : []));
+  }
+
+  it('keeps the streams as views into the bytes and reads the same document as the copying reader', async () => {
+    const bytes = await kaynak();
+    const yerinde = await yerindeYukle(bytes);
+    const kopya = await PDFDocument.load(bytes);
+    const a = akislar(yerinde);
+    expect(a.length).toBeGreaterThan(3);
+    expect(a.every((s) => s.contents.buffer === bytes.buffer)).toBe(true);
+    expect(akislar(kopya).every((s) => s.contents.buffer !== bytes.buffer)).toBe(true);
+    expect(a.map((s) => [...s.contents])).toEqual(akislar(kopya).map((s) => [...s.contents]));
+    const an = new Date(Date.UTC(2026, 0, 1));
+    for (const b of [yerinde, kopya]) {
+      b.setModificationDate(an);
+      b.setCreationDate(an);
+    }
+    expect(Buffer.from(await yerinde.save()).equals(Buffer.from(await kopya.save()))).toBe(true);
+  });
+
+  it('reads in place only the bytes marked for it, and prepares them like any source', async () => {
+    const h = hazirlayiciOlustur(new LruOnbellek(3));
+    const isaretli = await kaynak();
+    const baska = await kaynak();
+    h.yerindeOkunabilir(isaretli);
+    const [a, b] = await Promise.all([h.hazirlanmisBelge(isaretli), h.hazirlanmisBelge(baska)]);
+    expect(akislar(a).every((s) => s.contents.buffer === isaretli.buffer)).toBe(true);
+    expect(akislar(b).some((s) => s.contents.buffer === baska.buffer)).toBe(false);
+    expect(kaynakNotlari.get(a)).toEqual(kaynakNotlari.get(b));
+    expect(a.getPageCount()).toBe(3);
   });
 });

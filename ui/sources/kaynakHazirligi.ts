@@ -8,12 +8,15 @@ import {
   concatTransformationMatrix,
   drawObject,
   PDFArray,
+  PDFContext,
   PDFDict,
   PDFDocument,
   PDFName,
   PDFNumber,
+  PDFParser,
   PDFRef,
   PDFStream,
+  ParseSpeeds,
   popGraphicsState,
   pushGraphicsState,
   StandardFonts,
@@ -180,6 +183,23 @@ export async function kaynagiHazirla(belge: PDFDocument, yedekYaziTipi?: YedekYa
   return belge;
 }
 
+/**
+ * The document read with its streams' data left in place: views into `bytes` instead of the copy
+ * the PDF library's reader makes of every stream (as much memory again as the file, and its time).
+ * Only for bytes that nothing writes to, transfers or detaches while the document lives. Falls back
+ * to the ordinary reader if the library's reader is not shaped as expected.
+ */
+export async function yerindeYukle(bytes: Uint8Array): Promise<PDFDocument> {
+  const okuyucu = PDFParser.forBytesWithOptions(bytes, ParseSpeeds.Slow, false, false);
+  const akis = (okuyucu as unknown as { bytes?: { bytes?: unknown; slice?: unknown } }).bytes;
+  if (!akis || akis.bytes !== bytes || typeof akis.slice !== 'function') return PDFDocument.load(bytes);
+  akis.slice = (bas: number, son: number) => bytes.subarray(bas, son);
+  const baglam = await okuyucu.parseDocument();
+  // What `PDFDocument.load` does with the parsed context, with its defaults.
+  const Belge = PDFDocument as unknown as new (baglam: PDFContext, sifreyiYoksay: boolean, bilgiyiGuncelle: boolean) => PDFDocument;
+  return new Belge(baglam, false, true);
+}
+
 /** The cache the prepared documents live in (the last three sources). */
 export interface BelgeOnbellegi {
   get(anahtar: Uint8Array): Promise<PDFDocument> | undefined;
@@ -192,6 +212,11 @@ export const hazirlanmisBelgeOnbellegi = new LruOnbellek<Uint8Array, Promise<PDF
 
 export interface Hazirlayici {
   hazirlanmisBelge(bytes: Uint8Array): Promise<PDFDocument>;
+  /**
+   * These bytes belong to this thread alone and never change (an export worker's copy of the
+   * job): their document keeps its streams' data in place instead of copying it.
+   */
+  yerindeOkunabilir(bytes: Uint8Array): void;
   sayfaMedyaKutulari(bytes: Uint8Array): Promise<[number, number, number, number][]>;
   /** The result of a scan of these bytes, run once per byte array and kept with it. */
   taramaOnbellegi<T>(ad: string, bytes: Uint8Array, tara: (belge: PDFDocument) => Promise<T>, basariliysaSakla?: boolean): Promise<T>;
@@ -200,11 +225,12 @@ export interface Hazirlayici {
 export function hazirlayiciOlustur(onbellek: BelgeOnbellegi, yedekYaziTipi?: YedekYaziTipi): Hazirlayici {
   const medyaKutulari = new WeakMap<PDFDocument, [number, number, number, number][]>();
   const taramalar = new Map<string, WeakMap<Uint8Array, Promise<unknown>>>();
+  const yerinde = new WeakSet<Uint8Array>();
 
   function hazirlanmisBelge(bytes: Uint8Array): Promise<PDFDocument> {
     const var_ = onbellek.get(bytes);
     if (var_) return var_;
-    const soz = PDFDocument.load(bytes).then((b) => kaynagiHazirla(b, yedekYaziTipi));
+    const soz = (yerinde.has(bytes) ? yerindeYukle(bytes) : PDFDocument.load(bytes)).then((b) => kaynagiHazirla(b, yedekYaziTipi));
     onbellek.set(bytes, soz);
     soz.catch(() => {
       if (onbellek.get(bytes) === soz) onbellek.delete(bytes);
@@ -214,6 +240,9 @@ export function hazirlayiciOlustur(onbellek: BelgeOnbellegi, yedekYaziTipi?: Yed
 
   return {
     hazirlanmisBelge,
+    yerindeOkunabilir(bytes) {
+      yerinde.add(bytes);
+    },
     async sayfaMedyaKutulari(bytes) {
       const belge = await hazirlanmisBelge(bytes);
       let k = medyaKutulari.get(belge);
