@@ -1,9 +1,12 @@
-// The export-worker benchmark: an 8-part split of a 200-page source built by 1 and by 4 workers
-// (node worker threads running the page's own worker handler through the page's own pool), with
-// the peak heap of every worker. Run through bench/disaAktarim.mjs; see bench/README.md.
+// The export-worker benchmark: an 8-part split of a 200-page source built by N workers (node
+// worker threads running the page's own worker handler through the page's own pool), with the
+// peak heap of every worker and where the time goes: when each worker received its set-up, its
+// processor time and its busy time (parts in work), the page thread's processor time. Run
+// through bench/disaAktarim.mjs; see bench/README.md.
 
+import { readFileSync } from 'node:fs';
 import { getHeapStatistics } from 'node:v8';
-import { isMainThread, parentPort, Worker } from 'node:worker_threads';
+import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
 import { PDFDocument, PDFName } from 'pdf-lib';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../ui/imposition/duzenAyarlari';
@@ -14,6 +17,25 @@ import { iscilerleDisaAktar, type IsciBenzeri } from '../ui/export/disaAktarimHa
 import type { IsciyeIleti } from '../ui/export/disaAktarimIletileri';
 
 const MB = 1024 * 1024;
+
+/** Processor time of the calling thread in ms (user + system, from the kernel's thread record). */
+function iplikCpuMs(): number {
+  try {
+    const alanlar = readFileSync('/proc/thread-self/stat', 'utf8').split(') ')[1].split(' ');
+    return ((Number(alanlar[11]) + Number(alanlar[12])) * 1000) / 100;
+  } catch {
+    return NaN;
+  }
+}
+
+interface IsciOlcumu {
+  tepe: number;
+  /** ms from the start until the set-up arrived. */
+  kurMs: number;
+  cpuMs: number;
+  mesgulMs: number;
+  parca: number;
+}
 
 async function kaynak(sayfa: number): Promise<Uint8Array> {
   const d = await PDFDocument.create();
@@ -41,11 +63,11 @@ function duzen(sayfa: number): DuzenAyarlari {
   return { ...defaultLayoutConfig(sayfa, 148, 210), mode: 'multi', cols: 2, rows: 1, sw: 320, sh: 225, gx: 4, bleed: 0, marks: true, sourceSize: false };
 }
 
-function isciYap(dosya: string, tepeler: number[]): () => IsciBenzeri {
+function isciYap(dosya: string, olcumler: IsciOlcumu[], bas: number): () => IsciBenzeri {
   return () => {
-    const w = new Worker(dosya, { argv: ['isci'] });
-    const i = tepeler.length;
-    tepeler.push(0);
+    const w = new Worker(dosya, { argv: ['isci'], workerData: { bas } });
+    const i = olcumler.length;
+    olcumler.push({ tepe: 0, kurMs: NaN, cpuMs: 0, mesgulMs: 0, parca: 0 });
     const b: IsciBenzeri = {
       onmessage: null,
       onerror: null,
@@ -53,8 +75,8 @@ function isciYap(dosya: string, tepeler: number[]): () => IsciBenzeri {
       postMessage: (m, aktar) => w.postMessage(m, (aktar ?? []) as never),
       terminate: () => void w.terminate(),
     };
-    w.on('message', (m: { tepe?: number }) => {
-      if (typeof m?.tepe === 'number') tepeler[i] = Math.max(tepeler[i], m.tepe);
+    w.on('message', (m: { olcum?: IsciOlcumu }) => {
+      if (m?.olcum) olcumler[i] = { ...m.olcum, tepe: Math.max(olcumler[i].tepe, m.olcum.tepe) };
       else b.onmessage?.({ data: m });
     });
     w.on('error', (e) => b.onerror?.({ message: e.message }));
@@ -68,31 +90,64 @@ async function ana(): Promise<void> {
   const c = duzen(200);
   const yuzler = buildSheetFaces({ ...c, pageGeometries: Array.from({ length: 200 }, () => ({ width: 148, height: 210, bleed: 0 })) });
   const parcalar = Array.from({ length: 8 }, (_, p) => ({ yuzler: yuzler.map((_, i) => i).filter((i) => i % 8 === p) }));
-  const tepeler: number[] = [];
-  const bas = performance.now();
+  // What one copy of the source costs on this machine: into new memory (what the set-up of each
+  // worker pays on this thread) and again into the same, already mapped memory.
+  let t = performance.now();
+  let kopya: Uint8Array | undefined = bytes.slice();
+  const yeniBellekMs = performance.now() - t;
+  t = performance.now();
+  kopya.set(bytes);
+  const hazirBellekMs = performance.now() - t;
+  kopya = undefined;
+  const olcumler: IsciOlcumu[] = [];
+  const anaCpu = iplikCpuMs();
+  const bas = Date.now();
   let boyut = 0;
   await iscilerleDisaAktar(
     parcalar,
     { bytes, c, secenek: { an: 0 }, sayfaAdresi: 'http://localhost/' },
     isciSayisi,
     { bitti: (_no, out) => void (boyut += out.length) },
-    { isciYap: isciYap(fileURLToPath(import.meta.url), tepeler), cekirdek: 8 },
+    { isciYap: isciYap(fileURLToPath(import.meta.url), olcumler, bas), cekirdek: 8 },
   );
-  const sure = performance.now() - bas;
-  console.log(JSON.stringify({ isci: isciSayisi, kaynakMB: bytes.length / MB, sureMs: Math.round(sure), ciktiMB: boyut / MB, tepeMB: tepeler.map((t) => Math.round(t / MB)) }));
+  const sure = Date.now() - bas;
+  console.log(
+    JSON.stringify({
+      isci: isciSayisi,
+      kaynakMB: bytes.length / MB,
+      sureMs: sure,
+      ciktiMB: boyut / MB,
+      tepeMB: olcumler.map((o) => Math.round(o.tepe / MB)),
+      anaCpuMs: Math.round(iplikCpuMs() - anaCpu),
+      kopyaMs: [Math.round(yeniBellekMs), Math.round(hazirBellekMs)],
+      kurMs: olcumler.map((o) => o.kurMs),
+      isciCpuMs: olcumler.map((o) => Math.round(o.cpuMs)),
+      mesgulMs: olcumler.map((o) => Math.round(o.mesgulMs)),
+      parca: olcumler.map((o) => o.parca),
+    }),
+  );
 }
 
 function isci(): void {
-  let tepe = 0;
+  const { bas } = workerData as { bas: number };
+  const cpu0 = iplikCpuMs();
+  const o: IsciOlcumu = { tepe: 0, kurMs: NaN, cpuMs: 0, mesgulMs: 0, parca: 0 };
   const olc = () => {
     const h = getHeapStatistics();
-    tepe = Math.max(tepe, h.used_heap_size + h.external_memory);
+    o.tepe = Math.max(o.tepe, h.used_heap_size + h.external_memory);
   };
   const zaman = setInterval(olc, 5);
   parentPort!.on('message', (m: IsciyeIleti) => {
+    const basla = Date.now();
+    if (m.tur === 'kur') o.kurMs = basla - bas;
     void disaAktarIscisiGirisi(m, (y, aktar) => {
       olc();
-      parentPort!.postMessage({ tepe });
+      if (y.tur !== 'ilerleme') {
+        o.mesgulMs += Date.now() - basla;
+        o.parca++;
+        o.cpuMs = iplikCpuMs() - cpu0;
+        parentPort!.postMessage({ olcum: o });
+      }
       parentPort!.postMessage(y, (aktar ?? []) as never);
     });
   });
