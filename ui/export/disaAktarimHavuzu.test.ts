@@ -6,6 +6,7 @@ import {
   disaAktarimIsciSayisi,
   isciyleDisaAktarilabilir,
   iscilerleDisaAktar,
+  kurIletisiVeAktarim,
   type IsciBenzeri,
 } from './disaAktarimHavuzu';
 import { ISCI_ACILAMADI, ISCI_ILETISI_OKUNAMADI, KURULMADAN_IS, type IsciYaniti, type IsciyeIleti } from './disaAktarimIletileri';
@@ -177,6 +178,10 @@ describe('iscilerleDisaAktar', () => {
       expect(k.c).toEqual(kurulum.c);
     }
     expect(kurlar[0].bytes.buffer).not.toBe(kurlar[1].bytes.buffer);
+    // An array named twice travels once, as one array.
+    const ayni = kurIletisiVeAktarim({ tur: 'kur', bytes: icerik, c: kurulum.c, secenek: { icerik }, sayfaAdresi: '', barkodIsci: 1 });
+    expect(ayni.ileti.secenek.icerik).toBe(ayni.ileti.bytes);
+    expect(ayni.aktar).toHaveLength(1);
     expect(secenek.icerik).toBe(icerik);
     w[0].yanitla({ tur: 'bitti', no: 0, out: new Uint8Array(1), notlar: [] });
     w[1].yanitla({ tur: 'bitti', no: 1, out: new Uint8Array(1), notlar: [] });

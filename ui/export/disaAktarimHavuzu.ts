@@ -102,8 +102,13 @@ export interface HavuzGeriCagrilari {
  */
 export function kurIletisiVeAktarim(kur: DisaAktarimKurIletisi): { ileti: DisaAktarimKurIletisi; aktar: ArrayBuffer[] } {
   const aktar: ArrayBuffer[] = [];
+  // One copy per array, as structured cloning keeps one object for an array named twice.
+  const kopyalar = new Map<Uint8Array, Uint8Array>();
   const kopya = (b: Uint8Array): Uint8Array => {
+    const var_ = kopyalar.get(b);
+    if (var_) return var_;
     const k = b.slice();
+    kopyalar.set(b, k);
     aktar.push(k.buffer);
     return k;
   };
@@ -118,7 +123,7 @@ export function kurIletisiVeAktarim(kur: DisaAktarimKurIletisi): { ileti: DisaAk
     ...kur,
     bytes: kopya(kur.bytes),
     secenek,
-    ...(kur.kitaplik ? { kitaplik: { ...kur.kitaplik, varliklar: kur.kitaplik.varliklar.map((v) => ({ ...v, bytes: kopya(v.bytes) })) } } : {}),
+    ...(kur.kitaplik ? { kitaplik: { ...kur.kitaplik, varliklar: kur.kitaplik.varliklar.map((v) => (v.bytes ? { ...v, bytes: kopya(v.bytes) } : v)) } } : {}),
   };
   return { ileti, aktar };
 }
