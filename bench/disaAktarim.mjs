@@ -2,7 +2,8 @@
 // Export-worker benchmark: bundles bench/disaAktarimOlcum.ts with Vite and runs the 8-part split
 // with 1, 2 and 4 workers in fresh node processes, the counts interleaved round after round, and
 // prints every run, then the medians (cores not pinned here: pin the whole run with taskset).
-// Usage: node bench/disaAktarim.mjs [rounds (3)] [worker counts (1,2,4)]
+// Usage: node bench/disaAktarim.mjs [rounds (3)] [worker counts (1,2,4)] [iskelet]
+// ("iskelet": the source as a skeleton, its images placeholders, as a large job stored on disk is sent)
 
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -35,7 +36,7 @@ try {
   for (let t = 0; t < turlar; t++) {
     for (const n of sayilar) {
       const once = yuk();
-      const r = spawnSync(process.execPath, [join(gecici, 'disaAktarimOlcum.mjs'), String(n)], { encoding: 'utf8', maxBuffer: 1 << 26 });
+      const r = spawnSync(process.execPath, [join(gecici, 'disaAktarimOlcum.mjs'), String(n), process.argv[4] ?? ''], { encoding: 'utf8', maxBuffer: 1 << 26 });
       if (r.status !== 0) throw new Error(r.stderr || 'bench process failed');
       const s = JSON.parse(r.stdout.split('\n').find((l) => l.startsWith('{')));
       s.yuk = `${once}→${yuk()}`;

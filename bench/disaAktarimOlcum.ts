@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { getHeapStatistics } from 'node:v8';
 import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
-import { PDFDocument, PDFName } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../ui/imposition/duzenAyarlari';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { buildSheetFaces } from '../ui/imposition/tabaka';
@@ -37,11 +37,23 @@ interface IsciOlcumu {
   parca: number;
 }
 
-async function kaynak(sayfa: number): Promise<Uint8Array> {
+/**
+ * The source: each page carries a 1 MB noise image (uncompressed data keeps the source near
+ * 200 MB). As a skeleton (`iskelet`), the shape in which a job stored on disk above the skeleton
+ * threshold reaches the export, each image is a placeholder the host fills when the part is saved.
+ */
+async function kaynak(sayfa: number, iskelet: boolean): Promise<Uint8Array> {
   const d = await PDFDocument.create();
-  // Each page carries a 1 MB noise image (uncompressed data keeps the source near 200 MB).
   for (let i = 0; i < sayfa; i++) {
     const p = d.addPage([148 * K, 210 * K]);
+    const sozluk = { Type: 'XObject', Subtype: 'Image', Width: 512, Height: 512, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8 };
+    if (iskelet) {
+      const yer = new TextEncoder().encode(`%VQISKELET ${i} 0\n`);
+      const ref = d.context.register(PDFRawStream.of(d.context.obj({ ...sozluk, VQIskelet: [i, 0, 512 * 512 * 4] }) as never, yer));
+      p.node.setXObject(PDFName.of('Resim'), ref);
+      p.node.addContentStream(d.context.register(d.context.stream(`q ${p.getWidth()} 0 0 ${p.getHeight()} 0 0 cm /Resim Do Q`)));
+      continue;
+    }
     const veri = new Uint8Array(512 * 512 * 4);
     let x = ((i + 1) * 2654435761) >>> 0;
     for (let j = 0; j < veri.length; j++) {
@@ -50,7 +62,7 @@ async function kaynak(sayfa: number): Promise<Uint8Array> {
       x = (x ^ (x << 5)) >>> 0;
       veri[j] = x & 0xff;
     }
-    const resim = d.context.stream(veri, { Type: 'XObject', Subtype: 'Image', Width: 512, Height: 512, ColorSpace: 'DeviceCMYK', BitsPerComponent: 8 });
+    const resim = d.context.stream(veri, sozluk);
     const ref = d.context.register(resim);
     p.node.setXObject(PDFName.of('Resim'), ref);
     const ops = `q ${p.getWidth()} 0 0 ${p.getHeight()} 0 0 cm /Resim Do Q`;
@@ -86,7 +98,8 @@ function isciYap(dosya: string, olcumler: IsciOlcumu[], bas: number): () => Isci
 
 async function ana(): Promise<void> {
   const isciSayisi = Number(process.argv[2] ?? 4);
-  const bytes = await kaynak(200);
+  const iskelet = process.argv[3] === 'iskelet';
+  const bytes = await kaynak(200, iskelet);
   const c = duzen(200);
   const yuzler = buildSheetFaces({ ...c, pageGeometries: Array.from({ length: 200 }, () => ({ width: 148, height: 210, bleed: 0 })) });
   const parcalar = Array.from({ length: 8 }, (_, p) => ({ yuzler: yuzler.map((_, i) => i).filter((i) => i % 8 === p) }));
@@ -114,6 +127,7 @@ async function ana(): Promise<void> {
   console.log(
     JSON.stringify({
       isci: isciSayisi,
+      ...(iskelet ? { iskelet } : {}),
       kaynakMB: bytes.length / MB,
       sureMs: sure,
       ciktiMB: boyut / MB,
