@@ -11,6 +11,7 @@ import {
   erisilebilirNesneler,
   filtreAdlari,
   fnv1a32,
+  hamAkisIcerigi,
   iskeletAkisiMi,
   iskeletVeriBoyu,
   kanonikMetin,
@@ -167,5 +168,15 @@ describe('comparison', () => {
     expect(fnv1a32(new TextEncoder().encode('a'))).toBe(0xe40c292c);
     expect(baytlarAyni(new Uint8Array([1, 2]), new Uint8Array([1, 2]))).toBe(true);
     expect(baytlarAyni(new Uint8Array([1, 2]), new Uint8Array([1]))).toBe(false);
+  });
+});
+
+describe('hamAkisIcerigi', () => {
+  it("answers a read stream's own bytes without copying them, and a built stream's encoded bytes", async () => {
+    const d = await PDFDocument.create();
+    const okunan = PDFRawStream.of(d.context.obj({}) as PDFDict, new Uint8Array([1, 2, 3]));
+    expect(hamAkisIcerigi(okunan)).toBe(okunan.contents);
+    const kurulan = d.context.flateStream('q Q');
+    expect(hamAkisIcerigi(kurulan)).toEqual(kurulan.getContents());
   });
 });

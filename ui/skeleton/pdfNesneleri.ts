@@ -133,9 +133,13 @@ export function referanslariDegistir(context: PDFContext, harita: Map<PDFRef, PD
   }
 }
 
-/** The stored (encoded) contents of a stream. */
+/**
+ * The stored (encoded) contents of a stream, to be read, not written: a read stream's own bytes
+ * (the library's getter copies them, and the size optimiser asks for every stream's length), the
+ * encoded contents of a stream built in the document.
+ */
 export function hamAkisIcerigi(akis: PDFStream): Uint8Array {
-  return akis.getContents();
+  return akis instanceof PDFRawStream ? akis.contents : akis.getContents();
 }
 
 /** True when the stream's dictionary has a /VQIskelet entry, whatever its value. */
