@@ -297,6 +297,11 @@ class IskeletYazici {
   // The object's place in the cross-reference map's numbers.
   std::optional<size_t> sira(uint32_t no) const {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
+    // Most files number their objects without gaps: then the place follows from the number.
+    if (!numaralar.empty() && no >= numaralar[0]) {
+      const size_t tahmin = no - numaralar[0];
+      if (tahmin < numaralar.size() && numaralar[tahmin] == no) return tahmin;
+    }
     auto it = std::lower_bound(numaralar.begin(), numaralar.end(), no);
     if (it == numaralar.end() || *it != no) return std::nullopt;
     return static_cast<size_t>(it - numaralar.begin());

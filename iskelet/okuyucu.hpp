@@ -32,30 +32,68 @@ struct XrefGirisi {
 };
 
 // The cross-reference map: lookup by object number, iteration in ascending number.
+//
+// Numbers are mostly dense (1 to the number of objects), so entries live in a table indexed by
+// the number itself: a lookup is one index, filling it one store, where a hash map paid a hash,
+// a node and a probe per object on every open and fetch. A number far beyond what the entries
+// so far justify (a few files number a handful of objects in the millions) goes to a small hash
+// map beside the table instead, so the table never grows out of proportion to the entries.
 class XrefHaritasi {
  public:
   const XrefGirisi* bul(uint32_t no) const {
-    auto it = m_.find(no);
-    return it == m_.end() ? nullptr : &it->second;
+    if (no < yogun_.size() && yogun_[no].tur != kBosYuva) return &yogun_[no];
+    if (seyrek_.empty()) return nullptr;
+    auto it = seyrek_.find(no);
+    return it == seyrek_.end() ? nullptr : &it->second;
   }
-  size_t size() const { return m_.size(); }
-  bool empty() const { return m_.empty(); }
+  XrefGirisi* bul(uint32_t no) { return const_cast<XrefGirisi*>(std::as_const(*this).bul(no)); }
+  size_t size() const { return sayi_; }
+  bool empty() const { return sayi_ == 0; }
   // Object numbers in ascending order (valid after opening).
   const std::vector<uint32_t>& numaralar() const { return sirali_; }
   uint32_t en_buyuk_no() const { return sirali_.empty() ? 0 : sirali_.back(); }
 
   // Used while opening.
-  using Harita = std::pmr::unordered_map<uint32_t, XrefGirisi>;
-  Harita& harita() { return m_; }
+  // Adds an entry for a number the map does not hold yet (the caller has looked it up).
+  void ekle(uint32_t no, const XrefGirisi& g) {
+    // Sections list their numbers in ascending order: the next number goes at the table's end.
+    if (no == yogun_.size() && no < yogun_siniri()) {
+      yogun_.push_back(g);
+      ++sayi_;
+      return;
+    }
+    ekle_ayri(no, g);
+  }
+  // Room for about this many more entries.
+  void yer_ayir(uint64_t girdi);
+  // Drops the free entries.
+  void bos_girdileri_sil();
+  void temizle();
+  // Calls f(number, entry) for every entry, in no particular order.
+  template <class F>
+  void her_biri(F&& f) const {
+    for (size_t no = 0; no < yogun_.size(); ++no)
+      if (yogun_[no].tur != kBosYuva) f(static_cast<uint32_t>(no), yogun_[no]);
+    for (const auto& [no, g] : seyrek_) f(no, g);
+  }
   void sirala();
 
  private:
-  // The map's entries come from one growing arena instead of one allocation each: a file of
-  // hundreds of thousands of objects is opened without as many trips through the allocator.
-  // Nothing is given back before the reader goes (entries are only ever added, and cleared once
-  // by a repair scan), and the map never holds more than the source's length allows.
+  // The kind of an unused slot of the table.
+  static constexpr XrefGirisi::Tur kBosYuva = static_cast<XrefGirisi::Tur>(0xFFFF);
+  // The table may reach this number for the entries it holds: at least a quarter of it in use,
+  // or 65,536 slots (1 MiB) whatever the entries.
+  uint64_t yogun_siniri() const { return 4 * (uint64_t{sayi_} + 1) + 65'536; }
+
+  void ekle_ayri(uint32_t no, const XrefGirisi& g);
+
+  std::vector<XrefGirisi> yogun_;
+  // The hash map's entries come from one growing arena instead of one allocation each. Nothing is
+  // given back before the reader goes (entries are only ever added, and cleared once by a repair
+  // scan), and the map never holds more than the source's length allows.
   std::pmr::monotonic_buffer_resource alan_;
-  Harita m_{&alan_};
+  std::pmr::unordered_map<uint32_t, XrefGirisi> seyrek_{&alan_};
+  size_t sayi_ = 0;
   std::vector<uint32_t> sirali_;
 };
 

@@ -7,11 +7,53 @@
 
 namespace velmarquin::iskelet {
 
+void XrefHaritasi::ekle_ayri(uint32_t no, const XrefGirisi& g) {
+  ++sayi_;
+  if (no < yogun_.size()) {
+    yogun_[no] = g;
+    return;
+  }
+  if (no < yogun_siniri()) {
+    XrefGirisi bos;
+    bos.tur = kBosYuva;
+    yogun_.resize(static_cast<size_t>(no) + 1, bos);  // grows the capacity geometrically
+    yogun_[no] = g;
+    return;
+  }
+  seyrek_.emplace(no, g);
+}
+
+void XrefHaritasi::yer_ayir(uint64_t girdi) {
+  const uint64_t hedef = std::min<uint64_t>(uint64_t{sayi_} + girdi + 1, yogun_siniri());
+  if (hedef > yogun_.capacity()) yogun_.reserve(static_cast<size_t>(hedef));
+}
+
+void XrefHaritasi::bos_girdileri_sil() {
+  for (XrefGirisi& g : yogun_) {
+    if (g.tur != XrefGirisi::bos) continue;
+    g.tur = kBosYuva;
+    --sayi_;
+  }
+  sayi_ -= std::erase_if(seyrek_, [](const auto& p) { return p.second.tur == XrefGirisi::bos; });
+}
+
+void XrefHaritasi::temizle() {
+  yogun_.clear();
+  seyrek_.clear();
+  sayi_ = 0;
+  sirali_.clear();
+}
+
 void XrefHaritasi::sirala() {
   sirali_.clear();
-  sirali_.reserve(m_.size());
-  for (const auto& [no, g] : m_) sirali_.push_back(no);
-  std::sort(sirali_.begin(), sirali_.end());
+  sirali_.reserve(sayi_);
+  for (size_t no = 0; no < yogun_.size(); ++no)
+    if (yogun_[no].tur != kBosYuva) sirali_.push_back(static_cast<uint32_t>(no));
+  if (seyrek_.empty()) return;
+  const auto orta = static_cast<std::ptrdiff_t>(sirali_.size());
+  for (const auto& [no, g] : seyrek_) sirali_.push_back(no);
+  std::sort(sirali_.begin() + orta, sirali_.end());
+  std::inplace_merge(sirali_.begin(), sirali_.begin() + orta, sirali_.end());
 }
 
 PdfOkuyucu::PdfOkuyucu(std::unique_ptr<OkuyucuDurumu> d) : d_(std::move(d)) {}
@@ -50,24 +92,21 @@ bool OkuyucuDurumu::girdi_yeri_var() {
 
 void OkuyucuDurumu::girdi_birlestir(uint32_t no, const XrefGirisi& g) {
   if (no == 0) return;
-  auto& m = xref.harita();
-  auto it = m.find(no);
-  if (it == m.end()) {
-    if (girdi_yeri_var()) m.emplace(no, g);
+  XrefGirisi* var = xref.bul(no);
+  if (!var) {
+    if (girdi_yeri_var()) xref.ekle(no, g);
     return;
   }
   // A section reached through /XRefStm may fill what the table marked free.
-  if (xref_akisi_kipi && g.tur != XrefGirisi::bos && it->second.tur == XrefGirisi::bos) it->second = g;
+  if (xref_akisi_kipi && g.tur != XrefGirisi::bos && var->tur == XrefGirisi::bos) *var = g;
 }
 
 void OkuyucuDurumu::girdi_yaz(uint32_t no, const XrefGirisi& g) {
   if (no == 0) return;
-  auto& m = xref.harita();
-  auto it = m.find(no);
-  if (it != m.end()) {
-    it->second = g;
+  if (XrefGirisi* var = xref.bul(no)) {
+    *var = g;
   } else if (girdi_yeri_var()) {
-    m.emplace(no, g);
+    xref.ekle(no, g);
   }
 }
 
@@ -107,13 +146,7 @@ IskeletSonucu<Tamam> basligi_oku(OkuyucuDurumu& d) {
   return Tamam{};
 }
 
-void serbestleri_sil(OkuyucuDurumu& d) {
-  auto& m = d.xref.harita();
-  for (auto it = m.begin(); it != m.end();) {
-    if (it->second.tur == XrefGirisi::bos) it = m.erase(it);
-    else ++it;
-  }
-}
+void serbestleri_sil(OkuyucuDurumu& d) { d.xref.bos_girdileri_sil(); }
 
 }  // namespace
 

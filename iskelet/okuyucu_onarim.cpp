@@ -85,7 +85,7 @@ struct Tarama {
 }  // namespace
 
 IskeletSonucu<Tamam> onarim_taramasi(OkuyucuDurumu& d, std::optional<IskeletHatasi> ilk_hata) {
-  d.xref.harita().clear();
+  d.xref.temizle();
   d.trailer.clear();
   d.onbellek.clear();
   d.onbellek_bayti = 0;
@@ -187,13 +187,12 @@ IskeletSonucu<Tamam> onarim_taramasi(OkuyucuDurumu& d, std::optional<IskeletHata
       if (!sozcuk(a) || !tamsayi_sozcugu(a, no) || !sozcuk(b) || !tamsayi_sozcugu(b, ofset)) break;
       (void)ofset;
       if (no <= 0 || static_cast<uint64_t>(no) > azami_nesne_no || k > 0xFFFFFFFFu) continue;
-      auto& harita = d.xref.harita();
-      if (harita.count(static_cast<uint32_t>(no))) continue;
+      if (d.xref.bul(static_cast<uint32_t>(no))) continue;
       XrefGirisi g;
       g.tur = XrefGirisi::akista;
       g.akis_no = s;
       g.konum = k;
-      if (d.girdi_yeri_var()) harita.emplace(static_cast<uint32_t>(no), g);
+      if (d.girdi_yeri_var()) d.xref.ekle(static_cast<uint32_t>(no), g);
     }
   }
 
@@ -212,8 +211,9 @@ IskeletSonucu<Tamam> onarim_taramasi(OkuyucuDurumu& d, std::optional<IskeletHata
     std::optional<std::pair<uint32_t, uint16_t>> katalog = t.katalog;
     if (!katalog) {
       std::vector<uint32_t> akistakiler;
-      for (const auto& [no, g] : d.xref.harita())
+      d.xref.her_biri([&](uint32_t no, const XrefGirisi& g) {
         if (g.tur == XrefGirisi::akista) akistakiler.push_back(no);
+      });
       std::sort(akistakiler.begin(), akistakiler.end());
       for (uint32_t no : akistakiler) {
         auto n = nesne_al(d, no);

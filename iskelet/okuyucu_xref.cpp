@@ -26,7 +26,6 @@ struct TabloGirdisi {
 };
 
 struct Tablo {
-  std::vector<TabloGirdisi> girdiler;
   Aralik trailer;
   uint64_t disarida = 0;      // entries pointing beyond the file
   uint64_t buyuk_no = 0;      // entries above the highest accepted number
@@ -68,8 +67,35 @@ int trailer_mi(const Sozcukleyici& s) {
   return 0;
 }
 
-// The classic table text from "xref" to the end of its trailer value.
-Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu) {
+// An entry line as writers lay it out: 10 digits, a blank, 5 digits, a blank, "n" or "f", then
+// white space. Read by position, with the lexer left after the kind letter: exactly what the
+// token-by-token reading gives for such a line, without its per-token work. False (nothing
+// moved) for anything else, which the token-by-token reading then takes.
+bool standart_girdi(Sozcukleyici& s, int64_t& ofset, int64_t& kusak, Metin& tur) {
+  if (s.metin.size() - s.konum < 19) return false;
+  const char* p = s.metin.data() + s.konum;
+  auto rakamlar = [](const char* q, int n, int64_t& v) {
+    int64_t t = 0;
+    for (int i = 0; i < n; ++i) {
+      const unsigned r = static_cast<unsigned char>(q[i]) - unsigned{'0'};
+      if (r > 9) return false;
+      t = t * 10 + r;
+    }
+    v = t;
+    return true;
+  };
+  if (p[10] != ' ' || p[16] != ' ' || (p[17] != 'n' && p[17] != 'f') || !bosluk_mu(static_cast<uint8_t>(p[18])))
+    return false;
+  if (!rakamlar(p, 10, ofset) || !rakamlar(p + 11, 5, kusak)) return false;
+  tur = Metin(p + 17, 1);
+  s.konum += 18;
+  return true;
+}
+
+// The classic table text from "xref" to the end of its trailer value. Each entry goes to
+// `girdi(no, entry)`; `bolum(count)` hears each subsection's announced count first.
+template <class Bolum, class Girdi>
+Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&& bolum, Girdi&& girdi) {
   Sozcukleyici s{metin, 0, tam};
   const AyrismaHatasi yarim{nullptr};
   Tablo t;
@@ -95,19 +121,23 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu) {
     if (!sozcuk_al(s, k)) return yarim;
     if (!tamsayi_sozcugu(k, sayi)) return AyrismaHatasi{"xref bölüm sayısı"};
     if (ilk < 0 || sayi < 0) return AyrismaHatasi{"xref bölümü"};
+    // No more entries than the rest of the text can hold.
+    bolum(std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
     for (int64_t j = 0; j < sayi; ++j) {
       if (!boslugu_atla(s) && !tam) return yarim;
       int tr2 = trailer_mi(s);
       if (tr2 < 0) return yarim;
       if (tr2 > 0) break;  // fewer entries than announced: the trailer follows
       int64_t ofset = 0, kusak = 0;
-      if (!sozcuk_al(s, k)) return yarim;
-      if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
-      if (!boslugu_atla(s) && !tam) return yarim;
-      if (!sozcuk_al(s, k)) return yarim;
-      if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
-      if (!boslugu_atla(s) && !tam) return yarim;
-      if (!sozcuk_al(s, k)) return yarim;
+      if (!standart_girdi(s, ofset, kusak, k)) {
+        if (!sozcuk_al(s, k)) return yarim;
+        if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
+        if (!boslugu_atla(s) && !tam) return yarim;
+        if (!sozcuk_al(s, k)) return yarim;
+        if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
+        if (!boslugu_atla(s) && !tam) return yarim;
+        if (!sozcuk_al(s, k)) return yarim;
+      }
       if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
       uint64_t no = static_cast<uint64_t>(ilk) + static_cast<uint64_t>(j);
       if (no > azami_nesne_no) {
@@ -127,7 +157,7 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu) {
         g.konum = static_cast<uint64_t>(ofset);
         g.kusak = static_cast<uint16_t>(std::clamp<int64_t>(kusak, 0, 65535));
       }
-      t.girdiler.push_back({no, g});
+      girdi(no, g);
     }
   }
 }
@@ -135,9 +165,9 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu) {
 // Makes room in the map for a section's entries at once (never beyond what the map may hold),
 // so that a large section does not rehash the map again and again while it is merged.
 void yer_ac(OkuyucuDurumu& d, uint64_t girdi) {
-  auto& m = d.xref.harita();
-  const uint64_t hedef = std::min<uint64_t>(m.size() + girdi, std::max<uint64_t>(d.azami_girdi, m.size()));
-  if (hedef > m.size()) m.reserve(hedef);
+  const uint64_t var = d.xref.size();
+  const uint64_t hedef = std::min<uint64_t>(var + girdi, std::max<uint64_t>(d.azami_girdi, var));
+  if (hedef > var) d.xref.yer_ayir(hedef - var);
 }
 
 std::optional<IskeletHatasi> dusurulenleri_kaydet(OkuyucuDurumu& d, uint64_t konum, uint64_t disarida, uint64_t buyuk_no) {
@@ -156,7 +186,18 @@ std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bo
     auto w = d.kaynak->pencere(p, pencere);
     if (!w) return std::move(w).hata();
     const bool tam = p + w->size() >= d.boyut;
-    auto r = tablo_ayristir(*w, tam, d.boyut);
+    // With the rest of the file in the window no larger window follows: entries go straight into
+    // the map (a failure below is the end of this reading, and the repair scan or the caller
+    // drops the map). Otherwise they wait until the table has read whole.
+    std::vector<TabloGirdisi> girdiler;
+    d.xref_akisi_kipi = b.xrefstm_den;
+    auto r = tam ? tablo_ayristir(
+                       *w, tam, d.boyut, [&](uint64_t n) { yer_ac(d, n); },
+                       [&](uint64_t no, const XrefGirisi& g) { d.girdi_birlestir(static_cast<uint32_t>(no), g); })
+                 : tablo_ayristir(
+                       *w, tam, d.boyut, [&](uint64_t n) { girdiler.reserve(girdiler.size() + n); },
+                       [&](uint64_t no, const XrefGirisi& g) { girdiler.push_back({no, g}); });
+    d.xref_akisi_kipi = false;
     if (!basarili(r)) {
       const AyrismaHatasi& h = std::get<1>(r);
       if (!h.yarim()) return IskeletHatasi::ayrinti(std::string("xref tablosu: ") + h.metin);
@@ -166,8 +207,8 @@ std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bo
     }
     Tablo& t = std::get<0>(r);
     d.xref_akisi_kipi = b.xrefstm_den;
-    yer_ac(d, t.girdiler.size());
-    for (const auto& g : t.girdiler) d.girdi_birlestir(static_cast<uint32_t>(g.no), g.giris);
+    yer_ac(d, girdiler.size());
+    for (const auto& g : girdiler) d.girdi_birlestir(static_cast<uint32_t>(g.no), g.giris);
     d.xref_akisi_kipi = false;
     if (auto h = dusurulenleri_kaydet(d, p, t.disarida, t.buyuk_no)) return h;
     // The trailer's text is copied out of the window before anything else reads the source.

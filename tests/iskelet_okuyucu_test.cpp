@@ -213,6 +213,50 @@ TEST_P(Acma, ShortSectionFreeEntriesAndZeroOffsets) {
   EXPECT_EQ(o.xref().bul(0), nullptr);
 }
 
+// Numbers far apart, a far one met before the low ones (the newest section lists it), and
+// entry lines in the usual 20-byte layout beside lines laid out otherwise: every entry is found,
+// in ascending order, and a free entry of the newest section hides the older definition.
+TEST_P(Acma, ScatteredNumbersAndEntryLayouts) {
+  PdfUretici u;
+  const uint64_t k1 = u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  const uint64_t k2 = u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  const uint64_t k3 = u.nesne(3, "(uc)");
+  const uint64_t k7 = u.nesne(70000, "(yetmis bin)");
+  const uint64_t k8 = u.nesne(9, "(dokuz)");
+  auto satir = [](uint64_t k, const char* son) {
+    char s[64];
+    std::snprintf(s, sizeof s, "%010llu 00000 n%s", static_cast<unsigned long long>(k), son);
+    return std::string(s);
+  };
+  const uint64_t t1 = u.konum();
+  std::string tablo = "xref\n0 4\n0000000000 65535 f\r\n" + satir(k1, " \n") + satir(k2, "\r\n") +
+                      std::to_string(k3) + " 0 n\n";  // not padded
+  tablo += "9 1\n" + satir(k8, " \r");
+  tablo += "70000 1\n" + satir(k7, "\n");
+  tablo += "trailer\n<< /Size 70001 /Root 1 0 R >>\nstartxref\n" + std::to_string(t1) + "\n%%EOF\n";
+  u.ham(tablo);
+  const uint64_t kuzak = u.nesne(2000000000, "(iki milyar)");
+  const uint64_t kson = u.nesne(2147483647, "(en son)");
+  const uint64_t t2 = u.konum();
+  std::string yeni = "xref\n2147483647 1\n" + satir(kson, " \n") + "2000000000 1\n" + satir(kuzak, " \n") +
+                     "3 1\n0000000000 00001 f \n";
+  yeni += "trailer\n<< /Size 2147483648 /Root 1 0 R /Prev " + std::to_string(t1) + " >>\n";
+  u.ham(yeni);
+  u.startxref(t2);
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_FALSE(o.tarandi());
+  EXPECT_EQ(o.onarim_sayisi(), 0u);
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2, 9, 70000, 2000000000, 2147483647}));
+  EXPECT_EQ(o.xref().bul(3), nullptr);
+  EXPECT_EQ(o.xref().bul(4), nullptr);
+  EXPECT_EQ(o.xref().bul(2000000001), nullptr);
+  EXPECT_EQ(nesne_metni(o, 9), "(dokuz)");
+  EXPECT_EQ(nesne_metni(o, 70000), "(yetmis bin)");
+  EXPECT_EQ(nesne_metni(o, 2000000000), "(iki milyar)");
+  EXPECT_EQ(nesne_metni(o, 2147483647), "(en son)");
+  EXPECT_EQ(o.xref().en_buyuk_no(), 2147483647u);
+}
+
 TEST_P(Acma, TableErrorsAreWrappedAndRepaired) {
   struct Durum {
     const char* tablo;
