@@ -3,7 +3,8 @@
 // 1. Upload: a generated source of about 250 MiB is written into the store in 8 MiB pieces over
 //    the loopback HTTP transport (`kaynak_yaz` per piece, then `kaynak_bitir`, which flushes the
 //    file to disk), against `dd if=/dev/zero bs=8M conv=fsync` writing as many bytes into the
-//    same folder. Five runs, the two alternating; medians.
+//    same folder. Five runs, the two alternating; medians, and the host's processor time over
+//    each upload (from /proc/PID/stat: on a loaded machine a steadier figure than wall time).
 // 2. Preview fill: the source's skeleton (`kaynak_iskeleti`) filled by `iskelet_doldur` into a
 //    preview answer of the source's size. The host's peak resident size over the fill alone (the
 //    kernel's high-water mark, the figure `/usr/bin/time -v` prints as "Maximum resident set
@@ -58,6 +59,12 @@ function durum(pid: number, alan: string): number {
   return Number(m[1]) * 1024;
 }
 
+/** Processor time (user + system) the process has used so far, in seconds (clock ticks of 1/100 s). */
+function islemciSn(pid: number): number {
+  const alanlar = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+  return (Number(alanlar[11]) + Number(alanlar[12])) / 100;
+}
+
 function orta(v: number[]): number {
   const s = [...v].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
@@ -93,14 +100,18 @@ test('upload through the HTTP transport against dd, and the preview fill peak', 
   const pid = (sunucu as unknown as { surec: { pid: number } }).surec.pid;
   const klasor = join(sunucu.yerel, 'kaynaklar');
   const yuk: number[] = [];
+  const yukIslemci: number[] = [];
   const ddSn: number[] = [];
   for (let i = 0; i < 5; i++) {
+    const once = islemciSn(pid);
     yuk.push(await yukle(pdf, `bench-yukleme-${i}`));
+    yukIslemci.push(islemciSn(pid) - once);
     ddSn.push(dd(klasor, pdf.length));
   }
   const mb = pdf.length / MiB;
   console.log(`yük ortalaması ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(`yükleme ${mb.toFixed(1)} MiB, 8 MiB parçalar, HTTP: ${yuk.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yuk).toFixed(2)} s (${(mb / orta(yuk)).toFixed(0)} MiB/s)`);
+  console.log(`yükleme sırasında sunucunun işlemci süresi: ${yukIslemci.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yukIslemci).toFixed(2)} s`);
   console.log(`dd conv=fsync: ${ddSn.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(ddSn).toFixed(2)} s (${(mb / orta(ddSn)).toFixed(0)} MiB/s)`);
   console.log(`yükleme / dd hızı: ${(orta(ddSn) / orta(yuk)).toFixed(2)} (hedef ≥ 0,8)`);
 

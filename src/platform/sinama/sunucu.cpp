@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -272,16 +273,23 @@ void kanal_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
   SoupMessageBody* govde = soup_server_message_get_request_body(msg);
   std::vector<std::uint8_t> bayt;
   if (govde) {
-    GBytes* b = soup_message_body_flatten(govde);
-    gsize n = 0;
-    auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(b, &n));
+    const auto n = static_cast<std::uint64_t>(std::max<goffset>(govde->length, 0));
     if (n > ic.ayarlar.en_buyuk_govde) {
-      g_bytes_unref(b);
       ic.yanitla(msg, http_hatasi(413, "request body too large"));
       return;
     }
-    bayt.assign(p, p + n);
-    g_bytes_unref(b);
+    // The pieces libsoup read are copied straight into the command's buffer: flattening them
+    // first would copy a large upload piece twice, the first time into memory of its own.
+    bayt.reserve(n);
+    while (bayt.size() < n) {
+      GBytes* parca = soup_message_body_get_chunk(govde, static_cast<goffset>(bayt.size()));
+      if (!parca) break;
+      gsize m = 0;
+      auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(parca, &m));
+      if (p) bayt.insert(bayt.end(), p, p + std::min<std::uint64_t>(m, n - bayt.size()));
+      g_bytes_unref(parca);
+      if (m == 0) break;
+    }
     // The command has its own copy now: libsoup's is let go at once instead of when the answer
     // is sent, so a large upload is not held twice while its command runs.
     soup_message_body_truncate(govde);
