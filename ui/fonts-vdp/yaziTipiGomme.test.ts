@@ -32,6 +32,7 @@ import {
   gommeIzniEngeli,
   gomulmemisYaziTipleriniTara,
   kitaplikYaziTipiKaynagi,
+  sayfalariEnvantereAl,
   secilenYaziTipiKaynagi,
   yaziTipiAdayDosyalari,
   yaziTipiAdaylari,
@@ -234,6 +235,28 @@ describe('gomulmemisYaziTipleriniTara', () => {
     const d = new AbortController();
     d.abort();
     await expect(gomulmemisYaziTipleriniTara(belge, kaynakOlustur([]), { signal: d.signal })).rejects.toThrow('Tarama durduruldu.');
+  });
+
+  it('reads the pages once when a second scan is given the first one\'s inventory, and only for the same document', async () => {
+    const belge = await pdf([{ ad: 'Frutiger-Bold', sayfalar: [1, 2] }]);
+    const envanter = await sayfalariEnvantereAl(belge);
+    const kaynak = kaynakOlustur([[aday('k:Frutiger-Bold.ttf', 'Frutiger-Bold'), yazi({ ps: 'Frutiger-Bold' })]]);
+    const ilk = await gomulmemisYaziTipleriniTara(belge, kaynak);
+    expect(ilk.bulunan).toEqual([{ ad: 'Frutiger-Bold', dosya: 'k:Frutiger-Bold.ttf', sayfalar: [1, 2], bilgisayar: true }]);
+    expect(await gomulmemisYaziTipleriniTara(belge, kaynak, { envanter })).toEqual(ilk);
+    // The second page now shows nothing: a scan that read the pages again would leave it out.
+    const ikinci = belge.getPage(1).node;
+    ikinci.set(PDFName.of('Contents'), belge.context.register(belge.context.flateStream('')));
+    const sayfaBildirimi: number[] = [];
+    const yeniden = await gomulmemisYaziTipleriniTara(belge, kaynak, { envanter, ilerleme: (n) => sayfaBildirimi.push(n) });
+    expect(yeniden).toEqual(ilk);
+    expect(sayfaBildirimi).toEqual([]);
+    expect((await gomulmemisYaziTipleriniTara(belge, kaynak)).bulunan[0].sayfalar).toEqual([1]);
+    // Another document's inventory is not taken for this one.
+    const baska = await pdf([{ ad: 'Univers-Bold', sayfalar: [1] }]);
+    const t = await gomulmemisYaziTipleriniTara(baska, kaynakOlustur([]), { envanter });
+    expect(t.bulunamayan.map((y) => y.ad)).toEqual(['Univers-Bold']);
+    expect(t.bulunan).toEqual([]);
   });
 
   it('narrows a scan to the page order [3, 1]', () => {

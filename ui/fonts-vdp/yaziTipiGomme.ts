@@ -464,6 +464,18 @@ export interface TaramaSecenekleri {
   signal?: AbortSignal;
   ilerleme?(sayfa: number, toplam: number): void;
   birak?(): Promise<unknown>;
+  /**
+   * The pages of this document inventoried already (`sayfalariEnvantereAl`): the scan does not read
+   * them again. An inventory of another document is not used.
+   */
+  envanter?: SayfaEnvanteri;
+}
+
+/** Every page of a document inventoried, with the number of pages whose reading threw. */
+export interface SayfaEnvanteri {
+  belge: PDFDocument;
+  envanter: YaziTipiEnvanteri;
+  okunamayanSayfa: number;
 }
 
 export interface BulunamayanYazi {
@@ -505,22 +517,23 @@ function sayfaBirlestir(a: number[], b: Iterable<number>): number[] {
   return [...new Set([...a, ...b])].sort((x, y) => x - y);
 }
 
-export async function gomulmemisYaziTipleriniTara(
-  belge: PDFDocument,
-  kaynak: YaziTipiKaynagiListesi = kitaplikYaziTipiKaynagi(),
-  secenek: TaramaSecenekleri = {},
-): Promise<YaziTaramasi> {
+/**
+ * The first half of the scan: every page's content read once for the fonts it selects and the codes
+ * it shows. A second scan of the same document over other font sources takes it back through
+ * `TaramaSecenekleri.envanter` instead of inflating and reading all the content again.
+ */
+export async function sayfalariEnvantereAl(belge: PDFDocument, secenek: TaramaSecenekleri = {}): Promise<SayfaEnvanteri> {
   const dilim = secenek.dilim ?? 12;
   const envanter = new YaziTipiEnvanteri(belge.context);
   const sayfalar = belge.getPages();
-  let okunamayan = 0;
+  let okunamayanSayfa = 0;
   let son = Date.now();
   for (let i = 0; i < sayfalar.length; i++) {
     durdurulduMu(secenek.signal);
     try {
       envanter.sayfa(sayfalar[i].node, i + 1);
     } catch {
-      okunamayan++;
+      okunamayanSayfa++;
     }
     secenek.ilerleme?.(i + 1, sayfalar.length);
     if (secenek.birak && Date.now() - son >= dilim) {
@@ -528,6 +541,16 @@ export async function gomulmemisYaziTipleriniTara(
       son = Date.now();
     }
   }
+  return { belge, envanter, okunamayanSayfa };
+}
+
+export async function gomulmemisYaziTipleriniTara(
+  belge: PDFDocument,
+  kaynak: YaziTipiKaynagiListesi = kitaplikYaziTipiKaynagi(),
+  secenek: TaramaSecenekleri = {},
+): Promise<YaziTaramasi> {
+  const hazir = secenek.envanter?.belge === belge ? secenek.envanter : undefined;
+  const { envanter, okunamayanSayfa: okunamayan } = hazir ?? (await sayfalariEnvantereAl(belge, secenek));
   const coz = cozucu(belge.context);
   const eslestirici = new YaziTipiEslestirici(kaynak);
   const bulunan = new Map<string, BulunanYazi>();

@@ -19,10 +19,12 @@ import {
   adayYaziTipiKaynagi,
   gomulmemisYaziTipleriniTara,
   kitaplikYaziTipiKaynagi,
+  sayfalariEnvantereAl,
   secilenYaziTipiKaynagi,
   TARAMA_DURDURULDU,
   yaziTipiAdaylari,
   yaziTipiKaynaklariniBirlestir,
+  type TaramaSecenekleri,
   type YaziAdayi,
   type YaziTaramasi,
   type YaziTipiKaynagiListesi,
@@ -91,9 +93,11 @@ const saklananYazi = new WeakMap<Uint8Array, YaziTaramasi | null>();
  * gives null. A cancellation passes on.
  */
 async function yaziTaramasi(doc: PDFDocument, ek: readonly EkYaziAdayi[], s: KaynakTaramaSecenekleri): Promise<YaziTaramasi | null> {
-  const secenek = { signal: s.signal, ...(s.birak ? { birak: s.birak } : {}) };
+  const secenek: TaramaSecenekleri = { signal: s.signal, ...(s.birak ? { birak: s.birak } : {}) };
   let sonuc: YaziTaramasi;
   try {
+    // The pages are read once: the second pass below only matches the same fonts against more files.
+    secenek.envanter = await sayfalariEnvantereAl(doc, secenek);
     sonuc = await gomulmemisYaziTipleriniTara(doc, kitaplikYaziTipiKaynagi(), secenek);
   } catch (e) {
     if (abortMu(e)) throw e;
