@@ -67,6 +67,23 @@ const IDENTITY_V = PDFName.of('Identity-V');
 
 type Bulunan = Set<PDFDict>;
 
+/** A string's bytes as `dizgeleriGez` hands them: the first `n` bytes of `d`. */
+type DizgeAlici = (d: Uint8Array, n: number) => void;
+
+/**
+ * What the content's operations need of a font once it is selected, made once per font: a text
+ * operation then finds its record and its code reader without looking anything up, and a font
+ * selected again on the same page or form does not go into the found set again.
+ */
+interface SeciliYazi {
+  sozluk: PDFDict;
+  kayit: EnvanterKaydi;
+  /** Records one string's codes; null for a Type0 font whose codes are not read; unset until the first string. */
+  alici: DizgeAlici | null | undefined;
+  /** The found set the font went into last. */
+  sonBulunan: Bulunan | null;
+}
+
 /** A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`. */
 export type YaziIslemTarayicisi = (veri: Uint8Array, geri: (islem: YaziIslemi) => void) => void;
 
@@ -74,9 +91,7 @@ export class YaziTipiEnvanteri {
   readonly kayitlar = new Map<PDFDict, EnvanterKaydi>();
   okunamayan = 0;
   private readonly coz: Cozucu;
-  private readonly kodBoylari = new Map<PDFDict, number>();
-  /** One-byte codes already recorded, per font: a flag per code is cheaper than adding to a set. */
-  private readonly gorulenKodlar = new Map<PDFDict, Uint8Array>();
+  private readonly seciliYazilar = new Map<PDFDict, SeciliYazi>();
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
 
@@ -149,28 +164,42 @@ export class YaziTipiEnvanteri {
     return undefined;
   }
 
+  /** The font's selection state, made on its first selection. */
+  private secili(sozluk: PDFDict): SeciliYazi {
+    let s = this.seciliYazilar.get(sozluk);
+    if (!s) {
+      s = { sozluk, kayit: this.kayit(sozluk), alici: undefined, sonBulunan: null };
+      this.seciliYazilar.set(sozluk, s);
+    }
+    return s;
+  }
+
   private icerikIsle(veri: Uint8Array, kaynaklar: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {
     for (const y of this.yaziTipleri(kaynaklar)) this.kayit(y);
     const yazilar = this.alt(kaynaklar, AD.Font);
     const nesneler = this.alt(kaynaklar, AD.XObject);
     const durumlar = this.alt(kaynaklar, AD.ExtGState);
     const desenler = this.alt(kaynaklar, AD.Pattern);
-    const yigin: (PDFDict | null)[] = [];
-    let gecerli = yazi;
-    const sec = (y: PDFDict | null) => {
+    const yigin: (SeciliYazi | null)[] = [];
+    let gecerli = yazi ? this.secili(yazi) : null;
+    const sec = (y: SeciliYazi | null) => {
       gecerli = y;
       if (y) {
-        this.kayit(y).kullaniliyor = true;
-        bulunan.add(y);
+        y.kayit.kullaniliyor = true;
+        // Sets here only grow: the font is in the set it went into last.
+        if (y.sonBulunan !== bulunan) {
+          bulunan.add(y.sozluk);
+          y.sonBulunan = bulunan;
+        }
       }
     };
     // Names repeat on every line of text: look each one up once per content.
-    const yaziOnbellegi = new Map<string, PDFDict | null>();
-    const yaziBul = (ad: string): PDFDict | null => {
+    const yaziOnbellegi = new Map<string, SeciliYazi | null>();
+    const yaziBul = (ad: string): SeciliYazi | null => {
       let y = yaziOnbellegi.get(ad);
       if (y === undefined) {
         const v = yazilar ? this.coz(yazilar.get(PDFName.of(ad))) : undefined;
-        y = v instanceof PDFDict ? v : null;
+        y = v instanceof PDFDict ? this.secili(v) : null;
         yaziOnbellegi.set(ad, y);
       }
       return y;
@@ -178,7 +207,10 @@ export class YaziTipiEnvanteri {
     this.tarayici(veri, (k) => {
       switch (k.tur) {
         case YAZI_GOSTER:
-          if (gecerli) this.kodlariEkle(gecerli, veri, k.bas, k.son);
+          if (gecerli) {
+            const alici = gecerli.alici === undefined ? this.aliciKur(gecerli) : gecerli.alici;
+            if (alici) dizgeleriGez(veri, k.bas, k.son, alici);
+          }
           return;
         case KAYDET:
           yigin.push(gecerli);
@@ -195,7 +227,7 @@ export class YaziTipiEnvanteri {
           const f = this.coz(gs.get(AD.Font));
           if (f instanceof PDFArray && f.size() > 0) {
             const y = this.coz(f.get(0));
-            if (y instanceof PDFDict) sec(y);
+            if (y instanceof PDFDict) sec(this.secili(y));
           }
           const maske = this.coz(gs.get(AD.SMask));
           const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
@@ -205,7 +237,7 @@ export class YaziTipiEnvanteri {
         case NESNE_CIZ: {
           const x = k.sonAd !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(k.sonAd))) : undefined;
           if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
-            this.akisIsle(x, kaynaklar, gecerli, bulunan, derinlik);
+            this.akisIsle(x, kaynaklar, gecerli?.sozluk ?? null, bulunan, derinlik);
           return;
         }
         case DESEN_SEC: {
@@ -218,41 +250,35 @@ export class YaziTipiEnvanteri {
 
   /** How a font's strings split into codes: 1 or 2 bytes, or 0 for a Type0 font whose codes are not read. */
   private kodBoyu(yazi: PDFDict): number {
-    let b = this.kodBoylari.get(yazi);
-    if (b === undefined) {
-      b = 1;
-      if (yaziTipiTuru(yazi, this.coz) === 'Type0') {
-        const k = this.coz(yazi.get(AD.Encoding));
-        b = k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
-      }
-      this.kodBoylari.set(yazi, b);
-    }
-    return b;
+    if (yaziTipiTuru(yazi, this.coz) !== 'Type0') return 1;
+    const k = this.coz(yazi.get(AD.Encoding));
+    return k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
   }
 
-  /** Records the codes of the strings that the operation between `bas` and `son` shows. */
-  private kodlariEkle(yazi: PDFDict, veri: Uint8Array, bas: number, son: number): void {
-    const kayit = this.kayit(yazi);
-    const boy = this.kodBoyu(yazi);
-    const kodlar = kayit.kodlar;
+  /** Makes the font's reader of shown strings on its first string: it adds each string's codes to the record. */
+  private aliciKur(s: SeciliYazi): DizgeAlici | null {
+    const kodlar = s.kayit.kodlar;
+    const boy = this.kodBoyu(s.sozluk);
+    let alici: DizgeAlici | null = null;
     if (boy === 2) {
-      dizgeleriGez(veri, bas, son, (d, n) => {
+      alici = (d, n) => {
         for (let i = 0; i + 1 < n; i += 2) kodlar.add((d[i] << 8) | d[i + 1]);
-      });
+      };
     } else if (boy === 1) {
-      let gorulen = this.gorulenKodlar.get(yazi);
-      if (!gorulen) this.gorulenKodlar.set(yazi, (gorulen = new Uint8Array(256)));
-      const g = gorulen;
-      dizgeleriGez(veri, bas, son, (d, n) => {
+      // One-byte codes already recorded: a flag per code is cheaper than adding to a set.
+      const gorulen = new Uint8Array(256);
+      alici = (d, n) => {
         for (let i = 0; i < n; i++) {
           const b = d[i];
-          if (g[b] === 0) {
-            g[b] = 1;
+          if (gorulen[b] === 0) {
+            gorulen[b] = 1;
             kodlar.add(b);
           }
         }
-      });
+      };
     }
+    s.alici = alici;
+    return alici;
   }
 
   private akisIsle(akis: PDFStream, devralinan: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {

@@ -248,6 +248,27 @@ describe.each([
     expect(e.okunamayan).toBe(0);
   });
 
+  it('puts a font on every page and form that selects it again, and reads no codes of a Type0 font under another CMap', async () => {
+    let f!: PDFRef, g!: PDFRef, t0!: PDFRef;
+    const { b, e } = await envanter((b) => {
+      f = fontRef(b, 'Helvetica');
+      g = fontRef(b, 'Courier');
+      t0 = b.context.register(b.context.obj({ Type: 'Font', Subtype: 'Type0', BaseFont: 'Y', Encoding: 'UniJIS-UCS2-H', DescendantFonts: [] }));
+      // The form selects F itself, and G only inside it; the page selects F before and after it.
+      const form = formEkle(b, 'BT /F 9 Tf (f) Tj /G 9 Tf (g) Tj ET', { kaynaklar: { Font: { F: f, G: g } } });
+      const kaynak = { Font: { F: f, T: t0 }, XObject: { X: form } };
+      sayfaEkle(b, 'BT /F 9 Tf (a) Tj ET /X Do BT /F 9 Tf (b) Tj /T 9 Tf <0041> Tj ET', kaynak);
+      sayfaEkle(b, 'BT /F 9 Tf (c) Tj /F 9 Tf (d) Tj ET', { Font: { F: f } });
+      sayfaEkle(b, '/X Do', { XObject: { X: form } });
+    });
+    const k = (r: PDFRef) => e.kayitlar.get(b.context.lookup(r, PDFDict))!;
+    expect([...k(f).sayfalar].sort()).toEqual([1, 2, 3]);
+    expect([...k(f).kodlar].sort((x, y) => x - y)).toEqual([0x61, 0x62, 0x63, 0x64, 0x66]);
+    expect([...k(g).sayfalar].sort()).toEqual([1, 3]);
+    expect([...k(g).kodlar]).toEqual([0x67]);
+    expect(k(t0)).toMatchObject({ kullaniliyor: true, sayfalar: new Set([1]), kodlar: new Set() });
+  });
+
   it('counts an undecodable page and marks its fonts used', async () => {
     let f!: PDFRef;
     const { b, e } = await envanter((b) => {
