@@ -15,6 +15,7 @@ import {
 } from '../preflight/icerikKomutlari';
 import { icerikAkislariniBirlestir } from '../preflight/baytSiniflari';
 import { akisiCoz, iskeletAkisiMi } from '../skeleton/pdfNesneleri';
+import type { AcmaOdasi } from '../sources/sikistirma';
 import {
   altKumeOnekisiz,
   cozucu,
@@ -92,6 +93,13 @@ export class YaziTipiEnvanteri {
   okunamayan = 0;
   private readonly coz: Cozucu;
   private readonly seciliYazilar = new Map<PDFDict, SeciliYazi>();
+  /**
+   * One inflate output room per depth of content (a page's content 0, a form it draws 1, …): the
+   * content of each depth is read whole before its room is used again, and the content that drew
+   * a form lies in the room of a lower depth, so nothing is inflated into a room still being read.
+   * Each keeps at most 1 MiB, and they go with the inventory.
+   */
+  private readonly odalar: AcmaOdasi[] = [];
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
 
@@ -130,8 +138,10 @@ export class YaziTipiEnvanteri {
       icerik instanceof PDFArray ? icerik.asArray().map((e) => this.coz(e)) : icerik === undefined ? [] : [icerik];
     const parcalar: Uint8Array[] = [];
     let okunamadi = false;
+    // A page of one stream reads it in place; the streams of a page of several are joined.
+    const oda = akislar.length === 1 ? this.oda(0) : undefined;
     for (const a of akislar) {
-      const v = a instanceof PDFStream && !iskeletAkisiMi(a) ? akisiCoz(a) : undefined;
+      const v = a instanceof PDFStream && !iskeletAkisiMi(a) ? akisiCoz(a, undefined, oda) : undefined;
       if (v) parcalar.push(v);
       else okunamadi = true;
     }
@@ -148,6 +158,10 @@ export class YaziTipiEnvanteri {
     const veri = parcalar.length === 1 ? parcalar[0] : icerikAkislariniBirlestir(parcalar);
     this.icerikIsle(veri, kaynaklar, null, bulunan, 0);
     for (const y of bulunan) this.kayit(y).sayfalar.add(no);
+  }
+
+  private oda(derinlik: number): AcmaOdasi {
+    return (this.odalar[derinlik] ??= { tampon: new Uint8Array(0) });
   }
 
   /** The page's resources, inherited from the page tree when the page has none. */
@@ -296,7 +310,7 @@ export class YaziTipiEnvanteri {
     // Remembered before reading, so a form that draws itself finds its own (still empty) result.
     const kendi: Bulunan = new Set();
     b.set(yazi, kendi);
-    const veri = iskeletAkisiMi(akis) ? undefined : akisiCoz(akis);
+    const veri = iskeletAkisiMi(akis) ? undefined : akisiCoz(akis, undefined, this.oda(derinlik + 1));
     if (!veri) {
       this.okunamayan++;
       for (const y of this.yaziTipleri(kaynaklar)) {

@@ -22,7 +22,7 @@ import {
   type PDFObject,
 } from 'pdf-lib';
 
-import { ICERIK_AKISI_SINIRI, flateAc, ongorucuyuGeriAl } from '../sources/sikistirma';
+import { ICERIK_AKISI_SINIRI, flateAc, ongorucuyuGeriAl, type AcmaOdasi } from '../sources/sikistirma';
 
 /** The interned name object for the text. */
 export function pdfAdi(anahtar: string): PDFName {
@@ -260,9 +260,10 @@ function tekFiltreyiCoz(
  * the rest through pdf-lib's decoders) when no predictor is asked. Nothing when the data cannot
  * be decoded or when any step's output would pass `sinir` bytes (the cap for one content stream
  * unless the caller knows a tighter size). A placeholder decodes to its marker line or to
- * nothing, so callers that need real data test `iskeletAkisiMi` first.
+ * nothing, so callers that need real data test `iskeletAkisiMi` first. With `oda` the answer of
+ * plain Flate may be a view of that output room (see `AcmaOdasi`).
  */
-export function akisiCoz(akis: PDFStream, sinir: number = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
+export function akisiCoz(akis: PDFStream, sinir: number = ICERIK_AKISI_SINIRI, oda?: AcmaOdasi): Uint8Array | undefined {
   if (!(akis instanceof PDFRawStream)) {
     const k = akis as unknown as Partial<KodlanmamisIcerik>;
     return typeof k.getUnencodedContents === 'function' ? k.getUnencodedContents() : undefined;
@@ -273,7 +274,8 @@ export function akisiCoz(akis: PDFStream, sinir: number = ICERIK_AKISI_SINIRI): 
   const parametreler = cozmeParametreleri(akis.dict);
   const ongorucu = sozlukSayisi(parametreler, 'Predictor', 1);
   if (filtreler.length === 1 && filtreler[0] === 'FlateDecode') {
-    const acilan = flateAc(akis.contents, sinir);
+    // The room serves only an answer that is the inflate's own: a predictor's undoing reads it.
+    const acilan = flateAc(akis.contents, sinir, ongorucu <= 1 ? oda : undefined);
     if (!acilan) return undefined;
     if (ongorucu <= 1) return acilan;
     return ongorucuyuGeriAl(acilan, {

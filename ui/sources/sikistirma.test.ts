@@ -93,6 +93,44 @@ describe('sikistirma', () => {
     expect(ilk.buffer.byteLength).toBe(a.length);
   });
 
+  it('inflates into a caller\'s room without a copy, with the same bytes and refusals, and keeps the room to 1 MiB', () => {
+    const metin = (n: number, tohum: number) => new TextEncoder().encode(Array.from({ length: n }, (_, i) => `${tohum}-${i} `).join(''));
+    const kucuk = metin(500, 1);
+    // About 250 KB and 1.3 MB out of a few KB in: the first outgrows a new room, the second is
+    // more than the room keeps.
+    const buyuyen = new TextEncoder().encode('VelmarQuin 2 '.repeat(20_000));
+    const kocaman = new TextEncoder().encode('VelmarQuin 3 '.repeat(100_000));
+    expect(flateSikistir(kocaman).length).toBeLessThan(64 * 1024);
+    const oda = { tampon: new Uint8Array(0) };
+    const a = flateAc(flateSikistir(kucuk), undefined, oda)!;
+    expect(ayni(a, kucuk)).toBe(true);
+    expect(a.buffer).toBe(oda.tampon.buffer);
+    // The next use of the room writes over the answer before it; the shared room is not touched.
+    const paylasilan = flateAc(flateSikistir(kucuk))!;
+    const b = flateAc(flateSikistir(buyuyen), undefined, oda)!;
+    expect(ayni(b, buyuyen)).toBe(true);
+    expect(b.buffer).toBe(oda.tampon.buffer);
+    expect(ayni(a, kucuk)).toBe(false);
+    expect(ayni(paylasilan, kucuk)).toBe(true);
+    const c = flateAc(flateSikistir(kocaman), undefined, oda)!;
+    expect(ayni(c, kocaman)).toBe(true);
+    expect(c.buffer).not.toBe(oda.tampon.buffer);
+    expect(oda.tampon.length).toBeLessThanOrEqual(1024 * 1024);
+    // The same refusals and the same partial answer as without a room.
+    expect(flateAc(flateSikistir(buyuyen), buyuyen.length - 1, oda)).toBeUndefined();
+    expect(ayni(flateAc(flateSikistir(buyuyen), buyuyen.length, oda), buyuyen)).toBe(true);
+    const z = flateSikistir(buyuyen);
+    const kesik = z.subarray(0, z.length >> 1);
+    const kesikAcilan = flateAc(kesik)!;
+    expect(kesikAcilan.length).toBeGreaterThan(0);
+    expect(kesikAcilan.length).toBeLessThan(buyuyen.length);
+    expect(ayni(flateAc(kesik, undefined, oda), kesikAcilan)).toBe(true);
+    const bozuk = flateSikistir(kucuk);
+    bozuk[bozuk.length >> 1] ^= 0xff;
+    expect(flateAc(bozuk, undefined, oda)).toEqual(flateAc(bozuk));
+    expect(flateAc(new Uint8Array([1, 2, 3]), undefined, oda)).toBeUndefined();
+  });
+
   it('answers nothing for 1 KiB that would inflate to 1 GiB, after inflating only up to the limit', () => {
     // Two layers: the outer kilobyte inflates to a megabyte whose codes would give a gigabyte.
     const ic = sifirBombasi(1 + 258 * 4_161_790);

@@ -16,13 +16,28 @@ export const ICERIK_AKISI_SINIRI = 256 * 1024 * 1024;
 const SINIR_ASILDI = Symbol('sinir-asildi');
 
 /**
+ * A reader's own output room for `flateAc`, for bytes read once and dropped (a page's content
+ * scanned and let go): a small input inflates into it and the answer is a view of it, not a copy,
+ * valid only until the room is used again. A reader that holds one answer while it inflates
+ * another (content that draws a form) gives each its own room. Empty at first; the room grows as
+ * needed and is kept up to `ODA_EN_BUYUK` bytes.
+ */
+export interface AcmaOdasi {
+  tampon: Uint8Array;
+}
+
+/** What an output room keeps between uses: a larger answer gets a buffer of its own. */
+const ODA_EN_BUYUK = 1024 * 1024;
+
+/**
  * The inflated bytes of zlib data, or nothing when they do not inflate or when the output would
  * pass `sinir` bytes. The data are inflated piece by piece and the count is checked after every
  * piece, so a hostile stream costs at most the cap (and one piece) in memory and time. Data that
- * end early give what inflated so far, as pako's whole-input inflate does.
+ * end early give what inflated so far, as pako's whole-input inflate does. With `oda` the answer
+ * of a small input may be a view of that room (see `AcmaOdasi`); the bytes and refusals are the same.
  */
-export function flateAc(veri: Uint8Array, sinir: number = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
-  if (veri.length <= KUCUK_GIRDI) return kucukFlateAc(veri, sinir);
+export function flateAc(veri: Uint8Array, sinir: number = ICERIK_AKISI_SINIRI, oda?: AcmaOdasi): Uint8Array | undefined {
+  if (veri.length <= KUCUK_GIRDI) return kucukFlateAc(veri, sinir, oda);
   const cikan: Uint8Array[] = [];
   let toplam = 0;
   // Small streams get small pieces; large ones are not cut into tens of thousands of them.
@@ -70,7 +85,7 @@ const KUCUK_GIRDI = 64 * 1024;
  * size by a copy, made every content stream cost two buffers.
  */
 const KAZI_EN_BUYUK = 4 * 1024 * 1024;
-let kazi = new Uint8Array(0);
+let kazi: Uint8Array = new Uint8Array(0);
 
 /**
  * One inflate state for every small inflate, set back to its start before each use instead of made
@@ -124,11 +139,19 @@ function hazirAkis(): ZStream | undefined {
 }
 
 /** `flateAc` of a small input: the same bytes, the same refusals. */
-function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
+function kucukFlateAc(veri: Uint8Array, sinir: number, oda?: AcmaOdasi): Uint8Array | undefined {
+  // The output goes into the caller's room when there is one, else into the shared room, which
+  // no answer ever shows.
+  const ilkOda = oda ? oda.tampon : kazi;
+  const saklanir = oda ? ODA_EN_BUYUK : KAZI_EN_BUYUK;
+  const sakla = (b: Uint8Array) => {
+    if (oda) oda.tampon = b;
+    else kazi = b;
+  };
   const tavan = Math.floor(sinir) + 1;
-  let boy = Math.min(tavan, Math.max(64 * 1024, veri.length * 8, kazi.length));
-  let cikti = boy <= kazi.length ? kazi : new Uint8Array(boy);
-  if (cikti !== kazi && boy <= KAZI_EN_BUYUK) kazi = cikti;
+  let boy = Math.min(tavan, Math.max(64 * 1024, veri.length * 8, ilkOda.length));
+  let cikti = boy <= ilkOda.length ? ilkOda : new Uint8Array(boy);
+  if (cikti !== ilkOda && boy <= saklanir) sakla(cikti);
   const akis = hazirAkis();
   if (!akis) return undefined;
   akis.input = veri;
@@ -154,7 +177,7 @@ function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
       const buyuk = new Uint8Array(boy);
       buyuk.set(cikti.subarray(0, akis.next_out));
       cikti = buyuk;
-      if (boy <= KAZI_EN_BUYUK) kazi = cikti;
+      if (boy <= saklanir) sakla(cikti);
       akis.output = cikti;
       akis.avail_out = boy - akis.next_out;
     }
@@ -169,8 +192,9 @@ function kucukFlateAc(veri: Uint8Array, sinir: number): Uint8Array | undefined {
   }
   const n = akis.next_out;
   if (n > sinir) return undefined;
-  // The output is the shared room (or a buffer it may become): the caller gets its own copy.
-  return cikti.slice(0, n);
+  // A caller's room answers with a view of it; the shared room (or a buffer it may become) with
+  // a copy of the caller's own.
+  return oda ? cikti.subarray(0, n) : cikti.slice(0, n);
 }
 
 /** zlib-deflated bytes at compression level 9, memory level 9. */
