@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The font inventory against pdffonts on a text-heavy document: writes a document of N pages
 // (default 1,000), then times in fresh processes (pinned to one core when taskset exists)
-// pdffonts against loading the document and inventorying every page, taking turns. Medians of R
-// runs (default 3).
+// pdffonts against loading the document and inventorying every page, taking turns, and the
+// inventory's steps one by one. Medians of R runs (default 3).
 // Usage: node bench/yazi-tipleri.mjs [N] [R]
 
 import { execFileSync } from 'node:child_process';
@@ -59,6 +59,15 @@ try {
     }
     const p = orta(pdffonts.map((f) => f.wall));
     const pCpu = orta(pdffonts.map((f) => f.cpu));
+    // Where the time goes, step by step, in fresh processes of their own (medians).
+    const dokumler = [];
+    for (let i = 0; i < tekrar; i++) dokumler.push(JSON.parse(calis([], ['dokum', dosya]).find((x) => x.startsWith('{'))));
+    const d = (alan) => orta(dokumler.map((o) => o[alan])).toFixed(0);
+    console.log(
+      `steps (processor time, medians of ${tekrar} fresh processes): load ${d('yukleme')} ms; inflating every page's content ` +
+        `(${(dokumler[0].bayt / 1048576).toFixed(1)} MB out) ${d('ilkAcma')} ms, scanning it ${d('ilkTarama')} ms; the same again ` +
+        `${d('ikinciAcma')} + ${d('ikinciTarama')} ms; then the whole inventory ${d('envanter')} ms`,
+    );
     const tarama = JSON.parse(calis([], ['tarama', '200']).find((x) => x.startsWith('{')));
     console.log(
       `scan alone, ${(tarama.boy / 1048576).toFixed(1)} MB of content (200 pages): ${tarama.yalin.toFixed(0)} ms for ` +

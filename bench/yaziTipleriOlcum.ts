@@ -1,17 +1,23 @@
 // The font inventory over a text-heavy document. Run through bench/yazi-tipleri.mjs, which
 // bundles this file; see bench/README.md.
 //   node yaziTipleriOlcum.mjs yaz <file> <pages>   writes the document
-//   node yaziTipleriOlcum.mjs tara <file> [tam]    loads it and inventories every page (with
-//                                                  "tam": reading content with the full tokenizer)
+//   node yaziTipleriOlcum.mjs tara <file> [tam] [bir]  loads it and inventories every page (with
+//                                                  "tam": reading content with the full tokenizer),
+//                                                  then again in the same process (not with "bir",
+//                                                  for timing the whole process against pdffonts)
 //   node yaziTipleriOlcum.mjs tarama <pages>       the scan alone over the pages' content, against
 //                                                  the full tokenizer (processor time, best of 15)
+//   node yaziTipleriOlcum.mjs dokum <file>         where a fresh process's time goes: the load, the
+//                                                  inflate of every page's content, the scan of it,
+//                                                  then all of it again, then the whole inventory
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import pako from 'pako';
-import { PDFDocument, PDFName, PDFRawStream } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFRawStream, PDFStream } from 'pdf-lib';
 
 import { YaziTipiEnvanteri } from '../ui/fonts-vdp/yaziTipiEnvanteri';
 import { icerikKomutlari, yaziIslemleriniTara } from '../ui/preflight/icerikKomutlari';
+import { akisiCoz } from '../ui/skeleton/pdfNesneleri';
 import { yaziIslemleriniTamOkuyucuylaTara } from '../ui/preflight/sinama/tamYaziIslemleri';
 
 /** About 40 KB of content per page: text in four fonts, a form drawn that uses a fifth. */
@@ -25,7 +31,7 @@ function sayfaIcerigi(n: number): string {
 }
 
 const [, , kip, dosya, sayfaSayisi] = process.argv;
-const tarayici = process.argv[4] === 'tam' ? yaziIslemleriniTamOkuyucuylaTara : yaziIslemleriniTara;
+const tarayici = process.argv.slice(4).includes('tam') ? yaziIslemleriniTamOkuyucuylaTara : yaziIslemleriniTara;
 if (kip === 'yaz') {
   const doc = await PDFDocument.create();
   const c = doc.context;
@@ -73,6 +79,42 @@ if (kip === 'yaz') {
   }
   const boy = sayfalar.reduce((t, v) => t + v.length, 0);
   console.log(JSON.stringify({ boy, yalin: yalin.ms, yalinIslem: yalin.sayi, tam: tam.ms, tamIslem: tam.sayi }));
+} else if (kip === 'dokum') {
+  // Each step in the order the inventory meets it, timed alone (processor time): a first round in
+  // the fresh process, where only the copies below have run, and a second round. The whole inventory then
+  // runs over the same document; what it takes beyond the second round's inflate and scan is its
+  // own handling of the reported operations and shown strings.
+  const cpu = () => {
+    const c = process.cpuUsage();
+    return (c.user + c.system) / 1000;
+  };
+  const bayt = readFileSync(dosya);
+  let t = cpu();
+  const doc = await PDFDocument.load(bayt, { updateMetadata: false });
+  const sonuc: Record<string, number> = { yukleme: cpu() - t };
+  const akislar = doc.getPages().map((s) => s.node.lookup(PDFName.of('Contents')));
+  // The scan reads copies made beforehand, untimed; the inflate is timed as the inventory does it,
+  // each page into one output room.
+  let icerik: Uint8Array[] | null = akislar.map((a) => (a instanceof PDFStream ? akisiCoz(a) : undefined) ?? new Uint8Array(0));
+  const oda = { tampon: new Uint8Array(0) };
+  for (const tur of ['ilk', 'ikinci']) {
+    t = cpu();
+    for (const a of akislar) if (a instanceof PDFStream) akisiCoz(a, undefined, oda);
+    sonuc[`${tur}Acma`] = cpu() - t;
+    t = cpu();
+    let n = 0;
+    for (const v of icerik) yaziIslemleriniTara(v, () => n++);
+    sonuc[`${tur}Tarama`] = cpu() - t;
+    sonuc.islem = n;
+    sonuc.bayt = icerik.reduce((x, v) => x + v.length, 0);
+  }
+  // The copies go before the inventory runs, which holds no such mass of content.
+  icerik = null;
+  t = cpu();
+  const envanter = new YaziTipiEnvanteri(doc.context);
+  doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
+  sonuc.envanter = cpu() - t;
+  console.log(JSON.stringify(sonuc));
 } else {
   const bas = performance.now();
   const cpuBas = process.cpuUsage();
@@ -95,7 +137,7 @@ if (kip === 'yaz') {
   const cpu = process.cpuUsage(cpuBas);
   // The same again in the same process, on a second load of the bytes: the page has inflated and
   // scanned content before the font scan runs, so its reader and pako are already compiled there.
-  const ikinci = await envanterCikar();
+  const ikinci = process.argv.slice(4).includes('bir') ? { yuklemeCpu: NaN, isCpu: NaN } : await envanterCikar();
   console.log(
     JSON.stringify({
       yukleme: ilk.yuklendi - bas,
