@@ -12,7 +12,7 @@ import {
   type KonturResmi,
   type KonturSecenekleri,
 } from './konturSecenekleri';
-import { bilesenleriEtiketle, ikiliUzaklik, kalinCizgiCiz, kopruleriBul, uzaklikDonusumu } from './uzaklik';
+import { ikiliUzaklik, kalinCizgiCiz, kopruleriBul, kosulariBul, kosulariEtiketle, RasterTamponu, uzaklikDonusumu } from './uzaklik';
 import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
 
 /** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
@@ -54,7 +54,7 @@ export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<Kont
 }
 
 /** The content field of the image under the decision (positive = content); null means "all of it". */
-function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
+export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
   const { rgba, genislik: w, yukseklik: h } = resim;
   if (karar.kaynak === 'dikdortgen') return null;
   if (karar.kaynak === 'zemin') return karar.zemin?.fark ?? null;
@@ -65,7 +65,10 @@ function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekle
   }
   for (let i = 0; i < w * h; i++) {
     const o = i * 4;
-    a[i] = ((255 - Math.min(rgba[o], rgba[o + 1], rgba[o + 2])) * rgba[o + 3]) / 255;
+    let en = rgba[o];
+    if (rgba[o + 1] < en) en = rgba[o + 1];
+    if (rgba[o + 2] < en) en = rgba[o + 2];
+    a[i] = ((255 - en) * rgba[o + 3]) / 255;
   }
   return yerelEsikUygula(a, w, h, 255 - s.beyazEsigi);
 }
@@ -95,7 +98,7 @@ export function rasterOlcegi(olcu: BaskiOlcusu, s: KonturSecenekleri): RasterOlc
 }
 
 /** Resamples the content onto the raster: box filter when the image is denser, else bilinear. */
-function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu: BaskiOlcusu, r: RasterOlcegi): Float32Array {
+export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu: BaskiOlcusu, r: RasterOlcegi): Float32Array {
   const { genislik: w, yukseklik: h } = resim;
   const { p, v, gw, gh } = r;
   const Wc = olcu.genislikMm * p;
@@ -110,14 +113,30 @@ function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu
   const i1 = Math.min(gw - 1, Math.floor(Wc + v - 0.5));
   const j0 = Math.max(0, Math.ceil(v - 0.5));
   const j1 = Math.min(gh - 1, Math.floor(Hc + v - 0.5));
+  // Per column: inside the image's width, the distance to its nearer side, or the overshoot.
+  const icX = new Uint8Array(gw);
+  const yakinX = new Float64Array(gw);
+  const tasmaX = new Float64Array(gw);
+  for (let i = 0; i < gw; i++) {
+    const cx = i + 0.5 - v;
+    icX[i] = cx >= 0 && cx <= Wc ? 1 : 0;
+    yakinX[i] = Math.min(cx, Wc - cx);
+    tasmaX[i] = Math.max(0, -cx, cx - Wc);
+  }
   for (let j = 0; j < gh; j++) {
     const cy = j + 0.5 - v;
+    const icY = cy >= 0 && cy <= Hc;
+    const yakinY = Math.min(cy, Hc - cy);
+    const tasmaY = Math.max(0, -cy, cy - Hc);
+    const o = j * gw;
     for (let i = 0; i < gw; i++) {
-      const cx = i + 0.5 - v;
       let d: number;
-      if (cx >= 0 && cx <= Wc && cy >= 0 && cy <= Hc) d = Math.min(cx, Wc - cx, cy, Hc - cy);
-      else d = -Math.hypot(Math.max(0, -cx, cx - Wc), Math.max(0, -cy, cy - Hc));
-      alan[j * gw + i] = d * carpan;
+      if (icY && icX[i]) d = Math.min(yakinX[i], yakinY);
+      // The distance to the rectangle: one overshoot alone is exact, both need the hypotenuse.
+      else if (tasmaY === 0) d = -tasmaX[i];
+      else if (tasmaX[i] === 0) d = -tasmaY;
+      else d = -Math.hypot(tasmaX[i], tasmaY);
+      alan[o + i] = d * carpan;
     }
   }
   if (i1 >= i0 && j1 >= j0) {
@@ -158,21 +177,33 @@ function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu
         }
       }
     } else {
+      // The pixel columns and weights of every cell column, computed once.
+      const sx0 = new Int32Array(sutun);
+      const sx1 = new Int32Array(sutun);
+      const stx = new Float64Array(sutun);
+      for (let i = i0; i <= i1; i++) {
+        const px = Math.min(w - 1, Math.max(0, ((i + 0.5 - v) / Wc) * w - 0.5));
+        const x0 = Math.floor(px);
+        sx0[i - i0] = x0;
+        sx1[i - i0] = Math.min(w - 1, x0 + 1);
+        stx[i - i0] = px - x0;
+      }
       for (let j = j0; j <= j1; j++) {
         const py = Math.min(h - 1, Math.max(0, ((j + 0.5 - v) / Hc) * h - 0.5));
         const y0 = Math.floor(py);
         const y1 = Math.min(h - 1, y0 + 1);
         const ty = py - y0;
+        const o0 = y0 * w;
+        const o1 = y1 * w;
         for (let i = i0; i <= i1; i++) {
           let deger: number;
           if (icerik === null) deger = 1;
           else {
-            const px = Math.min(w - 1, Math.max(0, ((i + 0.5 - v) / Wc) * w - 0.5));
-            const x0 = Math.floor(px);
-            const x1 = Math.min(w - 1, x0 + 1);
-            const tx = px - x0;
-            const ust = icerik[y0 * w + x0] * (1 - tx) + icerik[y0 * w + x1] * tx;
-            const alt = icerik[y1 * w + x0] * (1 - tx) + icerik[y1 * w + x1] * tx;
+            const x0 = sx0[i - i0];
+            const x1 = sx1[i - i0];
+            const tx = stx[i - i0];
+            const ust = icerik[o0 + x0] * (1 - tx) + icerik[o0 + x1] * tx;
+            const alt = icerik[o1 + x0] * (1 - tx) + icerik[o1 + x1] * tx;
             deger = ust * (1 - ty) + alt * ty;
           }
           const k = j * gw + i;
@@ -185,34 +216,49 @@ function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu
   return alan;
 }
 
-function parcaUzakligi(px: number, py: number, p: number[]): number {
-  let en = Infinity;
-  for (let k = 0; k < p.length; k += 4) {
-    const ax = p[k];
-    const ay = p[k + 1];
-    const dx = p[k + 2] - ax;
-    const dy = p[k + 3] - ay;
-    const l2 = dx * dx + dy * dy;
-    let t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    const u = Math.hypot(px - ax - t * dx, py - ay - t * dy);
-    if (u < en) en = u;
-  }
-  return en;
-}
+/**
+ * How far beyond the target offset the distances are solved exactly: cells farther out only count
+ * by their side (a refined distance moves a cell by less than 4.1 cells, so a cell beyond this
+ * never borders the traced zero level).
+ */
+const BANT_PAYI = 6;
 
 /**
- * Signed distance in cells (negative inside) to the shape: the distance transform everywhere, and
- * near the target offset the exact distance to the traced zero level of the field around the
- * nearest cell of the other kind.
+ * Signed distance in cells (negative inside) to the shape: the distance transform in a band around
+ * the target offset, and near the target the exact distance to the traced zero level of the field
+ * around the nearest cell of the other kind. Cells beyond the band read ±1e9.
  */
-function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number): Float32Array {
+function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number, tampon: RasterTamponu): Float32Array {
   // With the target well outside the shape, no cell of the shape lies near the zero level of
   // d − target, so only the sign of the inside matters (and the same the other way round).
-  const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0) : null;
-  const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1) : null;
+  const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0, Math.max(0, -hedef) + BANT_PAYI, tampon, 0) : null;
+  const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1, Math.max(0, hedef) + BANT_PAYI, tampon, 1) : null;
   const s = new Float32Array(gw * gh);
-  const parcalar: number[] = [];
+  // The zero-level segments of each 2 × 2 block, found once: neighbouring cells look at mostly
+  // the same blocks. blokYeri holds 0 for a block not yet looked at, else 1 + (start << 2 | count)
+  // into depo (the transforms are done, so their scratch rows serve for it).
+  const blokYeri = tampon.satir();
+  blokYeri.fill(0);
+  let depo = new Float64Array(4096);
+  let depoBoyu = 0;
+  const gecici: number[] = [];
+  const blokKaydi = (bk: number, bx: number, by: number): number => {
+    let yer = blokYeri[bk];
+    if (yer === 0) {
+      gecici.length = 0;
+      blokParcalari(alan, gw, bx, by, gecici);
+      if (depoBoyu + gecici.length > depo.length) {
+        const y = new Float64Array(depo.length * 2 + gecici.length);
+        y.set(depo.subarray(0, depoBoyu));
+        depo = y;
+      }
+      for (let t = 0; t < gecici.length; t++) depo[depoBoyu + t] = gecici[t];
+      yer = 1 + ((depoBoyu << 2) | (gecici.length >> 2));
+      depoBoyu += gecici.length;
+      blokYeri[bk] = yer;
+    }
+    return yer - 1;
+  };
   for (let k = 0; k < gw * gh; k++) {
     const icerde = sekil[k] !== 0;
     const u = icerde ? dis : ic;
@@ -220,21 +266,41 @@ function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: num
       s[k] = icerde ? -0.5 : 0.5;
       continue;
     }
-    const kare = u.kare[k];
     const en = u.en[k];
-    const deger = en < 0 ? 1e9 : Math.sqrt(kare) - 0.5;
+    if (en < 0) {
+      s[k] = icerde ? -1e9 : 1e9;
+      continue;
+    }
+    const deger = Math.sqrt(u.kare[k]) - 0.5;
     let d = icerde ? -deger : deger;
-    if (en >= 0 && Math.abs(d - hedef) <= 3) {
+    if (Math.abs(d - hedef) <= 3) {
       const nx = en % gw;
       const ny = (en - nx) / gw;
-      parcalar.length = 0;
+      const px = (k % gw) + 0.5;
+      const py = (k - (k % gw)) / gw + 0.5;
+      // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell.
+      let enYakin = Infinity;
+      let parcaVar = false;
       for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
-        for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) blokParcalari(alan, gw, bx, by, parcalar);
-      if (parcalar.length) {
-        const x = k % gw;
-        const u = parcaUzakligi(x + 0.5, (k - x) / gw + 0.5, parcalar);
-        d = icerde ? -u : u;
-      }
+        for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
+          const yer = blokKaydi(by * gw + bx, bx, by);
+          const adet = yer & 3;
+          if (adet === 0) continue;
+          parcaVar = true;
+          const bas = yer >> 2;
+          for (let t = bas; t < bas + 4 * adet; t += 4) {
+            const ax = depo[t];
+            const ay = depo[t + 1];
+            const dx = depo[t + 2] - ax;
+            const dy = depo[t + 3] - ay;
+            const l2 = dx * dx + dy * dy;
+            let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+            q = q < 0 ? 0 : q > 1 ? 1 : q;
+            const uz = Math.hypot(px - ax - q * dx, py - ay - q * dy);
+            if (uz < enYakin) enYakin = uz;
+          }
+        }
+      if (parcaVar) d = icerde ? -enYakin : enYakin;
     }
     s[k] = d;
   }
@@ -242,16 +308,32 @@ function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: num
 }
 
 /** Fills (sets to −0.5) the holes of the shape d < 0 that hold no cell of a kept hole. */
-function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: Uint8Array): void {
-  const bos = new Uint8Array(gw * gh);
-  for (let k = 0; k < gw * gh; k++) bos[k] = d[k] < 0 ? 0 : 1;
-  const b = bilesenleriEtiketle(bos, gw, gh, 4);
+function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: Uint8Array | null, bos: Uint8Array): void {
+  const N = gw * gh;
+  for (let k = 0; k < N; k++) bos[k] = d[k] < 0 ? 0 : 1;
+  const kosu = kosulariBul(bos, gw, gh, 1);
+  const b = kosulariEtiketle(kosu, gw, gh, 4);
+  // Every part but the outside touches no edge: with no kept hole there is nothing to look up.
+  let delikVar = false;
+  for (let e = 1; e <= b.sayi && !delikVar; e++) if (!b.kenarda[e]) delikVar = true;
+  if (!delikVar) return;
   const tut = new Uint8Array(b.sayi + 1);
-  for (let k = 0; k < gw * gh; k++) if (b.etiket[k] && tutulan[k]) tut[b.etiket[k]] = 1;
-  for (let k = 0; k < gw * gh; k++) {
-    const e = b.etiket[k];
-    if (e && !b.kenarda[e] && !tut[e] && d[k] >= 0) d[k] = -0.5;
-  }
+  for (let y = 0; y < gh; y++)
+    for (let t = kosu.satirBasi[y]; t < kosu.satirBasi[y + 1]; t++) {
+      const e = b.etiket[t];
+      if (b.kenarda[e] || tut[e] || !tutulan) continue;
+      for (let k = y * gw + kosu.bas[t]; k < y * gw + kosu.son[t]; k++)
+        if (tutulan[k]) {
+          tut[e] = 1;
+          break;
+        }
+    }
+  for (let y = 0; y < gh; y++)
+    for (let t = kosu.satirBasi[y]; t < kosu.satirBasi[y + 1]; t++) {
+      const e = b.etiket[t];
+      if (b.kenarda[e] || tut[e]) continue;
+      for (let k = y * gw + kosu.bas[t]; k < y * gw + kosu.son[t]; k++) if (d[k] >= 0) d[k] = -0.5;
+    }
 }
 
 function bosKontur(olcu: BaskiOlcusu, karar: KaynakKarari, p: number): Kontur {
@@ -296,72 +378,96 @@ export function konturCikar(
   }
 
   const r = rasterOlcegi(olcu, s);
-  const { p, v, gw, gh } = r;
   const alan = milimetreIzgarasi(icerik, resim, olcu, r);
+  const d = izAlani(alan, r, s);
+  if (!d) return bosKontur(olcu, karar, r.p);
+  return alandanKontur(d, r, olcu, karar, s);
+}
+
+/**
+ * From the resampled field to the field whose zero level is traced: specks removed, holes filled
+ * or kept, the exact offset, bridges and closing, the border closed. Null when the raster holds no
+ * shape. `alan` is changed in place. The distance transforms work in bands around the shape and
+ * the parts are found on runs of cells; far from the zero level the field only keeps its sign.
+ */
+export function izAlani(alan: Float32Array, r: RasterOlcegi, s: KonturSecenekleri): Float32Array | null {
+  const { p, gw, gh } = r;
   const N = gw * gh;
+  const tampon = new RasterTamponu(gw, gh);
 
   // Specks: keep the largest part and every part of at least the smallest area.
   const sekil = new Uint8Array(N);
   for (let k = 0; k < N; k++) sekil[k] = alan[k] > 0 ? 1 : 0;
-  const parcalar = bilesenleriEtiketle(sekil, gw, gh, 8);
-  if (parcalar.sayi === 0) return bosKontur(olcu, karar, p);
+  const sekilKosu = kosulariBul(sekil, gw, gh, 1);
+  const parcalar = kosulariEtiketle(sekilKosu, gw, gh, 8);
+  if (parcalar.sayi === 0) return null;
   let enBuyuk = 1;
   for (let e = 2; e <= parcalar.sayi; e++) if (parcalar.alan[e] > parcalar.alan[enBuyuk]) enBuyuk = e;
   const enAzParca = s.enKucukParcaMm2 * p * p;
-  for (let k = 0; k < N; k++) {
-    const e = parcalar.etiket[k];
-    if (e && e !== enBuyuk && parcalar.alan[e] < enAzParca) {
-      alan[k] = -alan[k];
-      sekil[k] = 0;
+  for (let y = 0; y < gh; y++)
+    for (let t = sekilKosu.satirBasi[y]; t < sekilKosu.satirBasi[y + 1]; t++) {
+      const e = parcalar.etiket[t];
+      if (e === enBuyuk || parcalar.alan[e] >= enAzParca) continue;
+      for (let k = y * gw + sekilKosu.bas[t]; k < y * gw + sekilKosu.son[t]; k++) {
+        alan[k] = -alan[k];
+        sekil[k] = 0;
+      }
     }
-  }
 
   // Holes: filled, or kept when asked and large enough.
-  const bos = new Uint8Array(N);
-  for (let k = 0; k < N; k++) bos[k] = sekil[k] ? 0 : 1;
-  const arka = bilesenleriEtiketle(bos, gw, gh, 4);
-  const tutulanDelik = new Uint8Array(N);
+  const bosKosu = kosulariBul(sekil, gw, gh, 0);
+  const arka = kosulariEtiketle(bosKosu, gw, gh, 4);
+  let tutulanDelik: Uint8Array | null = null;
   const enAzDelik = s.enKucukDelikMm2 * p * p;
-  for (let k = 0; k < N; k++) {
-    const e = arka.etiket[k];
-    if (!e || arka.kenarda[e]) continue;
-    if (s.icBosluklariDoldur || arka.alan[e] < enAzDelik) {
-      alan[k] = -alan[k];
-      sekil[k] = 1;
-    } else tutulanDelik[k] = 1;
-  }
+  for (let y = 0; y < gh; y++)
+    for (let t = bosKosu.satirBasi[y]; t < bosKosu.satirBasi[y + 1]; t++) {
+      const e = arka.etiket[t];
+      if (arka.kenarda[e]) continue;
+      const doldur = s.icBosluklariDoldur || arka.alan[e] < enAzDelik;
+      if (!doldur) tutulanDelik ??= new Uint8Array(N);
+      for (let k = y * gw + bosKosu.bas[t]; k < y * gw + bosKosu.son[t]; k++) {
+        if (doldur) {
+          alan[k] = -alan[k];
+          sekil[k] = 1;
+        } else tutulanDelik![k] = 1;
+      }
+    }
 
   // Exact offset.
   const hedef = s.kenarPayi * p;
-  const d = kesinUzaklik(alan, sekil, gw, gh, hedef);
+  const d = kesinUzaklik(alan, sekil, gw, gh, hedef, tampon);
   for (let k = 0; k < N; k++) d[k] -= hedef;
-  yeniDelikleriDoldur(d, gw, gh, tutulanDelik);
+  const bos = sekil; // the shape mask is not read again: its bytes serve as scratch from here on
+  yeniDelikleriDoldur(d, gw, gh, tutulanDelik, bos);
 
   // Bridges between parts, then closing of small gaps.
   const ofset = new Uint8Array(N);
   for (let k = 0; k < N; k++) ofset[k] = d[k] < 0 ? 1 : 0;
-  const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh) : [];
+  const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh, tampon) : [];
   const g = Math.max(s.yumusatma, kopruler.length ? r.b : 0) * p;
   if (g >= 0.5 || kopruler.length) {
-    const M = Uint8Array.from(ofset);
+    const M = ofset;
     for (const [x1, y1, x2, y2] of kopruler) kalinCizgiCiz(M, gw, gh, x1, y1, x2, y2, r.b * p);
-    const D1 = ikiliUzaklik(M, gw, gh);
-    const disari = new Uint8Array(N);
-    for (let k = 0; k < N; k++) disari[k] = D1[k] <= g ? 0 : 1;
-    const D2 = ikiliUzaklik(disari, gw, gh);
+    // Only whether a cell lies within g of the shape matters here, and only cells within g of the
+    // shape read their distance to the outside of the dilation: both transforms stay in bands.
     const kapali = new Float32Array(N);
+    const D1 = ikiliUzaklik(M, gw, gh, g + 1, tampon, kapali);
+    const disari = bos;
+    for (let k = 0; k < N; k++) disari[k] = D1[k] <= g ? 0 : 1;
+    const D2 = ikiliUzaklik(disari, gw, gh, g + 3, tampon, kapali);
     for (let k = 0; k < N; k++) kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - D2[k];
-    yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik);
-    const degisti = new Uint8Array(N);
+    yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);
+    const degisti = bos;
     let herhangi = false;
-    for (let k = 0; k < N; k++)
-      if (kapali[k] < 0 !== d[k] < 0) {
-        degisti[k] = 1;
-        herhangi = true;
-      }
+    for (let k = 0; k < N; k++) {
+      const f = kapali[k] < 0 !== d[k] < 0;
+      degisti[k] = f ? 1 : 0;
+      if (f) herhangi = true;
+    }
     if (herhangi) {
       // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
-      const satir = new Uint8Array(N);
+      const satir = M;
+      satir.fill(0);
       for (let y = 0; y < gh; y++)
         for (let x = 0; x < gw; x++) {
           const k = y * gw + x;
@@ -385,7 +491,12 @@ export function konturCikar(
     d[y * gw + gw - 1] = Math.max(d[y * gw + gw - 1], 1);
   }
   for (let k = 0; k < N; k++) if (d[k] === 0) d[k] = 0.000001;
+  return d;
+}
 
+/** Traces, smooths and simplifies the zero level of the field into the contour in millimetres. */
+export function alandanKontur(d: Float32Array, r: RasterOlcegi, olcu: BaskiOlcusu, karar: KaynakKarari, s: KonturSecenekleri): Kontur {
+  const { p, v, gw, gh } = r;
   // Trace, smooth, simplify.
   const t = Math.min(s.sadelestirme, Math.max(0.005, 0.002 * Math.max(olcu.genislikMm, olcu.yukseklikMm))) * p;
   const enAzAlan = Math.min(s.enKucukParcaMm2, 0.05);

@@ -22,27 +22,23 @@ export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: 
   if (durum === 0 || durum === 15) return;
   const x = i + 0.5;
   const y = j + 0.5;
-  const ust = () => [x + kesisme(a, b), y];
-  const sag = () => [x + 1, y + kesisme(b, c)];
-  const alt = () => [x + kesisme(d, c), y + 1];
-  const sol = () => [x, y + kesisme(a, d)];
-  const ekle = (p: number[], q: number[]) => cikti.push(p[0], p[1], q[0], q[1]);
+  // The crossings on the four sides (only those the case needs are read).
   switch (durum) {
-    case 1: case 14: ekle(sol(), ust()); break;
-    case 2: case 13: ekle(ust(), sag()); break;
-    case 4: case 11: ekle(sag(), alt()); break;
-    case 8: case 7: ekle(alt(), sol()); break;
-    case 3: case 12: ekle(sol(), sag()); break;
-    case 6: case 9: ekle(ust(), alt()); break;
+    case 1: case 14: cikti.push(x, y + kesisme(a, d), x + kesisme(a, b), y); break; // left, top
+    case 2: case 13: cikti.push(x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); break; // top, right
+    case 4: case 11: cikti.push(x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); break; // right, bottom
+    case 8: case 7: cikti.push(x + kesisme(d, c), y + 1, x, y + kesisme(a, d)); break; // bottom, left
+    case 3: case 12: cikti.push(x, y + kesisme(a, d), x + 1, y + kesisme(b, c)); break; // left, right
+    case 6: case 9: cikti.push(x + kesisme(a, b), y, x + kesisme(d, c), y + 1); break; // top, bottom
     case 5: case 10: {
       const orta = (a + b + c + d) / 4 < 0;
       const koseIceride = durum === 5;
       if (orta === koseIceride) {
-        ekle(sol(), alt());
-        ekle(ust(), sag());
+        cikti.push(x, y + kesisme(a, d), x + kesisme(d, c), y + 1); // left, bottom
+        cikti.push(x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); // top, right
       } else {
-        ekle(sol(), ust());
-        ekle(sag(), alt());
+        cikti.push(x, y + kesisme(a, d), x + kesisme(a, b), y); // left, top
+        cikti.push(x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); // right, bottom
       }
       break;
     }
@@ -53,75 +49,101 @@ export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: 
  * Closed loops of the zero level of a field whose border cells are all positive. Each crossing
  * lies on one cell edge; every block links the crossing where the boundary enters to the one
  * where it leaves, so the loops come out consistently oriented (inside on the left on screen).
+ * Loops are walked from their lowest edge id, in the order of those ids.
  */
 export function konturlariIzle(alan: Float32Array, w: number, h: number): Float64Array[] {
-  const yatayBas = 0;
-  const dikeyBas = w * h;
-  const sonraki = new Int32Array(2 * w * h).fill(-1);
-  const icMi = (i: number, j: number) => alan[j * w + i] < 0;
-  // Edge ids: the horizontal edge from cell (i, j) to (i + 1, j), the vertical one to (i, j + 1).
-  const yatay = (i: number, j: number) => yatayBas + j * w + i;
-  const dikey = (i: number, j: number) => dikeyBas + j * w + i;
-  // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
-  const nokta = (e: number, cikti: number[]) => {
-    if (e < dikeyBas) {
-      const k = e - yatayBas;
-      const i = k % w;
-      const j = (k - i) / w;
-      cikti.push(i + 0.5 + kesisme(alan[k], alan[k + 1]), j + 0.5);
-    } else {
-      const k = e - dikeyBas;
-      const i = k % w;
-      const j = (k - i) / w;
-      cikti.push(i + 0.5, j + 0.5 + kesisme(alan[k], alan[k + w]));
+  const N = w * h;
+  // Edge ids: the horizontal edge from cell k to k + 1 is k, the vertical one to k + w is N + k.
+  // sonraki holds the next edge + 1 (0: none yet), −1 once the edge has been walked.
+  const sonraki = new Int32Array(2 * N);
+  let girisler = new Int32Array(1024);
+  let girisSayisi = 0;
+  const bagla = (giris: number, cikis: number) => {
+    sonraki[giris] = cikis + 1;
+    if (girisSayisi === girisler.length) {
+      const y = new Int32Array(girisler.length * 2);
+      y.set(girisler);
+      girisler = y;
     }
+    girisler[girisSayisi++] = giris;
   };
   const kenarlar = new Int32Array(4);
   const tur = new Int8Array(4);
   for (let j = 0; j + 1 < h; j++) {
+    const o = j * w;
+    // Corners clockwise on screen: top-left k0, top-right k1, bottom-right k2, bottom-left k3.
+    let k0 = alan[o] < 0 ? 1 : 0;
+    let k3 = alan[o + w] < 0 ? 1 : 0;
     for (let i = 0; i + 1 < w; i++) {
-      // Corners clockwise on screen: top-left, top-right, bottom-right, bottom-left.
-      const k0 = icMi(i, j);
-      const k1 = icMi(i + 1, j);
-      const k2 = icMi(i + 1, j + 1);
-      const k3 = icMi(i, j + 1);
-      if (k0 === k1 && k1 === k2 && k2 === k3) continue;
+      const k1 = alan[o + i + 1] < 0 ? 1 : 0;
+      const k2 = alan[o + w + i + 1] < 0 ? 1 : 0;
+      if (k0 === k1 && k1 === k2 && k2 === k3) {
+        k0 = k1;
+        k3 = k2;
+        continue;
+      }
       // Edges clockwise: top, right, bottom, left; kind 1 = inside→outside, 2 = outside→inside.
       let n = 0;
-      const kaydet = (a: boolean, b: boolean, id: () => number) => {
-        if (a === b) return;
-        kenarlar[n] = id();
-        tur[n] = a ? 1 : 2;
-        n++;
-      };
-      kaydet(k0, k1, () => yatay(i, j));
-      kaydet(k1, k2, () => dikey(i + 1, j));
-      kaydet(k2, k3, () => yatay(i, j + 1));
-      kaydet(k3, k0, () => dikey(i, j));
+      if (k0 !== k1) {
+        kenarlar[n] = o + i;
+        tur[n++] = k0 ? 1 : 2;
+      }
+      if (k1 !== k2) {
+        kenarlar[n] = N + o + i + 1;
+        tur[n++] = k1 ? 1 : 2;
+      }
+      if (k2 !== k3) {
+        kenarlar[n] = o + w + i;
+        tur[n++] = k2 ? 1 : 2;
+      }
+      if (k3 !== k0) {
+        kenarlar[n] = N + o + i;
+        tur[n++] = k3 ? 1 : 2;
+      }
       if (n === 2) {
         const g = tur[0] === 2 ? 0 : 1;
-        sonraki[kenarlar[g]] = kenarlar[1 - g];
+        bagla(kenarlar[g], kenarlar[1 - g]);
       } else {
-        const ort = (alan[j * w + i] + alan[j * w + i + 1] + alan[(j + 1) * w + i + 1] + alan[(j + 1) * w + i]) / 4;
+        const ort = (alan[o + i] + alan[o + i + 1] + alan[o + w + i + 1] + alan[o + w + i]) / 4;
         const bagli = ort < 0;
         for (let m = 0; m < 4; m++) {
           if (tur[m] !== 2) continue;
-          sonraki[kenarlar[m]] = bagli ? kenarlar[(m + 3) % 4] : kenarlar[(m + 1) % 4];
+          bagla(kenarlar[m], bagli ? kenarlar[(m + 3) % 4] : kenarlar[(m + 1) % 4]);
         }
       }
+      k0 = k1;
+      k3 = k2;
     }
   }
+  // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
+  const nokta = (e: number, cikti: number[]) => {
+    if (e < N) {
+      const i = e % w;
+      cikti.push(i + 0.5 + kesisme(alan[e], alan[e + 1]), (e - i) / w + 0.5);
+    } else {
+      const k = e - N;
+      const i = k % w;
+      cikti.push(i + 0.5, (k - i) / w + 0.5 + kesisme(alan[k], alan[k + w]));
+    }
+  };
+  const baslar = girisler.subarray(0, girisSayisi).sort();
   const donguler: Float64Array[] = [];
-  const gezildi = new Uint8Array(2 * w * h);
   const yol: number[] = [];
-  for (let bas = 0; bas < 2 * w * h; bas++) {
-    if (sonraki[bas] < 0 || gezildi[bas]) continue;
+  for (let t = 0; t < baslar.length; t++) {
+    const bas = baslar[t];
+    if (sonraki[bas] <= 0) continue;
     yol.length = 0;
     let e = bas;
-    while (e >= 0 && !gezildi[e]) {
-      gezildi[e] = 1;
+    for (;;) {
+      const s = sonraki[e];
+      if (s < 0) break; // walked already
+      sonraki[e] = -1;
       nokta(e, yol);
-      e = sonraki[e];
+      if (s === 0) {
+        e = -1;
+        break;
+      }
+      e = s - 1;
     }
     if (e === bas && yol.length >= 6) donguler.push(Float64Array.from(yol));
   }

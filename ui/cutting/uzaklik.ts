@@ -1,42 +1,90 @@
 // Raster tools of the contour tracer: the exact Euclidean distance transform (with the nearest seed
-// of every cell), connected parts, the shortest bridges between parts and thick segments. Every
-// loop here is iterative: the rasters reach 4,000,000 cells.
+// of every cell), optionally only within a band around the seeds, connected parts found on runs of
+// cells, the shortest bridges between parts and thick segments. Every loop here is iterative: the
+// rasters reach 4,000,000 cells.
 
 const SONSUZ = 1e20;
 
 export interface UzaklikSonucu {
-  /** Squared distance to the nearest seed cell (SONSUZ when there is none). */
+  /** Squared distance to the nearest seed cell (SONSUZ when there is none, or none within the band). */
   kare: Float32Array;
-  /** Index of the nearest seed cell, −1 when there is none. */
+  /** Index of the nearest seed cell, −1 when there is none (or none within the band). */
   en: Int32Array;
 }
 
-/** One line of the lower-envelope transform: d[q] = min_p (f[p] + (q − p)²), with its argmin. */
-function satirDonusumu(f: Float64Array, n: number, d: Float64Array, arg: Int32Array, v: Int32Array, z: Float64Array): void {
+/**
+ * Buffers of one raster size that the transforms and labellings of one trace share, so that a
+ * trace allocates each large array once instead of once a step.
+ */
+export class RasterTamponu {
+  readonly N: number;
+  private satirlar: Int32Array | null = null;
+  private kareler: Float32Array[] = [];
+  private enler: Int32Array[] = [];
+  readonly f: Float64Array;
+  readonly d: Float64Array;
+  readonly arg: Int32Array;
+  readonly v: Int32Array;
+  readonly z: Float64Array;
+  readonly konum: Int32Array;
+
+  constructor(
+    readonly w: number,
+    readonly h: number,
+  ) {
+    this.N = w * h;
+    this.f = new Float64Array(w);
+    this.d = new Float64Array(w);
+    this.arg = new Int32Array(w);
+    this.v = new Int32Array(w);
+    this.z = new Float64Array(w + 1);
+    this.konum = new Int32Array(w);
+  }
+
+  /** The column pass's per-cell nearest seed row (scratch, overwritten by every transform). */
+  satir(): Int32Array {
+    return (this.satirlar ??= new Int32Array(this.N));
+  }
+
+  /** Result arrays for the transform in slot `yuva` (a later transform in the same slot reuses them). */
+  sonuc(yuva: number): UzaklikSonucu {
+    this.kareler[yuva] ??= new Float32Array(this.N);
+    this.enler[yuva] ??= new Int32Array(this.N);
+    return { kare: this.kareler[yuva], en: this.enler[yuva] };
+  }
+}
+
+/**
+ * One line of the lower-envelope transform over the parabolas at the listed positions (in
+ * increasing order, f finite there): d[q] = min_p (f[p] + (q − p)²) with its argmin, for q in
+ * [q0, q1] (seed cells of the row, when `satir` is given, are skipped). Positions not listed take no
+ * part.
+ */
+function zarfDonusumu(
+  f: Float64Array,
+  konum: Int32Array,
+  m: number,
+  q0: number,
+  q1: number,
+  d: Float64Array,
+  arg: Int32Array,
+  v: Int32Array,
+  z: Float64Array,
+  satir: Int32Array | null,
+  o: number,
+  y: number,
+): void {
   let k = 0;
-  let ilk = -1;
-  for (let q = 0; q < n; q++) {
-    if (f[q] < SONSUZ) {
-      ilk = q;
-      break;
-    }
-  }
-  if (ilk < 0) {
-    for (let q = 0; q < n; q++) {
-      d[q] = SONSUZ;
-      arg[q] = -1;
-    }
-    return;
-  }
-  v[0] = ilk;
+  v[0] = konum[0];
   z[0] = -Infinity;
   z[1] = Infinity;
-  for (let q = ilk + 1; q < n; q++) {
-    if (f[q] >= SONSUZ) continue;
-    let s = (f[q] + q * q - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
+  for (let t = 1; t < m; t++) {
+    const q = konum[t];
+    const fq = f[q] + q * q;
+    let s = (fq - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
     while (s <= z[k]) {
       k--;
-      s = (f[q] + q * q - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
+      s = (fq - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
     }
     k++;
     v[k] = q;
@@ -44,7 +92,9 @@ function satirDonusumu(f: Float64Array, n: number, d: Float64Array, arg: Int32Ar
     z[k + 1] = Infinity;
   }
   k = 0;
-  for (let q = 0; q < n; q++) {
+  for (let q = q0; q <= q1; q++) {
+    // Seed cells (satir[o + q] === y) are answered by the caller.
+    if (satir !== null && satir[o + q] === y) continue;
     while (z[k + 1] < q) k++;
     const p = v[k];
     d[q] = (q - p) * (q - p) + f[p];
@@ -56,11 +106,25 @@ function satirDonusumu(f: Float64Array, n: number, d: Float64Array, arg: Int32Ar
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
  * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
  * whole rows (the mask is binary), rows by the lower envelope; every pass reads memory in order.
+ *
+ * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
+ * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
+ * left out of the envelope, rows with none left are skipped, and every cell farther than the band
+ * reads as having no seed (SONSUZ, −1). Within the band the distances and nearest seeds are those
+ * of the whole transform.
  */
-export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 0 | 1 = 1): UzaklikSonucu {
-  const N = w * h;
-  const satir = new Int32Array(N);
-  const son = new Int32Array(w).fill(-1);
+export function uzaklikDonusumu(
+  maske: Uint8Array,
+  w: number,
+  h: number,
+  tohum: 0 | 1 = 1,
+  bant = Infinity,
+  tampon: RasterTamponu = new RasterTamponu(w, h),
+  yuva = 0,
+): UzaklikSonucu {
+  const satir = tampon.satir();
+  const son = tampon.arg;
+  son.fill(-1);
   for (let y = 0; y < h; y++) {
     const o = y * w;
     for (let x = 0; x < w; x++) {
@@ -78,27 +142,59 @@ export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 
       if (s >= 0 && (u < 0 || s - y < y - u)) satir[o + x] = s;
     }
   }
-  const f = new Float64Array(w);
-  const d = new Float64Array(w);
-  const arg = new Int32Array(w);
-  const v = new Int32Array(w);
-  const z = new Float64Array(w + 1);
-  const kare = new Float32Array(N);
-  const en = new Int32Array(N);
+  const { f, d, arg, v, z, konum } = tampon;
+  const { kare, en } = tampon.sonuc(yuva);
+  const bantli = Number.isFinite(bant);
+  // Largest column distance a parabola may have, and the reach of the band along a row.
+  const esik = bantli ? bant * bant : SONSUZ;
+  const uzanim = bantli ? Math.ceil(bant) : w;
   for (let y = 0; y < h; y++) {
     const o = y * w;
+    let m = 0;
+    let tohumVar = false;
     for (let x = 0; x < w; x++) {
       const r = satir[o + x];
-      f[x] = r < 0 ? SONSUZ : (y - r) * (y - r);
+      if (r < 0) continue;
+      if (r === y) {
+        tohumVar = true;
+        // A seed between two seeds of its row is nearest only to itself (its neighbours are
+        // nearer to every other cell of the row), and seeds are answered directly below.
+        if (x > 0 && x < w - 1 && satir[o + x - 1] === y && satir[o + x + 1] === y) continue;
+      }
+      const fx = (y - r) * (y - r);
+      if (bantli ? fx > esik : fx >= SONSUZ) continue;
+      f[x] = fx;
+      konum[m++] = x;
     }
-    satirDonusumu(f, w, d, arg, v, z);
-    for (let x = 0; x < w; x++) {
-      const nx = arg[x];
-      if (nx < 0 || d[x] >= SONSUZ) {
+    if (m === 0) {
+      kare.fill(SONSUZ, o, o + w);
+      en.fill(-1, o, o + w);
+      continue;
+    }
+    const q0 = Math.max(0, konum[0] - uzanim);
+    const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
+    zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
+    if (q0 > 0) {
+      kare.fill(SONSUZ, o, o + q0);
+      en.fill(-1, o, o + q0);
+    }
+    if (q1 < w - 1) {
+      kare.fill(SONSUZ, o + q1 + 1, o + w);
+      en.fill(-1, o + q1 + 1, o + w);
+    }
+    for (let x = q0; x <= q1; x++) {
+      if (satir[o + x] === y) {
+        kare[o + x] = 0;
+        en[o + x] = o + x;
+        continue;
+      }
+      const u = d[x];
+      if (u >= SONSUZ || (bantli && u > esik)) {
         kare[o + x] = SONSUZ;
         en[o + x] = -1;
       } else {
-        kare[o + x] = d[x];
+        const nx = arg[x];
+        kare[o + x] = u;
         en[o + x] = satir[o + nx] * w + nx;
       }
     }
@@ -106,12 +202,132 @@ export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 
   return { kare, en };
 }
 
-/** −0.5 on set cells, else the distance to the nearest set cell minus 0.5. */
-export function ikiliUzaklik(maske: Uint8Array, w: number, h: number): Float32Array {
-  const { kare } = uzaklikDonusumu(maske, w, h);
-  const s = new Float32Array(w * h);
+/**
+ * −0.5 on set cells, else the distance to the nearest set cell minus 0.5 (SONSUZ beyond the band,
+ * when one is given). `cikti`, when given, receives the values.
+ */
+export function ikiliUzaklik(
+  maske: Uint8Array,
+  w: number,
+  h: number,
+  bant = Infinity,
+  tampon?: RasterTamponu,
+  cikti: Float32Array = new Float32Array(w * h),
+): Float32Array {
+  const { kare } = uzaklikDonusumu(maske, w, h, 1, bant, tampon);
+  const s = cikti;
   for (let i = 0; i < w * h; i++) s[i] = maske[i] ? -0.5 : kare[i] >= SONSUZ ? SONSUZ : Math.sqrt(kare[i]) - 0.5;
   return s;
+}
+
+/** Runs of cells of one kind, row by row: run t covers cells [bas[t], son[t]) of its row. */
+export interface Kosular {
+  /** Index of each row's first run; the runs of row y are satirBasi[y] .. satirBasi[y + 1] − 1. */
+  satirBasi: Int32Array;
+  bas: Int32Array;
+  son: Int32Array;
+  sayi: number;
+}
+
+/** The runs of cells where (maske ≠ 0) equals `tur`. */
+export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 = 1): Kosular {
+  const satirBasi = new Int32Array(h + 1);
+  let kap = Math.max(16, h * 4);
+  let bas = new Int32Array(kap);
+  let son = new Int32Array(kap);
+  let sayi = 0;
+  for (let y = 0; y < h; y++) {
+    satirBasi[y] = sayi;
+    const o = y * w;
+    let x = 0;
+    while (x < w) {
+      // Skip the other kind, then take a run of this kind.
+      if (tur) while (x < w && maske[o + x] === 0) x++;
+      else while (x < w && maske[o + x] !== 0) x++;
+      if (x >= w) break;
+      const b = x;
+      if (tur) while (x < w && maske[o + x] !== 0) x++;
+      else while (x < w && maske[o + x] === 0) x++;
+      if (sayi === kap) {
+        kap *= 2;
+        const yb = new Int32Array(kap);
+        yb.set(bas);
+        bas = yb;
+        const ys = new Int32Array(kap);
+        ys.set(son);
+        son = ys;
+      }
+      bas[sayi] = b;
+      son[sayi] = x;
+      sayi++;
+    }
+  }
+  satirBasi[h] = sayi;
+  return { satirBasi, bas, son, sayi };
+}
+
+export interface KosuParcalari {
+  /** The part number (from 1) of every run. */
+  etiket: Int32Array;
+  sayi: number;
+  /** Cells per part, indexed by part number (index 0 unused). */
+  alan: Float64Array;
+  /** Whether the part touches the raster edge (1) or not (0), by part number. */
+  kenarda: Uint8Array;
+}
+
+/**
+ * Parts of the runs with 4- or 8-connectivity, numbered in the order of their first cell in
+ * raster order (the numbering a cell-by-cell flood fill in raster order gives).
+ */
+export function kosulariEtiketle(k: Kosular, w: number, h: number, komsuluk: 4 | 8): KosuParcalari {
+  const { satirBasi, bas, son, sayi: n } = k;
+  // Union-find over runs; a root is always the earliest run of its set.
+  const ata = new Int32Array(n);
+  for (let t = 0; t < n; t++) ata[t] = t;
+  const kok = (t: number) => {
+    let r = t;
+    while (ata[r] !== r) r = ata[r];
+    while (ata[t] !== r) {
+      const s = ata[t];
+      ata[t] = r;
+      t = s;
+    }
+    return r;
+  };
+  const ek = komsuluk === 8 ? 1 : 0;
+  for (let y = 1; y < h; y++) {
+    let p = satirBasi[y - 1];
+    const pSon = satirBasi[y];
+    for (let t = satirBasi[y]; t < satirBasi[y + 1]; t++) {
+      const b = bas[t];
+      const e = son[t];
+      while (p < pSon && son[p] + ek <= b) p++;
+      for (let q = p; q < pSon && bas[q] < e + ek; q++) {
+        const a = kok(q);
+        const c = kok(t);
+        if (a < c) ata[c] = a;
+        else if (c < a) ata[a] = c;
+      }
+    }
+  }
+  const etiket = new Int32Array(n);
+  let sayi = 0;
+  for (let t = 0; t < n; t++) {
+    const r = kok(t);
+    etiket[t] = r === t ? ++sayi : etiket[r];
+  }
+  const alan = new Float64Array(sayi + 1);
+  const kenarda = new Uint8Array(sayi + 1);
+  for (let y = 0; y < h; y++) {
+    const kenarSatiri = y === 0 || y === h - 1;
+    for (let t = satirBasi[y]; t < satirBasi[y + 1]; t++) {
+      const e = etiket[t];
+      alan[e] += son[t] - bas[t];
+      if (kenarSatiri || bas[t] === 0 || son[t] === w) kenarda[e] = 1;
+    }
+  }
+  return { etiket, sayi, alan, kenarda };
 }
 
 export interface Bilesenler {
@@ -119,56 +335,19 @@ export interface Bilesenler {
   etiket: Int32Array;
   sayi: number;
   /** Cells per part, indexed by part number (index 0 unused). */
-  alan: number[];
+  alan: ArrayLike<number>;
   /** Whether the part touches the raster edge. */
-  kenarda: boolean[];
+  kenarda: ArrayLike<number | boolean>;
 }
 
-/** Parts of the set cells, with 4- or 8-connectivity. */
+/** Parts of the set cells, with 4- or 8-connectivity, with the part number of every cell. */
 export function bilesenleriEtiketle(maske: Uint8Array, w: number, h: number, komsuluk: 4 | 8): Bilesenler {
+  const k = kosulariBul(maske, w, h, 1);
+  const p = kosulariEtiketle(k, w, h, komsuluk);
   const etiket = new Int32Array(w * h);
-  const kuyruk = new Int32Array(w * h);
-  const alan = [0];
-  const kenarda = [false];
-  let sayi = 0;
-  for (let bas = 0; bas < w * h; bas++) {
-    if (!maske[bas] || etiket[bas]) continue;
-    sayi++;
-    let okuma = 0;
-    let yazma = 0;
-    kuyruk[yazma++] = bas;
-    etiket[bas] = sayi;
-    let kenar = false;
-    const bak = (j: number) => {
-      if (maske[j] && !etiket[j]) {
-        etiket[j] = sayi;
-        kuyruk[yazma++] = j;
-      }
-    };
-    while (okuma < yazma) {
-      const i = kuyruk[okuma++];
-      const x = i % w;
-      const y = (i - x) / w;
-      const sol = x > 0;
-      const sag = x < w - 1;
-      const ust = y > 0;
-      const alt = y < h - 1;
-      if (!sol || !sag || !ust || !alt) kenar = true;
-      if (sol) bak(i - 1);
-      if (sag) bak(i + 1);
-      if (ust) bak(i - w);
-      if (alt) bak(i + w);
-      if (komsuluk === 8) {
-        if (ust && sol) bak(i - w - 1);
-        if (ust && sag) bak(i - w + 1);
-        if (alt && sol) bak(i + w - 1);
-        if (alt && sag) bak(i + w + 1);
-      }
-    }
-    alan.push(yazma);
-    kenarda.push(kenar);
-  }
-  return { etiket, sayi, alan, kenarda };
+  for (let y = 0; y < h; y++)
+    for (let t = k.satirBasi[y]; t < k.satirBasi[y + 1]; t++) etiket.fill(p.etiket[t], y * w + k.bas[t], y * w + k.son[t]);
+  return { etiket, sayi: p.sayi, alan: p.alan, kenarda: p.kenarda };
 }
 
 export type Kopru = [number, number, number, number];
@@ -177,18 +356,12 @@ export type Kopru = [number, number, number, number];
  * The shortest links that join the parts (8-connected) into one: candidates come from neighbouring
  * cells whose nearest set cells lie in different parts; a minimum spanning tree keeps the shortest.
  */
-export function kopruleriBul(maske: Uint8Array, w: number, h: number): Kopru[] {
+export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon?: RasterTamponu): Kopru[] {
   const b = bilesenleriEtiketle(maske, w, h, 8);
   if (b.sayi < 2) return [];
-  const { en } = uzaklikDonusumu(maske, w, h);
+  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon);
   const enIyi = new Map<number, { uz: number; a: number; c: number }>();
-  const aday = (i: number, j: number) => {
-    const a = en[i];
-    const c = en[j];
-    if (a < 0 || c < 0) return;
-    const pa = b.etiket[a];
-    const pc = b.etiket[c];
-    if (pa === pc) return;
+  const aday = (a: number, c: number, pa: number, pc: number) => {
     const ax = a % w;
     const ay = (a - ax) / w;
     const cx = c % w;
@@ -198,12 +371,36 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number): Kopru[] {
     const eski = enIyi.get(anahtar);
     if (!eski || uz < eski.uz) enIyi.set(anahtar, { uz, a, c });
   };
-  for (let y = 0; y < h; y++) {
+  // The part of each cell's nearest set cell, for this row and the next (0 when there is none).
+  let bu = new Int32Array(w);
+  let alt = new Int32Array(w);
+  const parcaSatiri = (y: number, hedef: Int32Array) => {
+    const o = y * w;
     for (let x = 0; x < w; x++) {
-      const i = y * w + x;
-      if (x + 1 < w) aday(i, i + 1);
-      if (y + 1 < h) aday(i, i + w);
+      const a = en[o + x];
+      hedef[x] = a < 0 ? 0 : b.etiket[a];
     }
+  };
+  parcaSatiri(0, bu);
+  for (let y = 0; y < h; y++) {
+    const o = y * w;
+    const altVar = y + 1 < h;
+    if (altVar) parcaSatiri(y + 1, alt);
+    for (let x = 0; x < w; x++) {
+      const pa = bu[x];
+      if (pa === 0) continue;
+      if (x + 1 < w) {
+        const pc = bu[x + 1];
+        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + 1], pa, pc);
+      }
+      if (altVar) {
+        const pc = alt[x];
+        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + w], pa, pc);
+      }
+    }
+    const t = bu;
+    bu = alt;
+    alt = t;
   }
   const baglar = [...enIyi.values()].sort((p, q) => p.uz - q.uz);
   const ata = Array.from({ length: b.sayi + 1 }, (_, i) => i);

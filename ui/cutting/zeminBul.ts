@@ -236,21 +236,29 @@ const kelepce = (v: number, a: number, b: number) => Math.min(b, Math.max(a, v))
 
 /** Max over a (2k+1)² neighbourhood, separable, negative values as 0. */
 function kareEnBuyuk(alan: Float32Array, w: number, h: number, k: number): Float32Array {
+  // max(0, the (2k + 1)² window's maximum): rows, then columns, each as whole-row passes that
+  // read memory in order.
   const ara = new Float32Array(w * h);
   for (let y = 0; y < h; y++) {
     const o = y * w;
-    for (let x = 0; x < w; x++) {
-      let m = 0;
-      for (let d = Math.max(0, x - k); d <= Math.min(w - 1, x + k); d++) if (alan[o + d] > m) m = alan[o + d];
-      ara[o + x] = m;
+    for (let dx = -k; dx <= k; dx++) {
+      const x0 = Math.max(0, -dx);
+      const x1 = Math.min(w - 1, w - 1 - dx);
+      for (let x = x0; x <= x1; x++) {
+        const v = alan[o + x + dx];
+        if (v > ara[o + x]) ara[o + x] = v;
+      }
     }
   }
   const s = new Float32Array(w * h);
   for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      let m = 0;
-      for (let d = Math.max(0, y - k); d <= Math.min(h - 1, y + k); d++) if (ara[d * w + x] > m) m = ara[d * w + x];
-      s[y * w + x] = m;
+    const o = y * w;
+    for (let d = Math.max(0, y - k); d <= Math.min(h - 1, y + k); d++) {
+      const od = d * w;
+      for (let x = 0; x < w; x++) {
+        const v = ara[od + x];
+        if (v > s[o + x]) s[o + x] = v;
+      }
     }
   }
   return s;

@@ -1,0 +1,192 @@
+import { describe, expect, it } from 'vitest';
+
+import { icerikAlani, izAlani, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
+import { konturlariIzle } from './konturCizgisi';
+import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
+import * as tam from './sinama/tamKontur';
+import { bilesenleriEtiketle, kopruleriBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
+import { yerelEsikUygula } from './zeminBul';
+
+/** A small seeded generator, so that every run draws the same images. */
+function rastgele(tohum: number) {
+  let s = tohum >>> 0;
+  return () => {
+    s = (s * 1664525 + 1013904223) >>> 0;
+    return s / 2 ** 32;
+  };
+}
+
+/** Random cells set with probability `oran`, in clumps when `oran` is low. */
+function maskeYap(rnd: () => number, w: number, h: number, oran: number): Uint8Array {
+  const m = new Uint8Array(w * h);
+  const adet = Math.max(1, Math.round(oran * w * h * 0.05));
+  for (let i = 0; i < adet; i++) {
+    const cx = rnd() * w;
+    const cy = rnd() * h;
+    const r = 0.5 + rnd() * 4;
+    for (let y = Math.max(0, Math.floor(cy - r)); y < Math.min(h, cy + r); y++)
+      for (let x = Math.max(0, Math.floor(cx - r)); x < Math.min(w, cx + r); x++) if (Math.hypot(x - cx, y - cy) <= r) m[y * w + x] = 1;
+  }
+  return m;
+}
+
+/** Blobs of random radii (some touching, some with holes cut) over a transparent or white ground. */
+function blobResmi(tohum: number, w: number, h: number, zemin: 'saydam' | 'beyaz'): KonturResmi {
+  const rnd = rastgele(tohum);
+  const rgba = new Uint8ClampedArray(w * h * 4);
+  for (let i = 0; i < w * h; i++) rgba.set(zemin === 'beyaz' ? [255, 255, 255, 255] : [0, 0, 0, 0], i * 4);
+  const adet = 2 + Math.floor(rnd() * 6);
+  for (let n = 0; n < adet; n++) {
+    const cx = rnd() * w;
+    const cy = rnd() * h;
+    const R = 6 + rnd() * Math.min(w, h) * 0.25;
+    const dalga = Array.from({ length: 5 }, () => rnd() * 0.35);
+    const delik = rnd() < 0.5 ? R * (0.15 + rnd() * 0.3) : 0;
+    for (let y = 0; y < h; y++)
+      for (let x = 0; x < w; x++) {
+        const a = Math.atan2(y - cy, x - cx);
+        let r = R;
+        dalga.forEach((g, k) => (r += R * g * Math.sin((k + 2) * a + k)));
+        const u = Math.hypot(x - cx, y - cy);
+        if (u <= r && u >= delik) rgba.set([30 + n * 20, 40, 90, 255], (y * w + x) * 4);
+      }
+  }
+  return { rgba, genislik: w, yukseklik: h };
+}
+
+/** How many entries of two arrays differ (Object.is), so that large arrays compare fast. */
+function farkSayisi(a: ArrayLike<number>, b: ArrayLike<number>): number {
+  if (a.length !== b.length) return Infinity;
+  let n = 0;
+  for (let i = 0; i < a.length; i++) if (!Object.is(a[i], b[i])) n++;
+  return n;
+}
+
+function alanlariKarsilastir(yeni: Float32Array, eski: Float32Array, gw: number, gh: number) {
+  let farkliIsaret = 0;
+  let farkliDeger = 0;
+  for (let y = 0; y < gh; y++)
+    for (let x = 0; x < gw; x++) {
+      const k = y * gw + x;
+      if (yeni[k] < 0 !== eski[k] < 0) farkliIsaret++;
+      // Values count wherever the zero level passes next to the cell (the 2 × 2 blocks around it).
+      let sinirda = false;
+      for (let dy = -1; dy <= 1 && !sinirda; dy++)
+        for (let dx = -1; dx <= 1; dx++) {
+          const xx = x + dx;
+          const yy = y + dy;
+          if (xx >= 0 && yy >= 0 && xx < gw && yy < gh && eski[yy * gw + xx] < 0 !== eski[k] < 0) sinirda = true;
+        }
+      if (sinirda && yeni[k] !== eski[k]) farkliDeger++;
+    }
+  expect(farkliIsaret).toBe(0);
+  expect(farkliDeger).toBe(0);
+}
+
+describe('the tracer against its plain whole-raster form', () => {
+  const durumlar: [string, number, 'saydam' | 'beyaz', Partial<KonturSecenekleri>, number][] = [
+    ['defaults, bridges', 1, 'saydam', {}, 30],
+    ['white paper, bridges and closing', 2, 'beyaz', { yumusatma: 1.5 }, 30],
+    ['kept holes, parts apart', 3, 'saydam', { icBosluklariDoldur: false, parca: 'ayri', enKucukDelikMm2: 0.2 }, 30],
+    ['cut inside', 4, 'saydam', { kenarPayi: -2, yumusatma: 0 }, 30],
+    ['small offset (both sides solved)', 5, 'saydam', { kenarPayi: 0.2, yumusatma: 0.8 }, 30],
+    ['large offset and smoothing', 6, 'beyaz', { kenarPayi: 6, yumusatma: 3, icBosluklariDoldur: false }, 30],
+    ['no smoothing, kept holes, bridges', 7, 'saydam', { kenarPayi: 1, yumusatma: 0, icBosluklariDoldur: false }, 30],
+    ['dense raster', 8, 'saydam', { pikselMm: 30, kenarPayi: 0.5 }, 16],
+  ];
+  it.each(durumlar)('gives the same field and outline: %s', (_ad, tohum, zemin, secenek, mm) => {
+    const resim = blobResmi(tohum, 150 + tohum * 7, 120 + tohum * 5, zemin);
+    const olcu = { genislikMm: mm + tohum, yukseklikMm: mm * 0.8 + tohum * 0.5 };
+    const s = konturSecenekleriniNormallestir(secenek);
+    const karar = konturKaynaginiSec(resim, s);
+    const r = rasterOlcegi(olcu, s);
+    const kontur = konturCikar(resim, olcu, s, { ...karar });
+    // Content field and resampling, then the raster steps on the same grid.
+    const icerik = tam.icerikAlani(resim, karar, s);
+    if (icerik) expect(farkSayisi(icerikAlani(resim, { ...karar }, s)!, icerik)).toBe(0);
+    const alan = tam.milimetreIzgarasi(icerik, resim, olcu, r);
+    expect(farkSayisi(milimetreIzgarasi(icerik, resim, olcu, r), alan)).toBe(0);
+    const yeni = izAlani(Float32Array.from(alan), r, s)!;
+    const eski = tam.tamIzAlani(Float32Array.from(alan), r, s)!;
+    alanlariKarsilastir(yeni, eski, r.gw, r.gh);
+    // The zero-level walk gives the same loops from the same field.
+    const donguler = konturlariIzle(eski, r.gw, r.gh);
+    const eskiDonguler = tam.konturlariIzle(eski, r.gw, r.gh);
+    expect(donguler.length).toBe(eskiDonguler.length);
+    donguler.forEach((d, i) => expect(farkSayisi(d, eskiDonguler[i])).toBe(0));
+    // And end to end: the same outline.
+    const beklenen = tam.tamKonturCikar(resim, olcu, r, s, karar)!;
+    expect(kontur.yollar.length).toBeGreaterThan(0);
+    expect(kontur.yollar.length).toBe(beklenen.yollar.length);
+    expect(kontur.delikler.length).toBe(beklenen.delikler.length);
+    const hepsi = (k: { yollar: Cokgen[]; delikler: Cokgen[] }) => [...k.yollar, ...k.delikler];
+    hepsi(kontur).forEach((c, i) => {
+      const b = hepsi(beklenen)[i];
+      expect(c.length).toBe(b.length);
+      c.forEach((q, j) => {
+        expect(Math.abs(q.x - b[j].x)).toBeLessThan(1e-9);
+        expect(Math.abs(q.y - b[j].y)).toBeLessThan(1e-9);
+      });
+    });
+  });
+
+  it('takes the same local maxima for the content threshold', () => {
+    const rnd = rastgele(9);
+    for (const [w, h, oran] of [[37, 29, 0], [64, 41, 0.4], [5, 90, 0.4], [1, 1, 0]] as const) {
+      const a = Float32Array.from({ length: w * h }, () => (rnd() < 0.1 ? -5 : rnd() * 255));
+      expect(farkSayisi(yerelEsikUygula(a, w, h, 15, oran), tam.yerelEsikUygula(a, w, h, 15, oran))).toBe(0);
+    }
+  });
+});
+
+describe('raster tools against their plain forms', () => {
+  it('labels parts on runs exactly as a flood fill does (4 and 8 neighbours)', () => {
+    const rnd = rastgele(11);
+    for (let n = 0; n < 40; n++) {
+      const w = 1 + Math.floor(rnd() * 60);
+      const h = 1 + Math.floor(rnd() * 60);
+      const m = maskeYap(rnd, w, h, rnd());
+      for (const komsuluk of [4, 8] as const) {
+        const a = bilesenleriEtiketle(m, w, h, komsuluk);
+        const b = tam.bilesenleriEtiketle(m, w, h, komsuluk);
+        expect(a.sayi).toBe(b.sayi);
+        expect(farkSayisi(a.etiket, b.etiket)).toBe(0);
+        expect(farkSayisi(Array.from(a.alan), b.alan)).toBe(0);
+        expect(Array.from(a.kenarda, (k) => !!k)).toEqual(b.kenarda);
+      }
+    }
+  });
+
+  it('solves the band of the distance transform as the whole transform does, nearest seeds included', () => {
+    const rnd = rastgele(12);
+    for (let n = 0; n < 60; n++) {
+      const w = 2 + Math.floor(rnd() * 70);
+      const h = 2 + Math.floor(rnd() * 70);
+      const m = maskeYap(rnd, w, h, rnd() * 0.6);
+      const tohum = rnd() < 0.5 ? 0 : 1;
+      const bant = 0.5 + rnd() * 12;
+      const tamam = tam.uzaklikDonusumu(m, w, h, tohum);
+      const butun = uzaklikDonusumu(m, w, h, tohum);
+      expect(farkSayisi(butun.kare, tamam.kare)).toBe(0);
+      expect(farkSayisi(butun.en, tamam.en)).toBe(0);
+      const bantli = uzaklikDonusumu(m, w, h, tohum, bant, new RasterTamponu(w, h), 1);
+      let yanlis = 0;
+      for (let k = 0; k < w * h; k++) {
+        if (tamam.kare[k] <= bant * bant) {
+          if (bantli.kare[k] !== tamam.kare[k] || bantli.en[k] !== tamam.en[k]) yanlis++;
+        } else if (bantli.en[k] !== -1) yanlis++;
+      }
+      expect(yanlis).toBe(0);
+    }
+  });
+
+  it('finds the same bridges', () => {
+    const rnd = rastgele(13);
+    for (let n = 0; n < 30; n++) {
+      const w = 10 + Math.floor(rnd() * 80);
+      const h = 10 + Math.floor(rnd() * 80);
+      const m = maskeYap(rnd, w, h, 0.05 + rnd() * 0.2);
+      expect(kopruleriBul(m, w, h)).toEqual(tam.kopruleriBul(m, w, h));
+    }
+  });
+});
