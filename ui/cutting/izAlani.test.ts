@@ -4,7 +4,7 @@ import { icerikAlani, izAlani, konturCikar, konturKaynaginiSec, milimetreIzgaras
 import { konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
-import { bilesenleriEtiketle, kopruleriBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
+import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
 import { yerelEsikUygula } from './zeminBul';
 
 /** A small seeded generator, so that every run draws the same images. */
@@ -177,6 +177,18 @@ describe('raster tools against their plain forms', () => {
         } else if (bantli.en[k] !== -1) yanlis++;
       }
       expect(yanlis).toBe(0);
+      // Distances to the set cells: the same within the band, "far" beyond it.
+      const tamIkili = tam.ikiliUzaklik(m, w, h);
+      expect(farkSayisi(ikiliUzaklik(m, w, h), tamIkili)).toBe(0);
+      const bantliIkili = ikiliUzaklik(m, w, h, bant);
+      let ikiliYanlis = 0;
+      for (let k = 0; k < w * h; k++) {
+        const tamam = tamIkili[k];
+        if (tamam <= bant - 0.5) {
+          if (bantliIkili[k] !== tamam) ikiliYanlis++;
+        } else if (bantliIkili[k] < bant - 0.5) ikiliYanlis++;
+      }
+      expect(ikiliYanlis).toBe(0);
     }
   });
 

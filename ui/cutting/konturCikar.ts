@@ -379,9 +379,10 @@ export function konturCikar(
 
   const r = rasterOlcegi(olcu, s);
   const alan = milimetreIzgarasi(icerik, resim, olcu, r);
-  const d = izAlani(alan, r, s);
+  const tampon = new RasterTamponu(r.gw, r.gh);
+  const d = izAlani(alan, r, s, tampon);
   if (!d) return bosKontur(olcu, karar, r.p);
-  return alandanKontur(d, r, olcu, karar, s);
+  return alandanKontur(d, r, olcu, karar, s, tampon);
 }
 
 /**
@@ -390,10 +391,14 @@ export function konturCikar(
  * shape. `alan` is changed in place. The distance transforms work in bands around the shape and
  * the parts are found on runs of cells; far from the zero level the field only keeps its sign.
  */
-export function izAlani(alan: Float32Array, r: RasterOlcegi, s: KonturSecenekleri): Float32Array | null {
+export function izAlani(
+  alan: Float32Array,
+  r: RasterOlcegi,
+  s: KonturSecenekleri,
+  tampon: RasterTamponu = new RasterTamponu(r.gw, r.gh),
+): Float32Array | null {
   const { p, gw, gh } = r;
   const N = gw * gh;
-  const tampon = new RasterTamponu(gw, gh);
 
   // Specks: keep the largest part and every part of at least the smallest area.
   const sekil = new Uint8Array(N);
@@ -450,7 +455,7 @@ export function izAlani(alan: Float32Array, r: RasterOlcegi, s: KonturSecenekler
     for (const [x1, y1, x2, y2] of kopruler) kalinCizgiCiz(M, gw, gh, x1, y1, x2, y2, r.b * p);
     // Only whether a cell lies within g of the shape matters here, and only cells within g of the
     // shape read their distance to the outside of the dilation: both transforms stay in bands.
-    const kapali = new Float32Array(N);
+    const kapali = tampon.kare(1);
     const D1 = ikiliUzaklik(M, gw, gh, g + 1, tampon, kapali);
     const disari = bos;
     for (let k = 0; k < N; k++) disari[k] = D1[k] <= g ? 0 : 1;
@@ -495,7 +500,14 @@ export function izAlani(alan: Float32Array, r: RasterOlcegi, s: KonturSecenekler
 }
 
 /** Traces, smooths and simplifies the zero level of the field into the contour in millimetres. */
-export function alandanKontur(d: Float32Array, r: RasterOlcegi, olcu: BaskiOlcusu, karar: KaynakKarari, s: KonturSecenekleri): Kontur {
+export function alandanKontur(
+  d: Float32Array,
+  r: RasterOlcegi,
+  olcu: BaskiOlcusu,
+  karar: KaynakKarari,
+  s: KonturSecenekleri,
+  tampon?: RasterTamponu,
+): Kontur {
   const { p, v, gw, gh } = r;
   // Trace, smooth, simplify.
   const t = Math.min(s.sadelestirme, Math.max(0.005, 0.002 * Math.max(olcu.genislikMm, olcu.yukseklikMm))) * p;
@@ -506,7 +518,7 @@ export function alandanKontur(d: Float32Array, r: RasterOlcegi, olcu: BaskiOlcus
   let y0 = Infinity;
   let x1 = -Infinity;
   let y1 = -Infinity;
-  for (const dongu of konturlariIzle(d, gw, gh)) {
+  for (const dongu of konturlariIzle(d, gw, gh, tampon?.tamsayi())) {
     const yumusak = taubinYumusat(dongu);
     let sade = douglasPeucker(yumusak, t);
     if (kendiniKesiyorMu(sade)) {

@@ -49,13 +49,14 @@ export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: 
  * Closed loops of the zero level of a field whose border cells are all positive. Each crossing
  * lies on one cell edge; every block links the crossing where the boundary enters to the one
  * where it leaves, so the loops come out consistently oriented (inside on the left on screen).
- * Loops are walked from their lowest edge id, in the order of those ids.
+ * Loops are walked from their lowest edge id, in the order of those ids. `tampon`, when given, is
+ * scratch for the 2 × w × h edge links.
  */
-export function konturlariIzle(alan: Float32Array, w: number, h: number): Float64Array[] {
+export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?: Int32Array): Float64Array[] {
   const N = w * h;
   // Edge ids: the horizontal edge from cell k to k + 1 is k, the vertical one to k + w is N + k.
   // sonraki holds the next edge + 1 (0: none yet), −1 once the edge has been walked.
-  const sonraki = new Int32Array(2 * N);
+  const sonraki = tampon && tampon.length >= 2 * N ? tampon.subarray(0, 2 * N).fill(0) : new Int32Array(2 * N);
   let girisler = new Int32Array(1024);
   let girisSayisi = 0;
   const bagla = (giris: number, cikis: number) => {

@@ -282,13 +282,13 @@ export function yerelTepeHaritasi(alan: Float32Array, w: number, h: number): { t
 
 /** Content = value − max(half the 5 × 5 maximum, threshold, ratio × local peak); positive is content. */
 export function yerelEsikUygula(alan: Float32Array, w: number, h: number, esik: number, oran = 0): Float32Array {
-  const yarim = kareEnBuyuk(alan, w, h, 2);
   const tepe = oran > 0 ? yerelTepeHaritasi(alan, w, h) : null;
-  const s = new Float32Array(w * h);
+  // The window maxima are read once per pixel, so the result takes their place.
+  const s = kareEnBuyuk(alan, w, h, 2);
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const i = y * w + x;
-      let e = Math.max(yarim[i] / 2, esik);
+      let e = Math.max(s[i] / 2, esik);
       if (tepe) e = Math.max(e, oran * tepe.tepe[(y >> 2) * tepe.bw + (x >> 2)]);
       s[i] = alan[i] - e;
     }

@@ -157,7 +157,7 @@ export function uzaklikDonusumu(maske: Uint8Array, w: number, h: number, tohum: 
 }
 
 /** −0.5 on set cells, else the distance to the nearest set cell minus 0.5. */
-function ikiliUzaklik(maske: Uint8Array, w: number, h: number): Float32Array {
+export function ikiliUzaklik(maske: Uint8Array, w: number, h: number): Float32Array {
   const { kare } = uzaklikDonusumu(maske, w, h);
   const s = new Float32Array(w * h);
   for (let i = 0; i < w * h; i++) s[i] = maske[i] ? -0.5 : kare[i] >= SONSUZ ? SONSUZ : Math.sqrt(kare[i]) - 0.5;
