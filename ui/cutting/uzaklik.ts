@@ -28,7 +28,6 @@ export class RasterTamponu {
   readonly v: Int32Array;
   readonly z: Float64Array;
   readonly konum: Int32Array;
-  readonly konum2: Int32Array;
 
   constructor(
     readonly w: number,
@@ -41,7 +40,6 @@ export class RasterTamponu {
     this.v = new Int32Array(w);
     this.z = new Float64Array(w + 1);
     this.konum = new Int32Array(w);
-    this.konum2 = new Int32Array(w);
   }
 
   /** A per-cell scratch row of integers (the column pass's nearest rows; free between steps). */
@@ -114,75 +112,6 @@ function zarfDonusumu(
 }
 
 /**
- * The row-by-row core of the transforms below: the column pass finds each cell's nearest seed row
- * (the sweep from the top first, then the sweep from the bottom, which finishes each row just
- * before that row's envelope is solved), and `satirYaz` (y, q0, q1) receives every row with
- * tampon.d / tampon.arg holding the squared distance and nearest column for q0..q1 (seed cells
- * excepted: satir[y·w + x] === y marks them) and tampon.satir() the rows' nearest seed rows.
- * q0 > q1 means no seed lies within the band of that row.
- */
-function satirSatirDonusum(
-  maske: Uint8Array,
-  w: number,
-  h: number,
-  tohum: 0 | 1,
-  bant: number,
-  tampon: RasterTamponu,
-  satirYaz: (y: number, q0: number, q1: number) => void,
-): void {
-  const satir = tampon.satir();
-  const son = tampon.arg;
-  son.fill(-1);
-  for (let y = 0; y < h; y++) {
-    const o = y * w;
-    for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
-      satir[o + x] = son[x];
-    }
-  }
-  const { f, d, arg, v, z, konum } = tampon;
-  const alt = tampon.konum2;
-  alt.fill(-1);
-  const bantli = Number.isFinite(bant);
-  // Largest column distance a parabola may have, and the reach of the band along a row.
-  const esik = bantli ? bant * bant : SONSUZ;
-  const uzanim = bantli ? Math.ceil(bant) : w;
-  for (let y = h - 1; y >= 0; y--) {
-    const o = y * w;
-    let m = 0;
-    let tohumVar = false;
-    for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) alt[x] = y;
-      const sa = alt[x];
-      const u = satir[o + x];
-      if (sa >= 0 && (u < 0 || sa - y < y - u)) satir[o + x] = sa;
-    }
-    for (let x = 0; x < w; x++) {
-      const r = satir[o + x];
-      if (r < 0) continue;
-      if (r === y) {
-        tohumVar = true;
-        // A seed between two seeds of its row is nearest only to itself (its neighbours are
-        // nearer to every other cell of the row), and seeds are answered directly.
-        if (x > 0 && x < w - 1 && satir[o + x - 1] === y && satir[o + x + 1] === y) continue;
-      }
-      const fx = (y - r) * (y - r);
-      if (bantli ? fx > esik : fx >= SONSUZ) continue;
-      f[x] = fx;
-      konum[m++] = x;
-    }
-    if (m === 0) {
-      satirYaz(y, 0, -1);
-      continue;
-    }
-    const q0 = Math.max(0, konum[0] - uzanim);
-    const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
-    zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
-    satirYaz(y, q0, q1);
-  }
-}
-
-/**
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
  * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
  * whole rows (the mask is binary), rows by the lower envelope; every pass reads memory in order.
@@ -202,18 +131,58 @@ export function uzaklikDonusumu(
   tampon: RasterTamponu = new RasterTamponu(w, h),
   yuva = 0,
 ): UzaklikSonucu {
-  const { kare, en } = tampon.sonuc(yuva);
   const satir = tampon.satir();
-  const { d, arg } = tampon;
-  const bantli = Number.isFinite(bant);
-  const esik = bantli ? bant * bant : SONSUZ;
-  satirSatirDonusum(maske, w, h, tohum, bant, tampon, (y, q0, q1) => {
+  const son = tampon.arg;
+  son.fill(-1);
+  for (let y = 0; y < h; y++) {
     const o = y * w;
-    if (q0 > q1) {
+    for (let x = 0; x < w; x++) {
+      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
+      satir[o + x] = son[x];
+    }
+  }
+  son.fill(-1);
+  for (let y = h - 1; y >= 0; y--) {
+    const o = y * w;
+    for (let x = 0; x < w; x++) {
+      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
+      const s = son[x];
+      const u = satir[o + x];
+      if (s >= 0 && (u < 0 || s - y < y - u)) satir[o + x] = s;
+    }
+  }
+  const { f, d, arg, v, z, konum } = tampon;
+  const { kare, en } = tampon.sonuc(yuva);
+  const bantli = Number.isFinite(bant);
+  // Largest column distance a parabola may have, and the reach of the band along a row.
+  const esik = bantli ? bant * bant : SONSUZ;
+  const uzanim = bantli ? Math.ceil(bant) : w;
+  for (let y = 0; y < h; y++) {
+    const o = y * w;
+    let m = 0;
+    let tohumVar = false;
+    for (let x = 0; x < w; x++) {
+      const r = satir[o + x];
+      if (r < 0) continue;
+      if (r === y) {
+        tohumVar = true;
+        // A seed between two seeds of its row is nearest only to itself (its neighbours are
+        // nearer to every other cell of the row), and seeds are answered directly below.
+        if (x > 0 && x < w - 1 && satir[o + x - 1] === y && satir[o + x + 1] === y) continue;
+      }
+      const fx = (y - r) * (y - r);
+      if (bantli ? fx > esik : fx >= SONSUZ) continue;
+      f[x] = fx;
+      konum[m++] = x;
+    }
+    if (m === 0) {
       kare.fill(SONSUZ, o, o + w);
       en.fill(-1, o, o + w);
-      return;
+      continue;
     }
+    const q0 = Math.max(0, konum[0] - uzanim);
+    const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
+    zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
     if (q0 > 0) {
       kare.fill(SONSUZ, o, o + q0);
       en.fill(-1, o, o + q0);
@@ -238,7 +207,7 @@ export function uzaklikDonusumu(
         en[o + x] = satir[o + nx] * w + nx;
       }
     }
-  });
+  }
   return { kare, en };
 }
 
@@ -251,27 +220,13 @@ export function ikiliUzaklik(
   w: number,
   h: number,
   bant = Infinity,
-  tampon: RasterTamponu = new RasterTamponu(w, h),
+  tampon?: RasterTamponu,
   cikti: Float32Array = new Float32Array(w * h),
 ): Float32Array {
-  const satir = tampon.satir();
-  const { d } = tampon;
-  const bantli = Number.isFinite(bant);
-  const esik = bantli ? bant * bant : SONSUZ;
-  satirSatirDonusum(maske, w, h, 1, bant, tampon, (y, q0, q1) => {
-    const o = y * w;
-    for (let x = 0; x < w; x++) {
-      const k = o + x;
-      if (maske[k]) cikti[k] = -0.5;
-      else if (x < q0 || x > q1 || satir[k] === y) cikti[k] = SONSUZ;
-      else {
-        // The squared distance as the transform stores it (single precision), then its root.
-        const u = Math.fround(d[x]);
-        cikti[k] = u >= SONSUZ || (bantli && d[x] > esik) ? SONSUZ : Math.sqrt(u) - 0.5;
-      }
-    }
-  });
-  return cikti;
+  const { kare } = uzaklikDonusumu(maske, w, h, 1, bant, tampon);
+  const s = cikti;
+  for (let i = 0; i < w * h; i++) s[i] = maske[i] ? -0.5 : kare[i] >= SONSUZ ? SONSUZ : Math.sqrt(kare[i]) - 0.5;
+  return s;
 }
 
 /** Runs of cells of one kind, row by row: run t covers cells [bas[t], son[t]) of its row. */
