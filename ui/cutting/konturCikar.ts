@@ -226,9 +226,18 @@ const BANT_PAYI = 6;
 /**
  * Signed distance in cells (negative inside) to the shape: the distance transform in a band around
  * the target offset, and near the target the exact distance to the traced zero level of the field
- * around the nearest cell of the other kind. Cells beyond the band read ±1e9.
+ * around the nearest cell of the other kind. Cells beyond the band read ±1e9. The result comes
+ * less the target (its zero level is the offset outline), and `bos` marks the cells not below zero.
  */
-function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: number, hedef: number, tampon: RasterTamponu): Float32Array {
+function kesinUzaklik(
+  alan: Float32Array,
+  sekil: Uint8Array,
+  gw: number,
+  gh: number,
+  hedef: number,
+  tampon: RasterTamponu,
+  bos: Uint8Array,
+): Float32Array {
   // With the target well outside the shape, no cell of the shape lies near the zero level of
   // d − target, so only the sign of the inside matters (and the same the other way round).
   const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0, Math.max(0, -hedef) + BANT_PAYI, tampon, 0) : null;
@@ -263,12 +272,14 @@ function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: num
     const icerde = sekil[k] !== 0;
     const u = icerde ? dis : ic;
     if (!u) {
-      s[k] = icerde ? -0.5 : 0.5;
+      s[k] = (icerde ? -0.5 : 0.5) - hedef;
+      bos[k] = s[k] < 0 ? 0 : 1;
       continue;
     }
     const en = u.en[k];
     if (en < 0) {
-      s[k] = icerde ? -1e9 : 1e9;
+      s[k] = (icerde ? -1e9 : 1e9) - hedef;
+      bos[k] = s[k] < 0 ? 0 : 1;
       continue;
     }
     const deger = Math.sqrt(u.kare[k]) - 0.5;
@@ -302,15 +313,20 @@ function kesinUzaklik(alan: Float32Array, sekil: Uint8Array, gw: number, gh: num
         }
       if (parcaVar) d = icerde ? -enYakin : enYakin;
     }
-    s[k] = d;
+    // The distance as a single-precision cell holds it, less the target.
+    s[k] = Math.fround(d) - hedef;
+    bos[k] = s[k] < 0 ? 0 : 1;
   }
   return s;
 }
 
-/** Fills (sets to −0.5) the holes of the shape d < 0 that hold no cell of a kept hole. */
-function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: Uint8Array | null, bos: Uint8Array): void {
+/**
+ * Fills (sets to −0.5) the holes of the shape d < 0 that hold no cell of a kept hole. `bos` is set
+ * to the cells with d ≥ 0 unless it already holds them (`bosHazir`), and is kept up to date.
+ */
+function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: Uint8Array | null, bos: Uint8Array, bosHazir = false): void {
   const N = gw * gh;
-  for (let k = 0; k < N; k++) bos[k] = d[k] < 0 ? 0 : 1;
+  if (!bosHazir) for (let k = 0; k < N; k++) bos[k] = d[k] < 0 ? 0 : 1;
   const kosu = kosulariBul(bos, gw, gh, 1);
   const b = kosulariEtiketle(kosu, gw, gh, 4);
   // Every part but the outside touches no edge: with no kept hole there is nothing to look up.
@@ -332,7 +348,11 @@ function yeniDelikleriDoldur(d: Float32Array, gw: number, gh: number, tutulan: U
     for (let t = kosu.satirBasi[y]; t < kosu.satirBasi[y + 1]; t++) {
       const e = b.etiket[t];
       if (b.kenarda[e] || tut[e]) continue;
-      for (let k = y * gw + kosu.bas[t]; k < y * gw + kosu.son[t]; k++) if (d[k] >= 0) d[k] = -0.5;
+      for (let k = y * gw + kosu.bas[t]; k < y * gw + kosu.son[t]; k++)
+        if (d[k] >= 0) {
+          d[k] = -0.5;
+          bos[k] = 0;
+        }
     }
 }
 
@@ -440,14 +460,13 @@ export function izAlani(
 
   // Exact offset.
   const hedef = s.kenarPayi * p;
-  const d = kesinUzaklik(alan, sekil, gw, gh, hedef, tampon);
-  for (let k = 0; k < N; k++) d[k] -= hedef;
-  const bos = sekil; // the shape mask is not read again: its bytes serve as scratch from here on
-  yeniDelikleriDoldur(d, gw, gh, tutulanDelik, bos);
+  const bos = new Uint8Array(N);
+  const d = kesinUzaklik(alan, sekil, gw, gh, hedef, tampon, bos);
+  yeniDelikleriDoldur(d, gw, gh, tutulanDelik, bos, true);
 
   // Bridges between parts, then closing of small gaps.
-  const ofset = new Uint8Array(N);
-  for (let k = 0; k < N; k++) ofset[k] = d[k] < 0 ? 1 : 0;
+  const ofset = sekil; // the shape mask is not read again: its bytes hold the offset shape
+  for (let k = 0; k < N; k++) ofset[k] = bos[k] ^ 1;
   const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh, tampon) : [];
   const g = Math.max(s.yumusatma, kopruler.length ? r.b : 0) * p;
   if (g >= 0.5 || kopruler.length) {
