@@ -3,16 +3,19 @@
 // a fresh node process pinned to one core (when taskset exists). Compares both nesting engines on
 // seeded part sets with the bottom-left fill of bounding boxes (the floor) and, when it was built,
 // with libnest2d (bench/nest2d_bench.cpp); and the tracing of a 2000 px page with pdftoppm's
-// rendering of the same page. Usage: node bench/dizim.mjs [set …]
+// rendering of the same page. Usage: node bench/dizim.mjs [set … | iz]
 
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { CEKIRDEK, olcumCalistir } from './calistirici.mjs';
 
 const TAKIMLAR = ['daireler', 'dikdortgenler', 'L', 'bloblar'];
+// `iz` among the arguments: the tracing too (alone when it is the only one); no arguments: everything.
+const SECILEN = process.argv.slice(2);
+const IZ = !SECILEN.length || SECILEN.includes('iz');
 const NEST2D = ['build-bench/bench/nest2d_bench', 'build/bench/nest2d_bench'].find((p) => existsSync(p));
 // libnest2d's angle step: its default right angles, or the engines' 15° with NEST2D_ADIM=15.
 const NEST2D_ADIM = /^\d+$/.test(process.env.NEST2D_ADIM ?? '') ? process.env.NEST2D_ADIM : '90';
@@ -23,7 +26,7 @@ await olcumCalistir('dizimOlcum', (calis) => {
     const json = (args) => JSON.parse(calis([], args).find((s) => s.startsWith('{')));
     const yuzde = (x) => (100 * x).toFixed(1) + ' %';
     const kafes = json(['kafes']);
-    for (const ad of process.argv.slice(2).length ? process.argv.slice(2) : TAKIMLAR) {
+    for (const ad of SECILEN.length ? SECILEN.filter((a) => a !== 'iz') : TAKIMLAR) {
       const siki = json(['dizim', ad, 'siki']);
       const izgara = json(['dizim', ad, 'izgara']);
       const taban = json(['taban', ad]);
@@ -51,17 +54,42 @@ await olcumCalistir('dizimOlcum', (calis) => {
         );
       }
     }
+    // Tracing against rendering: rounds that take turns on the same core (a pdftoppm run, then a
+    // process of eight traces, see dizimOlcum.ts), so that both sides see the same load; medians of the rounds, in
+    // wall time and in processor time (pdftoppm's from the children's times in /proc/self/stat).
+    if (!IZ) return;
     const pdf = join(klasor, 'sayfa.pdf');
     calis([], ['pdf', pdf]);
-    const sureler = [];
-    for (let i = 0; i < 3; i++) {
+    const cocukIslemci = () => {
+      try {
+        const alanlar = readFileSync('/proc/self/stat', 'utf8').split(') ')[1].split(' ');
+        return ((Number(alanlar[13]) + Number(alanlar[14])) * 1000) / 100; // cutime + cstime, 100 ticks a second
+      } catch {
+        return Number.NaN;
+      }
+    };
+    const ortanca = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+    const turlar = [];
+    const TUR = 5;
+    for (let i = 0; i < TUR; i++) {
+      const c = cocukIslemci();
       const t = process.hrtime.bigint();
       execFileSync('taskset', ['-c', CEKIRDEK, 'pdftoppm', '-scale-to', '2000', '-singlefile', pdf, join(klasor, 'sayfa')]);
-      sureler.push(Number(process.hrtime.bigint() - t) / 1e6);
+      const pdftoppm = Number(process.hrtime.bigint() - t) / 1e6;
+      const pdftoppmIslemci = cocukIslemci() - c;
+      const iz = json(['iz', join(klasor, 'sayfa.ppm')]);
+      turlar.push({ pdftoppm, pdftoppmIslemci, iz });
+      console.log(
+        `iz turu ${i + 1}: iz ${iz.sure.toFixed(0)} ms (işlemci ${iz.islemci.toFixed(0)} ms, ilk iz ${iz.ilk.toFixed(0)} ms); pdftoppm ${pdftoppm.toFixed(0)} ms (işlemci ${pdftoppmIslemci.toFixed(0)} ms); yük ${loadavg()[0].toFixed(1)}`,
+      );
     }
-    const pdftoppm = Math.min(...sureler);
-    const iz = json(['iz', join(klasor, 'sayfa.ppm')]);
-    console.log(`iz: ${iz.genislik} × ${iz.yukseklik} px, ${iz.yol} yol, ${iz.sure.toFixed(0)} ms; pdftoppm -scale-to 2000 ${pdftoppm.toFixed(0)} ms; oran ${(iz.sure / pdftoppm).toFixed(2)} (hedef ≤ 3)`);
+    const iz = turlar[0].iz;
+    const m = (f) => ortanca(turlar.map(f));
+    console.log(
+      `iz: ${iz.genislik} × ${iz.yukseklik} px, ${iz.yol} yol; ${TUR} turun ortancası: iz ${m((r) => r.iz.sure).toFixed(0)} ms, ` +
+        `pdftoppm -scale-to 2000 ${m((r) => r.pdftoppm).toFixed(0)} ms; oran ${m((r) => r.iz.sure / r.pdftoppm).toFixed(2)} (hedef ≤ 3), ` +
+        `işlemci oranı ${m((r) => r.iz.islemci / r.pdftoppmIslemci).toFixed(2)}; yük ${loadavg().map((y) => y.toFixed(1)).join(' ')}`,
+    );
   } finally {
     rmSync(klasor, { recursive: true, force: true });
   }

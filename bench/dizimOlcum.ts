@@ -232,14 +232,27 @@ if (komut === 'parcalar') {
 } else if (komut === 'pdf') {
   await sayfaPdf(a1);
 } else if (komut === 'iz') {
+  // Eight traces in one process: the tracer's loops reach their final speed only after several
+  // traces (the engine recompiles them as it learns), and a sticker worker traces many images, so
+  // the figure is the median of the last five; the first trace is reported on its own.
   const r = ppmOku(a1);
   const sureler: number[] = [];
+  const islemci: number[] = [];
+  const ms = () => {
+    const u = process.cpuUsage();
+    return (u.user + u.system) / 1000;
+  };
   let yol = 0;
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 8; i++) {
     const t = performance.now();
+    const c = ms();
     const k = konturCikar(r, { genislikMm: 210, yukseklikMm: 297 }, {}, konturKaynaginiSec(r));
+    islemci.push(ms() - c);
     sureler.push(performance.now() - t);
     yol = k.yollar.length;
   }
-  console.log(JSON.stringify({ sure: Math.min(...sureler), genislik: r.genislik, yukseklik: r.yukseklik, yol }));
+  const ortanca = (a: number[]) => [...a].sort((x, y) => x - y)[a.length >> 1];
+  console.log(
+    JSON.stringify({ sure: ortanca(sureler.slice(3)), islemci: ortanca(islemci.slice(3)), ilk: sureler[0], genislik: r.genislik, yukseklik: r.yukseklik, yol }),
+  );
 }
