@@ -251,6 +251,10 @@ function kesinUzaklik(
   let depo = new Float64Array(4096);
   let depoBoyu = 0;
   const gecici: number[] = [];
+  // At most two segments in each of the 16 blocks.
+  const adayX = new Float64Array(32);
+  const adayY = new Float64Array(32);
+  const adayKare = new Float64Array(32);
   const blokKaydi = (bk: number, bx: number, by: number): number => {
     let yer = blokYeri[bk];
     if (yer === 0) {
@@ -289,15 +293,16 @@ function kesinUzaklik(
       const ny = (en - nx) / gw;
       const px = (k % gw) + 0.5;
       const py = (k - (k % gw)) / gw + 0.5;
-      // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell.
-      let enYakin = Infinity;
-      let parcaVar = false;
+      // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell:
+      // the least hypotenuse. Squares pick the candidates first; only segments within a relative
+      // 1e-9 of the least square can hold the least hypotenuse, and only theirs are taken.
+      let enAzKare = Infinity;
+      let adaySayisi = 0;
       for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
         for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
           const yer = blokKaydi(by * gw + bx, bx, by);
           const adet = yer & 3;
           if (adet === 0) continue;
-          parcaVar = true;
           const bas = yer >> 2;
           for (let t = bas; t < bas + 4 * adet; t += 4) {
             const ax = depo[t];
@@ -307,11 +312,25 @@ function kesinUzaklik(
             const l2 = dx * dx + dy * dy;
             let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
             q = q < 0 ? 0 : q > 1 ? 1 : q;
-            const uz = Math.hypot(px - ax - q * dx, py - ay - q * dy);
-            if (uz < enYakin) enYakin = uz;
+            const ex = px - ax - q * dx;
+            const ey = py - ay - q * dy;
+            const kare = ex * ex + ey * ey;
+            adayX[adaySayisi] = ex;
+            adayY[adaySayisi] = ey;
+            adayKare[adaySayisi++] = kare;
+            if (kare < enAzKare) enAzKare = kare;
           }
         }
-      if (parcaVar) d = icerde ? -enYakin : enYakin;
+      if (adaySayisi) {
+        const sinir = enAzKare * (1 + 1e-9) + 1e-300;
+        let enYakin = Infinity;
+        for (let t = 0; t < adaySayisi; t++) {
+          if (adayKare[t] > sinir) continue;
+          const uz = Math.hypot(adayX[t], adayY[t]);
+          if (uz < enYakin) enYakin = uz;
+        }
+        d = icerde ? -enYakin : enYakin;
+      }
     }
     // The distance as a single-precision cell holds it, less the target.
     s[k] = Math.fround(d) - hedef;
