@@ -418,7 +418,8 @@ export function konturCikar(
 
   const r = rasterOlcegi(olcu, s);
   const alan = milimetreIzgarasi(icerik, resim, olcu, r);
-  const tampon = new RasterTamponu(r.gw, r.gh);
+  // Scratch from the thread's pool: traces follow one another, and each runs to its end here.
+  const tampon = new RasterTamponu(r.gw, r.gh, true);
   const d = izAlani(alan, r, s, tampon);
   if (!d) return bosKontur(olcu, karar, r.p);
   return alandanKontur(d, r, olcu, karar, s, tampon);

@@ -13,9 +13,27 @@ export interface UzaklikSonucu {
 }
 
 /**
+ * Scratch memory kept from one trace to the next in this thread (a page or a sticker worker
+ * traces image after image): a fresh array of millions of cells costs a trace more than several
+ * passes over one already in use. Views of the needed length are handed out; every step writes its
+ * cells before it reads them, so nothing of an earlier trace shows through. At most about
+ * 20 bytes per cell of the largest raster traced so far (4,000,000 cells at most).
+ */
+const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[] } = {
+  satir: null,
+  tamsayi: null,
+  kare: [null, null],
+};
+
+function havuzdanInt32(eski: Int32Array | null, n: number): Int32Array {
+  return eski && eski.length >= n ? eski.subarray(0, n) : new Int32Array(n);
+}
+
+/**
  * Buffers of one raster size that the transforms, labellings and the zero-level walk of one trace
- * share, so that a trace allocates each large array once instead of once a step (a fresh array of
- * millions of cells costs many times a pass over one already in use).
+ * share, so that a trace allocates each large array once instead of once a step. With `havuzdan`
+ * they come from the thread's scratch pool (only one such set may be in use at a time: the tracer
+ * runs one trace at a time on a thread).
  */
 export class RasterTamponu {
   readonly N: number;
@@ -32,6 +50,7 @@ export class RasterTamponu {
   constructor(
     readonly w: number,
     readonly h: number,
+    private readonly havuzdan = false,
   ) {
     this.N = w * h;
     this.f = new Float64Array(w);
@@ -44,17 +63,31 @@ export class RasterTamponu {
 
   /** A per-cell scratch row of integers (the column pass's nearest rows; free between steps). */
   satir(): Int32Array {
-    return (this.satirlar ??= new Int32Array(this.N));
+    if (!this.satirlar) {
+      this.satirlar = this.havuzdan ? havuzdanInt32(havuz.satir, this.N) : new Int32Array(this.N);
+      if (this.havuzdan && this.satirlar.buffer !== havuz.satir?.buffer) havuz.satir = this.satirlar;
+    }
+    return this.satirlar;
   }
 
   /** Two cells' worth of integers: the nearest seeds of slots 0 and 1, or the walk's edge links. */
   tamsayi(): Int32Array {
-    return (this.tamsayilar ??= new Int32Array(2 * this.N));
+    if (!this.tamsayilar) {
+      this.tamsayilar = this.havuzdan ? havuzdanInt32(havuz.tamsayi, 2 * this.N) : new Int32Array(2 * this.N);
+      if (this.havuzdan && this.tamsayilar.buffer !== havuz.tamsayi?.buffer) havuz.tamsayi = this.tamsayilar;
+    }
+    return this.tamsayilar;
   }
 
   /** A per-cell scratch field of the given slot (the squared distances of a transform in it). */
   kare(yuva: number): Float32Array {
-    return (this.kareler[yuva] ??= new Float32Array(this.N));
+    if (!this.kareler[yuva]) {
+      const eski = this.havuzdan ? havuz.kare[yuva] : null;
+      const k = eski && eski.length >= this.N ? eski.subarray(0, this.N) : new Float32Array(this.N);
+      if (this.havuzdan && k.buffer !== eski?.buffer) havuz.kare[yuva] = k;
+      this.kareler[yuva] = k;
+    }
+    return this.kareler[yuva];
   }
 
   /** Result arrays for the transform in slot `yuva` (0 or 1; a later transform in the slot reuses them). */
