@@ -4,7 +4,7 @@ import { icerikAlani, izAlani, konturCikar, konturKaynaginiSec, milimetreIzgaras
 import { konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
-import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
+import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
 import { yerelEsikUygula } from './zeminBul';
 
 /** A small seeded generator, so that every run draws the same images. */
@@ -189,6 +189,22 @@ describe('raster tools against their plain forms', () => {
         } else if (bantliIkili[k] < bant - 0.5) ikiliYanlis++;
       }
       expect(ikiliYanlis).toBe(0);
+    }
+  });
+
+  it('marks the cells within a squared distance as the distances to the set cells do', () => {
+    const rnd = rastgele(14);
+    for (let n = 0; n < 40; n++) {
+      const w = 1 + Math.floor(rnd() * 70);
+      const h = 1 + Math.floor(rnd() * 70);
+      const m = maskeYap(rnd, w, h, rnd() * 0.5);
+      const K = Math.floor(rnd() * 200);
+      const tamam = tam.uzaklikDonusumu(m, w, h, 1);
+      const isaret = new Uint8Array(w * h);
+      yakinHucreleriIsaretle(kosulariBul(m, w, h, 1), w, h, K, isaret);
+      let yanlis = 0;
+      for (let k = 0; k < w * h; k++) if (isaret[k] !== (tamam.kare[k] <= K ? 0 : 1)) yanlis++;
+      expect(yanlis).toBe(0);
     }
   });
 

@@ -12,7 +12,7 @@ import {
   type KonturResmi,
   type KonturSecenekleri,
 } from './konturSecenekleri';
-import { ikiliUzaklik, kalinCizgiCiz, kopruleriBul, kosulariBul, kosulariEtiketle, RasterTamponu, uzaklikDonusumu } from './uzaklik';
+import { ikiliUzaklik, kalinCizgiCiz, kopruleriBul, kosulariBul, kosulariEtiketle, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
 import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
 
 /** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
@@ -492,12 +492,15 @@ export function izAlani(
   if (g >= 0.5 || kopruler.length) {
     const M = ofset;
     for (const [x1, y1, x2, y2] of kopruler) kalinCizgiCiz(M, gw, gh, x1, y1, x2, y2, r.b * p);
-    // Only whether a cell lies within g of the shape matters here, and only cells within g of the
-    // shape read their distance to the outside of the dilation: both transforms stay in bands.
+    // Only whether a cell lies within g of the shape matters for the dilation, and only cells within
+    // g of the shape read their distance to the outside of the dilation (a transform in a band).
     const kapali = tampon.kare(1);
-    const D1 = ikiliUzaklik(M, gw, gh, g + 1, tampon, kapali);
+    // The dilation: cells whose distance less half a cell, as a single-precision field holds it,
+    // is at most g. That holds up to a whole squared distance K, found by trying.
+    let K = Math.floor((g + 0.5) * (g + 0.5)) + 2;
+    while (K >= 0 && !(Math.fround(Math.sqrt(K) - 0.5) <= g)) K--;
     const disari = bos;
-    for (let k = 0; k < N; k++) disari[k] = D1[k] <= g ? 0 : 1;
+    yakinHucreleriIsaretle(kosulariBul(M, gw, gh, 1), gw, gh, K, disari);
     const D2 = ikiliUzaklik(disari, gw, gh, g + 3, tampon, kapali);
     for (let k = 0; k < N; k++) kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - D2[k];
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);

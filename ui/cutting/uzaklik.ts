@@ -308,6 +308,58 @@ export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 
   return { satirBasi, bas, son, sayi };
 }
 
+/**
+ * Marks in `cikti` with 0 every cell within squared distance K (a whole number) of a cell of the
+ * runs, and with 1 every other cell: the dilation by a disc, row by row from the runs of the rows
+ * around (each widened by the largest whole e with e² ≤ K − dy²), without a distance transform.
+ */
+export function yakinHucreleriIsaretle(kosu: Kosular, w: number, h: number, K: number, cikti: Uint8Array): void {
+  cikti.fill(1, 0, w * h);
+  if (K < 0) return;
+  const R = Math.floor(Math.sqrt(K));
+  const genislik = new Int32Array(R + 1);
+  for (let dy = 0; dy <= R; dy++) {
+    const kalan = K - dy * dy;
+    let e = Math.floor(Math.sqrt(kalan));
+    while ((e + 1) * (e + 1) <= kalan) e++;
+    while (e * e > kalan) e--;
+    genislik[dy] = e;
+  }
+  const { satirBasi, bas, son } = kosu;
+  let anahtar = new Int32Array(256);
+  for (let y = 0; y < h; y++) {
+    let n = 0;
+    for (let yy = Math.max(0, y - R); yy <= Math.min(h - 1, y + R); yy++) {
+      const e = genislik[Math.abs(yy - y)];
+      if (e < 0) continue;
+      for (let t = satirBasi[yy]; t < satirBasi[yy + 1]; t++) {
+        if (n === anahtar.length) {
+          const yeni = new Int32Array(n * 2);
+          yeni.set(anahtar);
+          anahtar = yeni;
+        }
+        // Start and end of the widened run in one sortable number (rows are under 8192 cells).
+        anahtar[n++] = Math.max(0, bas[t] - e) * 8192 + Math.min(w, son[t] + e);
+      }
+    }
+    if (n === 0) continue;
+    const sirali = anahtar.subarray(0, n).sort();
+    const o = y * w;
+    let a = Math.floor(sirali[0] / 8192);
+    let b = sirali[0] % 8192;
+    for (let i = 1; i < n; i++) {
+      const a2 = Math.floor(sirali[i] / 8192);
+      const b2 = sirali[i] % 8192;
+      if (a2 > b) {
+        cikti.fill(0, o + a, o + b);
+        a = a2;
+        b = b2;
+      } else if (b2 > b) b = b2;
+    }
+    cikti.fill(0, o + a, o + b);
+  }
+}
+
 export interface KosuParcalari {
   /** The part number (from 1) of every run. */
   etiket: Int32Array;
