@@ -55,8 +55,9 @@ await olcumCalistir('dizimOlcum', (calis) => {
       }
     }
     // Tracing against rendering: rounds that take turns on the same core (a pdftoppm run, then a
-    // process of eight traces, see dizimOlcum.ts), so that both sides see the same load; medians of the rounds, in
-    // wall time and in processor time (pdftoppm's from the children's times in /proc/self/stat).
+    // process of eight traces, see dizimOlcum.ts), so that both sides see the same load; medians
+    // of the rounds, in wall time and in processor time (pdftoppm's from the children's times in
+    // /proc/self/stat).
     if (!IZ) return;
     const pdf = join(klasor, 'sayfa.pdf');
     calis([], ['pdf', pdf]);
