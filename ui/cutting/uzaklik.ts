@@ -326,7 +326,9 @@ export function yakinHucreleriIsaretle(kosu: Kosular, w: number, h: number, K: n
     genislik[dy] = e;
   }
   const { satirBasi, bas, son } = kosu;
-  let anahtar = new Int32Array(256);
+  // Start and end of a widened run packed into one sortable number (both at most w).
+  const taban = w + 1;
+  let anahtar = new Float64Array(256);
   for (let y = 0; y < h; y++) {
     let n = 0;
     for (let yy = Math.max(0, y - R); yy <= Math.min(h - 1, y + R); yy++) {
@@ -334,22 +336,21 @@ export function yakinHucreleriIsaretle(kosu: Kosular, w: number, h: number, K: n
       if (e < 0) continue;
       for (let t = satirBasi[yy]; t < satirBasi[yy + 1]; t++) {
         if (n === anahtar.length) {
-          const yeni = new Int32Array(n * 2);
+          const yeni = new Float64Array(n * 2);
           yeni.set(anahtar);
           anahtar = yeni;
         }
-        // Start and end of the widened run in one sortable number (rows are under 8192 cells).
-        anahtar[n++] = Math.max(0, bas[t] - e) * 8192 + Math.min(w, son[t] + e);
+        anahtar[n++] = Math.max(0, bas[t] - e) * taban + Math.min(w, son[t] + e);
       }
     }
     if (n === 0) continue;
     const sirali = anahtar.subarray(0, n).sort();
     const o = y * w;
-    let a = Math.floor(sirali[0] / 8192);
-    let b = sirali[0] % 8192;
+    let a = Math.floor(sirali[0] / taban);
+    let b = sirali[0] % taban;
     for (let i = 1; i < n; i++) {
-      const a2 = Math.floor(sirali[i] / 8192);
-      const b2 = sirali[i] % 8192;
+      const a2 = Math.floor(sirali[i] / taban);
+      const b2 = sirali[i] % taban;
       if (a2 > b) {
         cikti.fill(0, o + a, o + b);
         a = a2;
