@@ -1,7 +1,9 @@
 // The whole sticker pipeline in Chromium: 50 image pages rendered at 2000 px on the main thread,
 // traced in the sticker worker pool and nested, against the two totals it overlaps: the renders
 // one after another, and the traces one after another divided by the pool size. Target: the wall
-// time within 1.5 × the larger of the two.
+// time within 1.5 × the larger of the two. Renders overlap inside the run, so their in-run sum
+// counts shared time more than once: the bound takes the renders done one after another, and the
+// run's own figure is the time at least one render was in flight.
 //
 //     npm run build && cmake --build build && npx vitest run --config bench/vitest.config.ts bench/stickerHatti.tarayici.ts
 
@@ -104,7 +106,7 @@ test(`${RESIM} images at 2000 px through the sticker pipeline`, async () => {
       const S = (window as never as { __sticker: Record<string, never> }).__sticker as unknown as {
         stickerDiziminiCalistir: (g: unknown, h: unknown, i: AbortSignal, geri: unknown) => Promise<void>;
         stickerHattiHizmetleri: {
-          sayfayiCiz: (b: Uint8Array, s: number, boy: number, i: { raster: boolean; onizleme: boolean }) => Promise<{ raster?: { rgba: Uint8ClampedArray; genislik: number; yukseklik: number } }>;
+          sayfayiCiz: (b: Uint8Array, s: number, boy: number, i: { raster: boolean; onizleme: boolean }) => Promise<{ raster?: { rgba: Uint8ClampedArray; genislik: number; yukseklik: number }; onizleme?: { adres: string } }>;
           [k: string]: unknown;
         };
         stickerAyariniNormallestir: (v: unknown) => unknown;
@@ -123,19 +125,33 @@ test(`${RESIM} images at 2000 px through the sticker pipeline`, async () => {
       S.stickerHavuzOrtaminiKur({ isciYap: () => new Worker(adres.__izAdresi), islemci: navigator.hardwareConcurrency, bellekGb: 8 });
       const dizimIscisi = () => new Worker(adres.__dizimAdresi);
 
-      // The pipeline, with the renders timed as they happen on this thread.
+      // The pipeline, with the renders and the nesting timed as they happen.
       temizle();
       let cizim = 0;
+      let cizimde = 0;
+      let cizimBasi = 0;
+      let cizimSuresi = 0;
+      let dizim = 0;
       const h = {
         ...S.stickerHattiHizmetleri,
-        diz: (g: unknown, o: object) => S.isciyleDiz(g, { ...o, isciYap: dizimIscisi }),
+        diz: async (g: unknown, o: object) => {
+          const t = performance.now();
+          try {
+            return await S.isciyleDiz(g, { ...o, isciYap: dizimIscisi });
+          } finally {
+            dizim += performance.now() - t;
+          }
+        },
         ozet: (g: unknown, o: object) => S.isciyleDizimOzeti(g, { ...o, isciYap: dizimIscisi }),
         sayfayiCiz: async (...a: Parameters<typeof S.stickerHattiHizmetleri.sayfayiCiz>) => {
           const t = performance.now();
+          if (cizimde++ === 0) cizimBasi = t;
           try {
             return await S.stickerHattiHizmetleri.sayfayiCiz(...a);
           } finally {
-            cizim += performance.now() - t;
+            const son = performance.now();
+            cizim += son - t;
+            if (--cizimde === 0) cizimSuresi += son - cizimBasi;
           }
         },
       };
@@ -149,12 +165,16 @@ test(`${RESIM} images at 2000 px through the sticker pipeline`, async () => {
       );
       const duvar = performance.now() - bas;
 
-      // The same traces one after another on this thread.
+      // The same renders (raster and preview, as in the run) and traces one after another here.
       temizle();
       const kaynak = new Uint8Array(b);
       let iz = 0;
+      let sirayla = 0;
       for (const p of sayfalar) {
-        const c = await S.stickerHattiHizmetleri.sayfayiCiz(kaynak, p, 2000, { raster: true, onizleme: false });
+        const t0 = performance.now();
+        const c = await S.stickerHattiHizmetleri.sayfayiCiz(kaynak, p, 2000, { raster: true, onizleme: true });
+        sirayla += performance.now() - t0;
+        if (c.onizleme) URL.revokeObjectURL(c.onizleme.adres);
         const t = performance.now();
         S.bicakIziHesapla({
           resim: c.raster,
@@ -166,13 +186,14 @@ test(`${RESIM} images at 2000 px through the sticker pipeline`, async () => {
         });
         iz += performance.now() - t;
       }
-      return { duvar, cizim, iz, havuz: S.stickerIscisiAdedi(), son: kutu.son };
+      return { duvar, cizim, cizimSuresi, dizim, sirayla, iz, havuz: S.stickerIscisiAdedi(), son: kutu.son };
     },
     [[...pdf], RESIM] as const,
   );
-  const alt = Math.max(r.cizim, r.iz / r.havuz);
+  const alt = Math.max(r.sirayla, r.iz / r.havuz);
   console.log(
-    `${RESIM} resim, 2000 px: duvar ${r.duvar.toFixed(0)} ms; çizim toplamı ${r.cizim.toFixed(0)} ms; iz toplamı ${r.iz.toFixed(0)} ms / ${r.havuz} worker = ${(r.iz / r.havuz).toFixed(0)} ms; ` +
+    `${RESIM} resim, 2000 px: duvar ${r.duvar.toFixed(0)} ms (içinde çizim ${r.cizimSuresi.toFixed(0)} ms, çizimlerin toplamı ${r.cizim.toFixed(0)} ms, dizim ${r.dizim.toFixed(0)} ms); ` +
+      `sırayla çizim toplamı ${r.sirayla.toFixed(0)} ms; iz toplamı ${r.iz.toFixed(0)} ms / ${r.havuz} worker = ${(r.iz / r.havuz).toFixed(0)} ms; ` +
       `oran ${(r.duvar / alt).toFixed(2)} (hedef ≤ 1,5); sonuç: ${r.son?.asama} ${r.son?.gosterim ? `${r.son.gosterim.sonuc.yerlesimler.length} sticker, ${r.son.gosterim.sonuc.tabakalar.length} tabaka` : r.son?.hata}`,
   );
 });
