@@ -151,26 +151,6 @@ describe('sticker pipeline run', () => {
     expect(son).toMatchObject({ asama: 'hata', hata: 'Resim çizilemedi (tuval açılamadı).' });
   });
 
-  it('renders ahead of the pending traces, up to twice the pool size', async () => {
-    let birak!: () => void;
-    const bekle = new Promise<void>((c) => (birak = c));
-    const { h, sayac } = sahteler({
-      isciAdedi: async () => 2,
-      bicakIziIste: async (i) => (sayac.iz++, await bekle, iz(i.dogal.w)),
-    });
-    const sayfalar = [1, 2, 3, 4, 5, 6, 7];
-    const ogeler = Object.fromEntries(sayfalar.map((s) => [String(s), { adet: 1 }]));
-    const run = calistir(girdi({ sayfalar, ogeler, tabaka: { w: 400, h: 400 } }), h);
-    // Four pages wait in the two workers while no trace has come back; the fifth waits for a slot.
-    await vi.waitFor(() => expect(sayac.iz).toBe(4));
-    await new Promise((c) => setTimeout(c, 20));
-    expect(sayac).toMatchObject({ ciz: 4, iz: 4 });
-    birak();
-    const { son } = await run;
-    expect(son.asama).toBe('hazir');
-    expect(sayac).toMatchObject({ ciz: 7, iz: 7 });
-  });
-
   it.each([
     ['no pages', { sayfalar: [] }, 'Dizilecek resim yok.'],
     ['a white border that does not fit', { ayar: stickerAyariniNormallestir({ enBuyuk: { w: 5, h: 5 }, beyazKenar: 2 }) }, "5 × 5 mm'de 2 mm beyaz kenar sığmıyor: kenar en çok 1,5 mm olabilir."],

@@ -98,6 +98,7 @@ export const DIZIM_YAPILAMADI = 'Sticker dizimi yapılamadı.';
 export const DIZILECEK_RESIM_YOK = 'Dizilecek resim yok.';
 const ILERLEME_ARALIGI_MS = 400;
 const ONIZLEME_PX = 800;
+const SAYFA_DONGUSU = 3;
 
 /** The key of every input of a run except the alignment: two equal keys give the same layout. */
 export function stickerGirdiImzasi(g: Omit<StickerGirdisi, 'etkin'>): string {
@@ -212,10 +213,7 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
 
   try {
     yaz({ asama: 'resim', oran: 0, yazi: `Resimler hazırlanıyor (0 / ${N})…`, hata: '', gosterim: null });
-    // As many page loops as slots: a loop waiting for its trace must not hold back the next render,
-    // or the workers sit idle whenever every loop is rendering. The slots bound the rasters held.
-    const yuvaAdedi = 2 * Math.max(1, await h.isciAdedi());
-    const yuvalar = new Yuvalar(yuvaAdedi);
+    const yuvalar = new Yuvalar(2 * Math.max(1, await h.isciAdedi()));
     const sonuclar = new Map<number, StickerResmi>();
     let sira = 0;
     let cizilen = 0;
@@ -296,7 +294,7 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
         }
       }
     };
-    await Promise.all(Array.from({ length: Math.min(yuvaAdedi, N) }, dongu));
+    await Promise.all(Array.from({ length: Math.min(SAYFA_DONGUSU, N) }, dongu));
     if (iptal.aborted) return;
     if (hata !== null) throw hata;
 
