@@ -418,8 +418,9 @@ export function konturCikar(
 
   const r = rasterOlcegi(olcu, s);
   const alan = milimetreIzgarasi(icerik, resim, olcu, r);
-  // Scratch from the thread's pool: traces follow one another, and each runs to its end here.
-  const tampon = new RasterTamponu(r.gw, r.gh, true);
+  // Scratch from the thread's pool where traces follow one another (a sticker worker); the page's
+  // own thread traces only when no worker could, and keeps no tens of megabytes after it.
+  const tampon = new RasterTamponu(r.gw, r.gh, typeof document === 'undefined');
   const d = izAlani(alan, r, s, tampon);
   if (!d) return bosKontur(olcu, karar, r.p);
   return alandanKontur(d, r, olcu, karar, s, tampon);

@@ -13,8 +13,8 @@ export interface UzaklikSonucu {
 }
 
 /**
- * Scratch memory kept from one trace to the next in this thread (a page or a sticker worker
- * traces image after image): a fresh array of millions of cells costs a trace more than several
+ * Scratch memory kept from one trace to the next in this thread (a sticker worker traces image
+ * after image): a fresh array of millions of cells costs a trace more than several
  * passes over one already in use. Views of the needed length are handed out; every step writes its
  * cells before it reads them, so nothing of an earlier trace shows through. At most about
  * 20 bytes per cell of the largest raster traced so far (4,000,000 cells at most).
