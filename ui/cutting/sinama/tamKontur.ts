@@ -6,6 +6,7 @@
 import { douglasPeucker, isaretliAlan, kendiniKesiyorMu, taubinYumusat } from '../konturCizgisi';
 import type { BaskiOlcusu, RasterOlcegi } from '../konturCikar';
 import type { Cokgen, KaynakKarari, KonturResmi, KonturSecenekleri } from '../konturSecenekleri';
+import { kalinCizgiCiz } from '../uzaklik';
 
 /** Crossing of the zero level on the edge between two cell values, as a fraction from the first. */
 function kesisme(a: number, b: number): number {
@@ -273,27 +274,6 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number): Kopru[] {
     kopruler.push([bag.a % w, Math.floor(bag.a / w), bag.c % w, Math.floor(bag.c / w)]);
   }
   return kopruler;
-}
-
-/** Sets every cell whose centre lies within r of the segment (a segment swept by a disc). */
-function kalinCizgiCiz(maske: Uint8Array, w: number, h: number, x1: number, y1: number, x2: number, y2: number, r: number): void {
-  const x0 = Math.max(0, Math.floor(Math.min(x1, x2) - r));
-  const xs = Math.min(w - 1, Math.ceil(Math.max(x1, x2) + r));
-  const y0 = Math.max(0, Math.floor(Math.min(y1, y2) - r));
-  const ys = Math.min(h - 1, Math.ceil(Math.max(y1, y2) + r));
-  const dx = x2 - x1;
-  const dy = y2 - y1;
-  const l2 = dx * dx + dy * dy;
-  const r2 = r * r;
-  for (let y = y0; y <= ys; y++) {
-    for (let x = x0; x <= xs; x++) {
-      let t = l2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / l2 : 0;
-      t = t < 0 ? 0 : t > 1 ? 1 : t;
-      const px = x1 + t * dx - x;
-      const py = y1 + t * dy - y;
-      if (px * px + py * py <= r2) maske[y * w + x] = 1;
-    }
-  }
 }
 
 function parcaUzakligi(px: number, py: number, p: number[]): number {
