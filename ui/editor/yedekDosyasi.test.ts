@@ -282,3 +282,48 @@ describe('reading a backup in one pass', () => {
     expect((await hepsi(y.isler())).map((i) => i?.id)).toEqual(['a']);
   });
 });
+
+describe('a long base64 string decoded during the walk', () => {
+  const desen = (n: number) => new Uint8Array(n).map((_, i) => (i * 193 + (i >> 5) * 7 + 3) % 256);
+
+  it('gives the same bytes at every start alignment, slice size and first capacity', async () => {
+    const b = desen(3001);
+    for (const kimlik of ['a', 'ab', 'abc', 'abcd']) {
+      const metin = yedekYaz(icerik({ isler: [is(kimlik, b)] })).join('');
+      for (const [dilim, ilkKapasite] of [[1 << 20, 64 << 20], [61, 64 << 20], [64, 100], [4096, 1500], [1 << 20, 3]]) {
+        const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, ilkKapasite })).isler());
+        expect((isler[0]?.source as { bytes: Uint8Array }).bytes).toEqual(b);
+      }
+    }
+  });
+
+  it('counts the job unreadable for a bad character anywhere in the string, as the decoder alone does', async () => {
+    const b = desen(600);
+    const metin = yedekYaz(icerik({ isler: [is('a', b), is('b', desen(9))] })).join('');
+    const yer = metin.indexOf('"$b64":"') + 8;
+    const uzunluk = 800;
+    // A blank, a letter outside base64, "=" before the end, an escaped quote and a lone backslash.
+    for (const bozuk of [' ', '-', '=', '\\"', '\\\\', '\\u0041']) {
+      for (let kac = 100; kac < uzunluk; kac += 37) {
+        const b2 = metin.slice(0, yer + kac) + bozuk + metin.slice(yer + kac + 1);
+        for (const dilim of [1 << 20, 29]) {
+          const isler = await hepsi((await yedekOku(dosya(b2), { uzunDize: 64, dilim, ilkKapasite: 200 })).isler());
+          expect(isler.map((i) => i?.id ?? null)).toEqual([null, 'b']);
+        }
+      }
+    }
+  });
+
+  it('refuses a file cut off inside the string, and reads a string cut short as its whole quads only', async () => {
+    const b = desen(900);
+    const metin = yedekYaz(icerik({ isler: [is('a', b)] })).join('');
+    const yer = metin.indexOf('"$b64":"') + 8;
+    for (let kac = 200; kac < 216; kac++) {
+      await expect(yedekOku(dosya(metin.slice(0, yer + kac)), { uzunDize: 64 })).rejects.toThrow(YEDEK_OKUNAMADI);
+      const kisa = metin.slice(0, yer + kac) + '"}}}]}';
+      const isler = await hepsi((await yedekOku(dosya(kisa), { uzunDize: 64, ilkKapasite: 120 })).isler());
+      const beklenen = kac % 4 === 0 ? b.slice(0, (kac / 4) * 3) : null;
+      expect((isler[0]?.source as { bytes: Uint8Array } | undefined)?.bytes ?? null).toEqual(beklenen);
+    }
+  });
+});

@@ -171,75 +171,62 @@ const B64_DEGER = (() => {
   return t;
 })();
 const ESIT = 0x3d;
-// Two base64 characters (first << 8 | second) → their 12 bits; 0xffff for an invalid pair, so an
-// invalid pair anywhere in a run shows in the top bits of the run's values or-ed together.
+// Two base64 characters read as one little-endian 16-bit number (first | second << 8) → their 12
+// bits; 0xffff for a pair holding anything else ("=" included), so a bad pair shows in the top bits.
 const B64_CIFT = (() => {
   const t = new Uint16Array(65536).fill(0xffff);
   for (let a = 0; a < 256; a++) {
     if (B64_DEGER[a] === 255) continue;
-    for (let b = 0; b < 256; b++) if (B64_DEGER[b] !== 255) t[(a << 8) | b] = (B64_DEGER[a] << 6) | B64_DEGER[b];
+    for (let b = 0; b < 256; b++) if (B64_DEGER[b] !== 255) t[a | (b << 8)] = (B64_DEGER[a] << 6) | B64_DEGER[b];
   }
   return t;
 })();
 
-const KUCUK_SONLU = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
-
 /**
- * Decodes whole quads without "=" into `hedef` at `yer`; false when a character is no base64.
- * Once the target is at a 4-byte border, four quads at a time are written as three 32-bit words
- * (fewer stores than byte by byte); the quads before and after that one by one.
+ * Decodes the whole quads of `k` from `bas` on, up to `son` (a multiple of 4 after `bas`), into
+ * `hedef` at `yer`, and stops before the first quad holding a character that is no base64 digit
+ * ("=" included); answers where it stopped (`son` when every quad was whole digits). Nothing is
+ * written for the quad it stops at. The text is read four characters at a time and the bytes
+ * written twelve at a time through data views, which take any alignment and byte order.
  */
-function tamDortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8Array, yer: number): boolean {
-  let hata = 0;
-  let o = yer;
-  let i = bas;
+function dortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8Array, yer: number): number {
   const t = B64_CIFT;
-  let tekTek = son;
-  if (KUCUK_SONLU) {
-    // Each quad moves the target 3 bytes on: after as many quads as it stands past a border
-    // (mod 4) it is on one.
-    const hizala = (hedef.byteOffset + o) & 3;
-    if (hizala * 4 <= son - i) tekTek = i + hizala * 4;
-  }
-  for (;;) {
-    for (; i < tekTek; i += 4) {
-      const x = t[(k[i] << 8) | k[i + 1]];
-      const y = t[(k[i + 2] << 8) | k[i + 3]];
-      hata |= x | y;
-      const w = (x << 12) | y;
-      hedef[o] = w >>> 16;
-      hedef[o + 1] = (w >>> 8) & 255;
-      hedef[o + 2] = w & 255;
-      o += 3;
+  const kv = new DataView(k.buffer, k.byteOffset, k.byteLength);
+  let i = bas;
+  let o = yer;
+  const gruplarSonu = bas + ((son - bas) & ~15);
+  if (gruplarSonu > bas) {
+    const hv = new DataView(hedef.buffer, hedef.byteOffset, hedef.byteLength);
+    for (; i < gruplarSonu; i += 16, o += 12) {
+      const u0 = kv.getUint32(i, true);
+      const u1 = kv.getUint32(i + 4, true);
+      const u2 = kv.getUint32(i + 8, true);
+      const u3 = kv.getUint32(i + 12, true);
+      const a = t[u0 & 0xffff];
+      const b = t[u0 >>> 16];
+      const c = t[u1 & 0xffff];
+      const d = t[u1 >>> 16];
+      const e = t[u2 & 0xffff];
+      const f = t[u2 >>> 16];
+      const x = t[u3 & 0xffff];
+      const y = t[u3 >>> 16];
+      if ((a | b | c | d | e | f | x | y) > 0xfff) break;
+      // Four 24-bit groups back to back, as three big-endian words.
+      hv.setUint32(o, (a << 20) | (b << 8) | (c >>> 4));
+      hv.setUint32(o + 4, (c << 28) | (d << 16) | (e << 4) | (f >>> 8));
+      hv.setUint32(o + 8, (f << 24) | (x << 12) | y);
     }
-    if (tekTek === son) break;
-    const gruplar = (son - i) >> 4;
-    if (gruplar > 0) {
-      const h = new Uint32Array(hedef.buffer, hedef.byteOffset + o, gruplar * 3);
-      for (let g = 0, p = 0; g < gruplar; g++, i += 16, p += 3) {
-        const a = t[(k[i] << 8) | k[i + 1]];
-        const b = t[(k[i + 2] << 8) | k[i + 3]];
-        const c = t[(k[i + 4] << 8) | k[i + 5]];
-        const d = t[(k[i + 6] << 8) | k[i + 7]];
-        const e = t[(k[i + 8] << 8) | k[i + 9]];
-        const f = t[(k[i + 10] << 8) | k[i + 11]];
-        const x = t[(k[i + 12] << 8) | k[i + 13]];
-        const y = t[(k[i + 14] << 8) | k[i + 15]];
-        hata |= a | b | c | d | e | f | x | y;
-        // Four 24-bit groups, big-endian within each, laid into three little-endian words.
-        const w1 = (a << 12) | b;
-        const w2 = (c << 12) | d;
-        const w3 = (e << 12) | f;
-        const w4 = (x << 12) | y;
-        h[p] = ((w1 >>> 16) & 255) | (w1 & 0xff00) | ((w1 & 255) << 16) | ((w2 >>> 16) << 24);
-        h[p + 1] = ((w2 >>> 8) & 255) | ((w2 & 255) << 8) | (w3 & 0xff0000) | (((w3 >>> 8) & 255) << 24);
-        h[p + 2] = (w3 & 255) | (((w4 >>> 16) & 255) << 8) | ((w4 & 0xff00) << 8) | ((w4 & 255) << 24);
-      }
-      o += gruplar * 12;
-    }
-    tekTek = son;
   }
-  return (hata & 0xf000) === 0;
+  for (; i < son; i += 4, o += 3) {
+    const u = kv.getUint32(i, true);
+    const a = t[u & 0xffff];
+    const b = t[u >>> 16];
+    if ((a | b) > 0xfff) break;
+    hedef[o] = a >>> 4;
+    hedef[o + 1] = ((a & 15) << 4) | (b >>> 8);
+    hedef[o + 2] = b & 255;
+  }
+  return i;
 }
 
 /**
@@ -265,7 +252,7 @@ export class B64Cozucu {
     if (tam > bas) {
       const n = ((tam - bas) >> 2) * 3;
       const d = this.cikti.yerAc(n);
-      if (!d || !tamDortluleriCoz(k, bas, tam, d, this.cikti.uzunluk)) {
+      if (!d || dortluleriCoz(k, bas, tam, d, this.cikti.uzunluk) !== tam) {
         this.hata = true;
         return;
       }
@@ -287,6 +274,34 @@ export class B64Cozucu {
       this.cikti.uzunluk += n;
       this.dolguGeldi = true;
     }
+  }
+
+  /**
+   * Takes in, from `bas` on, the longest run of whole quads of base64 digits ("=" not among them)
+   * that lies before `son` and fits the room the output already has, and answers where that run
+   * ends. It needs no search for the string's end first: it stops at the closing quote (or any
+   * other character) by itself. A quad cut at the previous piece's end is finished first when
+   * its rest is digits. Whatever it leaves goes through `yaz` as before; it takes nothing after
+   * padding or after a failure.
+   */
+  onunuAl(metin: Uint8Array, bas: number, son: number): number {
+    if (this.hata || this.dolguGeldi) return bas;
+    if (this.yarimda !== 0) {
+      const gerek = 4 - this.yarimda;
+      if (son - bas < gerek) return bas;
+      for (let i = bas; i < bas + gerek; i++) if (B64_DEGER[metin[i]] === 255) return bas;
+      this.yaz(metin, bas, bas + gerek);
+      if (this.hata) return bas + gerek;
+      bas += gerek;
+    }
+    const cikti = this.cikti;
+    const dortlu = Math.min((son - bas) >> 2, Math.floor((cikti.kapasite - cikti.uzunluk) / 3));
+    if (dortlu <= 0) return bas;
+    const d = cikti.yerAc(dortlu * 3);
+    if (!d) return bas;
+    const j = dortluleriCoz(metin, bas, bas + dortlu * 4, d, cikti.uzunluk);
+    cikti.uzunluk += ((j - bas) >> 2) * 3;
+    return j;
   }
 
   yaz(metin: Uint8Array, bas = 0, son = metin.length): void {
@@ -549,6 +564,15 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
             if (adBaytlari.length > 4096) throw new YedekHatasi(YEDEK_OKUNAMADI);
             adBaytlari.push(b);
             continue;
+          }
+          // A long "$b64" string being decoded: its digits are decoded straight away, and the
+          // decoding stops at the closing quote by itself, so the slice is not searched first.
+          if (yakala && yakala.cozucu && !yakala.bozuk) {
+            const j = yakala.cozucu.onunuAl(d, i, d.length);
+            if (j > i) {
+              i = j - 1;
+              continue;
+            }
           }
           // Jump to the next quote or backslash of this slice (the next backslash is remembered,
           // so a string without any is searched once, not once per quote).
