@@ -236,7 +236,7 @@ describe('reading a backup in one pass', () => {
     const baytlar = [desen(3000, 1), desen(20_000, 2), desen(7, 3), desen(4500, 4)];
     const metin = yedekYaz(icerik({ isler: baytlar.map((b, i) => is(`is-${i}`, b)) })).join('');
     for (const [dilim, parca, ilkKapasite] of [[7, 5, 64 << 20], [1 << 20, 4096, 64 << 20], [1 << 20, 4096, 100]]) {
-      const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, parca, ilkKapasite })).isler());
+      const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, parca, ilkKapasite, tahminSiniri: ilkKapasite })).isler());
       expect(isler.map((i) => i?.id)).toEqual(['is-0', 'is-1', 'is-2', 'is-3']);
       isler.forEach((i, k) => expect((i?.source as { bytes: Uint8Array }).bytes).toEqual(baytlar[k]));
     }
@@ -291,10 +291,21 @@ describe('a long base64 string decoded during the walk', () => {
     for (const kimlik of ['a', 'ab', 'abc', 'abcd']) {
       const metin = yedekYaz(icerik({ isler: [is(kimlik, b)] })).join('');
       for (const [dilim, ilkKapasite] of [[1 << 20, 64 << 20], [61, 64 << 20], [64, 100], [4096, 1500], [1 << 20, 3]]) {
-        const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, ilkKapasite })).isler());
+        const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64, dilim, ilkKapasite, tahminSiniri: ilkKapasite })).isler());
         expect((isler[0]?.source as { bytes: Uint8Array }).bytes).toEqual(b);
       }
     }
+  });
+
+  it('keeps no spare room when the expected length ran into a later job', async () => {
+    const kisa = desen(2000);
+    const uzun = desen(60_000);
+    const metin = yedekYaz(icerik({ isler: [is('kisa', kisa), is('uzun', uzun)] })).join('');
+    const isler = await hepsi((await yedekOku(dosya(metin), { uzunDize: 64 })).isler());
+    const [a, b] = isler.map((i) => (i?.source as { bytes: Uint8Array }).bytes);
+    expect(a).toEqual(kisa);
+    expect(b).toEqual(uzun);
+    expect(a.buffer.byteLength).toBeLessThanOrEqual(kisa.length + 4096);
   });
 
   it('counts the job unreadable for a bad character anywhere in the string, as the decoder alone does', async () => {
@@ -307,7 +318,7 @@ describe('a long base64 string decoded during the walk', () => {
       for (let kac = 100; kac < uzunluk; kac += 37) {
         const b2 = metin.slice(0, yer + kac) + bozuk + metin.slice(yer + kac + 1);
         for (const dilim of [1 << 20, 29]) {
-          const isler = await hepsi((await yedekOku(dosya(b2), { uzunDize: 64, dilim, ilkKapasite: 200 })).isler());
+          const isler = await hepsi((await yedekOku(dosya(b2), { uzunDize: 64, dilim, ilkKapasite: 200, tahminSiniri: 200 })).isler());
           expect(isler.map((i) => i?.id ?? null)).toEqual([null, 'b']);
         }
       }
@@ -321,7 +332,7 @@ describe('a long base64 string decoded during the walk', () => {
     for (let kac = 200; kac < 216; kac++) {
       await expect(yedekOku(dosya(metin.slice(0, yer + kac)), { uzunDize: 64 })).rejects.toThrow(YEDEK_OKUNAMADI);
       const kisa = metin.slice(0, yer + kac) + '"}}}]}';
-      const isler = await hepsi((await yedekOku(dosya(kisa), { uzunDize: 64, ilkKapasite: 120 })).isler());
+      const isler = await hepsi((await yedekOku(dosya(kisa), { uzunDize: 64, ilkKapasite: 120, tahminSiniri: 120 })).isler());
       const beklenen = kac % 4 === 0 ? b.slice(0, (kac / 4) * 3) : null;
       expect((isler[0]?.source as { bytes: Uint8Array } | undefined)?.bytes ?? null).toEqual(beklenen);
     }

@@ -24,8 +24,10 @@ export interface YedekSinirlari {
   metinSiniri: number;
   /** The largest byte array a job may carry. */
   baytSiniri: number;
-  /** First capacity of a long string's bytes decoded during the walk (grown as needed). */
+  /** First capacity of a long string's bytes decoded during the walk when its end was not found ahead (grown as needed). */
   ilkKapasite: number;
+  /** The most of a long string's expected length that is taken at once (beyond it, grown as needed). */
+  tahminSiniri: number;
 }
 
 export const YEDEK_SINIRLARI: Readonly<YedekSinirlari> = {
@@ -35,6 +37,7 @@ export const YEDEK_SINIRLARI: Readonly<YedekSinirlari> = {
   metinSiniri: 64 * MIB,
   baytSiniri: Math.floor(1.9 * 1024 * MIB),
   ilkKapasite: 64 * MIB,
+  tahminSiniri: Math.floor(1.9 * 1024 * MIB),
 };
 
 export interface YedekIcerigi {
@@ -512,11 +515,22 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
   };
   // The string after `"$b64":` that began at `adayYeri` is long: what was taken in of it goes to
   // a decoder writing into a growing array, a placeholder stands in the text. The expected length
-  // is taken at once up to `ilkKapasite`, and beyond that only once that much was written: an
-  // expectation that ran into a later job's string then costs no more than a copy of those bytes.
+  // (negative: not found) is taken at once: growing the array later would copy what it holds and
+  // touch fresh memory twice, which costs more than the decoding itself. An expectation that ran
+  // into a later job's string leaves room unused, which the engines reserve without touching,
+  // and the bytes are then copied to their length at the end; should so large an array not be
+  // had, the array starts small and grows as before.
   const uzunDizeyeGec = (y: Yakalama, tahmin: number) => {
     const ilk = y.metin.gorunum().slice(y.adayYeri + 1);
-    y.cozucu = new B64Cozucu(new BuyuyenBaytlar(Math.min(tahmin, s.ilkKapasite), s.baytSiniri, tahmin));
+    const kapasite = tahmin < 0 ? s.ilkKapasite : Math.min(tahmin, s.tahminSiniri);
+    const beklenen = Math.max(0, tahmin);
+    let cikti: BuyuyenBaytlar;
+    try {
+      cikti = new BuyuyenBaytlar(kapasite, s.baytSiniri, beklenen);
+    } catch {
+      cikti = new BuyuyenBaytlar(Math.min(kapasite, s.ilkKapasite), s.baytSiniri, beklenen);
+    }
+    y.cozucu = new B64Cozucu(cikti);
     y.cozucu.yaz(ilk);
     y.metin.uzunluk = y.adayYeri;
     y.metin.ekle(YER_TUTUCU(y.cozulen.length));
@@ -589,7 +603,7 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
             // A string after "$b64": that turns out long is decoded on its own from here on.
             if (y.adayYeri >= 0 && !y.cozucu && !y.bozuk && konum + j - dizeBas > s.uzunDize) {
               const tahmin = await b64SonuTahmini(dosya, konum + j);
-              uzunDizeyeGec(y, tahmin > dizeBas ? Math.floor((tahmin - dizeBas - 1) / 4) * 3 : s.ilkKapasite);
+              uzunDizeyeGec(y, tahmin > dizeBas ? Math.floor((tahmin - dizeBas - 1) / 4) * 3 : -1);
             }
           }
           i = j - 1;
