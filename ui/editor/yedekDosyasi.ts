@@ -220,7 +220,7 @@ function dortluleriCoz(k: Uint8Array, bas: number, son: number, hedef: Uint8Arra
       hv.setUint32(o + 8, (f << 24) | (x << 12) | y);
     }
   }
-  for (; i < son; i += 4, o += 3) {
+  for (; i + 4 <= son; i += 4, o += 3) {
     const u = kv.getUint32(i, true);
     const a = t[u & 0xffff];
     const b = t[u >>> 16];
