@@ -50,24 +50,18 @@ function yaz(yedek: string, b64Dosyasi: string, mib: number): void {
 }
 
 async function oku(yedek: string): Promise<void> {
-  let tepe = 0;
-  const ornekle = () => {
-    tepe = Math.max(tepe, process.memoryUsage().rss);
-  };
-  const zamanlayici = setInterval(ornekle, 5);
+  // The peak is the kernel's high-water mark of the resident set, read at the end: sampling it on
+  // a timer while reading added its own work to the time measured and could only see less.
   const basla = performance.now();
   const y = await yedekOku(await openAsBlob(yedek));
   const tarama = performance.now() - basla;
   let boyut = 0;
   for await (const is of y.isler()) {
     boyut += ((is?.source as { bytes?: Uint8Array } | undefined)?.bytes?.length) ?? 0;
-    ornekle();
   }
   const sure = performance.now() - basla;
-  clearInterval(zamanlayici);
-  ornekle();
-  const maxRss = process.resourceUsage().maxRSS * 1024;
-  console.log(JSON.stringify({ sure, tarama, boyut, tepe: Math.max(tepe, maxRss) }));
+  const tepe = process.resourceUsage().maxRSS * 1024;
+  console.log(JSON.stringify({ sure, tarama, boyut, tepe }));
 }
 
 async function taban(yedek: string, bayt: number): Promise<void> {
