@@ -517,9 +517,9 @@ async function tara(dosya: Blob, s: YedekSinirlari, okunabilir: (v: unknown) => 
   // a decoder writing into a growing array, a placeholder stands in the text. The expected length
   // (negative: not found) is taken at once: growing the array later would copy what it holds and
   // touch fresh memory twice, which costs more than the decoding itself. An expectation that ran
-  // into a later job's string leaves room unused (which V8 and Chromium's allocator reserve
-  // without touching), and the bytes are then copied to their length at the end; should so large
-  // an array not be had, the array starts small and grows as before.
+  // into a later job's string leaves room unused (which V8, Chromium's allocator and
+  // JavaScriptCore reserve without touching), and the bytes are then copied to their length at the
+  // end; should so large an array not be had, the array starts small and grows as before.
   const uzunDizeyeGec = (y: Yakalama, tahmin: number) => {
     const ilk = y.metin.gorunum().slice(y.adayYeri + 1);
     const kapasite = tahmin < 0 ? s.ilkKapasite : Math.min(tahmin, s.tahminSiniri);
