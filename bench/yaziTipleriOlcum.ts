@@ -1,21 +1,29 @@
 // The font inventory over a text-heavy document. Run through bench/yazi-tipleri.mjs, which
 // bundles this file; see bench/README.md.
 //   node yaziTipleriOlcum.mjs yaz <file> <pages>   writes the document
-//   node yaziTipleriOlcum.mjs tara <file> [tam] [bir]  loads it and inventories every page (with
-//                                                  "tam": reading content with the full tokenizer),
-//                                                  then again in the same process (not with "bir",
-//                                                  for timing the whole process against pdffonts)
+//   node yaziTipleriOlcum.mjs tara <file> [tam] [bir]  loads it and runs the missing-font scan
+//                                                  (`gomulmemisYaziTipleriniTara`) over it, timed apart
+//                                                  from the load (with "tam": the inventory alone,
+//                                                  reading content with the full tokenizer), then again
+//                                                  in the same process (not with "bir", for timing the
+//                                                  whole process against pdffonts)
+//   node yaziTipleriOlcum.mjs ozet <file>…         a digest of the inventory's and the scan's whole
+//                                                  output per file, for holding a change to the same
+//                                                  answers
 //   node yaziTipleriOlcum.mjs tarama <pages>       the scan alone over the pages' content, against
 //                                                  the full tokenizer (processor time, best of 15)
 //   node yaziTipleriOlcum.mjs dokum <file>         where a fresh process's time goes: the load, the
 //                                                  inflate of every page's content, the scan of it,
 //                                                  then all of it again, then the whole inventory
 
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import pako from 'pako';
 import { PDFDocument, PDFName, PDFRawStream, PDFStream } from 'pdf-lib';
 
 import { YaziTipiEnvanteri } from '../ui/fonts-vdp/yaziTipiEnvanteri';
+import { gomulmemisYaziTipleriniTara, kitaplikYaziTipiKaynagi, sayfalariEnvantereAl } from '../ui/fonts-vdp/yaziTipiGomme';
 import { icerikKomutlari, yaziIslemleriniTara } from '../ui/preflight/icerikKomutlari';
 import { akisiCoz } from '../ui/skeleton/pdfNesneleri';
 import { yaziIslemleriniTamOkuyucuylaTara } from '../ui/preflight/sinama/tamYaziIslemleri';
@@ -31,6 +39,24 @@ function sayfaIcerigi(n: number): string {
 }
 
 const [, , kip, dosya, sayfaSayisi] = process.argv;
+
+/**
+ * A file's bytes as the page holds them: a plain Uint8Array. Node's Buffer is another kind of
+ * array to the compiler, and code compiled for one deoptimises on the other (pako's inflate did,
+ * once per run, when the bench handed it Buffer slices), a cost the page never pays.
+ */
+const dosyaOku = (yol: string) => new Uint8Array(readFileSync(yol));
+
+/**
+ * The program's font library read from where the build takes it (the substitutes from pdfjs-dist's
+ * standard fonts, the variable-data fonts from ui/public): the page fetches the same files.
+ */
+const kitaplik = () =>
+  kitaplikYaziTipiKaynagi(async (yol) =>
+    new Uint8Array(
+      readFileSync(yol.startsWith('vdp/') ? join('ui/public', yol) : join('node_modules/pdfjs-dist/standard_fonts', basename(yol))),
+    ),
+  );
 const tarayici = process.argv.slice(4).includes('tam') ? yaziIslemleriniTamOkuyucuylaTara : yaziIslemleriniTara;
 if (kip === 'yaz') {
   const doc = await PDFDocument.create();
@@ -88,7 +114,7 @@ if (kip === 'yaz') {
     const c = process.cpuUsage();
     return (c.user + c.system) / 1000;
   };
-  const bayt = readFileSync(dosya);
+  const bayt = dosyaOku(dosya);
   let t = cpu();
   const doc = await PDFDocument.load(bayt, { updateMetadata: false });
   const sonuc: Record<string, number> = { yukleme: cpu() - t };
@@ -115,25 +141,61 @@ if (kip === 'yaz') {
   doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
   sonuc.envanter = cpu() - t;
   console.log(JSON.stringify(sonuc));
+} else if (kip === 'ozet') {
+  // Everything the inventory and the scan answer, in the order they answer it (record order, pages
+  // and codes in the order found), one line per file: a change must leave every line as it was.
+  for (const yol of process.argv.slice(3)) {
+    let satir: string;
+    try {
+      const doc = await PDFDocument.load(dosyaOku(yol), { updateMetadata: false, ignoreEncryption: true });
+      const hazir = await sayfalariEnvantereAl(doc);
+      const { envanter } = hazir;
+      const kayitlar = [...envanter.kayitlar.values()].map((k) => ({
+        ref: doc.context.getObjectRef(k.sozluk)?.toString() ?? null,
+        sayfalar: [...k.sayfalar],
+        kodlar: [...k.kodlar],
+        kullaniliyor: k.kullaniliyor,
+        bilgi: envanter.bilgi(k),
+      }));
+      const tarama = await gomulmemisYaziTipleriniTara(doc, kitaplik(), { envanter: hazir });
+      const ayri = await gomulmemisYaziTipleriniTara(doc, kitaplik());
+      const metin = JSON.stringify({ okunamayanSayfa: hazir.okunamayanSayfa, okunamayan: envanter.okunamayan, kayitlar, tarama, ayri });
+      satir = `${createHash('sha256').update(metin).digest('hex').slice(0, 16)} ${kayitlar.length} fonts, ${metin.length} B`;
+    } catch (e) {
+      satir = `load failed: ${(e as Error).message.slice(0, 60)}`;
+    }
+    console.log(`${satir}  ${yol}`);
+  }
 } else {
   const bas = performance.now();
   const cpuBas = process.cpuUsage();
-  const bayt = readFileSync(dosya);
+  const bayt = dosyaOku(dosya);
+  const tam = process.argv.slice(4).includes('tam');
   const envanterCikar = async () => {
     const c0 = process.cpuUsage();
     const doc = await PDFDocument.load(bayt, { updateMetadata: false });
     const c1 = process.cpuUsage();
     const yuklendi = performance.now();
-    const envanter = new YaziTipiEnvanteri(doc.context, tarayici);
-    doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
+    let yazi: number;
     let kod = 0;
-    for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
+    let tarama: Awaited<ReturnType<typeof gomulmemisYaziTipleriniTara>> | null = null;
+    if (tam) {
+      // The inventory alone, reading content with the full tokenizer's records.
+      const envanter = new YaziTipiEnvanteri(doc.context, tarayici);
+      doc.getPages().forEach((s, i) => envanter.sayfa(s.node, i + 1));
+      for (const k of envanter.kayitlar.values()) kod += envanter.bilgi(k).kodlar.length;
+      yazi = envanter.kayitlar.size;
+    } else {
+      // The function the page calls on its loaded document: inventory, then matching.
+      tarama = await gomulmemisYaziTipleriniTara(doc, kitaplik());
+      yazi = tarama.bulunan.length + tarama.bulunamayan.length + tarama.yedekli.length;
+    }
     const c2 = process.cpuUsage();
+    const bitti = performance.now();
     const ms = (a: NodeJS.CpuUsage, b: NodeJS.CpuUsage) => (b.user - a.user + b.system - a.system) / 1000;
-    return { yuklendi, yuklemeCpu: ms(c0, c1), isCpu: ms(c1, c2), yazi: envanter.kayitlar.size, kod };
+    return { yuklendi, bitti, yuklemeCpu: ms(c0, c1), isCpu: ms(c1, c2), yazi, kod, tarama };
   };
   const ilk = await envanterCikar();
-  const bitti = performance.now();
   const cpu = process.cpuUsage(cpuBas);
   // The same again in the same process, on a second load of the bytes: the page has inflated and
   // scanned content before the font scan runs, so its reader and pako are already compiled there.
@@ -141,8 +203,8 @@ if (kip === 'yaz') {
   console.log(
     JSON.stringify({
       yukleme: ilk.yuklendi - bas,
-      is: bitti - ilk.yuklendi,
-      toplam: bitti - bas,
+      is: ilk.bitti - ilk.yuklendi,
+      toplam: ilk.bitti - bas,
       cpu: (cpu.user + cpu.system) / 1000,
       yuklemeCpu: ilk.yuklemeCpu,
       isCpu: ilk.isCpu,
@@ -150,6 +212,11 @@ if (kip === 'yaz') {
       ikinciIsCpu: ikinci.isCpu,
       yazi: ilk.yazi,
       kod: ilk.kod,
+      tarama: ilk.tarama && {
+        bulunan: ilk.tarama.bulunan.map((b) => b.ad),
+        bulunamayan: ilk.tarama.bulunamayan.map((b) => `${b.ad}: ${b.sebep}`),
+        yedekli: ilk.tarama.yedekli.map((b) => b.ad),
+      },
     }),
   );
 }

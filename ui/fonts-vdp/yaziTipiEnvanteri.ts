@@ -62,6 +62,7 @@ const AD = {
   G: PDFName.of('G'),
   Encoding: PDFName.of('Encoding'),
   Contents: PDFName.of('Contents'),
+  Parent: PDFName.of('Parent'),
 };
 const IDENTITY_H = PDFName.of('Identity-H');
 const IDENTITY_V = PDFName.of('Identity-V');
@@ -127,7 +128,15 @@ export class YaziTipiEnvanteri {
 
   private yaziTipleri(kaynaklar: PDFDict): PDFDict[] {
     const f = this.alt(kaynaklar, AD.Font);
-    return (f?.values() ?? []).map((v) => this.coz(v)).filter((v): v is PDFDict => v instanceof PDFDict);
+    const l: PDFDict[] = [];
+    if (!f) return l;
+    // Plain loops: this runs for every page and form read.
+    const degerler = f.values();
+    for (let i = 0; i < degerler.length; i++) {
+      const y = this.coz(degerler[i]);
+      if (y instanceof PDFDict) l.push(y);
+    }
+    return l;
   }
 
   /** Inventories one page (its number counted from 1). */
@@ -140,24 +149,28 @@ export class YaziTipiEnvanteri {
     let okunamadi = false;
     // A page of one stream reads it in place; the streams of a page of several are joined.
     const oda = akislar.length === 1 ? this.oda(0) : undefined;
-    for (const a of akislar) {
+    for (let i = 0; i < akislar.length; i++) {
+      const a = akislar[i];
       const v = a instanceof PDFStream && !iskeletAkisiMi(a) ? akisiCoz(a, undefined, oda) : undefined;
       if (v) parcalar.push(v);
       else okunamadi = true;
     }
     const bulunan: Bulunan = new Set();
-    if (okunamadi) {
-      this.okunamayan++;
-      for (const y of this.yaziTipleri(kaynaklar)) {
-        this.kayit(y).kullaniliyor = true;
-        bulunan.add(y);
-      }
-    }
+    if (okunamadi) this.hepsiKullaniliyor(kaynaklar, bulunan);
     // Streams are joined with a line feed after each; a page of one stream is read as it is, since
     // a final line feed changes no operation the scan reports.
     const veri = parcalar.length === 1 ? parcalar[0] : icerikAkislariniBirlestir(parcalar);
     this.icerikIsle(veri, kaynaklar, null, bulunan, 0);
     for (const y of bulunan) this.kayit(y).sayfalar.add(no);
+  }
+
+  /** Content that cannot be read: one more unreadable stream, and every font of its resources counted as used. */
+  private hepsiKullaniliyor(kaynaklar: PDFDict, bulunan: Bulunan): void {
+    this.okunamayan++;
+    for (const y of this.yaziTipleri(kaynaklar)) {
+      this.kayit(y).kullaniliyor = true;
+      bulunan.add(y);
+    }
   }
 
   private oda(derinlik: number): AcmaOdasi {
@@ -166,14 +179,16 @@ export class YaziTipiEnvanteri {
 
   /** The page's resources, inherited from the page tree when the page has none. */
   private kaynaklariBul(sayfa: PDFDict): PDFDict | undefined {
-    let d: PDFDict | undefined = sayfa;
-    const gorulen = new Set<PDFDict>();
-    while (d && !gorulen.has(d)) {
+    const kendi = this.alt(sayfa, AD.Resources);
+    if (kendi) return kendi;
+    // Up the page tree, each node once.
+    const gorulen = new Set<PDFDict>([sayfa]);
+    let d = this.coz(sayfa.get(AD.Parent));
+    while (d instanceof PDFDict && !gorulen.has(d)) {
       gorulen.add(d);
       const r = this.alt(d, AD.Resources);
       if (r) return r;
-      const ust = this.coz(d.get(PDFName.of('Parent')));
-      d = ust instanceof PDFDict ? ust : undefined;
+      d = this.coz(d.get(AD.Parent));
     }
     return undefined;
   }
@@ -189,7 +204,8 @@ export class YaziTipiEnvanteri {
   }
 
   private icerikIsle(veri: Uint8Array, kaynaklar: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {
-    for (const y of this.yaziTipleri(kaynaklar)) this.kayit(y);
+    const bildirilen = this.yaziTipleri(kaynaklar);
+    for (let i = 0; i < bildirilen.length; i++) this.kayit(bildirilen[i]);
     const yazilar = this.alt(kaynaklar, AD.Font);
     const nesneler = this.alt(kaynaklar, AD.XObject);
     const durumlar = this.alt(kaynaklar, AD.ExtGState);
@@ -311,13 +327,8 @@ export class YaziTipiEnvanteri {
     const kendi: Bulunan = new Set();
     b.set(yazi, kendi);
     const veri = iskeletAkisiMi(akis) ? undefined : akisiCoz(akis, undefined, this.oda(derinlik + 1));
-    if (!veri) {
-      this.okunamayan++;
-      for (const y of this.yaziTipleri(kaynaklar)) {
-        this.kayit(y).kullaniliyor = true;
-        kendi.add(y);
-      }
-    } else this.icerikIsle(veri, kaynaklar, yazi, kendi, derinlik + 1);
+    if (!veri) this.hepsiKullaniliyor(kaynaklar, kendi);
+    else this.icerikIsle(veri, kaynaklar, yazi, kendi, derinlik + 1);
     for (const y of kendi) bulunan.add(y);
   }
 

@@ -7,6 +7,7 @@ import {
   AYIRAC,
   BAYT_SINIFI,
   BOSLUK,
+  DUZENLI,
   boslukAtla,
   duzenliSonu,
   latin1,
@@ -375,7 +376,115 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
   // Open arrays (false) and dictionaries (true), as the tokenizer's frames; `acik` of them open.
   const cerceveler: boolean[] = [];
   let acik = 0;
-  const ust = (konum: number, adBas: number, adSon: number) => {
+  let i = 0;
+  // One token a turn. A token that ends as an operand at the top level falls through to the end of
+  // the turn with where it counts from (`konum`) and, for a name, its bytes; every other token
+  // continues. All in one function without closures: this loop runs over every byte of every
+  // content stream, and it is compiled while the first pages are read.
+  while (i < n) {
+    const b = veri[i];
+    const sinif = BAYT_SINIFI[b];
+    if (sinif === BOSLUK) {
+      i++;
+      continue;
+    }
+    let konum = i;
+    let adBas = -1;
+    let adSon = -1;
+    if (sinif === AYIRAC) {
+      if (b === 40) {
+        let derinlik = 0;
+        let son = n;
+        for (let k = i; k < n; k++) {
+          const c = veri[k];
+          if (c === 92) k++;
+          else if (c === 40) derinlik++;
+          else if (c === 41 && --derinlik === 0) {
+            son = k + 1;
+            break;
+          }
+        }
+        i = son;
+        if (acik !== 0) continue;
+      } else if (b === 47) {
+        let son = i + 1;
+        while (son < n && BAYT_SINIFI[veri[son]] === DUZENLI) son++;
+        adBas = i + 1;
+        adSon = son;
+        i = son;
+        if (acik !== 0) continue;
+      } else if (b === 37) {
+        while (i < n && veri[i] !== 10 && veri[i] !== 13) i++;
+        continue;
+      } else if (b === 60) {
+        if (veri[i + 1] === 60) {
+          if (acik === 0 && baslangic < 0) baslangic = i;
+          cerceveler[acik++] = true;
+          i += 2;
+          continue;
+        }
+        i = onaltilikSonu(veri, i);
+        if (acik !== 0) continue;
+      } else if (b === 62) {
+        if (veri[i + 1] !== 62) {
+          i++;
+          continue;
+        }
+        i += 2;
+        if (!(acik > 0 && cerceveler[--acik] === true && acik === 0)) continue;
+        konum = i;
+      } else if (b === 91) {
+        if (acik === 0 && baslangic < 0) baslangic = i;
+        cerceveler[acik++] = false;
+        i++;
+        continue;
+      } else if (b === 93) {
+        i++;
+        if (!(acik > 0 && cerceveler[--acik] === false && acik === 0)) continue;
+        konum = i;
+      } else {
+        // ")", "{" and "}" alone.
+        i++;
+        continue;
+      }
+    } else {
+      let son = i + 1;
+      while (son < n && BAYT_SINIFI[veri[son]] === DUZENLI) son++;
+      const uzunluk = son - i;
+      const deger =
+        (b >= 48 && b <= 57) ||
+        ((b === 43 || b === 45 || b === 46) && sayiMi(veri, i, son)) ||
+        (uzunluk === 4 && b === 116 && veri[i + 1] === 114 && veri[i + 2] === 117 && veri[i + 3] === 101) ||
+        (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
+        (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
+      if (!deger) {
+        // An operator.
+        acik = 0;
+        if (uzunluk === 2 && b === 66 && veri[i + 1] === 73) {
+          const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
+          i = satirIciSonu(veri, sozluk, veriBasi);
+        } else {
+          const tur = yaziIslemiTuru(veri, i, uzunluk);
+          if (tur !== 0) {
+            islem.tur = tur;
+            islem.bas = oge > 0 ? baslangic : i;
+            islem.son = son;
+            islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
+            islem.sonAd = tur >= DURUM_SEC && sonAdBas >= 0 ? kisaMetin(veri, sonAdBas, sonAdSon) : undefined;
+            geri(islem);
+          }
+          i = son;
+        }
+        oge = 0;
+        baslangic = -1;
+        ilkAdBas = -1;
+        sonAdBas = -1;
+        continue;
+      }
+      i = son;
+      if (acik !== 0) continue;
+    }
+    // An operand at the top level.
     if (baslangic < 0) baslangic = konum;
     if (oge === 0) {
       ilkAdBas = adBas;
@@ -384,92 +493,5 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
     oge++;
     sonAdBas = adBas;
     sonAdSon = adSon;
-  };
-  let i = 0;
-  for (;;) {
-    i = boslukAtla(veri, i);
-    if (i >= n) break;
-    const b = veri[i];
-    if (b === 40) {
-      const bas = i;
-      let derinlik = 0;
-      let son = n;
-      for (let k = i; k < n; k++) {
-        const c = veri[k];
-        if (c === 92) k++;
-        else if (c === 40) derinlik++;
-        else if (c === 41 && --derinlik === 0) {
-          son = k + 1;
-          break;
-        }
-      }
-      i = son;
-      if (acik === 0) ust(bas, -1, -1);
-    } else if (b === 60) {
-      if (veri[i + 1] === 60) {
-        if (acik === 0 && baslangic < 0) baslangic = i;
-        cerceveler[acik++] = true;
-        i += 2;
-      } else {
-        const bas = i;
-        i = onaltilikSonu(veri, i);
-        if (acik === 0) ust(bas, -1, -1);
-      }
-    } else if (b === 62) {
-      if (veri[i + 1] === 62) {
-        i += 2;
-        if (acik > 0 && cerceveler[--acik] === true && acik === 0) ust(i, -1, -1);
-      } else i++;
-    } else if (b === 91) {
-      if (acik === 0 && baslangic < 0) baslangic = i;
-      cerceveler[acik++] = false;
-      i++;
-    } else if (b === 93) {
-      i++;
-      if (acik > 0 && cerceveler[--acik] === false && acik === 0) ust(i, -1, -1);
-    } else if (b === 123 || b === 125) {
-      i++;
-    } else if (b === 47) {
-      const son = duzenliSonu(veri, i + 1);
-      if (acik === 0) ust(i, i + 1, son);
-      i = son;
-    } else {
-      const son = duzenliSonu(veri, i);
-      if (son === i) {
-        i++;
-        continue;
-      }
-      const uzunluk = son - i;
-      const deger =
-        ((b === 43 || b === 45 || b === 46 || (b >= 48 && b <= 57)) && sayiMi(veri, i, son)) ||
-        (uzunluk === 4 && b === 116 && veri[i + 1] === 114 && veri[i + 2] === 117 && veri[i + 3] === 101) ||
-        (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
-        (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
-      if (deger) {
-        if (acik === 0) ust(i, -1, -1);
-        i = son;
-        continue;
-      }
-      acik = 0;
-      if (uzunluk === 2 && b === 66 && veri[i + 1] === 73) {
-        const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
-        i = satirIciSonu(veri, sozluk, veriBasi);
-      } else {
-        const tur = yaziIslemiTuru(veri, i, uzunluk);
-        if (tur !== 0) {
-          islem.tur = tur;
-          islem.bas = oge > 0 ? baslangic : i;
-          islem.son = son;
-          islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
-          islem.sonAd = tur >= DURUM_SEC && sonAdBas >= 0 ? kisaMetin(veri, sonAdBas, sonAdSon) : undefined;
-          geri(islem);
-        }
-        i = son;
-      }
-      oge = 0;
-      baslangic = -1;
-      ilkAdBas = -1;
-      sonAdBas = -1;
-    }
   }
 }
