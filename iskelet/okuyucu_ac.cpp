@@ -24,8 +24,12 @@ void XrefHaritasi::ekle_ayri(uint32_t no, const XrefGirisi& g) {
 }
 
 void XrefHaritasi::yer_ayir(uint64_t girdi) {
-  const uint64_t hedef = std::min<uint64_t>(uint64_t{sayi_} + girdi + 1, yogun_siniri());
-  if (hedef > yogun_.capacity()) yogun_.reserve(static_cast<size_t>(hedef));
+  const uint64_t sinir = yogun_siniri();
+  const uint64_t hedef = std::min<uint64_t>(uint64_t{sayi_} + girdi + 1, sinir);
+  if (hedef <= yogun_.capacity()) return;
+  // At least twice the room it had: a table of many small sections (a file whose numbers have
+  // many gaps) must not move the whole table once per section.
+  yogun_.reserve(static_cast<size_t>(std::max<uint64_t>(hedef, std::min<uint64_t>(2 * yogun_.capacity(), sinir))));
 }
 
 void XrefHaritasi::bos_girdileri_sil() {

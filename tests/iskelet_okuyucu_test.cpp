@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "destek/pdf_acma.hpp"
 #include "destek/pdf_uretici.hpp"
@@ -284,6 +286,78 @@ TEST_P(Acma, TableErrorsAreWrappedAndRepaired) {
     PdfOkuyucu o = ac(metin);
     EXPECT_TRUE(o.tarandi()) << d.tablo;
     EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R") << d.tablo;
+  }
+}
+
+// A table larger than the file reader's buffer is read window by window, each going on from
+// the last complete entry: wherever a window ends (inside an entry line, a comment, a section
+// header, "trailer" or the trailer's value), the map and the errors are those of one window over
+// the whole table (the memory source). The filler at the start moves every window's end; a
+// trailer value larger than a window needs a larger one.
+TEST_P(Acma, LargeTableReadsTheSameWhereverItsWindowsEnd) {
+  struct Durum {
+    size_t kaydirma;
+    size_t trailer_dolgusu;
+    bool bozuk_girdi;  // an entry near the end that is no entry
+  };
+  std::vector<Durum> durumlar;
+  for (size_t k = 0; k < 60; k += 7) durumlar.push_back({k, k * 5, false});
+  durumlar.push_back({3, 300'000, false});
+  durumlar.push_back({11, 0, true});
+  for (const Durum& d : durumlar) {
+    PdfUretici u;
+    const uint64_t k1 = u.nesne(1, "<< /Type /Catalog >>");
+    const uint64_t t = u.konum();
+    char satir[64];
+    std::snprintf(satir, sizeof satir, "%010llu 00000 n", static_cast<unsigned long long>(k1));
+    const std::string duzgun = satir;
+    std::string tablo = "xref\n%" + std::string(d.kaydirma, 'x') + "\n0 2\n0000000000 65535 f \n" + duzgun + " \n";
+    std::vector<uint32_t> beklenen{1};
+    uint32_t no = 2, tohum = 12345;
+    auto rastgele = [&] {
+      tohum = tohum * 1103515245u + 12345u;
+      return (tohum >> 16) & 0x7FFFu;
+    };
+    while (tablo.size() < 900'000) {
+      const uint32_t sayi = 1 + rastgele() % 300;
+      tablo += std::to_string(no) + (rastgele() % 2 ? " " : "  ") + std::to_string(sayi) + "\n";
+      for (uint32_t j = 0; j < sayi; ++j, ++no) {
+        switch (rastgele() % 8) {
+          case 0:
+            tablo += "0000000000 00000 f \n";
+            continue;
+          case 1:
+            tablo += std::to_string(k1) + " 0 n\n";  // not padded
+            break;
+          case 2:
+            tablo += "% bir yorum satırı\n" + duzgun + "\r\n";
+            break;
+          case 3:
+            tablo += duzgun + "\r\n";
+            break;
+          default:
+            tablo += duzgun + " \n";
+        }
+        beklenen.push_back(no);
+      }
+      no += rastgele() % 4;  // gaps between sections
+    }
+    if (d.bozuk_girdi) tablo += std::to_string(no) + " 1\n" + std::to_string(k1) + " x n\n";
+    tablo += "trailer\n<< /Size " + std::to_string(no) + " /Root 1 0 R /Dolgu (" + std::string(d.trailer_dolgusu, 'y') +
+             ") >>\n";
+    u.ham(tablo);
+    u.startxref(t);
+    const std::string ad = "kaydırma " + std::to_string(d.kaydirma) + ", dolgu " + std::to_string(d.trailer_dolgusu);
+    AcmaAyarlari kati;
+    kati.kati = true;
+    if (d.bozuk_girdi) {
+      EXPECT_EQ(hata(u.metin(), kati), "xref tablosu: xref girişi") << ad;
+      continue;
+    }
+    PdfOkuyucu o = ac(u.metin(), kati);
+    EXPECT_EQ(o.xref().numaralar(), beklenen) << ad;
+    EXPECT_EQ(o.xref().bul(beklenen.back())->konum, k1) << ad;
+    EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R") << ad;
   }
 }
 
