@@ -25,7 +25,6 @@ constexpr std::array<uint8_t, 256> kSinif = sinif_tablosu();
 constexpr const char* kDosyaSonu = "beklenmeyen dosya sonu";
 constexpr const char* kAyiracHatasi = "beklenmeyen ayıraç";
 constexpr const char* kAnahtarAdDegil = "sözlük anahtarı ad değil";
-constexpr const char* kAnahtar = "sözlük anahtarı";
 constexpr const char* kBilinmeyen = "bilinmeyen kelime";
 constexpr const char* kDerin = "çok derin iç içe değer";
 
@@ -48,6 +47,8 @@ struct Ayristirici {
   // A walk without building may report references: below a /PieceInfo key while `parca_kipi`.
   const ReferansToplayici* referanslar = nullptr;
   bool parca_kipi = false;
+  // A walk without building may hand out the entries of the top-level dictionary.
+  std::vector<GezilenGirdi>* ust_girdiler = nullptr;
 
   Adim hata_ver(const char* m) {
     hata = m;
@@ -237,19 +238,26 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
     if (c != '/') return hata_ver(kAnahtarAdDegil);
     SozlukGirdisi& g = kur ? n.sozluk.girdiler.emplace_back() : atilan_girdi;
     g.anahtar_basi = k;
-    Nesne anahtar;
-    Adim a = deger(anahtar, derinlik + 1);
-    if (a != Adim::tamam) return a;
-    if (!anahtar.ad_mi()) return hata_ver(kAnahtar);
-    if (kur) g.anahtar = std::move(anahtar.ad);
-    if (!kur && referanslar && !parca_kipi &&
-        parca_bilgisi_anahtari_mi(s.metin.substr(k + 1, anahtar.aralik.son - k - 1))) {
-      parca_kipi = true;
-      a = deger(g.deger, derinlik + 1);
-      parca_kipi = false;
+    // The key is read as `deger` reads a name one level down (the depth check first), without a
+    // value of its own to build and drop for every entry.
+    if (derinlik + 1 > azami_derinlik) return hata_ver(kDerin);
+    s.konum = k + 1;
+    Metin ham;
+    if (!sozcuk(ham)) return Adim::yarim;
+    if (kur) ad_coz(ham, g.anahtar);
+    const bool parca = !kur && referanslar && !parca_kipi && parca_bilgisi_anahtari_mi(ham);
+    if (parca) parca_kipi = true;
+    Adim a;
+    if (derinlik == 0 && ust_girdiler) {
+      // A value of its own: the shared scratch value is overwritten by whatever lies nested.
+      Nesne ust;
+      a = deger(ust, derinlik + 1);
+      if (a == Adim::tamam)
+        ust_girdiler->push_back({Aralik{k + 1, k + 1 + ham.size()}, ust.aralik, ust.tur, ust.tamsayi});
     } else {
       a = deger(g.deger, derinlik + 1);
     }
+    if (parca) parca_kipi = false;
     if (a != Adim::tamam) return a;
   }
 }
@@ -325,14 +333,19 @@ bool boslugu_atla(Sozcukleyici& s) {
 bool tamsayi_sozcugu(Metin t, int64_t& sonuc) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   if (t.empty()) return false;
-  size_t rakam_basi = t[0] == '-' ? 1 : 0;
+  const bool eksi = t[0] == '-';
+  const size_t rakam_basi = eksi ? 1 : 0;
   if (rakam_basi == t.size()) return false;
-  for (size_t i = rakam_basi; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  int64_t d = 0;
-  auto [son, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-  if (ec != std::errc() || son != t.data() + t.size()) return false;
-  sonuc = d;
+  // One pass: digits only, and the magnitude within the signed 64-bit range (one more below 0).
+  const uint64_t sinir = eksi ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t v = 0;
+  for (size_t i = rakam_basi; i < t.size(); ++i) {
+    const unsigned r = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+    if (r > 9) return false;
+    if (v > (sinir - r) / 10) return false;
+    v = v * 10 + r;
+  }
+  sonuc = eksi ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
   return true;
 }
 
@@ -359,7 +372,8 @@ Ayrisma<Nesne> metinden_deger_oku(Metin metin) {
 
 namespace {
 Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur,
-                                  const ReferansToplayici* referanslar = nullptr);
+                                  const ReferansToplayici* referanslar = nullptr,
+                                  std::vector<GezilenGirdi>* girdiler = nullptr);
 }  // namespace
 
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
@@ -370,9 +384,9 @@ Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikt
 }
 
 Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu,
-                                         const ReferansToplayici* referanslar) {
+                                         const ReferansToplayici* referanslar, std::vector<GezilenGirdi>* girdiler) {
   Sozcukleyici s{metin, 0, tam};
-  auto r = basligi_oku(s, metin, tam, nullptr, false, referanslar);
+  auto r = basligi_oku(s, metin, tam, nullptr, false, referanslar, girdiler);
   if (durdugu) *durdugu = s.konum;
   return r;
 }
@@ -395,10 +409,11 @@ Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansTop
 
 namespace {
 Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur,
-                                  const ReferansToplayici* referanslar) {
+                                  const ReferansToplayici* referanslar, std::vector<GezilenGirdi>* girdiler) {
   Ayristirici a{s};
   a.kur = kur;
   a.referanslar = referanslar;
+  a.ust_girdiler = kur ? nullptr : girdiler;
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
   // mode) or the incomplete signal.

@@ -69,12 +69,24 @@ struct ReferansToplayici {
   std::vector<uint32_t>* parca = nullptr;
 };
 
+// An entry of the object's own dictionary as a walk without building sees it: the raw bytes of
+// its key (after "/", "#" escapes not decoded), where its value lies and the value's kind, with
+// the number of an integer.
+struct GezilenGirdi {
+  Aralik anahtar;
+  Aralik deger;
+  NesneTuru tur = NesneTuru::bos;
+  int64_t tamsayi = 0;
+};
+
 // The same reading and the same checks, succeeding and failing exactly where nesne_basligi_oku
 // does, but the value is only walked, never built: for callers that copy an object's text and
 // need no more than where its value lies, whether a stream follows and, with `referanslar`
-// given, which objects it refers to.
+// given, which objects it refers to. With `girdiler` given, the entries of the value when it is
+// a dictionary are added there in order (ranges relative to `metin`; the caller clears it).
 Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu = nullptr,
-                                         const ReferansToplayici* referanslar = nullptr);
+                                         const ReferansToplayici* referanslar = nullptr,
+                                         std::vector<GezilenGirdi>* girdiler = nullptr);
 
 // One value walked as deger_oku reads it, succeeding and failing where it does, without building
 // it: its range in the text, and its references when `referanslar` is given.

@@ -77,14 +77,22 @@ class Doldurucu {
     DENE(pdf_basligi_yaz(k_, iskelet_.surum()));
     kayitlar_.reserve(iskelet_.xref().size());
     for (uint32_t no : iskelet_.xref().numaralar()) {
-      // Most objects of an object-heavy output are plain values copied as they are: their text
-      // is taken without building the value. Streams and anything unusual take the full fetch.
-      if (auto duz = duz_nesne_metni(iskelet_, no)) {
-        DENE(nesneye_basla(k_, kayitlar_, no, duz->kusak));
-        DENE(k_.yaz(duz->metin));
-        DENE(k_.yaz(nesne_sonu));
-        ++sonuc_.yazilan_nesne;
-        continue;
+      // Most objects of an object-heavy output are plain values and streams copied as they are:
+      // they are read without building their values. Streams the rules below treat otherwise
+      // and anything unusual take the full fetch.
+      girdiler_.clear();
+      if (auto gez = nesneyi_gez(iskelet_, no, girdiler_)) {
+        if (!gez->akis) {
+          DENE(nesneye_basla(k_, kayitlar_, no, gez->kusak));
+          DENE(k_.yaz(gez->metin));
+          DENE(k_.yaz(nesne_sonu));
+          ++sonuc_.yazilan_nesne;
+          continue;
+        }
+        if (auto y = butun_akisi_yaz(no, *gez)) {
+          DENE(std::move(*y));
+          continue;
+        }
       }
       auto n = nesne_al(iskelet_, no);
       if (!n) return std::move(n).hata();
@@ -146,6 +154,45 @@ class Doldurucu {
     return k_.yaz(akis_kapanisi);
   }
 
+  // A stream read without building its dictionary, written by the "whole" rule (what
+  // `akis_yaz` writes for it) when that is the rule that applies: not a cross-reference or object
+  // stream, no mask or placeholder entry, not processed. Nothing, before anything is written,
+  // when another rule (or the skip) may apply: the caller then takes the full fetch.
+  std::optional<IskeletSonucu<Tamam>> butun_akisi_yaz(uint32_t no, const GezilenNesne& gez) {
+    if (islenmis_.count(no)) return std::nullopt;
+    const Metin m = gez.metin;
+    auto anahtar = [&](const GezilenGirdi& e) { return m.substr(e.anahtar.bas, e.anahtar.uzunluk()); };
+    bool tur_goruldu = false;
+    for (const GezilenGirdi& e : girdiler_) {
+      const Metin a = anahtar(e);
+      if (a == "VQAcikMaske" || a == "VQIskelet") return std::nullopt;
+      if (a == "Type" && !tur_goruldu) {
+        tur_goruldu = true;
+        if (e.tur != NesneTuru::ad) continue;
+        const Metin ad = m.substr(e.deger.bas + 1, e.deger.uzunluk() - 1);
+        if (ad.find('#') != Metin::npos || ad == "XRef" || ad == "ObjStm") return std::nullopt;
+      }
+    }
+    return [&]() -> IskeletSonucu<Tamam> {
+      DENE(nesneye_basla(k_, kayitlar_, no, gez.kusak));
+      DENE(k_.yaz("<<"));
+      for (const GezilenGirdi& e : girdiler_) {
+        if (yazilmayan_anahtar_mi(anahtar(e))) continue;
+        DENE(k_.yaz(m.substr(e.anahtar.bas - 1, e.deger.son - (e.anahtar.bas - 1))));
+        DENE(k_.yaz(" "));
+      }
+      DENE(k_.yaz("/Length "));
+      DENE(k_.sayi_yaz(gez.akis->uzunluk));
+      DENE(k_.yaz(">>"));
+      DENE(k_.yaz(akis_acilisi));
+      DENE(akis_verisini_kopyala(iskelet_, gez.akis->veri_basi, gez.akis->uzunluk, k_));
+      DENE(k_.yaz(akis_kapanisi));
+      DENE(k_.yaz(nesne_sonu));
+      ++sonuc_.yazilan_nesne;
+      return Tamam{};
+    }();
+  }
+
   IskeletSonucu<Tamam> islenmisi_yaz(const DolayliNesne& n, IslenmisAkis& a) {
     DENE(akis_nesnesi_yaz(k_, n.metin(), n.deger.sozluk, a.uzunluk, a.cikarilacak, a.eklenecek));
     DENE(k_.yaz(akis_acilisi));
@@ -162,6 +209,7 @@ class Doldurucu {
   CiktiKanali k_;
   const DoldurmaAyarlari& ayarlar_;
   std::vector<XrefKaydi> kayitlar_;
+  std::vector<GezilenGirdi> girdiler_;
   IslenmisAkislar islenmis_;
   DoldurmaSonucu sonuc_;
 };

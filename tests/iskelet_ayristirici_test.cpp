@@ -229,6 +229,7 @@ TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
       "7 0 obj\n<</Length 3>>stream\r\nabc\nendstream",
       "12 0 obj [ (a \\) (b) c) <414243> /N#41me true false null -5 +3 .5 1 0 R 4 R ] endobj",
       "3 1 obj << /A << /B [ << /C (x) >> ] >> /D <> >> % yorum\nendobj",
+      "8 0 obj <</Length 12/Ty#70e/XRef /Length -4 /N [1 /A] /S (a>>) /R 5 0 R /K<</Length 3>>/Z null>>stream\nx",
       "4 0 obj << /A 1 0 R /B 2 >>stream\nxx",
       "5 0 obj << 1 2 >> endobj",
       "5 0 obj << /A foo >> endobj",
@@ -249,7 +250,7 @@ TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
     return s + std::to_string(b.no) + "/" + std::to_string(b.kusak) + " " + std::to_string(b.deger_araligi.bas) + "-" +
            std::to_string(b.deger_araligi.son) + (b.akis ? " stream@" + std::to_string(b.veri_basi) : "");
   };
-  size_t basarili_sayisi = 0, hatali_sayisi = 0;
+  size_t basarili_sayisi = 0, hatali_sayisi = 0, sozluklu_sayisi = 0;
   for (const std::string& m : hepsi) {
     for (size_t n = 0; n <= m.size(); ++n) {
       for (bool tam : {true, false}) {
@@ -260,12 +261,37 @@ TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
         auto yurume = nesne_basligi_atla(parca, tam, &d2);
         ASSERT_EQ(yaz(yurume, d2), yaz(tum, d1)) << "'" << parca << "' tam " << tam;
         (basarili(tum) ? basarili_sayisi : hatali_sayisi) += 1;
+        // Handing out the dictionary's entries changes nothing, and they are the full reading's.
+        std::vector<GezilenGirdi> girdiler;
+        uint64_t d3 = 0;
+        auto toplayan = nesne_basligi_atla(parca, tam, &d3, nullptr, &girdiler);
+        ASSERT_EQ(yaz(toplayan, d3), yaz(tum, d1)) << "'" << parca << "' tam " << tam;
+        if (!basarili(tum) || !deger.sozluk_mu()) continue;
+        const auto& tum_girdiler = deger.sozluk.girdiler;
+        ASSERT_EQ(girdiler.size(), tum_girdiler.size()) << "'" << parca << "'";
+        for (size_t i = 0; i < girdiler.size(); ++i) {
+          const GezilenGirdi& g = girdiler[i];
+          const SozlukGirdisi& t = tum_girdiler[i];
+          EXPECT_EQ(g.anahtar.bas, t.anahtar_basi + 1);
+          const std::string ham(parca.substr(g.anahtar.bas, g.anahtar.uzunluk()));
+          if (ham.find('#') == std::string::npos) {
+            EXPECT_EQ(ham, t.anahtar);
+          }
+          EXPECT_EQ(g.deger.bas, t.deger.aralik.bas);
+          EXPECT_EQ(g.deger.son, t.deger.aralik.son);
+          EXPECT_EQ(g.tur, t.deger.tur);
+          if (t.deger.tamsayi_mi()) {
+            EXPECT_EQ(g.tamsayi, t.deger.tamsayi);
+          }
+        }
+        ++sozluklu_sayisi;
       }
     }
   }
   // The table reaches both sides.
   EXPECT_GT(basarili_sayisi, 100u);
   EXPECT_GT(hatali_sayisi, 1000u);
+  EXPECT_GT(sozluklu_sayisi, 10u);
 }
 
 // The walk that reports references gives the references of the full reading in its order and

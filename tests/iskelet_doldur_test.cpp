@@ -13,6 +13,7 @@
 #include "destek/gecici_klasor.hpp"
 #include "destek/iskelet_yardimcilari.hpp"
 #include "destek/ornek_belgeler.hpp"
+#include "destek/pdf_acma.hpp"
 #include "destek/pdf_uretici.hpp"
 #include "iskelet/doldur.hpp"
 #include "iskelet/doldurma_iscileri.hpp"
@@ -96,6 +97,60 @@ TEST(Doldur, PlainSkeletonComesBackWithFreshHeaderAndTable) {
   EXPECT_NE(dolu.find("trailer\n<< /Size 10 /Root 1 0 R >>"), std::string::npos);
   EXPECT_EQ(s.yazilan_nesne, 4u);
   EXPECT_EQ(s.doldurulan_yer_tutucu, 0u);
+}
+
+// Streams are copied without building their dictionaries when the "whole" rule applies; every
+// dictionary that the full reading sees otherwise (a /Length that must be searched for or
+// fetched, keys written with "#" escapes, duplicate keys, private keys, a cross-reference or
+// object-stream /Type) comes out exactly as the full reading writes it, from memory and from a
+// file alike.
+TEST(Doldur, StreamsCopiedWithoutBuildingMatchTheFullReading) {
+  struct Durum {
+    std::string sozluk;  // between "<<" and ">>"
+    std::string beklenen;  // the object as written, or "" when it must be left out
+  };
+  const Durum durumlar[] = {
+      {"/Filter /X /Length 4", "<</Filter /X /Length 4>>\nstream\nveri\nendstream"},
+      {"/Length 4 /A [1 2] /Length 99", "<</A [1 2] /Length 4>>\nstream\nveri\nendstream"},
+      {"/Length 99 /A 1", "<</A 1 /Length 4>>\nstream\nveri\nendstream"},
+      {"/Length -3 /A 1", "<</A 1 /Length 4>>\nstream\nveri\nendstream"},
+      {"/Length 3", "<</Length 4>>\nstream\nveri\nendstream"},
+      {"/Length 30 0 R /B (x)", "<</B (x) /Length 4>>\nstream\nveri\nendstream"},
+      {"/Len#67th 4 /C 1", "<</C 1 /Length 4>>\nstream\nveri\nendstream"},
+      {"/#41 1 /Length 4", "<</#41 1 /Length 4>>\nstream\nveri\nendstream"},
+      {"/VQKucult [10 10 3] /VQSikistir 9 /Length 4", "<</Length 4>>\nstream\nveri\nendstream"},
+      {"/Type /XObject /Type /XRef /Length 4", "<</Type /XObject /Type /XRef /Length 4>>\nstream\nveri\nendstream"},
+      {"/Type /X#52ef /Length 4", ""},
+      {"/Type /ObjStm /N 0 /First 0 /Length 4", ""},
+      {"/Type 5 /Length 4", "<</Type 5 /Length 4>>\nstream\nveri\nendstream"},
+      {"\n/A << /Length 1 /Type /XRef >> % yorum\n/Length 4", "<</A << /Length 1 /Type /XRef >> /Length 4>>\nstream\nveri\nendstream"},
+  };
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  uint32_t no = 10;
+  for (const Durum& d : durumlar) u.nesne(no++, "<<" + d.sozluk + ">>\nstream\nveri\nendstream");
+  u.nesne(30, "4");
+  u.klasik_xref("/Size 31 /Root 1 0 R", true);
+  for (test::KaynakTuru tur : {test::KaynakTuru::bellek, test::KaynakTuru::dosya}) {
+    auto isk = test::pdf_ac(u.metin(), tur);
+    ASSERT_TRUE(isk) << isk.hata().metin;
+    std::vector<PdfOkuyucu> kaynaklar;
+    SinirliBellekCikisi b;
+    auto r = iskeleti_doldur(*isk, kaynaklar, b, {});
+    ASSERT_TRUE(r) << r.hata().metin;
+    const std::string dolu = test::metin(b.veri);
+    no = 10;
+    for (const Durum& d : durumlar) {
+      const std::string baslik = std::to_string(no++) + " 0 obj\n";
+      if (d.beklenen.empty()) {
+        EXPECT_EQ(dolu.find(baslik), std::string::npos) << d.sozluk;
+      } else {
+        EXPECT_NE(dolu.find(baslik + d.beklenen + "\nendobj\n"), std::string::npos) << d.sozluk << "\n" << dolu;
+      }
+    }
+    EXPECT_EQ(r->yazilan_nesne, std::size(durumlar) + 3 - 2);
+  }
 }
 
 // Plain objects are copied by their text alone; one whose recorded offset is a little off, or
