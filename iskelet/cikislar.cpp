@@ -1,7 +1,6 @@
 #include "iskelet/cikislar.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+
+#include "iskelet/buyuk_sayfa.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -48,13 +49,7 @@ void bellekte_yer_ayir(std::vector<uint8_t>& veri, uint64_t bayt) {
   // A large reservation (a filled preview of hundreds of megabytes) is filled once from start to
   // end: asking for huge pages turns a page fault every 4 KiB into one every 2 MiB, where the
   // system allows it. Only whole huge pages inside the buffer; a refusal changes nothing.
-  constexpr uintptr_t kBuyukSayfa = uintptr_t{2} << 20;
-  const auto bas = reinterpret_cast<uintptr_t>(veri.data() + veri.size());
-  const auto son = reinterpret_cast<uintptr_t>(veri.data() + veri.capacity());
-  const uintptr_t hizali_bas = (bas + kBuyukSayfa - 1) & ~(kBuyukSayfa - 1);
-  const uintptr_t hizali_son = son & ~(kBuyukSayfa - 1);
-  if (hizali_son > hizali_bas && hizali_son - hizali_bas >= 4 * kBuyukSayfa)
-    ::madvise(reinterpret_cast<void*>(hizali_bas), hizali_son - hizali_bas, MADV_HUGEPAGE);
+  buyuk_sayfa_iste(veri.data() + veri.size(), veri.capacity() - veri.size(), 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "iskelet/buyuk_sayfa.hpp"
 #include "iskelet/okuyucu_ic.hpp"
 
 namespace velmarquin::iskelet {
@@ -29,7 +30,7 @@ void XrefHaritasi::yer_ayir(uint64_t girdi) {
   if (hedef <= yogun_.capacity()) return;
   // At least twice the room it had: a table of many small sections (a file whose numbers have
   // many gaps) must not move the whole table once per section.
-  yogun_.reserve(static_cast<size_t>(std::max<uint64_t>(hedef, std::min<uint64_t>(2 * yogun_.capacity(), sinir))));
+  buyuk_yer_ayir(yogun_, static_cast<size_t>(std::max<uint64_t>(hedef, std::min<uint64_t>(2 * yogun_.capacity(), sinir))));
 }
 
 void XrefHaritasi::bos_girdileri_sil() {

@@ -1,0 +1,35 @@
+#pragma once
+// Fresh memory that a task fills from start to end: asking for huge pages turns a page fault
+// every 4 KiB into one every 2 MiB where the system allows it. On a virtual machine a fault costs
+// about as much as copying tens of kilobytes, so for tables of hundreds of thousands of entries
+// the faults are much of their cost.
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmarquin::iskelet {
+
+inline constexpr size_t buyuk_sayfa_boyu = size_t{2} << 20;
+
+// Asks for huge pages on the whole huge pages inside [bas, bas + bayt) when there are at least
+// `en_az` of them. Only advice: a refusal changes nothing, and nothing is touched.
+inline void buyuk_sayfa_iste(const void* bas, size_t bayt, size_t en_az = 1) {
+  const auto b = reinterpret_cast<uintptr_t>(bas);
+  const uintptr_t hizali_bas = (b + buyuk_sayfa_boyu - 1) & ~uintptr_t{buyuk_sayfa_boyu - 1};
+  const uintptr_t hizali_son = (b + bayt) & ~uintptr_t{buyuk_sayfa_boyu - 1};
+  if (hizali_son > hizali_bas && hizali_son - hizali_bas >= en_az * buyuk_sayfa_boyu)
+    ::madvise(reinterpret_cast<void*>(hizali_bas), hizali_son - hizali_bas, MADV_HUGEPAGE);
+}
+
+// Room for `n` elements of a vector about to be filled, with huge pages asked for on the room
+// not yet filled.
+template <class V>
+void buyuk_yer_ayir(V& v, size_t n) {
+  if (n <= v.capacity()) return;
+  v.reserve(n);
+  buyuk_sayfa_iste(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
+}
+
+}  // namespace velmarquin::iskelet
