@@ -47,8 +47,11 @@ struct Ayristirici {
   // A walk without building may report references: below a /PieceInfo key while `parca_kipi`.
   const ReferansToplayici* referanslar = nullptr;
   bool parca_kipi = false;
-  // A walk without building may hand out the entries of the top-level dictionary.
+  // A walk without building may hand out the entries of the top-level dictionary; their values
+  // are read into a place of their own (the shared scratch value is overwritten by whatever lies
+  // nested), one for all of them.
   std::vector<GezilenGirdi>* ust_girdiler = nullptr;
+  Nesne* ust_deger = nullptr;
 
   Adim hata_ver(const char* m) {
     hata = m;
@@ -249,8 +252,7 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
     if (parca) parca_kipi = true;
     Adim a;
     if (derinlik == 0 && ust_girdiler) {
-      // A value of its own: the shared scratch value is overwritten by whatever lies nested.
-      Nesne ust;
+      Nesne& ust = *ust_deger;
       a = deger(ust, derinlik + 1);
       if (a == Adim::tamam)
         ust_girdiler->push_back({Aralik{k + 1, k + 1 + ham.size()}, ust.aralik, ust.tur, ust.tamsayi});
@@ -413,7 +415,11 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
   Ayristirici a{s};
   a.kur = kur;
   a.referanslar = referanslar;
-  a.ust_girdiler = kur ? nullptr : girdiler;
+  std::optional<Nesne> ust_deger;
+  if (!kur && girdiler) {
+    a.ust_girdiler = girdiler;
+    a.ust_deger = &ust_deger.emplace();
+  }
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
   // mode) or the incomplete signal.
