@@ -5,6 +5,10 @@
 //    file to disk), against `dd if=/dev/zero bs=8M conv=fsync` writing as many bytes into the
 //    same folder. Five runs, the two alternating; medians, and the host's processor time over
 //    each upload (from /proc/PID/stat: on a loaded machine a steadier figure than wall time).
+//    Each run sends the pieces twice: with node's `fetch` (as the tests' helper does), and with
+//    `node:http` over one kept-alive connection, which hands each piece to the socket as it is.
+//    `fetch` costs the client far more than the host spends on a piece, so the second figure is
+//    the one that measures the transport and the store.
 // 2. Preview fill: the source's skeleton (`kaynak_iskeleti`) filled by `iskelet_doldur` into a
 //    preview answer of the source's size. The host's peak resident size over the fill alone (the
 //    kernel's high-water mark, the figure `/usr/bin/time -v` prints as "Maximum resident set
@@ -16,6 +20,7 @@
 // Prints figures; asserts only that the fill's answer is as long as the source's data needs.
 
 import { execFileSync } from 'node:child_process';
+import { Agent, request } from 'node:http';
 import { randomBytes } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -86,6 +91,44 @@ async function yukle(pdf: Uint8Array, kimlik: string): Promise<number> {
   return (performance.now() - bas) / 1000;
 }
 
+/** One POST over the kept-alive connection of `ajan`; the answer's status and body. */
+function gonder(ajan: Agent, ad: string, govde: Uint8Array | string, basliklar: Record<string, string>): Promise<{ durum: number; metin: string }> {
+  const u = new URL(`${sunucu.koken}/ipc/${encodeURIComponent(ad)}`);
+  return new Promise((coz, reddet) => {
+    const r = request(
+      { host: u.hostname, port: u.port, path: u.pathname, method: 'POST', agent: ajan, headers: { ...basliklar, 'x-sinama-anahtari': sunucu.anahtar, 'content-length': String(Buffer.byteLength(govde)) } },
+      (y) => {
+        const parcalar: Buffer[] = [];
+        y.on('data', (d: Buffer) => parcalar.push(d));
+        y.on('end', () => coz({ durum: y.statusCode ?? 0, metin: Buffer.concat(parcalar).toString() }));
+        y.on('error', reddet);
+      },
+    );
+    r.on('error', reddet);
+    r.end(govde);
+  });
+}
+
+async function yukleHttp(pdf: Uint8Array, kimlik: string): Promise<number> {
+  const ajan = new Agent({ keepAlive: true, maxSockets: 1 });
+  const bas = performance.now();
+  for (let i = 0; i < pdf.length; i += PARCA) {
+    const y = await gonder(ajan, 'kaynak_yaz', pdf.subarray(i, i + PARCA), {
+      'content-type': 'application/octet-stream',
+      'x-kimlik': kimlik,
+      'x-yukleme': 'bench',
+      'x-konum': String(i),
+      'x-toplam': String(pdf.length),
+    });
+    if (y.durum !== 200) throw new Error(`kaynak_yaz: ${y.metin}`);
+  }
+  const b = await gonder(ajan, 'kaynak_bitir', JSON.stringify({ kimlik, yukleme: 'bench', boyut: pdf.length }), { 'content-type': 'application/json' });
+  if (b.durum !== 200) throw new Error(`kaynak_bitir: ${b.metin}`);
+  const sn = (performance.now() - bas) / 1000;
+  ajan.destroy();
+  return sn;
+}
+
 function dd(klasor: string, bayt: number): number {
   const hedef = join(klasor, 'dd-olcum.bin');
   const bas = performance.now();
@@ -101,11 +144,17 @@ test('upload through the HTTP transport against dd, and the preview fill peak', 
   const klasor = join(sunucu.yerel, 'kaynaklar');
   const yuk: number[] = [];
   const yukIslemci: number[] = [];
+  const yukHttp: number[] = [];
+  const yukHttpIslemci: number[] = [];
   const ddSn: number[] = [];
   for (let i = 0; i < 5; i++) {
-    const once = islemciSn(pid);
+    let once = islemciSn(pid);
     yuk.push(await yukle(pdf, `bench-yukleme-${i}`));
     yukIslemci.push(islemciSn(pid) - once);
+    ddSn.push(dd(klasor, pdf.length));
+    once = islemciSn(pid);
+    yukHttp.push(await yukleHttp(pdf, `bench-yukleme-http-${i}`));
+    yukHttpIslemci.push(islemciSn(pid) - once);
     ddSn.push(dd(klasor, pdf.length));
   }
   const mb = pdf.length / MiB;
@@ -113,7 +162,10 @@ test('upload through the HTTP transport against dd, and the preview fill peak', 
   console.log(`yükleme ${mb.toFixed(1)} MiB, 8 MiB parçalar, HTTP: ${yuk.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yuk).toFixed(2)} s (${(mb / orta(yuk)).toFixed(0)} MiB/s)`);
   console.log(`yükleme sırasında sunucunun işlemci süresi: ${yukIslemci.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yukIslemci).toFixed(2)} s`);
   console.log(`dd conv=fsync: ${ddSn.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(ddSn).toFixed(2)} s (${(mb / orta(ddSn)).toFixed(0)} MiB/s)`);
-  console.log(`yükleme / dd hızı: ${(orta(ddSn) / orta(yuk)).toFixed(2)} (hedef ≥ 0,8)`);
+  console.log(`yükleme / dd hızı (fetch): ${(orta(ddSn) / orta(yuk)).toFixed(2)} (hedef ≥ 0,8)`);
+  console.log(`yükleme, node:http: ${yukHttp.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yukHttp).toFixed(2)} s (${(mb / orta(yukHttp)).toFixed(0)} MiB/s)`);
+  console.log(`yükleme sırasında sunucunun işlemci süresi (node:http): ${yukHttpIslemci.map((s) => s.toFixed(2)).join(' ')} s; ortanca ${orta(yukHttpIslemci).toFixed(2)} s`);
+  console.log(`yükleme / dd hızı (node:http): ${(orta(ddSn) / orta(yukHttp)).toFixed(2)} (hedef ≥ 0,8)`);
 
   const kimlik = 'bench-yukleme-0';
   const iskelet = await sunucu.komut('kaynak_iskeleti', { kimlik });
