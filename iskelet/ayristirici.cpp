@@ -444,7 +444,7 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
 
   Nesne yerel;
   Nesne& deger = deger_cikti ? *deger_cikti : yerel;
-  deger = Nesne{};
+  if (deger_cikti) *deger_cikti = Nesne{};  // `yerel` is fresh already
   switch (a.deger(deger, 0)) {
     case Adim::tamam:
       break;
