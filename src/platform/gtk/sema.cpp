@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -109,22 +110,34 @@ enum class GovdeDurumu { Tamam, CokBuyuk, Okunamadi };
 GovdeDurumu govdeyi_oku(WebKitURISchemeRequest* istek, std::vector<std::uint8_t>& govde) {
   GInputStream* akis = webkit_uri_scheme_request_get_http_body(istek);
   if (akis == nullptr) return GovdeDurumu::Tamam;
+  // The body is read straight into the command's buffer, made as large as the announced length
+  // at once (never beyond the limit): an 8 MiB upload piece is neither copied out of a buffer of
+  // its own nor moved each time a growing buffer doubles. Without a length it grows by doubling.
+  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(istek)) {
+    const goffset beyan = soup_message_headers_get_content_length(h);
+    if (beyan > 0) govde.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(beyan), EN_BUYUK_GOVDE)));
+  }
+  constexpr std::size_t kParca = 256 * 1024;
   GovdeDurumu durum = GovdeDurumu::Tamam;
-  std::vector<std::uint8_t> tampon(256 * 1024);
   for (;;) {
+    // One byte past the limit is enough to tell that the body is too large.
+    const std::size_t bas = govde.size();
+    const std::size_t istenen = std::min(kParca, EN_BUYUK_GOVDE + 1 - bas);
+    if (govde.capacity() - bas < istenen) govde.reserve(std::max(bas + istenen, 2 * govde.capacity()));
+    govde.resize(bas + istenen);
     GError* hata = nullptr;
-    gssize n = g_input_stream_read(akis, tampon.data(), tampon.size(), nullptr, &hata);
+    gssize n = g_input_stream_read(akis, govde.data() + bas, istenen, nullptr, &hata);
+    govde.resize(bas + static_cast<std::size_t>(std::max<gssize>(n, 0)));
     if (n < 0) {
       if (hata) g_error_free(hata);
       durum = GovdeDurumu::Okunamadi;
       break;
     }
     if (n == 0) break;
-    if (govde.size() + static_cast<std::size_t>(n) > EN_BUYUK_GOVDE) {
+    if (govde.size() > EN_BUYUK_GOVDE) {
       durum = GovdeDurumu::CokBuyuk;
       break;
     }
-    govde.insert(govde.end(), tampon.begin(), tampon.begin() + n);
   }
   g_object_unref(akis);
   return durum;
