@@ -32,4 +32,19 @@ void buyuk_yer_ayir(V& v, size_t n) {
   buyuk_sayfa_iste(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
 }
 
+// The same for a vector that will hold exactly `n` elements: the pages they take are also made
+// present at once, one call instead of a fault per 4 KiB page where huge pages do not apply
+// (a kernel without the call changes nothing).
+template <class V>
+void dolacak_yer_ayir(V& v, size_t n) {
+  if (n <= v.capacity()) return;
+  buyuk_yer_ayir(v, n);
+  const auto bas = reinterpret_cast<uintptr_t>(v.data() + v.size());
+  const uintptr_t sayfa_bas = (bas + 4095) & ~uintptr_t{4095};
+  const uintptr_t son = reinterpret_cast<uintptr_t>(v.data() + n) & ~uintptr_t{4095};
+#ifdef MADV_POPULATE_WRITE
+  if (son > sayfa_bas) ::madvise(reinterpret_cast<void*>(sayfa_bas), son - sayfa_bas, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace velmarquin::iskelet

@@ -76,7 +76,7 @@ class Doldurucu {
       islenmis_ = std::move(*r);
     }
     DENE(pdf_basligi_yaz(k_, iskelet_.surum()));
-    buyuk_yer_ayir(kayitlar_, iskelet_.xref().size());
+    dolacak_yer_ayir(kayitlar_, iskelet_.xref().size());
     for (uint32_t no : iskelet_.xref().numaralar()) {
       // Most objects of an object-heavy output are plain values and streams copied as they are:
       // they are read without building their values. Streams the rules below treat otherwise

@@ -247,7 +247,7 @@ class IskeletYazici {
 
   IskeletSonucu<Tamam> yaz() {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
-    buyuk_yer_ayir(okunan_, numaralar.size());
+    dolacak_yer_ayir(okunan_, numaralar.size());
     okunan_.resize(numaralar.size());
     DENE(hepsini_oku());
     SiraKumesi ilk(*this);
@@ -260,7 +260,7 @@ class IskeletYazici {
     }, ilk, ozel_);
     std::vector<uint32_t>().swap(ref_havuzu_);
     k_.yer_ayir(yazilacak_tahmini());
-    buyuk_yer_ayir(kayitlar_, numaralar.size());
+    dolacak_yer_ayir(kayitlar_, numaralar.size());
     DENE(pdf_basligi_yaz(k_, o_.surum()));
     for (size_t i = 0; i < numaralar.size(); ++i) {
       OkunanNesne& k = okunan_[i];
