@@ -12,13 +12,21 @@ namespace velmarquin::iskelet {
 namespace {
 
 constexpr size_t kAzamiBolum = 10'000;
+constexpr uint64_t kIlkTabloPenceresi = 65'536;
+constexpr uint64_t kTekOkumaTablosu = 4'194'304;
 
 struct Bolum {
   uint64_t konum;
   bool xrefstm_den;  // reached through an /XRefStm entry
 };
 
+struct TabloGirdisi {
+  uint64_t no;
+  XrefGirisi giris;
+};
+
 struct Tablo {
+  Aralik trailer;
   uint64_t disarida = 0;      // entries pointing beyond the file
   uint64_t buyuk_no = 0;      // entries above the highest accepted number
 };
@@ -84,63 +92,38 @@ bool standart_girdi(Sozcukleyici& s, int64_t& ofset, int64_t& kusak, Metin& tur)
   return true;
 }
 
-// Where the reading of a classic table stands at the end of its last complete step (the
-// "xref" keyword, a section header or an entry): a table larger than one window is read on
-// from there in the next window, so that no byte of it needs a window of its own size.
-struct TabloYeri {
-  bool xref_okundu = false;
-  bool bolumde = false;  // inside a section: its first number, count and entries read so far
-  int64_t ilk = 0, sayi = 0, j = 0;
-  uint64_t kalinan = 0;  // after an incomplete window: where in it the last complete step ended
-  Tablo t;
-};
-
-// The classic table text from "xref" (or from where `yer` stands) to the end of its trailer
-// value; the text is a window starting at the last complete step, with `kalan` bytes of the
-// source from its start. Each entry goes to `girdi(no, entry)` once; `bolum(count)` hears each
-// section's announced count first. Every token lies after the last complete step, so reading
-// on from there gives exactly what one window over the whole table would.
+// The classic table text from "xref" to the end of its trailer value. Each entry goes to
+// `girdi(no, entry)`; `bolum(count)` hears each subsection's announced count first.
 template <class Bolum, class Girdi>
-Ayrisma<Aralik> tablo_ayristir(Metin metin, bool tam, uint64_t kalan, uint64_t dosya_boyu, TabloYeri& yer,
-                               Bolum&& bolum, Girdi&& girdi) {
+Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&& bolum, Girdi&& girdi) {
   Sozcukleyici s{metin, 0, tam};
   const AyrismaHatasi yarim{nullptr};
-  yer.kalinan = 0;
+  Tablo t;
   Metin k;
-  if (!yer.xref_okundu) {
-    if (!boslugu_atla(s)) return tam ? AyrismaHatasi{"xref yok"} : yarim;
-    if (!sozcuk_al(s, k)) return yarim;
-    if (k != "xref") return AyrismaHatasi{"xref yok"};
-    yer.xref_okundu = true;
-    yer.kalinan = s.konum;
-  }
+  if (!boslugu_atla(s)) return tam ? AyrismaHatasi{"xref yok"} : yarim;
+  if (!sozcuk_al(s, k)) return yarim;
+  if (k != "xref") return AyrismaHatasi{"xref yok"};
   for (;;) {
-    if (!yer.bolumde) {
-      if (!boslugu_atla(s) && !tam) return yarim;
-      int tr = trailer_mi(s);
-      if (tr < 0) return yarim;
-      if (tr > 0) {
-        s.konum += 7;
-        auto deger = deger_oku(s, 0);
-        if (!basarili(deger)) return std::get<1>(deger);
-        return std::get<0>(deger).aralik;
-      }
-      int64_t ilk = 0, sayi = 0;
-      if (!sozcuk_al(s, k)) return yarim;
-      if (!tamsayi_sozcugu(k, ilk)) return AyrismaHatasi{"xref bölüm başı"};
-      if (!boslugu_atla(s) && !tam) return yarim;
-      if (!sozcuk_al(s, k)) return yarim;
-      if (!tamsayi_sozcugu(k, sayi)) return AyrismaHatasi{"xref bölüm sayısı"};
-      if (ilk < 0 || sayi < 0) return AyrismaHatasi{"xref bölümü"};
-      // No more entries than the rest of the source can hold.
-      bolum(std::min<uint64_t>(static_cast<uint64_t>(sayi), (kalan - s.konum) / 6 + 1));
-      yer.bolumde = true;
-      yer.ilk = ilk;
-      yer.sayi = sayi;
-      yer.j = 0;
-      yer.kalinan = s.konum;
+    if (!boslugu_atla(s) && !tam) return yarim;
+    int tr = trailer_mi(s);
+    if (tr < 0) return yarim;
+    if (tr > 0) {
+      s.konum += 7;
+      auto deger = deger_oku(s, 0);
+      if (!basarili(deger)) return std::get<1>(deger);
+      t.trailer = std::get<0>(deger).aralik;
+      return t;
     }
-    for (; yer.j < yer.sayi; ++yer.j, yer.kalinan = s.konum) {
+    int64_t ilk = 0, sayi = 0;
+    if (!sozcuk_al(s, k)) return yarim;
+    if (!tamsayi_sozcugu(k, ilk)) return AyrismaHatasi{"xref bölüm başı"};
+    if (!boslugu_atla(s) && !tam) return yarim;
+    if (!sozcuk_al(s, k)) return yarim;
+    if (!tamsayi_sozcugu(k, sayi)) return AyrismaHatasi{"xref bölüm sayısı"};
+    if (ilk < 0 || sayi < 0) return AyrismaHatasi{"xref bölümü"};
+    // No more entries than the rest of the text can hold.
+    bolum(std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
+    for (int64_t j = 0; j < sayi; ++j) {
       if (!boslugu_atla(s) && !tam) return yarim;
       int tr2 = trailer_mi(s);
       if (tr2 < 0) return yarim;
@@ -156,9 +139,9 @@ Ayrisma<Aralik> tablo_ayristir(Metin metin, bool tam, uint64_t kalan, uint64_t d
         if (!sozcuk_al(s, k)) return yarim;
       }
       if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
-      uint64_t no = static_cast<uint64_t>(yer.ilk) + static_cast<uint64_t>(yer.j);
+      uint64_t no = static_cast<uint64_t>(ilk) + static_cast<uint64_t>(j);
       if (no > azami_nesne_no) {
-        ++yer.t.buyuk_no;
+        ++t.buyuk_no;
         continue;
       }
       XrefGirisi g;
@@ -167,7 +150,7 @@ Ayrisma<Aralik> tablo_ayristir(Metin metin, bool tam, uint64_t kalan, uint64_t d
       } else {
         if (ofset <= 0) continue;
         if (static_cast<uint64_t>(ofset) >= dosya_boyu) {
-          ++yer.t.disarida;
+          ++t.disarida;
           continue;
         }
         g.tur = XrefGirisi::dosyada;
@@ -176,7 +159,6 @@ Ayrisma<Aralik> tablo_ayristir(Metin metin, bool tam, uint64_t kalan, uint64_t d
       }
       girdi(no, g);
     }
-    yer.bolumde = false;
   }
 }
 
@@ -197,50 +179,40 @@ std::optional<IskeletHatasi> dusurulenleri_kaydet(OkuyucuDurumu& d, uint64_t kon
 }
 
 std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bolum& b, std::vector<Bolum>& yigin) {
-  // A file is read through its reader's buffer: a large table window by window, each going on
-  // from the last complete entry of the one before, instead of into fresh memory of the table's
-  // size (a first touch of fresh memory costs more than reading the same bytes again). A window
-  // grows (by four) only when one step does not fit in it. Bytes in memory are one window.
-  const uint64_t tablo_basi = p;
-  const uint64_t son = std::min(d.boyut, tablo_basi + azami_nesne_penceresi);  // the table must end before
-  const uint64_t ilk_pencere = d.kaynak->bellekteki().empty() ? dosya_tamponu_boyutu : azami_nesne_penceresi;
-  uint64_t pencere = ilk_pencere;
-  TabloYeri yer;
-  // Entries go straight into the map: a failure below is the end of this reading, and the
-  // repair scan or the caller drops the map.
-  auto bolum = [&](uint64_t n) { yer_ac(d, n); };
-  auto girdi = [&](uint64_t no, const XrefGirisi& g) { d.girdi_birlestir(static_cast<uint32_t>(no), g); };
-  struct KipSifirla {
-    OkuyucuDurumu& d;
-    ~KipSifirla() { d.xref_akisi_kipi = false; }
-  } kip{d};
-  d.xref_akisi_kipi = b.xrefstm_den;
-  // A usual entry line takes 20 bytes. Room for a few more entries than the rest of the source
-  // could hold in such lines (only what is filled is ever touched) keeps a table whose numbers
-  // have gaps from outgrowing its room, which would move every entry.
-  yer_ac(d, (son - std::min(p, son)) / 16);
+  // A table near the end of the file (where writers put it) is read with the rest of the file
+  // at once: a large one is then parsed once instead of once per growing window.
+  uint64_t pencere = std::max(kIlkTabloPenceresi, std::min(d.boyut - std::min(p, d.boyut), kTekOkumaTablosu));
   for (;;) {
-    auto w = d.kaynak->pencere(p, std::min(pencere, son - std::min(p, son)));
+    auto w = d.kaynak->pencere(p, pencere);
     if (!w) return std::move(w).hata();
     const bool tam = p + w->size() >= d.boyut;
-    auto r = tablo_ayristir(*w, tam, d.boyut - std::min(p, d.boyut), d.boyut, yer, bolum, girdi);
+    // With the rest of the file in the window no larger window follows: entries go straight into
+    // the map (a failure below is the end of this reading, and the repair scan or the caller
+    // drops the map). Otherwise they wait until the table has read whole.
+    std::vector<TabloGirdisi> girdiler;
+    d.xref_akisi_kipi = b.xrefstm_den;
+    auto r = tam ? tablo_ayristir(
+                       *w, tam, d.boyut, [&](uint64_t n) { yer_ac(d, n); },
+                       [&](uint64_t no, const XrefGirisi& g) { d.girdi_birlestir(static_cast<uint32_t>(no), g); })
+                 : tablo_ayristir(
+                       *w, tam, d.boyut, [&](uint64_t n) { girdiler.reserve(girdiler.size() + n); },
+                       [&](uint64_t no, const XrefGirisi& g) { girdiler.push_back({no, g}); });
+    d.xref_akisi_kipi = false;
     if (!basarili(r)) {
       const AyrismaHatasi& h = std::get<1>(r);
       if (!h.yarim()) return IskeletHatasi::ayrinti(std::string("xref tablosu: ") + h.metin);
-      if (tam || p + w->size() >= son) return IskeletHatasi::ayrinti("xref tablosu yarım");
-      if (yer.kalinan > 0) {
-        p += yer.kalinan;
-        pencere = ilk_pencere;
-      } else {
-        pencere = std::min(pencere * 4, azami_nesne_penceresi);
-      }
+      if (tam || pencere >= azami_nesne_penceresi) return IskeletHatasi::ayrinti("xref tablosu yarım");
+      pencere = pencere == kIlkTabloPenceresi ? 262'144 : std::min(pencere * 4, azami_nesne_penceresi);
       continue;
     }
+    Tablo& t = std::get<0>(r);
+    d.xref_akisi_kipi = b.xrefstm_den;
+    yer_ac(d, girdiler.size());
+    for (const auto& g : girdiler) d.girdi_birlestir(static_cast<uint32_t>(g.no), g.giris);
     d.xref_akisi_kipi = false;
-    const Aralik trailer_yeri = std::get<0>(r);
-    if (auto h = dusurulenleri_kaydet(d, tablo_basi, yer.t.disarida, yer.t.buyuk_no)) return h;
+    if (auto h = dusurulenleri_kaydet(d, p, t.disarida, t.buyuk_no)) return h;
     // The trailer's text is copied out of the window before anything else reads the source.
-    std::string metin(w->substr(trailer_yeri.bas, trailer_yeri.uzunluk()));
+    std::string metin(w->substr(t.trailer.bas, t.trailer.uzunluk()));
     auto trailer = metinden_deger_oku(metin);
     if (!basarili(trailer)) return IskeletHatasi::ayrinti(std::get<1>(trailer).metin);
     const Nesne& tr = std::get<0>(trailer);
