@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { BarkodHatasi } from './barkod';
+import { BarkodHatasi, barkodKutuphanesi, barkodUret } from './barkod';
+import { barkodTurleri } from './barkodTurleri';
 import {
   barkodHataIletisi,
   barkodIsciOrtaminiAyarla,
@@ -138,6 +139,57 @@ describe('barkodlariHazirla', () => {
     expect([...hedef.keys()]).toEqual(['ean13|869050400147']);
     expect([...barkodOnbellegi.kayitlar.keys()].at(-1)).toBe('ean13|869050400147');
     expect(hazirBarkod('ean13', '869050400147', hedef).rects.length).toBeGreaterThan(0);
+  });
+
+  it('stores from the pool exactly what the calling thread stores: drawings, packing and error sentences', async () => {
+    // Every symbology's sample and a value it refuses, blanks around and inside, an empty text,
+    // stacked and fractional-row symbols, then distinct Code 128 values up to three batches.
+    const ogeler = [
+      ...barkodTurleri.flatMap((t) => [
+        { symbology: t.id, text: t.ornek },
+        { symbology: t.id, text: ` ${t.ornek}\t` },
+        { symbology: t.id, text: 'ğ' },
+      ]),
+      { symbology: 'ean13', text: '8690504001471' },
+      { symbology: 'ean13', text: '86905040014' },
+      { symbology: 'itf14', text: '12345' },
+      { symbology: 'gs1-128', text: '01)123' },
+      { symbology: 'qrcode', text: 'x'.repeat(8000) },
+      { symbology: 'code128', text: '   ' },
+      { symbology: 'pdf417', text: 'İstanbul Çağlayan 34403' },
+      { symbology: 'databarstacked', text: '(01)24012345678905' },
+      { symbology: 'code16k', text: 'Kapı 7 / Daire 12' },
+      ...kodlar(300, 'P-'),
+    ];
+    const s = sahteIsciler();
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 4 });
+    const havuzdan: BarkodHaritasi = new Map();
+    await barkodlariHazirla(ogeler, { hedef: havuzdan });
+    expect(s.kayit.isci).toBe(3);
+    barkodIsciOrtaminiAyarla({ islemci: 4 });
+    const buradan: BarkodHaritasi = new Map();
+    await barkodlariHazirla(ogeler, { hedef: buradan });
+
+    const ham = await barkodKutuphanesi();
+    const duz = (h: BarkodHaritasi) =>
+      [...h].map(([k, v]) => [k, v instanceof BarkodHatasi ? { hata: v.message } : { ...v, rects: Array.from(v.rects) }] as const).sort(([a], [b]) => (a < b ? -1 : 1));
+    expect(duz(havuzdan)).toEqual(duz(buradan));
+    expect(havuzdan.size).toBeGreaterThan(400);
+    const hatalar = [...buradan.values()].filter((v) => v instanceof BarkodHatasi).length;
+    expect(hatalar).toBeGreaterThan(40);
+    // The packed form is the drawing's rectangles as x, y, w, h in 32-bit floats, nothing else.
+    for (const [anahtar, v] of buradan) {
+      if (v instanceof BarkodHatasi) continue;
+      const bol = anahtar.indexOf('|');
+      const c = barkodUret(anahtar.slice(0, bol), anahtar.slice(bol + 1), ham);
+      expect({ ...v, rects: Array.from(v.rects) }).toEqual({
+        width: c.width,
+        height: c.height,
+        twoD: c.twoD,
+        quiet: c.quiet,
+        rects: Array.from(Float32Array.from(c.rects.flatMap((r) => [r.x, r.y, r.w, r.h]))),
+      });
+    }
   });
 
   it('keeps at most 3,000 barcodes in the cache', async () => {
