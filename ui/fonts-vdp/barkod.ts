@@ -162,8 +162,17 @@ export function barkodUret(sembol: string, metin: string, ham: HamCizici): Barko
 }
 
 export function barkodPaketle(c: BarkodCizimi): PaketliBarkod {
+  // Written element by element: a workers' batch packs thousands of rectangles, and a small
+  // array per rectangle only fed the garbage collector.
   const rects = new Float32Array(c.rects.length * 4);
-  c.rects.forEach((d, i) => rects.set([d.x, d.y, d.w, d.h], i * 4));
+  let j = 0;
+  for (const d of c.rects) {
+    rects[j] = d.x;
+    rects[j + 1] = d.y;
+    rects[j + 2] = d.w;
+    rects[j + 3] = d.h;
+    j += 4;
+  }
   return { width: c.width, height: c.height, twoD: c.twoD, quiet: c.quiet, rects };
 }
 
