@@ -88,7 +88,8 @@ export function barkodIsciSayisi(partiSayisi: number, islemci: number | undefine
 // Generation
 
 type Ilerleme = (biten: number, toplam: number) => unknown;
-type Yazici = (anahtar: string, kayit: BarkodKaydi) => void;
+/** Stores the result of the i-th item of the list being generated. */
+type Yazici = (i: number, kayit: BarkodKaydi) => void;
 
 function hataKaydi(e: unknown): BarkodHatasi {
   return e instanceof BarkodHatasi ? e : new BarkodHatasi(e instanceof Error ? e.message : String(e));
@@ -96,7 +97,7 @@ function hataKaydi(e: unknown): BarkodHatasi {
 
 /** Generates in this thread, yielding at every 200th item through the awaited progress. */
 export async function barkodlariSiraylaCiz(
-  ogeler: readonly (BarkodOgesi & { anahtar: string })[],
+  ogeler: readonly BarkodOgesi[],
   yaz: Yazici,
   ilerleme: Ilerleme | undefined,
   baslangic = 0,
@@ -110,26 +111,30 @@ export async function barkodlariSiraylaCiz(
     yuklemeHatasi = e;
   }
   let biten = baslangic;
-  for (const o of ogeler) {
+  for (let i = 0; i < ogeler.length; i++) {
+    const o = ogeler[i];
     try {
       if (!ham) throw yuklemeHatasi;
-      yaz(o.anahtar, barkodPaketle(barkodUret(o.symbology, o.text, ham)));
+      yaz(i, barkodPaketle(barkodUret(o.symbology, o.text, ham)));
     } catch (e) {
-      yaz(o.anahtar, hataKaydi(e));
+      yaz(i, hataKaydi(e));
     }
     biten++;
     if ((biten - baslangic) % BARKOD_PARTI_BOYU === 0) await ilerleme?.(biten, toplam);
   }
 }
 
-/** Hands batches of 200 to a pool of workers, one batch in flight per worker. */
+/**
+ * Hands batches of 200 to a pool of workers, one batch in flight per worker. The items are plain
+ * {symbology, text} objects, so that a batch is posted as it is.
+ */
 export function barkodIscileriyleCiz(
-  ogeler: readonly (BarkodOgesi & { anahtar: string })[],
+  ogeler: readonly BarkodOgesi[],
   yaz: Yazici,
   ilerleme: Ilerleme | undefined,
   o: BarkodIsciOrtami,
 ): Promise<void> {
-  const partiler: (BarkodOgesi & { anahtar: string })[][] = [];
+  const partiler: BarkodOgesi[][] = [];
   for (let i = 0; i < ogeler.length; i += BARKOD_PARTI_BOYU) partiler.push(ogeler.slice(i, i + BARKOD_PARTI_BOYU));
   const sayi = barkodIsciSayisi(partiler.length, o.islemci);
   const isciler: SembolIscisi[] = [];
@@ -157,7 +162,7 @@ export function barkodIscileriyleCiz(
       if (bitti || sonraki >= partiler.length) return;
       const no = sonraki++;
       try {
-        w.postMessage({ no, isler: partiler[no].map(({ symbology, text }) => ({ symbology, text })) });
+        w.postMessage({ no, isler: partiler[no] });
       } catch (e) {
         basarisiz(e instanceof Error ? e.message : '');
       }
@@ -174,10 +179,11 @@ export function barkodIscileriyleCiz(
             basarisiz(BARKOD_ISCISI_CALISMADI);
             return;
           }
-          parti.forEach((oge, k) => {
+          const ilk = no * BARKOD_PARTI_BOYU;
+          for (let k = 0; k < sonuc.length; k++) {
             const s = sonuc[k];
-            yaz(oge.anahtar, s.ok ? s.art : new BarkodHatasi(s.mesaj));
-          });
+            yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
+          }
           biten += parti.length;
           cevaplanan++;
           try {
@@ -212,7 +218,9 @@ export async function barkodlariHazirla(
   secenek: { hedef?: BarkodHaritasi; ilerleme?: Ilerleme } = {},
 ): Promise<void> {
   const { hedef, ilerleme } = secenek;
-  const eksik: (BarkodOgesi & { anahtar: string })[] = [];
+  // The missing items as the plain objects a batch carries, their keys beside them.
+  const eksik: BarkodOgesi[] = [];
+  const anahtarlar: string[] = [];
   const gorulen = new Set<string>();
   for (const o of ogeler) {
     const anahtar = barkodAnahtari(o.symbology, o.text);
@@ -224,14 +232,15 @@ export async function barkodlariHazirla(
       hedef?.set(anahtar, onbellekte);
       continue;
     }
-    eksik.push({ symbology: o.symbology, text: o.text, anahtar });
+    eksik.push({ symbology: o.symbology, text: o.text });
+    anahtarlar.push(anahtar);
   }
   if (eksik.length === 0) return;
-  const yazilan = new Set<string>();
-  const yaz: Yazici = (anahtar, kayit) => {
-    yazilan.add(anahtar);
-    if (hedef) hedef.set(anahtar, kayit);
-    else barkodOnbellegi.set(anahtar, kayit);
+  const yazildi = new Uint8Array(eksik.length);
+  const yaz: Yazici = (i, kayit) => {
+    yazildi[i] = 1;
+    if (hedef) hedef.set(anahtarlar[i], kayit);
+    else barkodOnbellegi.set(anahtarlar[i], kayit);
   };
   const o = ortam ?? varsayilanOrtam();
   if (eksik.length >= BARKOD_ISCISI_ESIGI && o.isciYap) {
@@ -242,8 +251,15 @@ export async function barkodlariHazirla(
       // the pool's failure is not the user's: the rest is generated here
     }
   }
-  const kalan = eksik.filter((e) => !yazilan.has(e.anahtar));
-  await barkodlariSiraylaCiz(kalan, yaz, ilerleme, eksik.length - kalan.length, eksik.length);
+  const kalan: number[] = [];
+  for (let i = 0; i < eksik.length; i++) if (!yazildi[i]) kalan.push(i);
+  await barkodlariSiraylaCiz(
+    kalan.map((i) => eksik[i]),
+    (k, kayit) => yaz(kalan[k], kayit),
+    ilerleme,
+    eksik.length - kalan.length,
+    eksik.length,
+  );
 }
 
 function kayitBul(anahtar: string, harita?: BarkodHaritasi): BarkodKaydi | undefined {
