@@ -119,6 +119,27 @@ describe('barkodlariHazirla', () => {
     expect(ikinci.size).toBe(400);
   });
 
+  it('ends the workers it started while collecting when the collecting fails or a later worker cannot start', async () => {
+    const s = sahteIsciler();
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 8 });
+    const bozukOge = { symbology: 'code128', text: 5 as unknown as string };
+    await expect(barkodlariHazirla([...kodlar(700), bozukOge], { hedef: new Map() })).rejects.toThrow(TypeError);
+    expect(s.kayit.isci).toBe(4);
+    expect(s.kayit.bitirilen).toBe(4);
+
+    let baslayan = 0;
+    const ikinciBaslamaz = () => {
+      if (++baslayan === 2) throw new Error('açılamadı');
+      return s.yap();
+    };
+    barkodIsciOrtaminiAyarla({ isciYap: ikinciBaslamaz, islemci: 8 });
+    const hedef: BarkodHaritasi = new Map();
+    await barkodlariHazirla(kodlar(500, 'R'), { hedef });
+    expect(hedef.size).toBe(500);
+    expect(s.kayit.isci).toBe(5);
+    expect(s.kayit.bitirilen).toBe(5);
+  });
+
   it('shares one entry among texts that differ by surrounding blanks, and keeps errors as sentences', async () => {
     barkodIsciOrtaminiAyarla({ islemci: 8 });
     await barkodlariHazirla([

@@ -124,89 +124,153 @@ export async function barkodlariSiraylaCiz(
   }
 }
 
+/** A pool fed item by item: batches go out as they fill, and `bitir` says no more will come. */
+interface BarkodHavuzu {
+  ekle(oge: BarkodOgesi): void;
+  bitir(): Promise<void>;
+  kapat(): void;
+}
+
 /**
- * Hands batches of 200 to a pool of workers, one batch in flight per worker. The items are plain
- * {symbology, text} objects, so that a batch is posted as it is.
+ * Workers start as soon as there are batches for them, while the caller is still collecting the
+ * rest: a worker's start-up then overlaps the collecting. The count ends where the whole list
+ * would put it (one per batch, up to the limit), each worker's first batch is the next unsent
+ * one, and only full batches (or the last, once `bitir` is called) are posted.
  */
+function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsciOrtami): BarkodHavuzu {
+  const enFazla = barkodIsciSayisi(Infinity, o.islemci);
+  const partiler: BarkodOgesi[][] = [];
+  const isciler: SembolIscisi[] = [];
+  const bosta: SembolIscisi[] = [];
+  let toplam = 0;
+  let kapandi = false;
+  let bitti = false;
+  let sonraki = 0;
+  let cevaplanan = 0;
+  let biten = 0;
+  let tamam!: () => void;
+  let hata!: (e: Error) => void;
+  const soz = new Promise<void>((a, b) => {
+    tamam = a;
+    hata = b;
+  });
+  // A failure may come while the caller is still collecting; it is read when `bitir` is awaited.
+  soz.catch(() => undefined);
+
+  const kapat = () => {
+    bitti = true;
+    for (const w of isciler) {
+      try {
+        w.terminate();
+      } catch {
+        // a worker that cannot be ended is left to the page
+      }
+    }
+  };
+  const basarisiz = (ileti: string) => {
+    if (bitti) return;
+    kapat();
+    hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
+  };
+  const gonder = (w: SembolIscisi) => {
+    if (bitti) return;
+    const parti = partiler[sonraki];
+    if (!parti || (parti.length < BARKOD_PARTI_BOYU && !kapandi)) {
+      bosta.push(w);
+      return;
+    }
+    const no = sonraki++;
+    try {
+      w.postMessage({ no, isler: parti });
+    } catch (e) {
+      basarisiz(e instanceof Error ? e.message : '');
+    }
+  };
+  const bostakilereGonder = () => {
+    while (!bitti && bosta.length > 0 && sonraki < partiler.length) {
+      const parti = partiler[sonraki];
+      if (parti.length < BARKOD_PARTI_BOYU && !kapandi) return;
+      gonder(bosta.shift()!);
+    }
+  };
+  const isciBaslat = () => {
+    const w = o.isciYap!();
+    isciler.push(w);
+    w.onmessage = (e) => {
+      if (bitti) return;
+      const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
+      const parti = no < sonraki ? partiler[no] : undefined;
+      if (!parti || !Array.isArray(sonuc) || sonuc.length !== parti.length) {
+        basarisiz(BARKOD_ISCISI_CALISMADI);
+        return;
+      }
+      const ilk = no * BARKOD_PARTI_BOYU;
+      for (let k = 0; k < sonuc.length; k++) {
+        const s = sonuc[k];
+        yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
+      }
+      biten += parti.length;
+      cevaplanan++;
+      try {
+        ilerleme?.(biten, toplam);
+      } catch {
+        // progress is only shown
+      }
+      if (kapandi && cevaplanan === partiler.length) {
+        kapat();
+        tamam();
+      } else gonder(w);
+    };
+    w.onerror = (e) => {
+      e?.preventDefault?.();
+      basarisiz(e?.message ?? '');
+    };
+    w.onmessageerror = () => basarisiz('');
+    gonder(w);
+  };
+
+  return {
+    ekle(oge) {
+      if (kapandi) return;
+      if (toplam % BARKOD_PARTI_BOYU === 0) partiler.push([]);
+      partiler[partiler.length - 1].push(oge);
+      toplam++;
+      if (bitti) return;
+      try {
+        while (!bitti && isciler.length < Math.min(enFazla, partiler.length)) isciBaslat();
+      } catch (e) {
+        basarisiz(e instanceof Error ? e.message : '');
+      }
+      bostakilereGonder();
+    },
+    bitir() {
+      if (!kapandi) {
+        kapandi = true;
+        if (toplam === 0) {
+          kapat();
+          tamam();
+        } else bostakilereGonder();
+      }
+      return soz;
+    },
+    kapat() {
+      if (bitti) return;
+      kapat();
+      hata(new Error(BARKOD_ISCISI_CALISMADI));
+    },
+  };
+}
+
+/** Hands batches of 200 to a pool of workers, one batch in flight per worker. */
 export function barkodIscileriyleCiz(
   ogeler: readonly BarkodOgesi[],
   yaz: Yazici,
   ilerleme: Ilerleme | undefined,
   o: BarkodIsciOrtami,
 ): Promise<void> {
-  const partiler: BarkodOgesi[][] = [];
-  for (let i = 0; i < ogeler.length; i += BARKOD_PARTI_BOYU) partiler.push(ogeler.slice(i, i + BARKOD_PARTI_BOYU));
-  const sayi = barkodIsciSayisi(partiler.length, o.islemci);
-  const isciler: SembolIscisi[] = [];
-  return new Promise<void>((tamam, hata) => {
-    let bitti = false;
-    let sonraki = 0;
-    let cevaplanan = 0;
-    let biten = 0;
-    const kapat = () => {
-      bitti = true;
-      for (const w of isciler) {
-        try {
-          w.terminate();
-        } catch {
-          // a worker that cannot be ended is left to the page
-        }
-      }
-    };
-    const basarisiz = (ileti: string) => {
-      if (bitti) return;
-      kapat();
-      hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
-    };
-    const gonder = (w: SembolIscisi) => {
-      if (bitti || sonraki >= partiler.length) return;
-      const no = sonraki++;
-      try {
-        w.postMessage({ no, isler: partiler[no] });
-      } catch (e) {
-        basarisiz(e instanceof Error ? e.message : '');
-      }
-    };
-    try {
-      for (let i = 0; i < sayi; i++) {
-        const w = o.isciYap!();
-        isciler.push(w);
-        w.onmessage = (e) => {
-          if (bitti) return;
-          const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
-          const parti = partiler[no];
-          if (!parti || !Array.isArray(sonuc) || sonuc.length !== parti.length) {
-            basarisiz(BARKOD_ISCISI_CALISMADI);
-            return;
-          }
-          const ilk = no * BARKOD_PARTI_BOYU;
-          for (let k = 0; k < sonuc.length; k++) {
-            const s = sonuc[k];
-            yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
-          }
-          biten += parti.length;
-          cevaplanan++;
-          try {
-            ilerleme?.(biten, ogeler.length);
-          } catch {
-            // progress is only shown
-          }
-          if (cevaplanan === partiler.length) {
-            kapat();
-            tamam();
-          } else gonder(w);
-        };
-        w.onerror = (e) => {
-          e?.preventDefault?.();
-          basarisiz(e?.message ?? '');
-        };
-        w.onmessageerror = () => basarisiz('');
-      }
-      for (const w of isciler) gonder(w);
-    } catch (e) {
-      basarisiz(e instanceof Error ? e.message : '');
-    }
-  });
+  const havuz = barkodHavuzu(yaz, ilerleme, o);
+  for (const oge of ogeler) havuz.ekle(oge);
+  return havuz.bitir();
 }
 
 /**
@@ -218,34 +282,49 @@ export async function barkodlariHazirla(
   secenek: { hedef?: BarkodHaritasi; ilerleme?: Ilerleme } = {},
 ): Promise<void> {
   const { hedef, ilerleme } = secenek;
-  // The missing items as the plain objects a batch carries, their keys beside them.
+  const o = ortam ?? varsayilanOrtam();
+  // The missing items as the plain objects a batch carries, their keys and stored marks beside
+  // them. From the 300th one on they also go to the pool, which starts its workers while the rest
+  // is collected.
   const eksik: BarkodOgesi[] = [];
   const anahtarlar: string[] = [];
   const gorulen = new Set<string>();
-  for (const o of ogeler) {
-    const anahtar = barkodAnahtari(o.symbology, o.text);
-    if (gorulen.has(anahtar)) continue;
-    gorulen.add(anahtar);
-    if (hedef?.has(anahtar)) continue;
-    const onbellekte = barkodOnbellegi.get(anahtar);
-    if (onbellekte !== undefined) {
-      hedef?.set(anahtar, onbellekte);
-      continue;
-    }
-    eksik.push({ symbology: o.symbology, text: o.text });
-    anahtarlar.push(anahtar);
-  }
-  if (eksik.length === 0) return;
-  const yazildi = new Uint8Array(eksik.length);
+  const yazildi: number[] = [];
   const yaz: Yazici = (i, kayit) => {
     yazildi[i] = 1;
     if (hedef) hedef.set(anahtarlar[i], kayit);
     else barkodOnbellegi.set(anahtarlar[i], kayit);
   };
-  const o = ortam ?? varsayilanOrtam();
-  if (eksik.length >= BARKOD_ISCISI_ESIGI && o.isciYap) {
+  let havuz: BarkodHavuzu | undefined;
+  try {
+    for (const oge of ogeler) {
+      const anahtar = barkodAnahtari(oge.symbology, oge.text);
+      if (gorulen.has(anahtar)) continue;
+      gorulen.add(anahtar);
+      if (hedef?.has(anahtar)) continue;
+      const onbellekte = barkodOnbellegi.get(anahtar);
+      if (onbellekte !== undefined) {
+        hedef?.set(anahtar, onbellekte);
+        continue;
+      }
+      const yeni = { symbology: oge.symbology, text: oge.text };
+      eksik.push(yeni);
+      anahtarlar.push(anahtar);
+      yazildi.push(0);
+      if (havuz) havuz.ekle(yeni);
+      else if (eksik.length === BARKOD_ISCISI_ESIGI && o.isciYap) {
+        havuz = barkodHavuzu(yaz, ilerleme, o);
+        for (const e of eksik) havuz.ekle(e);
+      }
+    }
+  } catch (e) {
+    havuz?.kapat();
+    throw e;
+  }
+  if (eksik.length === 0) return;
+  if (havuz) {
     try {
-      await barkodIscileriyleCiz(eksik, yaz, ilerleme, o);
+      await havuz.bitir();
       return;
     } catch {
       // the pool's failure is not the user's: the rest is generated here
