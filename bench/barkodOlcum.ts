@@ -116,13 +116,15 @@ async function ana(): Promise<void> {
   const baslangicMs = siradaki.slice(0, 20).reduce((t, a) => t + Math.max(0, ortanca(a) - hizli) * BARKOD_PARTI_BOYU, 0);
   const enIyiHavuzMs = baslangicMs + (n * hizli) / isci;
   const tavan = Number.isFinite(enIyiHavuzMs) ? Number((tekMs / (isci * enIyiHavuzMs)).toFixed(2)) : null;
-  // Where the workers' wall time went, summed over the workers (ms): starting (thread and module,
-  // then waiting for the first batch), generating, the reply on its way to the calling thread,
-  // the calling thread's handling of it (storing, progress, posting the next batch), the next
-  // batch on its way to the worker, and idle at the end (finished while others still ran).
+  // Where the workers' wall time went, summed over the workers (ms): not yet made (the calling
+  // thread still collecting the missing items), starting (thread and module, then waiting for
+  // the first batch), generating, the reply on its way to the calling thread, the calling
+  // thread's handling of it (storing, progress, posting the next batch), the next batch on its
+  // way to the worker, and idle at the end (finished while others still ran).
   const topla = (f: (c: IsciCizelgesi, k: number) => number) =>
     Math.round(cizelgeler.reduce((t, c) => t + c.gir.reduce((u, _, k) => u + f(c, k), 0), 0));
   const bekleme = {
+    yokken: Math.round(cizelgeler.reduce((t, c) => t + Math.max(0, c.yap - havuzBas), 0)),
     modul: Math.round(cizelgeler.reduce((t, c) => t + (c.acilis ?? c.yap) - Math.max(c.yap, havuzBas), 0)),
     ilkParti: Math.round(cizelgeler.reduce((t, c) => t + c.gir[0] - (c.acilis ?? c.yap), 0)),
     uretim: topla((c, k) => c.cik[k] - c.gir[k]),
