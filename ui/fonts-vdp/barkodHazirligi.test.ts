@@ -16,7 +16,7 @@ import { sembolIscisiGirisi, type BarkodIsIletisi, type BarkodSonucIletisi } fro
 
 /** Workers that run the real handler in this thread, recording what they were given. */
 function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
-  const kayit = { isci: 0, partiler: [] as number[][], bitirilen: 0, aktarilan: 0 };
+  const kayit = { isci: 0, partiler: [] as number[][], bitirilen: 0, aktarilan: 0, alanlar: new Set<string>() };
   const yap = (): SembolIscisi => {
     const ben = kayit.isci++;
     kayit.partiler[ben] = [];
@@ -25,6 +25,7 @@ function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
       onerror: null,
       postMessage(ileti: BarkodIsIletisi) {
         kayit.partiler[ben].push(ileti.no);
+        for (const is of ileti.isler) for (const k of Object.keys(is)) kayit.alanlar.add(k);
         const kopya = structuredClone(ileti);
         setTimeout(() => {
           if (secenek.bozuk?.(kopya.no)) {
@@ -88,6 +89,7 @@ describe('barkodlariHazirla', () => {
     expect(s.kayit.partiler.flat().sort()).toEqual([0, 1, 2, 3, 4]);
     expect(s.kayit.partiler.map((p) => p[0])).toEqual([0, 1, 2]);
     expect(ilerleme).toEqual([200, 400, 600, 800, 1000]);
+    expect([...s.kayit.alanlar]).toEqual(['symbology', 'text']);
     expect(hedef.size).toBe(1000);
     expect(s.kayit.bitirilen).toBe(3);
     // The export worker's limit and an unknown processor count.

@@ -124,25 +124,30 @@ export async function barkodlariSiraylaCiz(
   }
 }
 
-/** A pool fed item by item: batches go out as they fill, and `bitir` says no more will come. */
+/** A pool over a list that may still grow: see `barkodHavuzu`. */
 interface BarkodHavuzu {
-  ekle(oge: BarkodOgesi): void;
+  /** The list has grown; call at least whenever its length is a multiple of 200 or one more. */
+  buyudu(): void;
+  /** The list is complete; settles when every batch is stored or the pool has failed. */
   bitir(): Promise<void>;
+  /** Ends the pool (its workers) before `bitir`, as failed. */
   kapat(): void;
+  /** Whether the batch holding the i-th item was stored. */
+  saklandi(i: number): boolean;
 }
 
 /**
- * Workers start as soon as there are batches for them, while the caller is still collecting the
- * rest: a worker's start-up then overlaps the collecting. The count ends where the whole list
- * would put it (one per batch, up to the limit), each worker's first batch is the next unsent
- * one, and only full batches (or the last, once `bitir` is called) are posted.
+ * A pool of barcode workers over `ogeler`, which the caller may still be filling: a worker starts
+ * as soon as there is a batch for it, so that its start-up overlaps the collecting, and a batch
+ * is posted once it holds 200 items (the last one once `bitir` is called). The count ends where
+ * the whole list would put it (one per batch, up to the limit) and each worker's first batch is
+ * the next unsent one. A batch carries each item's symbology and text only.
  */
-function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsciOrtami): BarkodHavuzu {
+function barkodHavuzu(ogeler: readonly BarkodOgesi[], yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsciOrtami): BarkodHavuzu {
   const enFazla = barkodIsciSayisi(Infinity, o.islemci);
-  const partiler: BarkodOgesi[][] = [];
   const isciler: SembolIscisi[] = [];
   const bosta: SembolIscisi[] = [];
-  let toplam = 0;
+  const saklanan: boolean[] = [];
   let kapandi = false;
   let bitti = false;
   let sonraki = 0;
@@ -157,6 +162,13 @@ function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsci
   // A failure may come while the caller is still collecting; it is read when `bitir` is awaited.
   soz.catch(() => undefined);
 
+  const partiSayisi = () => Math.ceil(ogeler.length / BARKOD_PARTI_BOYU);
+  /** The next unsent batch when it can go out now. */
+  const hazirParti = (): number | undefined => {
+    const no = sonraki;
+    const son = (no + 1) * BARKOD_PARTI_BOYU;
+    return no < partiSayisi() && (kapandi || ogeler.length >= son) ? no : undefined;
+  };
   const kapat = () => {
     bitti = true;
     for (const w of isciler) {
@@ -174,24 +186,23 @@ function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsci
   };
   const gonder = (w: SembolIscisi) => {
     if (bitti) return;
-    const parti = partiler[sonraki];
-    if (!parti || (parti.length < BARKOD_PARTI_BOYU && !kapandi)) {
+    const no = hazirParti();
+    if (no === undefined) {
       bosta.push(w);
       return;
     }
-    const no = sonraki++;
+    sonraki++;
     try {
-      w.postMessage({ no, isler: parti });
+      const isler: BarkodOgesi[] = [];
+      const son = Math.min(ogeler.length, (no + 1) * BARKOD_PARTI_BOYU);
+      for (let i = no * BARKOD_PARTI_BOYU; i < son; i++) isler.push({ symbology: ogeler[i].symbology, text: ogeler[i].text });
+      w.postMessage({ no, isler });
     } catch (e) {
       basarisiz(e instanceof Error ? e.message : '');
     }
   };
   const bostakilereGonder = () => {
-    while (!bitti && bosta.length > 0 && sonraki < partiler.length) {
-      const parti = partiler[sonraki];
-      if (parti.length < BARKOD_PARTI_BOYU && !kapandi) return;
-      gonder(bosta.shift()!);
-    }
+    while (!bitti && bosta.length > 0 && hazirParti() !== undefined) gonder(bosta.shift()!);
   };
   const isciBaslat = () => {
     const w = o.isciYap!();
@@ -199,24 +210,25 @@ function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsci
     w.onmessage = (e) => {
       if (bitti) return;
       const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
-      const parti = no < sonraki ? partiler[no] : undefined;
-      if (!parti || !Array.isArray(sonuc) || sonuc.length !== parti.length) {
+      const ilk = no * BARKOD_PARTI_BOYU;
+      const boy = Math.min(BARKOD_PARTI_BOYU, ogeler.length - ilk);
+      if (!(Number.isInteger(no) && no >= 0 && no < sonraki) || saklanan[no] || !Array.isArray(sonuc) || sonuc.length !== boy) {
         basarisiz(BARKOD_ISCISI_CALISMADI);
         return;
       }
-      const ilk = no * BARKOD_PARTI_BOYU;
-      for (let k = 0; k < sonuc.length; k++) {
+      for (let k = 0; k < boy; k++) {
         const s = sonuc[k];
         yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
       }
-      biten += parti.length;
+      saklanan[no] = true;
+      biten += boy;
       cevaplanan++;
       try {
-        ilerleme?.(biten, toplam);
+        ilerleme?.(biten, ogeler.length);
       } catch {
         // progress is only shown
       }
-      if (kapandi && cevaplanan === partiler.length) {
+      if (kapandi && cevaplanan === partiSayisi()) {
         kapat();
         tamam();
       } else gonder(w);
@@ -229,28 +241,28 @@ function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsci
     gonder(w);
   };
 
+  const buyudu = () => {
+    if (bitti || kapandi) return;
+    try {
+      while (!bitti && isciler.length < Math.min(enFazla, partiSayisi())) isciBaslat();
+    } catch (e) {
+      basarisiz(e instanceof Error ? e.message : '');
+    }
+    bostakilereGonder();
+  };
+
   return {
-    ekle(oge) {
-      if (kapandi) return;
-      if (toplam % BARKOD_PARTI_BOYU === 0) partiler.push([]);
-      partiler[partiler.length - 1].push(oge);
-      toplam++;
-      if (bitti) return;
-      try {
-        while (!bitti && isciler.length < Math.min(enFazla, partiler.length)) isciBaslat();
-      } catch (e) {
-        basarisiz(e instanceof Error ? e.message : '');
-      }
-      bostakilereGonder();
-    },
+    buyudu,
     bitir() {
-      if (!kapandi) {
+      if (!kapandi && !bitti) {
+        buyudu();
         kapandi = true;
-        if (toplam === 0) {
+        if (ogeler.length === 0) {
           kapat();
           tamam();
         } else bostakilereGonder();
       }
+      kapandi = true;
       return soz;
     },
     kapat() {
@@ -258,6 +270,7 @@ function barkodHavuzu(yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsci
       kapat();
       hata(new Error(BARKOD_ISCISI_CALISMADI));
     },
+    saklandi: (i) => saklanan[Math.floor(i / BARKOD_PARTI_BOYU)] === true,
   };
 }
 
@@ -268,9 +281,7 @@ export function barkodIscileriyleCiz(
   ilerleme: Ilerleme | undefined,
   o: BarkodIsciOrtami,
 ): Promise<void> {
-  const havuz = barkodHavuzu(yaz, ilerleme, o);
-  for (const oge of ogeler) havuz.ekle(oge);
-  return havuz.bitir();
+  return barkodHavuzu(ogeler, yaz, ilerleme, o).bitir();
 }
 
 /**
@@ -283,17 +294,13 @@ export async function barkodlariHazirla(
 ): Promise<void> {
   const { hedef, ilerleme } = secenek;
   const o = ortam ?? varsayilanOrtam();
-  // The missing items as the plain objects a batch carries, their keys and stored marks beside
-  // them. From the 300th one on they also go to the pool, which starts its workers while the rest
-  // is collected.
-  const eksik: BarkodOgesi[] = [];
-  const anahtarlar: string[] = [];
+  // The missing items with their keys. From the 300th one on the pool works on the list while
+  // the rest is still being collected.
+  const eksik: (BarkodOgesi & { anahtar: string })[] = [];
   const gorulen = new Set<string>();
-  const yazildi: number[] = [];
   const yaz: Yazici = (i, kayit) => {
-    yazildi[i] = 1;
-    if (hedef) hedef.set(anahtarlar[i], kayit);
-    else barkodOnbellegi.set(anahtarlar[i], kayit);
+    if (hedef) hedef.set(eksik[i].anahtar, kayit);
+    else barkodOnbellegi.set(eksik[i].anahtar, kayit);
   };
   let havuz: BarkodHavuzu | undefined;
   try {
@@ -307,14 +314,12 @@ export async function barkodlariHazirla(
         hedef?.set(anahtar, onbellekte);
         continue;
       }
-      const yeni = { symbology: oge.symbology, text: oge.text };
-      eksik.push(yeni);
-      anahtarlar.push(anahtar);
-      yazildi.push(0);
-      if (havuz) havuz.ekle(yeni);
-      else if (eksik.length === BARKOD_ISCISI_ESIGI && o.isciYap) {
-        havuz = barkodHavuzu(yaz, ilerleme, o);
-        for (const e of eksik) havuz.ekle(e);
+      const n = eksik.push({ symbology: oge.symbology, text: oge.text, anahtar });
+      if (havuz) {
+        if (n % BARKOD_PARTI_BOYU <= 1) havuz.buyudu();
+      } else if (n === BARKOD_ISCISI_ESIGI && o.isciYap) {
+        havuz = barkodHavuzu(eksik, yaz, ilerleme, o);
+        havuz.buyudu();
       }
     }
   } catch (e) {
@@ -331,7 +336,7 @@ export async function barkodlariHazirla(
     }
   }
   const kalan: number[] = [];
-  for (let i = 0; i < eksik.length; i++) if (!yazildi[i]) kalan.push(i);
+  for (let i = 0; i < eksik.length; i++) if (!havuz?.saklandi(i)) kalan.push(i);
   await barkodlariSiraylaCiz(
     kalan.map((i) => eksik[i]),
     (k, kayit) => yaz(kalan[k], kayit),
