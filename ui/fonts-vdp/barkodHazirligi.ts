@@ -257,7 +257,7 @@ function barkodHavuzu(ogeler: readonly BarkodOgesi[], yaz: Yazici, ilerleme: Ile
       if (!kapandi && !bitti) {
         buyudu();
         kapandi = true;
-        if (ogeler.length === 0) {
+        if (!bitti && cevaplanan === partiSayisi()) {
           kapat();
           tamam();
         } else bostakilereGonder();
