@@ -39,6 +39,13 @@ try {
       `tek iş parçacığı ${Math.round(tekHiz)}/s, ${s.isci} işçi ${Math.round(havuzHiz)}/s: ` +
         `${(havuzHiz / (s.isci * tekHiz)).toFixed(2)} × işçi × tek hız (hedef ≥ 0,7)`,
     );
+    if (s.bekleme) {
+      const b = s.bekleme;
+      console.log(
+        `  the workers' wall time, summed (ms): not yet made ${b.yokken}, starting ${b.modul + b.ilkParti}, generating ${b.uretim}, ` +
+          `reply on its way ${b.donus}, the calling thread's handling ${b.ana}, next batch on its way ${b.gidis}, idle at the end ${b.sonda}`,
+      );
+    }
     if (s.tavan !== null) {
       console.log(
         `  a fresh worker's start (library and warm-up): ${s.isciBaslangicMs} ms of its own time; with a free core ` +
