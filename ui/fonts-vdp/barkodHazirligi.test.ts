@@ -195,7 +195,9 @@ describe('barkodlariHazirla', () => {
 
     const ham = await barkodKutuphanesi();
     const duz = (h: BarkodHaritasi) =>
-      [...h].map(([k, v]) => [k, v instanceof BarkodHatasi ? { hata: v.message } : { ...v, rects: Array.from(v.rects) }] as const).sort(([a], [b]) => (a < b ? -1 : 1));
+      [...h]
+        .map(([k, v]) => [k, v instanceof BarkodHatasi ? { hata: v.message } : { ...v, rects: Array.from(v.rects) }] as const)
+        .sort(([a], [b]) => (a < b ? -1 : 1));
     expect(duz(havuzdan)).toEqual(duz(buradan));
     expect(havuzdan.size).toBeGreaterThan(400);
     const hatalar = [...buradan.values()].filter((v) => v instanceof BarkodHatasi).length;
