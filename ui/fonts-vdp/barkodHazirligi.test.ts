@@ -121,13 +121,13 @@ describe('barkodlariHazirla', () => {
     expect(ikinci.size).toBe(400);
   });
 
-  it('ends the workers it started while collecting when the collecting fails or a later worker cannot start', async () => {
+  it('ends every worker it made when a later one cannot start, and takes no second answer to a batch', async () => {
     const s = sahteIsciler();
+    // Collecting fails before any worker is made.
     barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 8 });
     const bozukOge = { symbology: 'code128', text: 5 as unknown as string };
     await expect(barkodlariHazirla([...kodlar(700), bozukOge], { hedef: new Map() })).rejects.toThrow(TypeError);
-    expect(s.kayit.isci).toBe(4);
-    expect(s.kayit.bitirilen).toBe(4);
+    expect(s.kayit.isci).toBe(0);
 
     let baslayan = 0;
     const ikinciBaslamaz = () => {
@@ -138,8 +138,27 @@ describe('barkodlariHazirla', () => {
     const hedef: BarkodHaritasi = new Map();
     await barkodlariHazirla(kodlar(500, 'R'), { hedef });
     expect(hedef.size).toBe(500);
-    expect(s.kayit.isci).toBe(5);
-    expect(s.kayit.bitirilen).toBe(5);
+    expect(s.kayit.isci).toBe(1);
+    expect(s.kayit.bitirilen).toBe(1);
+
+    // A worker that answers its first batch twice: the pool fails rather than end the call with
+    // the other batches missing, and the calling thread makes the rest.
+    const ciftCevap = (): SembolIscisi => {
+      const w = s.yap();
+      const asil = w.postMessage.bind(w);
+      let ilk = true;
+      w.postMessage = (ileti: BarkodIsIletisi) => {
+        asil(ileti);
+        if (ilk) asil(ileti);
+        ilk = false;
+      };
+      return w;
+    };
+    barkodIsciOrtaminiAyarla({ isciYap: ciftCevap, islemci: 2 });
+    const hedef2: BarkodHaritasi = new Map();
+    await barkodlariHazirla(kodlar(600, 'D'), { hedef: hedef2 });
+    expect(hedef2.size).toBe(600);
+    expect([...hedef2.values()].every((k) => !(k instanceof BarkodHatasi))).toBe(true);
   });
 
   it('shares one entry among texts that differ by surrounding blanks, and keeps errors as sentences', async () => {

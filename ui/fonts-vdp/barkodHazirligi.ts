@@ -124,164 +124,93 @@ export async function barkodlariSiraylaCiz(
   }
 }
 
-/** A pool over a list that may still grow: see `barkodHavuzu`. */
-interface BarkodHavuzu {
-  /** The list has grown; call at least whenever its length is a multiple of 200 or one more. */
-  buyudu(): void;
-  /** The list is complete; settles when every batch is stored or the pool has failed. */
-  bitir(): Promise<void>;
-  /** Ends the pool (its workers) before `bitir`, as failed. */
-  kapat(): void;
-  /** Whether the batch holding the i-th item was stored. */
-  saklandi(i: number): boolean;
-}
-
 /**
- * A pool of barcode workers over `ogeler`, which the caller may still be filling: a worker starts
- * as soon as there is a batch for it, so that its start-up overlaps the collecting, and a batch
- * is posted once it holds 200 items (the last one once `bitir` is called). The count ends where
- * the whole list would put it (one per batch, up to the limit) and each worker's first batch is
- * the next unsent one. A batch carries each item's symbology and text only.
+ * Hands batches of 200 to a pool of workers, one batch in flight per worker. The items are plain
+ * {symbology, text} objects, so that a batch is posted as it is.
  */
-function barkodHavuzu(ogeler: readonly BarkodOgesi[], yaz: Yazici, ilerleme: Ilerleme | undefined, o: BarkodIsciOrtami): BarkodHavuzu {
-  const enFazla = barkodIsciSayisi(Infinity, o.islemci);
-  const isciler: SembolIscisi[] = [];
-  const bosta: SembolIscisi[] = [];
-  const saklanan: boolean[] = [];
-  let kapandi = false;
-  let bitti = false;
-  let sonraki = 0;
-  let cevaplanan = 0;
-  let biten = 0;
-  let tamam!: () => void;
-  let hata!: (e: Error) => void;
-  const soz = new Promise<void>((a, b) => {
-    tamam = a;
-    hata = b;
-  });
-  // A failure may come while the caller is still collecting; it is read when `bitir` is awaited.
-  soz.catch(() => undefined);
-
-  const partiSayisi = () => Math.ceil(ogeler.length / BARKOD_PARTI_BOYU);
-  /** The next unsent batch when it can go out now. */
-  const hazirParti = (): number | undefined => {
-    const no = sonraki;
-    const son = (no + 1) * BARKOD_PARTI_BOYU;
-    return no < partiSayisi() && (kapandi || ogeler.length >= son) ? no : undefined;
-  };
-  const kapat = () => {
-    bitti = true;
-    for (const w of isciler) {
-      try {
-        w.terminate();
-      } catch {
-        // a worker that cannot be ended is left to the page
-      }
-    }
-  };
-  const basarisiz = (ileti: string) => {
-    if (bitti) return;
-    kapat();
-    hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
-  };
-  const gonder = (w: SembolIscisi) => {
-    if (bitti) return;
-    const no = hazirParti();
-    if (no === undefined) {
-      bosta.push(w);
-      return;
-    }
-    sonraki++;
-    try {
-      const isler: BarkodOgesi[] = [];
-      const son = Math.min(ogeler.length, (no + 1) * BARKOD_PARTI_BOYU);
-      for (let i = no * BARKOD_PARTI_BOYU; i < son; i++) isler.push({ symbology: ogeler[i].symbology, text: ogeler[i].text });
-      w.postMessage({ no, isler });
-    } catch (e) {
-      basarisiz(e instanceof Error ? e.message : '');
-    }
-  };
-  const bostakilereGonder = () => {
-    while (!bitti && bosta.length > 0 && hazirParti() !== undefined) gonder(bosta.shift()!);
-  };
-  const isciBaslat = () => {
-    const w = o.isciYap!();
-    isciler.push(w);
-    w.onmessage = (e) => {
-      if (bitti) return;
-      const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
-      const ilk = no * BARKOD_PARTI_BOYU;
-      const boy = Math.min(BARKOD_PARTI_BOYU, ogeler.length - ilk);
-      if (!(Number.isInteger(no) && no >= 0 && no < sonraki) || saklanan[no] || !Array.isArray(sonuc) || sonuc.length !== boy) {
-        basarisiz(BARKOD_ISCISI_CALISMADI);
-        return;
-      }
-      for (let k = 0; k < boy; k++) {
-        const s = sonuc[k];
-        yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
-      }
-      saklanan[no] = true;
-      biten += boy;
-      cevaplanan++;
-      try {
-        ilerleme?.(biten, ogeler.length);
-      } catch {
-        // progress is only shown
-      }
-      if (kapandi && cevaplanan === partiSayisi()) {
-        kapat();
-        tamam();
-      } else gonder(w);
-    };
-    w.onerror = (e) => {
-      e?.preventDefault?.();
-      basarisiz(e?.message ?? '');
-    };
-    w.onmessageerror = () => basarisiz('');
-    gonder(w);
-  };
-
-  const buyudu = () => {
-    if (bitti || kapandi) return;
-    try {
-      while (!bitti && isciler.length < Math.min(enFazla, partiSayisi())) isciBaslat();
-    } catch (e) {
-      basarisiz(e instanceof Error ? e.message : '');
-    }
-    bostakilereGonder();
-  };
-
-  return {
-    buyudu,
-    bitir() {
-      if (!kapandi && !bitti) {
-        buyudu();
-        kapandi = true;
-        if (!bitti && cevaplanan === partiSayisi()) {
-          kapat();
-          tamam();
-        } else bostakilereGonder();
-      }
-      kapandi = true;
-      return soz;
-    },
-    kapat() {
-      if (bitti) return;
-      kapat();
-      hata(new Error(BARKOD_ISCISI_CALISMADI));
-    },
-    saklandi: (i) => saklanan[Math.floor(i / BARKOD_PARTI_BOYU)] === true,
-  };
-}
-
-/** Hands batches of 200 to a pool of workers, one batch in flight per worker. */
 export function barkodIscileriyleCiz(
   ogeler: readonly BarkodOgesi[],
   yaz: Yazici,
   ilerleme: Ilerleme | undefined,
   o: BarkodIsciOrtami,
 ): Promise<void> {
-  return barkodHavuzu(ogeler, yaz, ilerleme, o).bitir();
+  const partiler: BarkodOgesi[][] = [];
+  for (let i = 0; i < ogeler.length; i += BARKOD_PARTI_BOYU) partiler.push(ogeler.slice(i, i + BARKOD_PARTI_BOYU));
+  const sayi = barkodIsciSayisi(partiler.length, o.islemci);
+  const isciler: SembolIscisi[] = [];
+  return new Promise<void>((tamam, hata) => {
+    let bitti = false;
+    let sonraki = 0;
+    let cevaplanan = 0;
+    const cevaplandi = new Uint8Array(partiler.length);
+    let biten = 0;
+    const kapat = () => {
+      bitti = true;
+      for (const w of isciler) {
+        try {
+          w.terminate();
+        } catch {
+          // a worker that cannot be ended is left to the page
+        }
+      }
+    };
+    const basarisiz = (ileti: string) => {
+      if (bitti) return;
+      kapat();
+      hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
+    };
+    const gonder = (w: SembolIscisi) => {
+      if (bitti || sonraki >= partiler.length) return;
+      const no = sonraki++;
+      try {
+        w.postMessage({ no, isler: partiler[no] });
+      } catch (e) {
+        basarisiz(e instanceof Error ? e.message : '');
+      }
+    };
+    try {
+      for (let i = 0; i < sayi; i++) {
+        const w = o.isciYap!();
+        isciler.push(w);
+        w.onmessage = (e) => {
+          if (bitti) return;
+          const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
+          // Only a batch handed out and not yet answered: a second answer must not end the call
+          // with items of another batch still missing.
+          const parti = Number.isInteger(no) && no >= 0 && no < sonraki && !cevaplandi[no] ? partiler[no] : undefined;
+          if (!parti || !Array.isArray(sonuc) || sonuc.length !== parti.length) {
+            basarisiz(BARKOD_ISCISI_CALISMADI);
+            return;
+          }
+          const ilk = no * BARKOD_PARTI_BOYU;
+          for (let k = 0; k < sonuc.length; k++) {
+            const s = sonuc[k];
+            yaz(ilk + k, s.ok ? s.art : new BarkodHatasi(s.mesaj));
+          }
+          cevaplandi[no] = 1;
+          biten += parti.length;
+          cevaplanan++;
+          try {
+            ilerleme?.(biten, ogeler.length);
+          } catch {
+            // progress is only shown
+          }
+          if (cevaplanan === partiler.length) {
+            kapat();
+            tamam();
+          } else gonder(w);
+        };
+        w.onerror = (e) => {
+          e?.preventDefault?.();
+          basarisiz(e?.message ?? '');
+        };
+        w.onmessageerror = () => basarisiz('');
+      }
+      for (const w of isciler) gonder(w);
+    } catch (e) {
+      basarisiz(e instanceof Error ? e.message : '');
+    }
+  });
 }
 
 /**
@@ -293,50 +222,41 @@ export async function barkodlariHazirla(
   secenek: { hedef?: BarkodHaritasi; ilerleme?: Ilerleme } = {},
 ): Promise<void> {
   const { hedef, ilerleme } = secenek;
-  const o = ortam ?? varsayilanOrtam();
-  // The missing items with their keys. From the 300th one on the pool works on the list while
-  // the rest is still being collected.
-  const eksik: (BarkodOgesi & { anahtar: string })[] = [];
+  // The missing items as the plain objects a batch carries, their keys beside them.
+  const eksik: BarkodOgesi[] = [];
+  const anahtarlar: string[] = [];
   const gorulen = new Set<string>();
-  const yaz: Yazici = (i, kayit) => {
-    if (hedef) hedef.set(eksik[i].anahtar, kayit);
-    else barkodOnbellegi.set(eksik[i].anahtar, kayit);
-  };
-  let havuz: BarkodHavuzu | undefined;
-  try {
-    for (const oge of ogeler) {
-      const anahtar = barkodAnahtari(oge.symbology, oge.text);
-      if (gorulen.has(anahtar)) continue;
-      gorulen.add(anahtar);
-      if (hedef?.has(anahtar)) continue;
-      const onbellekte = barkodOnbellegi.get(anahtar);
-      if (onbellekte !== undefined) {
-        hedef?.set(anahtar, onbellekte);
-        continue;
-      }
-      const n = eksik.push({ symbology: oge.symbology, text: oge.text, anahtar });
-      if (havuz) {
-        if (n % BARKOD_PARTI_BOYU <= 1) havuz.buyudu();
-      } else if (n === BARKOD_ISCISI_ESIGI && o.isciYap) {
-        havuz = barkodHavuzu(eksik, yaz, ilerleme, o);
-        havuz.buyudu();
-      }
+  for (const o of ogeler) {
+    const anahtar = barkodAnahtari(o.symbology, o.text);
+    if (gorulen.has(anahtar)) continue;
+    gorulen.add(anahtar);
+    if (hedef?.has(anahtar)) continue;
+    const onbellekte = barkodOnbellegi.get(anahtar);
+    if (onbellekte !== undefined) {
+      hedef?.set(anahtar, onbellekte);
+      continue;
     }
-  } catch (e) {
-    havuz?.kapat();
-    throw e;
+    eksik.push({ symbology: o.symbology, text: o.text });
+    anahtarlar.push(anahtar);
   }
   if (eksik.length === 0) return;
-  if (havuz) {
+  const yazildi = new Uint8Array(eksik.length);
+  const yaz: Yazici = (i, kayit) => {
+    yazildi[i] = 1;
+    if (hedef) hedef.set(anahtarlar[i], kayit);
+    else barkodOnbellegi.set(anahtarlar[i], kayit);
+  };
+  const o = ortam ?? varsayilanOrtam();
+  if (eksik.length >= BARKOD_ISCISI_ESIGI && o.isciYap) {
     try {
-      await havuz.bitir();
+      await barkodIscileriyleCiz(eksik, yaz, ilerleme, o);
       return;
     } catch {
       // the pool's failure is not the user's: the rest is generated here
     }
   }
   const kalan: number[] = [];
-  for (let i = 0; i < eksik.length; i++) if (!havuz?.saklandi(i)) kalan.push(i);
+  for (let i = 0; i < eksik.length; i++) if (!yazildi[i]) kalan.push(i);
   await barkodlariSiraylaCiz(
     kalan.map((i) => eksik[i]),
     (k, kayit) => yaz(kalan[k], kayit),
