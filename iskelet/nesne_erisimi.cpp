@@ -412,14 +412,21 @@ IskeletSonucu<std::vector<uint8_t>> akis_verisini_coz(OkuyucuDurumu& d, const So
   return std::move(r->veri);
 }
 
+namespace {
+// The largest window a full read of an object takes: the walks that build nothing read with the
+// same windows, so that an object that reads with them reads with the full read too.
+uint64_t tam_okuma_penceresi_siniri(const OkuyucuDurumu& d) {
+  return std::max<uint64_t>(
+      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+}
+}  // namespace
+
 std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& o, uint32_t no) {
   OkuyucuDurumu& d = o.durum();
   const XrefGirisi* g = d.xref.bul(no);
   if (!g || g->tur != XrefGirisi::dosyada) return std::nullopt;
   const uint64_t konum = std::min(g->konum, d.boyut);
-  // The same windows as a full read, so that an object that reads here reads there too.
-  const uint64_t sinir = std::max<uint64_t>(
-      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+  const uint64_t sinir = tam_okuma_penceresi_siniri(d);
   for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
     auto w = d.kaynak->pencere(konum, pencere);
     if (!w) return std::nullopt;
@@ -440,9 +447,7 @@ std::optional<GezilenNesne> nesneyi_gez(PdfOkuyucu& o, uint32_t no, std::vector<
   if (!g || g->tur != XrefGirisi::dosyada) return std::nullopt;
   const uint64_t konum = std::min(g->konum, d.boyut);
   const size_t girdi_basi = girdiler.size();
-  // The same windows as a full read, so that an object that reads here reads there too.
-  const uint64_t sinir = std::max<uint64_t>(
-      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+  const uint64_t sinir = tam_okuma_penceresi_siniri(d);
   for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
     auto w = d.kaynak->pencere(konum, pencere);
     if (!w) return std::nullopt;
@@ -516,9 +521,7 @@ std::optional<DuzNesneMetni> duz_nesne_referanslari(PdfOkuyucu& o, uint32_t no, 
   }
   if (g->tur != XrefGirisi::dosyada) return std::nullopt;
   const uint64_t konum = std::min(g->konum, d.boyut);
-  // The same windows as a full read, so that an object that reads here reads there too.
-  const uint64_t sinir = std::max<uint64_t>(
-      1, std::min({d.pencere_siniri, azami_nesne_penceresi, std::max(kIlkPencere, d.hatali_okuma_butcesi)}));
+  const uint64_t sinir = tam_okuma_penceresi_siniri(d);
   for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
     auto w = d.kaynak->pencere(konum, pencere);
     if (!w) {
