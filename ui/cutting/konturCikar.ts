@@ -123,20 +123,32 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
     yakinX[i] = Math.min(cx, Wc - cx);
     tasmaX[i] = Math.max(0, -cx, cx - Wc);
   }
+  // Bilinear sampling writes the cells over the image with their final value in one go (the
+  // smaller of the distance and the content, exact zeros moved off zero): only the margin here.
+  const araDoldur = !alanKipi && i1 >= i0 && j1 >= j0;
   for (let j = 0; j < gh; j++) {
     const cy = j + 0.5 - v;
     const icY = cy >= 0 && cy <= Hc;
     const yakinY = Math.min(cy, Hc - cy);
     const tasmaY = Math.max(0, -cy, cy - Hc);
     const o = j * gw;
+    // Rows over the image are the rows j0..j1, its columns i0..i1.
+    const atla0 = araDoldur && j >= j0 && j <= j1 ? i0 : gw;
+    const atla1 = araDoldur && j >= j0 && j <= j1 ? i1 : -1;
     for (let i = 0; i < gw; i++) {
+      if (i === atla0) {
+        i = atla1;
+        continue;
+      }
       let d: number;
       if (icY && icX[i]) d = Math.min(yakinX[i], yakinY);
       // The distance to the rectangle: one overshoot alone is exact, both need the hypotenuse.
       else if (tasmaY === 0) d = -tasmaX[i];
       else if (tasmaX[i] === 0) d = -tasmaY;
       else d = -Math.hypot(tasmaX[i], tasmaY);
-      alan[o + i] = d * carpan;
+      const f = Math.fround(d * carpan);
+      // Exact zeros leave zero here when nothing is written over the cell later.
+      alan[o + i] = araDoldur && f === 0 ? -0.000001 : f;
     }
   }
   if (i1 >= i0 && j1 >= j0) {
@@ -195,6 +207,9 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
         const ty = py - y0;
         const o0 = y0 * w;
         const o1 = y1 * w;
+        const cy = j + 0.5 - v;
+        const yakinY = Math.min(cy, Hc - cy);
+        const o = j * gw;
         for (let i = i0; i <= i1; i++) {
           let deger: number;
           if (icerik === null) deger = 1;
@@ -206,13 +221,16 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
             const alt = icerik[o1 + x0] * (1 - tx) + icerik[o1 + x1] * tx;
             deger = ust * (1 - ty) + alt * ty;
           }
-          const k = j * gw + i;
-          if (deger < alan[k]) alan[k] = deger;
+          // The distance to the image's edge as the field holds it (single precision), unless the
+          // content is lower; then the exact zeros.
+          const sinir = Math.fround(Math.min(yakinX[i], yakinY) * carpan);
+          const f = deger < sinir ? Math.fround(deger) : sinir;
+          alan[o + i] = f === 0 ? -0.000001 : f;
         }
       }
     }
   }
-  for (let k = 0; k < alan.length; k++) if (alan[k] === 0) alan[k] = -0.000001;
+  if (!araDoldur) for (let k = 0; k < alan.length; k++) if (alan[k] === 0) alan[k] = -0.000001;
   return alan;
 }
 
