@@ -147,13 +147,14 @@ function zarfDonusumu(
 /**
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
  * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
- * whole rows (the mask is binary), rows by the lower envelope; every pass reads memory in order.
+ * whole rows (the mask is binary: seeds are marked from its runs), rows by the lower envelope;
+ * every pass reads memory in order.
  *
  * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
  * left out of the envelope, rows with none left are skipped, and every cell farther than the band
  * reads as having no seed (SONSUZ, −1). Within the band the distances and nearest seeds are those
- * of the whole transform.
+ * of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -163,25 +164,42 @@ export function uzaklikDonusumu(
   bant = Infinity,
   tampon: RasterTamponu = new RasterTamponu(w, h),
   yuva = 0,
+  kosu?: Kosular,
 ): UzaklikSonucu {
+  // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0):
+  // the column sweeps mark them run by run and copy whole rows.
+  const k = kosu ?? kosulariBul(maske, w, h, 1);
+  const { satirBasi, bas: kBas, son: kSon } = k;
+  const tohumlariIsaretle = (son: Int32Array, y: number) => {
+    const t0 = satirBasi[y];
+    const t1 = satirBasi[y + 1];
+    if (tohum === 1) {
+      for (let t = t0; t < t1; t++) son.fill(y, kBas[t], kSon[t]);
+      return;
+    }
+    let onceki = 0;
+    for (let t = t0; t < t1; t++) {
+      if (kBas[t] > onceki) son.fill(y, onceki, kBas[t]);
+      onceki = kSon[t];
+    }
+    if (onceki < w) son.fill(y, onceki, w);
+  };
   const satir = tampon.satir();
   const son = tampon.arg;
   son.fill(-1);
   for (let y = 0; y < h; y++) {
-    const o = y * w;
-    for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
-      satir[o + x] = son[x];
-    }
+    tohumlariIsaretle(son, y);
+    satir.set(son, y * w);
   }
   son.fill(-1);
   for (let y = h - 1; y >= 0; y--) {
     const o = y * w;
+    tohumlariIsaretle(son, y);
     for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
       const s = son[x];
+      if (s < 0) continue;
       const u = satir[o + x];
-      if (s >= 0 && (u < 0 || s - y < y - u)) satir[o + x] = s;
+      if (u < 0 || s - y < y - u) satir[o + x] = s;
     }
   }
   const { f, d, arg, v, z, konum } = tampon;
@@ -455,7 +473,7 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon: Ra
   const kosu = kosulariBul(maske, w, h, 1);
   const parca = kosulariEtiketle(kosu, w, h, 8);
   if (parca.sayi < 2) return [];
-  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0);
+  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu);
   // The part of every set cell (the transform is done with its scratch row).
   const etiket = tampon.satir();
   for (let y = 0; y < h; y++)
