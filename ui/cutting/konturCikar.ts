@@ -12,7 +12,16 @@ import {
   type KonturResmi,
   type KonturSecenekleri,
 } from './konturSecenekleri';
-import { ikiliUzaklik, kalinCizgiCiz, kopruleriBul, kosulariBul, kosulariEtiketle, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
+import {
+  kalinCizgiCiz,
+  kopruleriBul,
+  kosulariBul,
+  kosulariEtiketle,
+  RasterTamponu,
+  SONSUZ,
+  uzaklikDonusumu,
+  yakinHucreleriIsaretle,
+} from './uzaklik';
 import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
 
 /** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
@@ -520,17 +529,39 @@ export function izAlani(
     while (K >= 0 && !(Math.fround(Math.sqrt(K) - 0.5) <= g)) K--;
     const disari = bos;
     yakinHucreleriIsaretle(kosulariBul(M, gw, gh, 1), gw, gh, K, disari);
-    const D2 = ikiliUzaklik(disari, gw, gh, g + 3, tampon, kapali);
-    for (let k = 0; k < N; k++) kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - D2[k];
+    // Outside the dilation: g less the distance to it less half a cell, as a single-precision
+    // field holds that distance.
+    const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0);
+    for (let k = 0; k < N; k++) {
+      const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
+      kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - Math.fround(uz);
+    }
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);
     const degisti = bos;
-    let herhangi = false;
+    // The changed cells are listed too while they are few (the transform's scratch row is free).
+    const liste = tampon.satir();
+    const listeSiniri = Math.floor(N / 25);
+    let sayi = 0;
     for (let k = 0; k < N; k++) {
       const f = kapali[k] < 0 !== d[k] < 0;
       degisti[k] = f ? 1 : 0;
-      if (f) herhangi = true;
+      if (f) {
+        if (sayi < listeSiniri) liste[sayi] = k;
+        sayi++;
+      }
     }
-    if (herhangi) {
+    if (sayi > 0 && sayi <= listeSiniri) {
+      // Within 2 cells of a changed cell (a 5 × 5 square), cell by cell from the list.
+      for (let t = 0; t < sayi; t++) {
+        const k = liste[t];
+        const x = k % gw;
+        const y = (k - x) / gw;
+        const x0 = Math.max(0, x - 2);
+        const x1 = Math.min(gw - 1, x + 2);
+        for (let yy = Math.max(0, y - 2); yy <= Math.min(gh - 1, y + 2); yy++)
+          for (let xx = x0; xx <= x1; xx++) d[yy * gw + xx] = kapali[yy * gw + xx];
+      }
+    } else if (sayi > 0) {
       // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
       const satir = M;
       satir.fill(0);

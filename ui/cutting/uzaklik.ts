@@ -3,7 +3,8 @@
 // cells, the shortest bridges between parts and thick segments. Every loop here is iterative: the
 // rasters reach 4,000,000 cells.
 
-const SONSUZ = 1e20;
+/** The squared distance of a cell with no seed (or none within the band). */
+export const SONSUZ = 1e20;
 
 export interface UzaklikSonucu {
   /** Squared distance to the nearest seed cell (SONSUZ when there is none, or none within the band). */
