@@ -107,7 +107,13 @@ export function rasterOlcegi(olcu: BaskiOlcusu, s: KonturSecenekleri): RasterOlc
 }
 
 /** Resamples the content onto the raster: box filter when the image is denser, else bilinear. */
-export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu: BaskiOlcusu, r: RasterOlcegi): Float32Array {
+export function milimetreIzgarasi(
+  icerik: Float32Array | null,
+  resim: KonturResmi,
+  olcu: BaskiOlcusu,
+  r: RasterOlcegi,
+  cikti?: Float32Array,
+): Float32Array {
   const { genislik: w, yukseklik: h } = resim;
   const { p, v, gw, gh } = r;
   const Wc = olcu.genislikMm * p;
@@ -116,7 +122,8 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
   const pxY = h / Hc;
   const alanKipi = Math.min(pxX, pxY) >= 1.5;
   const carpan = alanKipi ? 1 : 255;
-  const alan = new Float32Array(gw * gh);
+  // Every cell is written below, so a reused field shows nothing of its earlier use.
+  const alan = cikti && cikti.length === gw * gh ? cikti : new Float32Array(gw * gh);
   // Columns and rows of cells whose centre lies over the image.
   const i0 = Math.max(0, Math.ceil(v - 0.5));
   const i1 = Math.min(gw - 1, Math.floor(Wc + v - 0.5));
@@ -269,7 +276,8 @@ function kesinUzaklik(
   // d − target, so only the sign of the inside matters (and the same the other way round).
   const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0, Math.max(0, -hedef) + BANT_PAYI, tampon, 0) : null;
   const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1, Math.max(0, hedef) + BANT_PAYI, tampon, 1) : null;
-  const s = new Float32Array(gw * gh);
+  // Every cell is written below (the tampon's field may hold an earlier trace's).
+  const s = tampon.kare(3);
   // The zero-level segments of each 2 × 2 block, found once: neighbouring cells look at mostly
   // the same blocks. blokYeri holds 0 for a block not yet looked at, else 1 + (start << 2 | count)
   // into depo (the transforms are done, so their scratch rows serve for it).
@@ -444,10 +452,10 @@ export function konturCikar(
   }
 
   const r = rasterOlcegi(olcu, s);
-  const alan = milimetreIzgarasi(icerik, resim, olcu, r);
   // Scratch from the thread's pool where traces follow one another (a sticker worker); the page's
   // own thread traces only when no worker could, and keeps no tens of megabytes after it.
   const tampon = new RasterTamponu(r.gw, r.gh, typeof document === 'undefined');
+  const alan = milimetreIzgarasi(icerik, resim, olcu, r, tampon.kare(2));
   const d = izAlani(alan, r, s, tampon);
   if (!d) return bosKontur(olcu, karar, r.p);
   return alandanKontur(d, r, olcu, karar, s, tampon);
@@ -469,7 +477,7 @@ export function izAlani(
   const N = gw * gh;
 
   // Specks: keep the largest part and every part of at least the smallest area.
-  const sekil = new Uint8Array(N);
+  const sekil = tampon.bayt(0);
   for (let k = 0; k < N; k++) sekil[k] = alan[k] > 0 ? 1 : 0;
   const sekilKosu = kosulariBul(sekil, gw, gh, 1);
   const parcalar = kosulariEtiketle(sekilKosu, gw, gh, 8);
@@ -508,7 +516,7 @@ export function izAlani(
 
   // Exact offset.
   const hedef = s.kenarPayi * p;
-  const bos = new Uint8Array(N);
+  const bos = tampon.bayt(1);
   const d = kesinUzaklik(alan, sekil, gw, gh, hedef, tampon, bos);
   yeniDelikleriDoldur(d, gw, gh, tutulanDelik, bos, true);
 

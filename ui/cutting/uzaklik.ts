@@ -18,12 +18,14 @@ export interface UzaklikSonucu {
  * after image): a fresh array of millions of cells costs a trace more than several
  * passes over one already in use. Views of the needed length are handed out; every step writes its
  * cells before it reads them, so nothing of an earlier trace shows through. At most about
- * 20 bytes per cell of the largest raster traced so far (4,000,000 cells at most).
+ * 30 bytes per cell of the largest raster traced so far (4,000,000 cells at most): the fields a
+ * trace needs anyway, kept instead of faulted in afresh on every trace.
  */
-const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[] } = {
+const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[]; bayt: (Uint8Array | null)[] } = {
   satir: null,
   tamsayi: null,
-  kare: [null, null],
+  kare: [],
+  bayt: [],
 };
 
 function havuzdanInt32(eski: Int32Array | null, n: number): Int32Array {
@@ -41,6 +43,7 @@ export class RasterTamponu {
   private satirlar: Int32Array | null = null;
   private tamsayilar: Int32Array | null = null;
   private kareler: Float32Array[] = [];
+  private baytlar: Uint8Array[] = [];
   readonly f: Float64Array;
   readonly d: Float64Array;
   readonly arg: Int32Array;
@@ -80,7 +83,21 @@ export class RasterTamponu {
     return this.tamsayilar;
   }
 
-  /** A per-cell scratch field of the given slot (the squared distances of a transform in it). */
+  /** A per-cell mask of the given slot (0: the tracer's shape, 1: its cells not below zero). */
+  bayt(yuva: number): Uint8Array {
+    if (!this.baytlar[yuva]) {
+      const eski = this.havuzdan ? havuz.bayt[yuva] : null;
+      const b = eski && eski.length >= this.N ? eski.subarray(0, this.N) : new Uint8Array(this.N);
+      if (this.havuzdan && b.buffer !== eski?.buffer) havuz.bayt[yuva] = b;
+      this.baytlar[yuva] = b;
+    }
+    return this.baytlar[yuva];
+  }
+
+  /**
+   * A per-cell field of the given slot: 0 and 1 hold the squared distances of a transform (1 also
+   * the closing's field), 2 the resampled content, 3 the offset field.
+   */
   kare(yuva: number): Float32Array {
     if (!this.kareler[yuva]) {
       const eski = this.havuzdan ? havuz.kare[yuva] : null;
