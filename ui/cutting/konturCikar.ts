@@ -539,7 +539,7 @@ export function izAlani(
     yakinHucreleriIsaretle(kosulariBul(M, gw, gh, 1), gw, gh, K, disari);
     // Outside the dilation: g less the distance to it less half a cell, as a single-precision
     // field holds that distance.
-    const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0);
+    const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0, undefined, 1);
     for (let k = 0; k < N; k++) {
       const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
       kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - Math.fround(uz);

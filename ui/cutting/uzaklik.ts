@@ -172,7 +172,9 @@ function zarfDonusumu(
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
  * left out of the envelope, rows with none left are skipped, and every cell farther than the band
  * reads as having no seed (SONSUZ, −1). Within the band the distances and nearest seeds are those
- * of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`.
+ * of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`; `yaz` says
+ * which results are written (1 the squared distances, 2 the nearest seeds, 3 both); the other
+ * array of the slot is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -183,7 +185,10 @@ export function uzaklikDonusumu(
   tampon: RasterTamponu = new RasterTamponu(w, h),
   yuva = 0,
   kosu?: Kosular,
+  yaz: 1 | 2 | 3 = 3,
 ): UzaklikSonucu {
+  const kareYaz = (yaz & 1) !== 0;
+  const enYaz = (yaz & 2) !== 0;
   // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0):
   // the column sweeps mark them run by run and copy whole rows.
   const k = kosu ?? kosulariBul(maske, w, h, 1);
@@ -245,37 +250,41 @@ export function uzaklikDonusumu(
       konum[m++] = x;
     }
     if (m === 0) {
-      kare.fill(SONSUZ, o, o + w);
-      en.fill(-1, o, o + w);
+      if (kareYaz) kare.fill(SONSUZ, o, o + w);
+      if (enYaz) en.fill(-1, o, o + w);
       continue;
     }
     const q0 = Math.max(0, konum[0] - uzanim);
     const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
     zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
     if (q0 > 0) {
-      kare.fill(SONSUZ, o, o + q0);
-      en.fill(-1, o, o + q0);
+      if (kareYaz) kare.fill(SONSUZ, o, o + q0);
+      if (enYaz) en.fill(-1, o, o + q0);
     }
     if (q1 < w - 1) {
-      kare.fill(SONSUZ, o + q1 + 1, o + w);
-      en.fill(-1, o + q1 + 1, o + w);
+      if (kareYaz) kare.fill(SONSUZ, o + q1 + 1, o + w);
+      if (enYaz) en.fill(-1, o + q1 + 1, o + w);
     }
-    for (let x = q0; x <= q1; x++) {
-      if (satir[o + x] === y) {
-        kare[o + x] = 0;
-        en[o + x] = o + x;
-        continue;
+    if (kareYaz)
+      for (let x = q0; x <= q1; x++) {
+        if (satir[o + x] === y) kare[o + x] = 0;
+        else {
+          const u = d[x];
+          kare[o + x] = u >= SONSUZ || (bantli && u > esik) ? SONSUZ : u;
+        }
       }
-      const u = d[x];
-      if (u >= SONSUZ || (bantli && u > esik)) {
-        kare[o + x] = SONSUZ;
-        en[o + x] = -1;
-      } else {
-        const nx = arg[x];
-        kare[o + x] = u;
-        en[o + x] = satir[o + nx] * w + nx;
+    if (enYaz)
+      for (let x = q0; x <= q1; x++) {
+        if (satir[o + x] === y) en[o + x] = o + x;
+        else {
+          const u = d[x];
+          if (u >= SONSUZ || (bantli && u > esik)) en[o + x] = -1;
+          else {
+            const nx = arg[x];
+            en[o + x] = satir[o + nx] * w + nx;
+          }
+        }
       }
-    }
   }
   return { kare, en };
 }
@@ -491,7 +500,7 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon: Ra
   const kosu = kosulariBul(maske, w, h, 1);
   const parca = kosulariEtiketle(kosu, w, h, 8);
   if (parca.sayi < 2) return [];
-  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu);
+  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu, 2);
   // The part of every set cell (the transform is done with its scratch row).
   const etiket = tampon.satir();
   for (let y = 0; y < h; y++)
