@@ -146,6 +146,8 @@ describe('raster tools against their plain forms', () => {
       const w = 1 + Math.floor(rnd() * 60);
       const h = 1 + Math.floor(rnd() * 60);
       const m = maskeYap(rnd, w, h, rnd());
+      // Any byte other than 0 is set (the run finder reads four cells at a time).
+      if (n % 2) for (let k = 0; k < m.length; k++) if (m[k]) m[k] = 1 + Math.floor(rnd() * 255);
       for (const komsuluk of [4, 8] as const) {
         const a = bilesenleriEtiketle(m, w, h, komsuluk);
         const b = tam.bilesenleriEtiketle(m, w, h, komsuluk);

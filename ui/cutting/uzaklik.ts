@@ -317,7 +317,41 @@ export interface Kosular {
 }
 
 /** The runs of cells where (maske ≠ 0) equals `tur`. */
+/**
+ * The first x from `x` (below `w`) of the row at `o` whose cell is not 0. Four cells are looked at
+ * in one word where the mask's words are at hand (`dortlu`, the same bytes as 32-bit words).
+ */
+function sifirlariAtla(maske: Uint8Array, dortlu: Uint32Array | null, o: number, x: number, w: number): number {
+  if (dortlu) {
+    while (x < w && (o + x) & 3) {
+      if (maske[o + x] !== 0) return x;
+      x++;
+    }
+    while (x + 4 <= w && dortlu[(o + x) >> 2] === 0) x += 4;
+  }
+  while (x < w && maske[o + x] === 0) x++;
+  return x;
+}
+
+/** The first x from `x` (below `w`) of the row at `o` whose cell is 0; words as above. */
+function doluylariAtla(maske: Uint8Array, dortlu: Uint32Array | null, o: number, x: number, w: number): number {
+  if (dortlu) {
+    while (x < w && (o + x) & 3) {
+      if (maske[o + x] === 0) return x;
+      x++;
+    }
+    // A word holds no zero byte exactly when (v − 0x01010101) & ~v & 0x80808080 is 0.
+    for (; x + 4 <= w; x += 4) {
+      const v = dortlu[(o + x) >> 2];
+      if (((v - 0x01010101) & ~v & 0x80808080) !== 0) break;
+    }
+  }
+  while (x < w && maske[o + x] !== 0) x++;
+  return x;
+}
+
 export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 = 1): Kosular {
+  const dortlu = maske.byteOffset % 4 === 0 ? new Uint32Array(maske.buffer, maske.byteOffset, maske.length >> 2) : null;
   const satirBasi = new Int32Array(h + 1);
   let kap = Math.max(16, h * 4);
   let bas = new Int32Array(kap);
@@ -329,12 +363,10 @@ export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 
     let x = 0;
     while (x < w) {
       // Skip the other kind, then take a run of this kind.
-      if (tur) while (x < w && maske[o + x] === 0) x++;
-      else while (x < w && maske[o + x] !== 0) x++;
+      x = tur ? sifirlariAtla(maske, dortlu, o, x, w) : doluylariAtla(maske, dortlu, o, x, w);
       if (x >= w) break;
       const b = x;
-      if (tur) while (x < w && maske[o + x] !== 0) x++;
-      else while (x < w && maske[o + x] === 0) x++;
+      x = tur ? doluylariAtla(maske, dortlu, o, x, w) : sifirlariAtla(maske, dortlu, o, x, w);
       if (sayi === kap) {
         kap *= 2;
         const yb = new Int32Array(kap);
