@@ -62,17 +62,27 @@ export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<Kont
   return { kaynak: z.tur, zemin: z };
 }
 
+let karanlikTamponu: Float32Array | null = null;
+
 /** The content field of the image under the decision (positive = content); null means "all of it". */
 export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
   const { rgba, genislik: w, yukseklik: h } = resim;
   if (karar.kaynak === 'dikdortgen') return null;
   if (karar.kaynak === 'zemin') return karar.zemin?.fark ?? null;
-  const a = new Float32Array(w * h);
   if (karar.kaynak === 'saydam') {
+    const a = new Float32Array(w * h);
     for (let i = 0; i < w * h; i++) a[i] = rgba[i * 4 + 3] - s.saydamlikEsigi + 0.5;
     return a;
   }
-  for (let i = 0; i < w * h; i++) {
+  // The darkness is read only by the threshold below: off the page's thread it is kept from one
+  // trace to the next (every pixel is written), like the tracer's other scratch.
+  const n = w * h;
+  let a: Float32Array;
+  if (typeof document === 'undefined') {
+    if (!karanlikTamponu || karanlikTamponu.length < n) karanlikTamponu = new Float32Array(n);
+    a = karanlikTamponu.subarray(0, n);
+  } else a = new Float32Array(n);
+  for (let i = 0; i < n; i++) {
     const o = i * 4;
     let en = rgba[o];
     if (rgba[o + 1] < en) en = rgba[o + 1];
