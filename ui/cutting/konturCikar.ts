@@ -317,18 +317,26 @@ function kesinUzaklik(
     }
     return yer - 1;
   };
+  // The values of the cells that keep only their side (no transform for their kind, or none
+  // within the band), as the field holds them, and whether they are not below zero.
+  const yanIc = Math.fround(-0.5 - hedef);
+  const yanDis = Math.fround(0.5 - hedef);
+  const uzakIc = Math.fround(-1e9 - hedef);
+  const uzakDis = Math.fround(1e9 - hedef);
   for (let k = 0; k < gw * gh; k++) {
     const icerde = sekil[k] !== 0;
     const u = icerde ? dis : ic;
     if (!u) {
-      s[k] = (icerde ? -0.5 : 0.5) - hedef;
-      bos[k] = s[k] < 0 ? 0 : 1;
+      const f = icerde ? yanIc : yanDis;
+      s[k] = f;
+      bos[k] = f < 0 ? 0 : 1;
       continue;
     }
     const en = u.en[k];
     if (en < 0) {
-      s[k] = (icerde ? -1e9 : 1e9) - hedef;
-      bos[k] = s[k] < 0 ? 0 : 1;
+      const f = icerde ? uzakIc : uzakDis;
+      s[k] = f;
+      bos[k] = f < 0 ? 0 : 1;
       continue;
     }
     const deger = Math.sqrt(u.kare[k]) - 0.5;
