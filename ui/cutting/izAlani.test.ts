@@ -84,7 +84,8 @@ function alanlariKarsilastir(yeni: Float32Array, eski: Float32Array, gw: number,
 }
 
 describe('the tracer against its plain whole-raster form', () => {
-  const durumlar: [string, number, 'saydam' | 'beyaz', Partial<KonturSecenekleri>, number][] = [
+  // Name, seed, ground, options, size in mm, and how many times denser the image is drawn.
+  const durumlar: [string, number, 'saydam' | 'beyaz', Partial<KonturSecenekleri>, number, number?][] = [
     ['defaults, bridges', 1, 'saydam', {}, 30],
     ['white paper, bridges and closing', 2, 'beyaz', { yumusatma: 1.5 }, 30],
     ['kept holes, parts apart', 3, 'saydam', { icBosluklariDoldur: false, parca: 'ayri', enKucukDelikMm2: 0.2 }, 30],
@@ -93,9 +94,10 @@ describe('the tracer against its plain whole-raster form', () => {
     ['large offset and smoothing', 6, 'beyaz', { kenarPayi: 6, yumusatma: 3, icBosluklariDoldur: false }, 30],
     ['no smoothing, kept holes, bridges', 7, 'saydam', { kenarPayi: 1, yumusatma: 0, icBosluklariDoldur: false }, 30],
     ['dense raster', 8, 'saydam', { pikselMm: 30, kenarPayi: 0.5 }, 16],
+    ['area sampling (the image denser than the raster)', 10, 'beyaz', {}, 8, 3],
   ];
-  it.each(durumlar)('gives the same field and outline: %s', (_ad, tohum, zemin, secenek, mm) => {
-    const resim = blobResmi(tohum, 150 + tohum * 7, 120 + tohum * 5, zemin);
+  it.each(durumlar)('gives the same field and outline: %s', (_ad, tohum, zemin, secenek, mm, yogunluk = 1) => {
+    const resim = blobResmi(tohum, (150 + tohum * 7) * yogunluk, (120 + tohum * 5) * yogunluk, zemin);
     const olcu = { genislikMm: mm + tohum, yukseklikMm: mm * 0.8 + tohum * 0.5 };
     const s = konturSecenekleriniNormallestir(secenek);
     const karar = konturKaynaginiSec(resim, s);
@@ -106,6 +108,9 @@ describe('the tracer against its plain whole-raster form', () => {
     if (icerik) expect(farkSayisi(icerikAlani(resim, { ...karar }, s)!, icerik)).toBe(0);
     const alan = tam.milimetreIzgarasi(icerik, resim, olcu, r);
     expect(farkSayisi(milimetreIzgarasi(icerik, resim, olcu, r), alan)).toBe(0);
+    // Into a field that held something else (the thread's scratch): every cell is written.
+    const kirli = new Float32Array(r.gw * r.gh).fill(Number.NaN);
+    expect(farkSayisi(milimetreIzgarasi(icerik, resim, olcu, r, kirli), alan)).toBe(0);
     const yeni = izAlani(Float32Array.from(alan), r, s)!;
     const eski = tam.tamIzAlani(Float32Array.from(alan), r, s)!;
     alanlariKarsilastir(yeni, eski, r.gw, r.gh);
@@ -146,6 +151,8 @@ describe('raster tools against their plain forms', () => {
       const w = 1 + Math.floor(rnd() * 60);
       const h = 1 + Math.floor(rnd() * 60);
       const m = maskeYap(rnd, w, h, rnd());
+      // Any byte other than 0 is set (the run finder reads four cells at a time).
+      if (n % 2) for (let k = 0; k < m.length; k++) if (m[k]) m[k] = 1 + Math.floor(rnd() * 255);
       for (const komsuluk of [4, 8] as const) {
         const a = bilesenleriEtiketle(m, w, h, komsuluk);
         const b = tam.bilesenleriEtiketle(m, w, h, komsuluk);

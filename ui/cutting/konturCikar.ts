@@ -12,7 +12,16 @@ import {
   type KonturResmi,
   type KonturSecenekleri,
 } from './konturSecenekleri';
-import { ikiliUzaklik, kalinCizgiCiz, kopruleriBul, kosulariBul, kosulariEtiketle, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
+import {
+  kalinCizgiCiz,
+  kopruleriBul,
+  kosulariBul,
+  kosulariEtiketle,
+  RasterTamponu,
+  SONSUZ,
+  uzaklikDonusumu,
+  yakinHucreleriIsaretle,
+} from './uzaklik';
 import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
 
 /** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
@@ -53,17 +62,27 @@ export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<Kont
   return { kaynak: z.tur, zemin: z };
 }
 
+let karanlikTamponu: Float32Array | null = null;
+
 /** The content field of the image under the decision (positive = content); null means "all of it". */
 export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
   const { rgba, genislik: w, yukseklik: h } = resim;
   if (karar.kaynak === 'dikdortgen') return null;
   if (karar.kaynak === 'zemin') return karar.zemin?.fark ?? null;
-  const a = new Float32Array(w * h);
   if (karar.kaynak === 'saydam') {
+    const a = new Float32Array(w * h);
     for (let i = 0; i < w * h; i++) a[i] = rgba[i * 4 + 3] - s.saydamlikEsigi + 0.5;
     return a;
   }
-  for (let i = 0; i < w * h; i++) {
+  // The darkness is read only by the threshold below: off the page's thread it is kept from one
+  // trace to the next (every pixel is written), like the tracer's other scratch.
+  const n = w * h;
+  let a: Float32Array;
+  if (typeof document === 'undefined') {
+    if (!karanlikTamponu || karanlikTamponu.length < n) karanlikTamponu = new Float32Array(n);
+    a = karanlikTamponu.subarray(0, n);
+  } else a = new Float32Array(n);
+  for (let i = 0; i < n; i++) {
     const o = i * 4;
     let en = rgba[o];
     if (rgba[o + 1] < en) en = rgba[o + 1];
@@ -98,7 +117,13 @@ export function rasterOlcegi(olcu: BaskiOlcusu, s: KonturSecenekleri): RasterOlc
 }
 
 /** Resamples the content onto the raster: box filter when the image is denser, else bilinear. */
-export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResmi, olcu: BaskiOlcusu, r: RasterOlcegi): Float32Array {
+export function milimetreIzgarasi(
+  icerik: Float32Array | null,
+  resim: KonturResmi,
+  olcu: BaskiOlcusu,
+  r: RasterOlcegi,
+  cikti?: Float32Array,
+): Float32Array {
   const { genislik: w, yukseklik: h } = resim;
   const { p, v, gw, gh } = r;
   const Wc = olcu.genislikMm * p;
@@ -107,7 +132,8 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
   const pxY = h / Hc;
   const alanKipi = Math.min(pxX, pxY) >= 1.5;
   const carpan = alanKipi ? 1 : 255;
-  const alan = new Float32Array(gw * gh);
+  // Every cell is written below, so a reused field shows nothing of its earlier use.
+  const alan = cikti && cikti.length === gw * gh ? cikti : new Float32Array(gw * gh);
   // Columns and rows of cells whose centre lies over the image.
   const i0 = Math.max(0, Math.ceil(v - 0.5));
   const i1 = Math.min(gw - 1, Math.floor(Wc + v - 0.5));
@@ -123,20 +149,32 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
     yakinX[i] = Math.min(cx, Wc - cx);
     tasmaX[i] = Math.max(0, -cx, cx - Wc);
   }
+  // Bilinear sampling writes the cells over the image with their final value in one go (the
+  // smaller of the distance and the content, exact zeros moved off zero): only the margin here.
+  const araDoldur = !alanKipi && i1 >= i0 && j1 >= j0;
   for (let j = 0; j < gh; j++) {
     const cy = j + 0.5 - v;
     const icY = cy >= 0 && cy <= Hc;
     const yakinY = Math.min(cy, Hc - cy);
     const tasmaY = Math.max(0, -cy, cy - Hc);
     const o = j * gw;
+    // Rows over the image are the rows j0..j1, its columns i0..i1.
+    const atla0 = araDoldur && j >= j0 && j <= j1 ? i0 : gw;
+    const atla1 = araDoldur && j >= j0 && j <= j1 ? i1 : -1;
     for (let i = 0; i < gw; i++) {
+      if (i === atla0) {
+        i = atla1;
+        continue;
+      }
       let d: number;
       if (icY && icX[i]) d = Math.min(yakinX[i], yakinY);
       // The distance to the rectangle: one overshoot alone is exact, both need the hypotenuse.
       else if (tasmaY === 0) d = -tasmaX[i];
       else if (tasmaX[i] === 0) d = -tasmaY;
       else d = -Math.hypot(tasmaX[i], tasmaY);
-      alan[o + i] = d * carpan;
+      const f = Math.fround(d * carpan);
+      // Exact zeros leave zero here when nothing is written over the cell later.
+      alan[o + i] = araDoldur && f === 0 ? -0.000001 : f;
     }
   }
   if (i1 >= i0 && j1 >= j0) {
@@ -195,6 +233,9 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
         const ty = py - y0;
         const o0 = y0 * w;
         const o1 = y1 * w;
+        const cy = j + 0.5 - v;
+        const yakinY = Math.min(cy, Hc - cy);
+        const o = j * gw;
         for (let i = i0; i <= i1; i++) {
           let deger: number;
           if (icerik === null) deger = 1;
@@ -206,13 +247,16 @@ export function milimetreIzgarasi(icerik: Float32Array | null, resim: KonturResm
             const alt = icerik[o1 + x0] * (1 - tx) + icerik[o1 + x1] * tx;
             deger = ust * (1 - ty) + alt * ty;
           }
-          const k = j * gw + i;
-          if (deger < alan[k]) alan[k] = deger;
+          // The distance to the image's edge as the field holds it (single precision), unless the
+          // content is lower; then the exact zeros.
+          const sinir = Math.fround(Math.min(yakinX[i], yakinY) * carpan);
+          const f = deger < sinir ? Math.fround(deger) : sinir;
+          alan[o + i] = f === 0 ? -0.000001 : f;
         }
       }
     }
   }
-  for (let k = 0; k < alan.length; k++) if (alan[k] === 0) alan[k] = -0.000001;
+  if (!araDoldur) for (let k = 0; k < alan.length; k++) if (alan[k] === 0) alan[k] = -0.000001;
   return alan;
 }
 
@@ -242,7 +286,8 @@ function kesinUzaklik(
   // d − target, so only the sign of the inside matters (and the same the other way round).
   const dis = hedef <= 4 ? uzaklikDonusumu(sekil, gw, gh, 0, Math.max(0, -hedef) + BANT_PAYI, tampon, 0) : null;
   const ic = hedef >= -4 ? uzaklikDonusumu(sekil, gw, gh, 1, Math.max(0, hedef) + BANT_PAYI, tampon, 1) : null;
-  const s = new Float32Array(gw * gh);
+  // Every cell is written below (the tampon's field may hold an earlier trace's).
+  const s = tampon.kare(3);
   // The zero-level segments of each 2 × 2 block, found once: neighbouring cells look at mostly
   // the same blocks. blokYeri holds 0 for a block not yet looked at, else 1 + (start << 2 | count)
   // into depo (the transforms are done, so their scratch rows serve for it).
@@ -272,18 +317,26 @@ function kesinUzaklik(
     }
     return yer - 1;
   };
+  // The values of the cells that keep only their side (no transform for their kind, or none
+  // within the band), as the field holds them, and whether they are not below zero.
+  const yanIc = Math.fround(-0.5 - hedef);
+  const yanDis = Math.fround(0.5 - hedef);
+  const uzakIc = Math.fround(-1e9 - hedef);
+  const uzakDis = Math.fround(1e9 - hedef);
   for (let k = 0; k < gw * gh; k++) {
     const icerde = sekil[k] !== 0;
     const u = icerde ? dis : ic;
     if (!u) {
-      s[k] = (icerde ? -0.5 : 0.5) - hedef;
-      bos[k] = s[k] < 0 ? 0 : 1;
+      const f = icerde ? yanIc : yanDis;
+      s[k] = f;
+      bos[k] = f < 0 ? 0 : 1;
       continue;
     }
     const en = u.en[k];
     if (en < 0) {
-      s[k] = (icerde ? -1e9 : 1e9) - hedef;
-      bos[k] = s[k] < 0 ? 0 : 1;
+      const f = icerde ? uzakIc : uzakDis;
+      s[k] = f;
+      bos[k] = f < 0 ? 0 : 1;
       continue;
     }
     const deger = Math.sqrt(u.kare[k]) - 0.5;
@@ -417,10 +470,10 @@ export function konturCikar(
   }
 
   const r = rasterOlcegi(olcu, s);
-  const alan = milimetreIzgarasi(icerik, resim, olcu, r);
   // Scratch from the thread's pool where traces follow one another (a sticker worker); the page's
   // own thread traces only when no worker could, and keeps no tens of megabytes after it.
   const tampon = new RasterTamponu(r.gw, r.gh, typeof document === 'undefined');
+  const alan = milimetreIzgarasi(icerik, resim, olcu, r, tampon.kare(2));
   const d = izAlani(alan, r, s, tampon);
   if (!d) return bosKontur(olcu, karar, r.p);
   return alandanKontur(d, r, olcu, karar, s, tampon);
@@ -442,7 +495,7 @@ export function izAlani(
   const N = gw * gh;
 
   // Specks: keep the largest part and every part of at least the smallest area.
-  const sekil = new Uint8Array(N);
+  const sekil = tampon.bayt(0);
   for (let k = 0; k < N; k++) sekil[k] = alan[k] > 0 ? 1 : 0;
   const sekilKosu = kosulariBul(sekil, gw, gh, 1);
   const parcalar = kosulariEtiketle(sekilKosu, gw, gh, 8);
@@ -481,7 +534,7 @@ export function izAlani(
 
   // Exact offset.
   const hedef = s.kenarPayi * p;
-  const bos = new Uint8Array(N);
+  const bos = tampon.bayt(1);
   const d = kesinUzaklik(alan, sekil, gw, gh, hedef, tampon, bos);
   yeniDelikleriDoldur(d, gw, gh, tutulanDelik, bos, true);
 
@@ -502,17 +555,39 @@ export function izAlani(
     while (K >= 0 && !(Math.fround(Math.sqrt(K) - 0.5) <= g)) K--;
     const disari = bos;
     yakinHucreleriIsaretle(kosulariBul(M, gw, gh, 1), gw, gh, K, disari);
-    const D2 = ikiliUzaklik(disari, gw, gh, g + 3, tampon, kapali);
-    for (let k = 0; k < N; k++) kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - D2[k];
+    // Outside the dilation: g less the distance to it less half a cell, as a single-precision
+    // field holds that distance.
+    const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0, undefined, 1);
+    for (let k = 0; k < N; k++) {
+      const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
+      kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - Math.fround(uz);
+    }
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);
     const degisti = bos;
-    let herhangi = false;
+    // The changed cells are listed too while they are few (the transform's scratch row is free).
+    const liste = tampon.satir();
+    const listeSiniri = Math.floor(N / 25);
+    let sayi = 0;
     for (let k = 0; k < N; k++) {
       const f = kapali[k] < 0 !== d[k] < 0;
       degisti[k] = f ? 1 : 0;
-      if (f) herhangi = true;
+      if (f) {
+        if (sayi < listeSiniri) liste[sayi] = k;
+        sayi++;
+      }
     }
-    if (herhangi) {
+    if (sayi > 0 && sayi <= listeSiniri) {
+      // Within 2 cells of a changed cell (a 5 × 5 square), cell by cell from the list.
+      for (let t = 0; t < sayi; t++) {
+        const k = liste[t];
+        const x = k % gw;
+        const y = (k - x) / gw;
+        const x0 = Math.max(0, x - 2);
+        const x1 = Math.min(gw - 1, x + 2);
+        for (let yy = Math.max(0, y - 2); yy <= Math.min(gh - 1, y + 2); yy++)
+          for (let xx = x0; xx <= x1; xx++) d[yy * gw + xx] = kapali[yy * gw + xx];
+      }
+    } else if (sayi > 0) {
       // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
       const satir = M;
       satir.fill(0);

@@ -3,7 +3,8 @@
 // cells, the shortest bridges between parts and thick segments. Every loop here is iterative: the
 // rasters reach 4,000,000 cells.
 
-const SONSUZ = 1e20;
+/** The squared distance of a cell with no seed (or none within the band). */
+export const SONSUZ = 1e20;
 
 export interface UzaklikSonucu {
   /** Squared distance to the nearest seed cell (SONSUZ when there is none, or none within the band). */
@@ -17,12 +18,14 @@ export interface UzaklikSonucu {
  * after image): a fresh array of millions of cells costs a trace more than several
  * passes over one already in use. Views of the needed length are handed out; every step writes its
  * cells before it reads them, so nothing of an earlier trace shows through. At most about
- * 20 bytes per cell of the largest raster traced so far (4,000,000 cells at most).
+ * 30 bytes per cell of the largest raster traced so far (4,000,000 cells at most): the fields a
+ * trace needs anyway, kept instead of faulted in afresh on every trace.
  */
-const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[] } = {
+const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[]; bayt: (Uint8Array | null)[] } = {
   satir: null,
   tamsayi: null,
-  kare: [null, null],
+  kare: [],
+  bayt: [],
 };
 
 function havuzdanInt32(eski: Int32Array | null, n: number): Int32Array {
@@ -40,6 +43,7 @@ export class RasterTamponu {
   private satirlar: Int32Array | null = null;
   private tamsayilar: Int32Array | null = null;
   private kareler: Float32Array[] = [];
+  private baytlar: Uint8Array[] = [];
   readonly f: Float64Array;
   readonly d: Float64Array;
   readonly arg: Int32Array;
@@ -79,7 +83,21 @@ export class RasterTamponu {
     return this.tamsayilar;
   }
 
-  /** A per-cell scratch field of the given slot (the squared distances of a transform in it). */
+  /** A per-cell mask of the given slot (0: the tracer's shape, 1: its cells not below zero). */
+  bayt(yuva: number): Uint8Array {
+    if (!this.baytlar[yuva]) {
+      const eski = this.havuzdan ? havuz.bayt[yuva] : null;
+      const b = eski && eski.length >= this.N ? eski.subarray(0, this.N) : new Uint8Array(this.N);
+      if (this.havuzdan && b.buffer !== eski?.buffer) havuz.bayt[yuva] = b;
+      this.baytlar[yuva] = b;
+    }
+    return this.baytlar[yuva];
+  }
+
+  /**
+   * A per-cell field of the given slot: 0 and 1 hold the squared distances of a transform (1 also
+   * the closing's field), 2 the resampled content, 3 the offset field.
+   */
   kare(yuva: number): Float32Array {
     if (!this.kareler[yuva]) {
       const eski = this.havuzdan ? havuz.kare[yuva] : null;
@@ -147,13 +165,16 @@ function zarfDonusumu(
 /**
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
  * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
- * whole rows (the mask is binary), rows by the lower envelope; every pass reads memory in order.
+ * whole rows (the mask is binary: seeds are marked from its runs), rows by the lower envelope;
+ * every pass reads memory in order.
  *
  * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
  * left out of the envelope, rows with none left are skipped, and every cell farther than the band
  * reads as having no seed (SONSUZ, −1). Within the band the distances and nearest seeds are those
- * of the whole transform.
+ * of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`; `yaz` says
+ * which results are written (1 the squared distances, 2 the nearest seeds, 3 both); the other
+ * array of the slot is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -163,25 +184,45 @@ export function uzaklikDonusumu(
   bant = Infinity,
   tampon: RasterTamponu = new RasterTamponu(w, h),
   yuva = 0,
+  kosu?: Kosular,
+  yaz: 1 | 2 | 3 = 3,
 ): UzaklikSonucu {
+  const kareYaz = (yaz & 1) !== 0;
+  const enYaz = (yaz & 2) !== 0;
+  // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0):
+  // the column sweeps mark them run by run and copy whole rows.
+  const k = kosu ?? kosulariBul(maske, w, h, 1);
+  const { satirBasi, bas: kBas, son: kSon } = k;
+  const tohumlariIsaretle = (son: Int32Array, y: number) => {
+    const t0 = satirBasi[y];
+    const t1 = satirBasi[y + 1];
+    if (tohum === 1) {
+      for (let t = t0; t < t1; t++) son.fill(y, kBas[t], kSon[t]);
+      return;
+    }
+    let onceki = 0;
+    for (let t = t0; t < t1; t++) {
+      if (kBas[t] > onceki) son.fill(y, onceki, kBas[t]);
+      onceki = kSon[t];
+    }
+    if (onceki < w) son.fill(y, onceki, w);
+  };
   const satir = tampon.satir();
   const son = tampon.arg;
   son.fill(-1);
   for (let y = 0; y < h; y++) {
-    const o = y * w;
-    for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
-      satir[o + x] = son[x];
-    }
+    tohumlariIsaretle(son, y);
+    satir.set(son, y * w);
   }
   son.fill(-1);
   for (let y = h - 1; y >= 0; y--) {
     const o = y * w;
+    tohumlariIsaretle(son, y);
     for (let x = 0; x < w; x++) {
-      if ((maske[o + x] !== 0 ? 1 : 0) === tohum) son[x] = y;
       const s = son[x];
+      if (s < 0) continue;
       const u = satir[o + x];
-      if (s >= 0 && (u < 0 || s - y < y - u)) satir[o + x] = s;
+      if (u < 0 || s - y < y - u) satir[o + x] = s;
     }
   }
   const { f, d, arg, v, z, konum } = tampon;
@@ -209,37 +250,41 @@ export function uzaklikDonusumu(
       konum[m++] = x;
     }
     if (m === 0) {
-      kare.fill(SONSUZ, o, o + w);
-      en.fill(-1, o, o + w);
+      if (kareYaz) kare.fill(SONSUZ, o, o + w);
+      if (enYaz) en.fill(-1, o, o + w);
       continue;
     }
     const q0 = Math.max(0, konum[0] - uzanim);
     const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
     zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
     if (q0 > 0) {
-      kare.fill(SONSUZ, o, o + q0);
-      en.fill(-1, o, o + q0);
+      if (kareYaz) kare.fill(SONSUZ, o, o + q0);
+      if (enYaz) en.fill(-1, o, o + q0);
     }
     if (q1 < w - 1) {
-      kare.fill(SONSUZ, o + q1 + 1, o + w);
-      en.fill(-1, o + q1 + 1, o + w);
+      if (kareYaz) kare.fill(SONSUZ, o + q1 + 1, o + w);
+      if (enYaz) en.fill(-1, o + q1 + 1, o + w);
     }
-    for (let x = q0; x <= q1; x++) {
-      if (satir[o + x] === y) {
-        kare[o + x] = 0;
-        en[o + x] = o + x;
-        continue;
+    if (kareYaz)
+      for (let x = q0; x <= q1; x++) {
+        if (satir[o + x] === y) kare[o + x] = 0;
+        else {
+          const u = d[x];
+          kare[o + x] = u >= SONSUZ || (bantli && u > esik) ? SONSUZ : u;
+        }
       }
-      const u = d[x];
-      if (u >= SONSUZ || (bantli && u > esik)) {
-        kare[o + x] = SONSUZ;
-        en[o + x] = -1;
-      } else {
-        const nx = arg[x];
-        kare[o + x] = u;
-        en[o + x] = satir[o + nx] * w + nx;
+    if (enYaz)
+      for (let x = q0; x <= q1; x++) {
+        if (satir[o + x] === y) en[o + x] = o + x;
+        else {
+          const u = d[x];
+          if (u >= SONSUZ || (bantli && u > esik)) en[o + x] = -1;
+          else {
+            const nx = arg[x];
+            en[o + x] = satir[o + nx] * w + nx;
+          }
+        }
       }
-    }
   }
   return { kare, en };
 }
@@ -272,7 +317,41 @@ export interface Kosular {
 }
 
 /** The runs of cells where (maske ≠ 0) equals `tur`. */
+/**
+ * The first x from `x` (below `w`) of the row at `o` whose cell is not 0. Four cells are looked at
+ * in one word where the mask's words are at hand (`dortlu`, the same bytes as 32-bit words).
+ */
+function sifirlariAtla(maske: Uint8Array, dortlu: Uint32Array | null, o: number, x: number, w: number): number {
+  if (dortlu) {
+    while (x < w && (o + x) & 3) {
+      if (maske[o + x] !== 0) return x;
+      x++;
+    }
+    while (x + 4 <= w && dortlu[(o + x) >> 2] === 0) x += 4;
+  }
+  while (x < w && maske[o + x] === 0) x++;
+  return x;
+}
+
+/** The first x from `x` (below `w`) of the row at `o` whose cell is 0; words as above. */
+function doluylariAtla(maske: Uint8Array, dortlu: Uint32Array | null, o: number, x: number, w: number): number {
+  if (dortlu) {
+    while (x < w && (o + x) & 3) {
+      if (maske[o + x] === 0) return x;
+      x++;
+    }
+    // A word holds no zero byte exactly when (v − 0x01010101) & ~v & 0x80808080 is 0.
+    for (; x + 4 <= w; x += 4) {
+      const v = dortlu[(o + x) >> 2];
+      if (((v - 0x01010101) & ~v & 0x80808080) !== 0) break;
+    }
+  }
+  while (x < w && maske[o + x] !== 0) x++;
+  return x;
+}
+
 export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 = 1): Kosular {
+  const dortlu = maske.byteOffset % 4 === 0 ? new Uint32Array(maske.buffer, maske.byteOffset, maske.length >> 2) : null;
   const satirBasi = new Int32Array(h + 1);
   let kap = Math.max(16, h * 4);
   let bas = new Int32Array(kap);
@@ -284,12 +363,10 @@ export function kosulariBul(maske: Uint8Array, w: number, h: number, tur: 0 | 1 
     let x = 0;
     while (x < w) {
       // Skip the other kind, then take a run of this kind.
-      if (tur) while (x < w && maske[o + x] === 0) x++;
-      else while (x < w && maske[o + x] !== 0) x++;
+      x = tur ? sifirlariAtla(maske, dortlu, o, x, w) : doluylariAtla(maske, dortlu, o, x, w);
       if (x >= w) break;
       const b = x;
-      if (tur) while (x < w && maske[o + x] !== 0) x++;
-      else while (x < w && maske[o + x] === 0) x++;
+      x = tur ? doluylariAtla(maske, dortlu, o, x, w) : sifirlariAtla(maske, dortlu, o, x, w);
       if (sayi === kap) {
         kap *= 2;
         const yb = new Int32Array(kap);
@@ -455,7 +532,7 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon: Ra
   const kosu = kosulariBul(maske, w, h, 1);
   const parca = kosulariEtiketle(kosu, w, h, 8);
   if (parca.sayi < 2) return [];
-  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0);
+  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu, 2);
   // The part of every set cell (the transform is done with its scratch row).
   const etiket = tampon.satir();
   for (let y = 0; y < h; y++)

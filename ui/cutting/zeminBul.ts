@@ -234,33 +234,92 @@ function ortancaDizi(d: number[]): number {
 
 const kelepce = (v: number, a: number, b: number) => Math.min(b, Math.max(a, v));
 
-/** Max over a (2k+1)² neighbourhood, separable, negative values as 0. */
-function kareEnBuyuk(alan: Float32Array, w: number, h: number, k: number): Float32Array {
-  // max(0, the (2k + 1)² window's maximum): rows, then columns, each as whole-row passes that
-  // read memory in order.
-  const ara = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    const o = y * w;
-    for (let dx = -k; dx <= k; dx++) {
-      const x0 = Math.max(0, -dx);
-      const x1 = Math.min(w - 1, w - 1 - dx);
-      for (let x = x0; x <= x1; x++) {
-        const v = alan[o + x + dx];
-        if (v > ara[o + x]) ara[o + x] = v;
+/**
+ * The maximum of the 5 cells around each cell of one row (negative values as 0), into `halka` at
+ * `h0`. Inside the row the five values slide along in registers: one read a cell.
+ */
+function satirEnBuyugu5(alan: Float32Array, w: number, o: number, halka: Float32Array, h0: number): void {
+  for (let x = 0; x < w; x++) {
+    if (x >= 2 && x + 2 < w) {
+      let v0 = alan[o + x - 2];
+      let v1 = alan[o + x - 1];
+      let v2 = alan[o + x];
+      let v3 = alan[o + x + 1];
+      const son = o + w - 2;
+      let t = o + x;
+      for (; t < son; t++) {
+        const v4 = alan[t + 2];
+        let m = 0;
+        m = v0 > m ? v0 : m;
+        m = v1 > m ? v1 : m;
+        m = v2 > m ? v2 : m;
+        m = v3 > m ? v3 : m;
+        m = v4 > m ? v4 : m;
+        halka[h0 + t - o] = m;
+        v0 = v1;
+        v1 = v2;
+        v2 = v3;
+        v3 = v4;
       }
+      x = t - o - 1;
+      continue;
     }
+    const a = x < 2 ? 0 : x - 2;
+    const b = x + 2 >= w ? w - 1 : x + 2;
+    let m = 0;
+    for (let t = o + a; t <= o + b; t++) {
+      const v = alan[t];
+      if (v > m) m = v;
+    }
+    halka[h0 + x] = m;
   }
+}
+
+/**
+ * Calls `satir` for every row y with the maximum of the 5 × 5 window around each of its cells
+ * (negative values as 0) in `enBuyuk` (a row of w values, valid during the call). Separable: the
+ * row maxima of a window are kept in a ring of five rows, so that each cell of the field is read
+ * once and no per-cell array is written.
+ */
+function pencereEnBuyuklari5(alan: Float32Array, w: number, h: number, satir: (y: number, enBuyuk: Float32Array) => void): void {
+  const R = 5;
+  const halka = new Float32Array(R * w);
+  const enBuyuk = new Float32Array(w);
+  const yerler = new Int32Array(R);
+  for (let y = 0; y < Math.min(2, h); y++) satirEnBuyugu5(alan, w, y * w, halka, y * w);
+  for (let y = 0; y < h; y++) {
+    if (y + 2 < h) satirEnBuyugu5(alan, w, (y + 2) * w, halka, ((y + 2) % R) * w);
+    // The window's rows; near the top and bottom edges a row is repeated (the maximum is the same).
+    let n = 0;
+    for (let d = Math.max(0, y - 2); d <= Math.min(h - 1, y + 2); d++) yerler[n++] = (d % R) * w;
+    for (let j = n; j < R; j++) yerler[j] = yerler[0];
+    const p0 = yerler[0];
+    const p1 = yerler[1];
+    const p2 = yerler[2];
+    const p3 = yerler[3];
+    const p4 = yerler[4];
+    for (let x = 0; x < w; x++) {
+      let m = 0;
+      let v = halka[p0 + x];
+      m = v > m ? v : m;
+      v = halka[p1 + x];
+      m = v > m ? v : m;
+      v = halka[p2 + x];
+      m = v > m ? v : m;
+      v = halka[p3 + x];
+      m = v > m ? v : m;
+      v = halka[p4 + x];
+      m = v > m ? v : m;
+      enBuyuk[x] = m;
+    }
+    satir(y, enBuyuk);
+  }
+}
+
+/** Max over a 5 × 5 neighbourhood, separable, negative values as 0. */
+function kareEnBuyuk(alan: Float32Array, w: number, h: number): Float32Array {
   const s = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    const o = y * w;
-    for (let d = Math.max(0, y - k); d <= Math.min(h - 1, y + k); d++) {
-      const od = d * w;
-      for (let x = 0; x < w; x++) {
-        const v = ara[od + x];
-        if (v > s[o + x]) s[o + x] = v;
-      }
-    }
-  }
+  pencereEnBuyuklari5(alan, w, h, (y, enBuyuk) => s.set(enBuyuk, y * w));
   return s;
 }
 
@@ -277,22 +336,21 @@ export function yerelTepeHaritasi(alan: Float32Array, w: number, h: number): { t
       if (v > blok[b]) blok[b] = v;
     }
   }
-  return { tepe: kareEnBuyuk(blok, bw, bh, 2), bw, bh };
+  return { tepe: kareEnBuyuk(blok, bw, bh), bw, bh };
 }
 
 /** Content = value − max(half the 5 × 5 maximum, threshold, ratio × local peak); positive is content. */
 export function yerelEsikUygula(alan: Float32Array, w: number, h: number, esik: number, oran = 0): Float32Array {
   const tepe = oran > 0 ? yerelTepeHaritasi(alan, w, h) : null;
-  // The window maxima are read once per pixel, so the result takes their place.
-  const s = kareEnBuyuk(alan, w, h, 2);
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      const i = y * w + x;
-      let e = Math.max(s[i] / 2, esik);
-      if (tepe) e = Math.max(e, oran * tepe.tepe[(y >> 2) * tepe.bw + (x >> 2)]);
-      s[i] = alan[i] - e;
-    }
-  }
+  const s = new Float32Array(w * h);
+  // Each row of window maxima is used as soon as it is known.
+  pencereEnBuyuklari5(alan, w, h, (y, enBuyuk) => {
+    const o = y * w;
+    if (tepe) {
+      const t0 = (y >> 2) * tepe.bw;
+      for (let x = 0; x < w; x++) s[o + x] = alan[o + x] - Math.max(enBuyuk[x] / 2, esik, oran * tepe.tepe[t0 + (x >> 2)]);
+    } else for (let x = 0; x < w; x++) s[o + x] = alan[o + x] - Math.max(enBuyuk[x] / 2, esik);
+  });
   return s;
 }
 
