@@ -20,6 +20,8 @@ import {
   RasterTamponu,
   SONSUZ,
   uzaklikDonusumu,
+  izTaslakBaytlari,
+  izTaslaklariniBirak,
   yakinHucreleriIsaretle,
 } from './uzaklik';
 import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
@@ -63,6 +65,17 @@ export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<Kont
 }
 
 let karanlikTamponu: Float32Array | null = null;
+
+/** Lets every trace scratch of this thread go; the next trace allocates afresh. */
+export function izTamponlariniBirak(): void {
+  karanlikTamponu = null;
+  izTaslaklariniBirak();
+}
+
+/** Bytes of trace scratch this thread holds between traces. */
+export function izTamponuBaytlari(): number {
+  return (karanlikTamponu?.buffer.byteLength ?? 0) + izTaslakBaytlari();
+}
 
 /** The content field of the image under the decision (positive = content); null means "all of it". */
 export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {

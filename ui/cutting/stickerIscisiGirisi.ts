@@ -1,6 +1,17 @@
-// The sticker worker's message handler: one knife trace per request, no state between messages.
+// The sticker worker's message handler: one knife trace per request, no state between messages
+// but the tracer's scratch memory, which it lets go once the worker has been idle a while.
 
+import { izTamponlariniBirak } from './konturCikar';
 import { bicakIziHesapla, type BicakIzi, type BicakIziIstegi } from './stickerIzi';
+
+/**
+ * How long a worker keeps the tracer's scratch after its last trace: long enough to carry it
+ * from one image of a run to the next, short enough that a pool of idle workers does not hold
+ * a hundred megabytes or more each while the operator works on something else.
+ */
+export const IZ_TAMPONU_BEKLEME_MS = 10_000;
+
+let birakma: ReturnType<typeof setTimeout> | undefined;
 
 export interface IzIstekIletisi {
   no: number;
@@ -16,5 +27,10 @@ export function stickerIscisiGirisi(ileti: IzIstekIletisi, gonder: (yanit: IzSon
   } catch (e) {
     gonder({ no, tur: 'hata', ileti: e instanceof Error ? e.message : String(e) });
   }
+  if (birakma !== undefined) clearTimeout(birakma);
+  birakma = setTimeout(() => {
+    birakma = undefined;
+    izTamponlariniBirak();
+  }, IZ_TAMPONU_BEKLEME_MS);
 }
 

@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { beyazKenarUyarisi, bicakIziHesapla, izAnahtari, rasterBoyu, type BicakIziIstegi } from './stickerIzi';
-import { stickerIscisiGirisi, type IzSonucIletisi } from './stickerIscisiGirisi';
+import { izTamponuBaytlari } from './konturCikar';
+import { IZ_TAMPONU_BEKLEME_MS, stickerIscisiGirisi, type IzSonucIletisi } from './stickerIscisiGirisi';
 import type { KonturResmi } from './konturSecenekleri';
 
 function resim(w: number, h: number, f: (x: number, y: number) => [number, number, number, number]): KonturResmi {
@@ -119,5 +120,29 @@ describe('sticker worker handler', () => {
     const h: IzSonucIletisi[] = [];
     stickerIscisiGirisi({ no: 8, istek: istek({ dogal: { w: 0, h: 10 } }) }, (m) => h.push(m));
     expect(h).toEqual([{ no: 8, tur: 'hata', ileti: 'Resim ölçüsü geçersiz.' }]);
+  });
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('keeps the tracer scratch from one trace to the next and lets it go after a quiet while', () => {
+    vi.useFakeTimers();
+    const y: IzSonucIletisi[] = [];
+    stickerIscisiGirisi({ no: 1, istek: istek() }, (m) => y.push(m));
+    const tutulan = izTamponuBaytlari();
+    expect(tutulan).toBeGreaterThan(0);
+    vi.advanceTimersByTime(IZ_TAMPONU_BEKLEME_MS - 1);
+    stickerIscisiGirisi({ no: 2, istek: istek() }, (m) => y.push(m));
+    // The same scratch served the second trace, and its wait started again.
+    expect(izTamponuBaytlari()).toBe(tutulan);
+    vi.advanceTimersByTime(IZ_TAMPONU_BEKLEME_MS - 1);
+    expect(izTamponuBaytlari()).toBe(tutulan);
+    vi.advanceTimersByTime(1);
+    expect(izTamponuBaytlari()).toBe(0);
+    // A trace after the release answers as before.
+    stickerIscisiGirisi({ no: 3, istek: istek() }, (m) => y.push(m));
+    expect(y.map((m) => m.tur)).toEqual(['bitti', 'bitti', 'bitti']);
+    expect(y[2]).toEqual({ ...y[0], no: 3 });
   });
 });

@@ -28,6 +28,22 @@ const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Floa
   bayt: [],
 };
 
+/** Lets the thread's scratch go (a sticker worker that has been idle a while). */
+export function izTaslaklariniBirak(): void {
+  havuz.satir = null;
+  havuz.tamsayi = null;
+  havuz.kare = [];
+  havuz.bayt = [];
+}
+
+/** Bytes the thread's scratch holds now. */
+export function izTaslakBaytlari(): number {
+  let n = (havuz.satir?.buffer.byteLength ?? 0) + (havuz.tamsayi?.buffer.byteLength ?? 0);
+  for (const k of havuz.kare) n += k?.buffer.byteLength ?? 0;
+  for (const b of havuz.bayt) n += b?.buffer.byteLength ?? 0;
+  return n;
+}
+
 function havuzdanInt32(eski: Int32Array | null, n: number): Int32Array {
   return eski && eski.length >= n ? eski.subarray(0, n) : new Int32Array(n);
 }
