@@ -139,6 +139,56 @@ describe('sticker pipeline run', () => {
     expect(sayac.diz).toBe(0);
   });
 
+  it('renders on while traces are in flight, up to twice the workers in flight, and keeps page order', async () => {
+    const bekleyen: (() => void)[] = [];
+    const cizilen: number[] = [];
+    let ucusta = 0;
+    let enCok = 0;
+    const { h } = sahteler({
+      isciAdedi: async () => 2,
+      sayfayiCiz: async (_b, s, boy) => {
+        cizilen.push(s);
+        return { raster: { rgba: new Uint8ClampedArray(16), genislik: 2, yukseklik: 2, dogal: { w: s * 10, h: s * 10 } }, onizleme: { adres: `veri:${s}:${boy}`, bayt: 10 } };
+      },
+      bicakIziIste: (i: BicakIziIstegi) =>
+        new Promise<BicakIzi>((coz) => {
+          enCok = Math.max(enCok, ++ucusta);
+          bekleyen.push(() => {
+            ucusta--;
+            coz(iz(i.dogal.w));
+          });
+        }),
+    });
+    const sayfalar = [1, 2, 3, 4, 5, 6, 7, 8];
+    const ogeler = Object.fromEntries(sayfalar.map((s) => [String(s), { adet: 1 }]));
+    const is = calistir(girdi({ sayfalar, ogeler, tabaka: { w: 400, h: 400 } }), h);
+    // Three page loops, but four slots: the fourth page is rendered while three traces are out.
+    await vi.waitFor(() => expect(bekleyen.length).toBe(4));
+    expect(cizilen).toEqual([1, 2, 3, 4]);
+    // The last trace answers first: its slot lets the fifth page in.
+    bekleyen.splice(3, 1)[0]();
+    await vi.waitFor(() => expect(cizilen).toEqual([1, 2, 3, 4, 5]));
+    while (cizilen.length < sayfalar.length || bekleyen.length > 0) {
+      bekleyen.shift()?.();
+      await new Promise((r) => setTimeout(r, 0));
+    }
+    const { son } = await is;
+    expect(enCok).toBe(4);
+    expect(son.asama).toBe('hazir');
+    expect(Object.keys(son.gosterim!.resimler).map(Number)).toEqual(sayfalar);
+  });
+
+  it('a failing trace fails the run with its text', async () => {
+    const { h } = sahteler({
+      bicakIziIste: async (i: BicakIziIstegi) => {
+        if (i.dogal.w === 20) throw new Error('İz çıkarılamadı.');
+        return iz(i.dogal.w);
+      },
+    });
+    const { son } = await calistir(girdi({ sayfalar: [1, 2, 3] }), h);
+    expect(son).toMatchObject({ asama: 'hata', hata: 'İz çıkarılamadı.' });
+  });
+
   it('a failing page fails the run with its text and releases the waiting pages', async () => {
     const { h } = sahteler({
       isciAdedi: async () => 1,

@@ -220,6 +220,12 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
     let izlenen = 0;
     let hata: unknown = null;
     const dur = () => hata !== null || iptal.aborted;
+    const basarisiz = (e: unknown) => {
+      if (hata === null) hata = e ?? new Error(DIZIM_YAPILAMADI);
+      yuvalar.kapat();
+    };
+    // Traces handed to the workers, awaited once every page is rendered.
+    const izSozleri: Promise<void>[] = [];
 
     const sayfaIsle = async (sayfa: number) => {
       const onek = `${kimlik}|${sayfa}`;
@@ -250,6 +256,9 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
         return;
       }
       await yuvalar.al();
+      // A page keeps its slot until its trace is back; the trace runs in a worker while this loop
+      // renders its next page, so that rendering and tracing overlap up to the slots' limit.
+      let izeDevredildi = false;
       try {
         if (dur()) return;
         const rasterAnahtari = `${onek}|${boy}`;
@@ -270,16 +279,31 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
         }
         if (dur()) return;
         ilerle('resim', ++cizilen);
-        let iz = hazirIz;
-        if (!iz) {
-          iz = await h.bicakIziIste({ ...istek, resim: { rgba: raster!.rgba, genislik: raster!.genislik, yukseklik: raster!.yukseklik } });
-          o.izler.set(izAnah, iz);
+        const bitir = (iz: BicakIzi) => {
+          ilerle('iz', ++izlenen);
+          sonuclar.set(sayfa, { sayfa, dogal, onizleme: onizleme!.adres, iz, izAnahtari: izAnah });
+        };
+        if (hazirIz) {
+          bitir(hazirIz);
+          return;
         }
-        if (dur()) return;
-        ilerle('iz', ++izlenen);
-        sonuclar.set(sayfa, { sayfa, dogal, onizleme: onizleme.adres, iz, izAnahtari: izAnah });
+        const r = raster!;
+        izeDevredildi = true;
+        izSozleri.push(
+          (async () => {
+            try {
+              const iz = await h.bicakIziIste({ ...istek, resim: { rgba: r.rgba, genislik: r.genislik, yukseklik: r.yukseklik } });
+              o.izler.set(izAnah, iz);
+              if (!dur()) bitir(iz);
+            } catch (e) {
+              basarisiz(e);
+            } finally {
+              yuvalar.birak();
+            }
+          })(),
+        );
       } finally {
-        yuvalar.birak();
+        if (!izeDevredildi) yuvalar.birak();
       }
     };
 
@@ -289,12 +313,12 @@ export async function stickerDiziminiCalistir(g: StickerGirdisi, h: StickerHatti
         try {
           await sayfaIsle(sayfa);
         } catch (e) {
-          if (hata === null) hata = e ?? new Error(DIZIM_YAPILAMADI);
-          yuvalar.kapat();
+          basarisiz(e);
         }
       }
     };
     await Promise.all(Array.from({ length: Math.min(SAYFA_DONGUSU, N) }, dongu));
+    await Promise.all(izSozleri);
     if (iptal.aborted) return;
     if (hata !== null) throw hata;
 
