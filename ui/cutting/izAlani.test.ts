@@ -16,6 +16,14 @@ function rastgele(tohum: number) {
   };
 }
 
+/** Scratch holding leftovers of earlier work: links to other edges, walked marks and zeros. */
+function kirliBaglar(n: number, tohum: number): Int32Array {
+  const rnd = rastgele(tohum + 99);
+  const a = new Int32Array(n);
+  for (let i = 0; i < n; i++) a[i] = Math.floor(rnd() * (n + 1)) - 1;
+  return a;
+}
+
 /** Random cells set with probability `oran`, in clumps when `oran` is low. */
 function maskeYap(rnd: () => number, w: number, h: number, oran: number): Uint8Array {
   const m = new Uint8Array(w * h);
@@ -119,6 +127,10 @@ describe('the tracer against its plain whole-raster form', () => {
     const eskiDonguler = tam.konturlariIzle(eski, r.gw, r.gh);
     expect(donguler.length).toBe(eskiDonguler.length);
     donguler.forEach((d, i) => expect(farkSayisi(d, eskiDonguler[i])).toBe(0));
+    // Also with edge links left over from other work in the scratch (only the border is cleared).
+    const kirliDonguler = konturlariIzle(eski, r.gw, r.gh, kirliBaglar(2 * r.gw * r.gh + 5, tohum));
+    expect(kirliDonguler.length).toBe(eskiDonguler.length);
+    kirliDonguler.forEach((d, i) => expect(farkSayisi(d, eskiDonguler[i])).toBe(0));
     // And end to end: the same outline.
     const beklenen = tam.tamKonturCikar(resim, olcu, r, s, karar)!;
     expect(kontur.yollar.length).toBeGreaterThan(0);
@@ -222,6 +234,19 @@ describe('raster tools against their plain forms', () => {
       const h = 10 + Math.floor(rnd() * 80);
       const m = maskeYap(rnd, w, h, 0.05 + rnd() * 0.2);
       expect(kopruleriBul(m, w, h)).toEqual(tam.kopruleriBul(m, w, h));
+    }
+  });
+
+  it('walks the zero level through a scratch of leftovers as through a fresh one, the zero level crossing the border too', () => {
+    const rnd = rastgele(17);
+    for (let n = 0; n < 30; n++) {
+      const w = 2 + Math.floor(rnd() * 40);
+      const h = 2 + Math.floor(rnd() * 40);
+      const alan = Float32Array.from({ length: w * h }, () => rnd() - 0.5);
+      const beklenen = konturlariIzle(alan, w, h);
+      const donguler = konturlariIzle(alan, w, h, kirliBaglar(2 * w * h + n, n));
+      expect(donguler.length).toBe(beklenen.length);
+      donguler.forEach((d, i) => expect(Array.from(d)).toEqual(Array.from(beklenen[i])));
     }
   });
 });

@@ -56,7 +56,20 @@ export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?
   const N = w * h;
   // Edge ids: the horizontal edge from cell k to k + 1 is k, the vertical one to k + w is N + k.
   // sonraki holds the next edge + 1 (0: none yet), −1 once the edge has been walked.
-  const sonraki = tampon && tampon.length >= 2 * N ? tampon.subarray(0, 2 * N).fill(0) : new Int32Array(2 * N);
+  // Scratch links are not cleared as a whole: the walk reads only the edges the zero level
+  // crosses, and every such edge inside the raster is the entry of one of its two blocks (the
+  // block on the other side sees it the other way round), so it is written before the walk reads
+  // it. Only the raster's border edges have no second block: those are cleared.
+  let sonraki: Int32Array;
+  if (tampon && tampon.length >= 2 * N) {
+    sonraki = tampon.subarray(0, 2 * N);
+    sonraki.fill(0, 0, w);
+    sonraki.fill(0, N - w, N);
+    for (let j = 0; j < h; j++) {
+      sonraki[N + j * w] = 0;
+      sonraki[N + j * w + w - 1] = 0;
+    }
+  } else sonraki = new Int32Array(2 * N);
   let girisler = new Int32Array(1024);
   let girisSayisi = 0;
   const bagla = (giris: number, cikis: number) => {
