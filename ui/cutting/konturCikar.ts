@@ -553,7 +553,7 @@ export function izAlani(
 
   // Bridges between parts, then closing of small gaps.
   const ofset = sekil; // the shape mask is not read again: its bytes hold the offset shape
-  for (let k = 0; k < N; k++) ofset[k] = bos[k] ^ 1;
+  tersCevir(bos, ofset, N);
   const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh, tampon) : [];
   const g = Math.max(s.yumusatma, kopruler.length ? r.b : 0) * p;
   if (g >= 0.5 || kopruler.length) {
@@ -571,9 +571,14 @@ export function izAlani(
     // Outside the dilation: g less the distance to it less half a cell, as a single-precision
     // field holds that distance.
     const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0, undefined, 1);
+    // The root only where it is read: the cells between the shape and the dilation's edge.
     for (let k = 0; k < N; k++) {
-      const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
-      kapali[k] = M[k] ? -0.5 : disari[k] ? g + 0.5 : g - Math.fround(uz);
+      if (M[k]) kapali[k] = -0.5;
+      else if (disari[k]) kapali[k] = g + 0.5;
+      else {
+        const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
+        kapali[k] = g - Math.fround(uz);
+      }
     }
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);
     const degisti = bos;
@@ -628,6 +633,22 @@ export function izAlani(
   }
   for (let k = 0; k < N; k++) if (d[k] === 0) d[k] = 0.000001;
   return d;
+}
+
+/**
+ * hedef[k] = kaynak[k] ^ 1 for the first n cells of a mask of zeros and ones, four cells to a
+ * word where both arrays start on a word boundary.
+ */
+function tersCevir(kaynak: Uint8Array, hedef: Uint8Array, n: number): void {
+  let k = 0;
+  if (kaynak.byteOffset % 4 === 0 && hedef.byteOffset % 4 === 0) {
+    const dort = n >> 2;
+    const a = new Uint32Array(kaynak.buffer, kaynak.byteOffset, dort);
+    const b = new Uint32Array(hedef.buffer, hedef.byteOffset, dort);
+    for (let i = 0; i < dort; i++) b[i] = a[i] ^ 0x01010101;
+    k = dort << 2;
+  }
+  for (; k < n; k++) hedef[k] = kaynak[k] ^ 1;
 }
 
 /** Traces, smooths and simplifies the zero level of the field into the contour in millimetres. */
