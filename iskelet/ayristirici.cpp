@@ -30,6 +30,24 @@ constexpr const char* kDerin = "çok derin iç içe değer";
 
 inline uint8_t bayt(const Sozcukleyici& s, uint64_t i) { return static_cast<uint8_t>(s.metin[i]); }
 
+// boslugu_atla, with the common case kept here: between most tokens there is no white space at
+// all, or one byte of it before a byte that is neither white space nor "%".
+inline bool bosluk_gec(Sozcukleyici& s) {
+  const uint64_t i = s.konum, n = s.metin.size();
+  if (i < n) {
+    const uint8_t c = bayt(s, i);
+    if (kSinif[c] != kBosluk && c != '%') return true;
+    if (i + 1 < n && kSinif[c] == kBosluk) {
+      const uint8_t d = bayt(s, i + 1);
+      if (kSinif[d] != kBosluk && d != '%') {
+        s.konum = i + 1;
+        return true;
+      }
+    }
+  }
+  return boslugu_atla(s);
+}
+
 // What happened to one parse step.
 enum class Adim : uint8_t { tamam, hata, yarim };
 
@@ -41,9 +59,9 @@ struct Ayristirici {
   // extent, at none of the allocations.
   bool kur = true;
   // Where a walk without building puts array elements and dictionary entries: one place for all
-  // of them, nested ones included, since nothing is read back from it.
-  Nesne atilan_oge;
-  SozlukGirdisi atilan_girdi;
+  // of them, nested ones included, since nothing is read back from it (the thread's YurumeAlani).
+  Nesne* atilan_oge = nullptr;
+  SozlukGirdisi* atilan_girdi = nullptr;
   // A walk without building may report references: below a /PieceInfo key while `parca_kipi`.
   const ReferansToplayici* referanslar = nullptr;
   bool parca_kipi = false;
@@ -77,6 +95,40 @@ struct Ayristirici {
   Adim sozluk(Nesne& n, unsigned derinlik);
   Adim sozcuk_degeri(Nesne& n);
 };
+
+// The values a walk without building writes into, kept per thread: a walk runs for every object
+// of a fill, and making these afresh each time (three values cleared, some 650 bytes) was a
+// good part of a small object's walk. A walk keeps nothing in them (no name decoded, no element
+// or entry stored: their strings and lists stay empty) and calls nothing that walks again, so
+// one set per thread serves every walk; each walk starts its values from the fresh state.
+struct YurumeAlani {
+  Nesne oge, ust, deger;
+  SozlukGirdisi girdi;
+};
+
+void tazele(Nesne& n) {
+  n.tur = NesneTuru::bos;
+  n.aralik = {};
+  n.mantiksal = false;
+  n.tamsayi = 0;
+  n.gercel = 0.0;
+  n.ref_no = 0;
+  n.ref_kusak = 0;
+}
+
+// The thread's scratch values, fresh, set in a walk `a`.
+YurumeAlani& yurume_alani(Ayristirici& a) {
+  thread_local YurumeAlani alan;
+  tazele(alan.oge);
+  tazele(alan.ust);
+  tazele(alan.deger);
+  tazele(alan.girdi.deger);
+  alan.girdi.anahtar_basi = 0;
+  a.kur = false;
+  a.atilan_oge = &alan.oge;
+  a.atilan_girdi = &alan.girdi;
+  return alan;
+}
 
 // A name's raw token (after the slash) decoded: "#" and two hex digits stand for that byte.
 void ad_coz(Metin ham, std::string& ad) {
@@ -130,7 +182,7 @@ bool gercel_sozcugu(Metin sozcuk, double& sonuc) {
 
 Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
   if (derinlik > azami_derinlik) return hata_ver(kDerin);
-  if (!boslugu_atla(s)) return son();
+  if (!bosluk_gec(s)) return son();
   const uint64_t bas = s.konum;
   const uint64_t uz = s.metin.size();
   const uint8_t c = bayt(s, bas);
@@ -211,12 +263,12 @@ Adim Ayristirici::deger(Nesne& n, unsigned derinlik) {
 Adim Ayristirici::dizi(Nesne& n, unsigned derinlik) {
   n.tur = NesneTuru::dizi;
   for (;;) {
-    if (!boslugu_atla(s)) return son();
+    if (!bosluk_gec(s)) return son();
     if (bayt(s, s.konum) == ']') {
       ++s.konum;
       return Adim::tamam;
     }
-    Nesne& oge = kur ? n.dizi.emplace_back() : atilan_oge;
+    Nesne& oge = kur ? n.dizi.emplace_back() : *atilan_oge;
     Adim a = deger(oge, derinlik + 1);
     if (a != Adim::tamam) return a;
   }
@@ -225,7 +277,7 @@ Adim Ayristirici::dizi(Nesne& n, unsigned derinlik) {
 Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
   n.tur = NesneTuru::sozluk;
   for (;;) {
-    if (!boslugu_atla(s)) return son();
+    if (!bosluk_gec(s)) return son();
     const uint64_t k = s.konum;
     const uint8_t c = bayt(s, k);
     if (c == '>') {
@@ -239,7 +291,7 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
       }
     }
     if (c != '/') return hata_ver(kAnahtarAdDegil);
-    SozlukGirdisi& g = kur ? n.sozluk.girdiler.emplace_back() : atilan_girdi;
+    SozlukGirdisi& g = kur ? n.sozluk.girdiler.emplace_back() : *atilan_girdi;
     g.anahtar_basi = k;
     // The key is read as `deger` reads a name one level down (the depth check first), without a
     // value of its own to build and drop for every entry.
@@ -283,16 +335,28 @@ Adim Ayristirici::sozcuk_degeri(Nesne& n) {
     if (sayi < 0 || sayi > 4294967295LL) return Adim::tamam;
     // Reference look-ahead: N G R. Anything else puts the lexer back right after N.
     const uint64_t geri = s.konum;
+    // The usual spelling " 0 R" followed by white space or a delimiter reads exactly as the steps
+    // below read it: taken in one look.
+    if (geri + 4 < s.metin.size() && std::memcmp(s.metin.data() + geri, " 0 R", 4) == 0 &&
+        kSinif[bayt(s, geri + 4)] != 0) {
+      s.konum = geri + 4;
+      n.tur = NesneTuru::referans;
+      n.tamsayi = 0;
+      n.ref_no = static_cast<uint32_t>(sayi);
+      n.ref_kusak = 0;
+      if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
+      return Adim::tamam;
+    }
     auto geri_don = [&] {
       s.konum = geri;
       return Adim::tamam;
     };
-    if (!boslugu_atla(s)) return s.tam ? geri_don() : Adim::yarim;
+    if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
     Metin g;
     if (!sozcuk(g)) return Adim::yarim;
     int64_t kusak = 0;
     if (!tamsayi_sozcugu(g, kusak) || kusak < 0 || kusak > 65535) return geri_don();
-    if (!boslugu_atla(s)) return s.tam ? geri_don() : Adim::yarim;
+    if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
     Metin r;
     if (!sozcuk(r)) return Adim::yarim;
     if (r != "R") return geri_don();
@@ -341,6 +405,16 @@ bool tamsayi_sozcugu(Metin t, int64_t& sonuc) {
   // One pass: digits only, and the magnitude within the signed 64-bit range (one more below 0).
   const uint64_t sinir = eksi ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   uint64_t v = 0;
+  if (t.size() - rakam_basi <= 18) {
+    // Eighteen digits stay below 10^18, inside either bound: no overflow check needed.
+    for (size_t i = rakam_basi; i < t.size(); ++i) {
+      const unsigned r = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+      if (r > 9) return false;
+      v = v * 10 + r;
+    }
+    sonuc = eksi ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    return true;
+  }
   for (size_t i = rakam_basi; i < t.size(); ++i) {
     const unsigned r = static_cast<unsigned char>(t[i]) - unsigned{'0'};
     if (r > 9) return false;
@@ -380,7 +454,8 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
 
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
   Sozcukleyici s{metin, 0, tam};
-  auto r = basligi_oku(s, metin, tam, deger_cikti, true);
+  Nesne yerel;
+  auto r = basligi_oku(s, metin, tam, deger_cikti ? deger_cikti : &yerel, true);
   if (durdugu) *durdugu = s.konum;
   return r;
 }
@@ -395,9 +470,8 @@ Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdug
 
 Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansToplayici* referanslar) {
   Ayristirici a{s};
-  a.kur = false;
   a.referanslar = referanslar;
-  Nesne n;
+  Nesne& n = yurume_alani(a).deger;
   switch (a.deger(n, derinlik)) {
     case Adim::tamam:
       return n.aralik;
@@ -413,18 +487,17 @@ namespace {
 Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne* deger_cikti, bool kur,
                                   const ReferansToplayici* referanslar, std::vector<GezilenGirdi>* girdiler) {
   Ayristirici a{s};
-  a.kur = kur;
   a.referanslar = referanslar;
-  std::optional<Nesne> ust_deger;
-  if (!kur && girdiler) {
+  YurumeAlani* alan = kur ? nullptr : &yurume_alani(a);
+  if (alan && girdiler) {
     a.ust_girdiler = girdiler;
-    a.ust_deger = &ust_deger.emplace();
+    a.ust_deger = &alan->ust;
   }
   NesneBasligi b;
   // One integer token of the header; the end of the text gives the step's own text (complete
   // mode) or the incomplete signal.
   auto sayi = [&](int64_t& cikti, const char* hata) -> std::optional<Ayrisma<NesneBasligi>> {
-    if (!boslugu_atla(s)) return tam ? Ayrisma<NesneBasligi>(AyrismaHatasi{hata}) : AyrismaHatasi{nullptr};
+    if (!bosluk_gec(s)) return tam ? Ayrisma<NesneBasligi>(AyrismaHatasi{hata}) : AyrismaHatasi{nullptr};
     Metin t;
     if (!a.sozcuk(t)) return AyrismaHatasi{nullptr};
     if (!tamsayi_sozcugu(t, cikti)) return AyrismaHatasi{hata};
@@ -435,16 +508,16 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
   if (no < 0) return AyrismaHatasi{"nesne numarası"};
   if (auto h = sayi(kusak, "nesne kuşağı")) return *h;
   if (kusak < 0 || kusak > 65535) return AyrismaHatasi{"nesne kuşağı"};
-  if (!boslugu_atla(s)) return tam ? AyrismaHatasi{"obj yok"} : AyrismaHatasi{nullptr};
+  if (!bosluk_gec(s)) return tam ? AyrismaHatasi{"obj yok"} : AyrismaHatasi{nullptr};
   Metin kelime;
   if (!a.sozcuk(kelime)) return AyrismaHatasi{nullptr};
   if (kelime != "obj") return AyrismaHatasi{"obj yok"};
   b.no = static_cast<uint32_t>(no);
   b.kusak = static_cast<uint16_t>(kusak);
 
-  Nesne yerel;
-  Nesne& deger = deger_cikti ? *deger_cikti : yerel;
-  if (deger_cikti) *deger_cikti = Nesne{};  // `yerel` is fresh already
+  // A full reading always has a value to build into (see nesne_basligi_oku); a walk's is fresh.
+  Nesne& deger = deger_cikti ? *deger_cikti : alan->deger;
+  if (deger_cikti) *deger_cikti = Nesne{};
   switch (a.deger(deger, 0)) {
     case Adim::tamam:
       break;
@@ -457,7 +530,7 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
   if (!deger.sozluk_mu()) return b;
 
   const uint64_t n = metin.size();
-  if (!boslugu_atla(s)) return tam ? Ayrisma<NesneBasligi>(b) : AyrismaHatasi{nullptr};
+  if (!bosluk_gec(s)) return tam ? Ayrisma<NesneBasligi>(b) : AyrismaHatasi{nullptr};
   uint64_t k = s.konum;
   if (n - k < 6) {
     // Too few bytes to tell: a window may stop in the middle of the keyword.
