@@ -131,6 +131,99 @@ describe('sikistirma', () => {
     expect(flateAc(new Uint8Array([1, 2, 3]), undefined, oda)).toBeUndefined();
   });
 
+  it('reads a zlib header and checks its trailer as pako\'s wrapper does, whatever the header, the cut or the damage', () => {
+    // What pako's whole-input inflate answers, within the cap: the measure for every input.
+    const bekle = (z: Uint8Array, sinir = ICERIK_AKISI_SINIRI): string | undefined => {
+      let r: Uint8Array | undefined;
+      try {
+        r = pako.inflate(z);
+      } catch {
+        r = undefined;
+      }
+      return r === undefined || r.length > sinir ? undefined : Buffer.from(r).toString('hex');
+    };
+    const hex = (r: Uint8Array | undefined) => (r === undefined ? undefined : Buffer.from(r).toString('hex'));
+    const oda = { tampon: new Uint8Array(0) };
+    const karsilastir = (z: Uint8Array, sinir?: number) => {
+      const beklenen = bekle(z, sinir);
+      expect(hex(flateAc(z, sinir))).toBe(beklenen);
+      expect(hex(flateAc(z, sinir, oda))).toBe(beklenen);
+      return beklenen;
+    };
+    const metin = new TextEncoder().encode(
+      Array.from({ length: 400 }, (_, i) => `BT /F${i % 4} 9 Tf 1 0 0 1 ${i} ${700 - i} Tm [(Sat\\(${i}\\)) -120 (ir)] TJ ET`).join('\n'),
+    );
+    const z = pako.deflate(metin);
+    const govde = z.subarray(2, z.length - 4);
+    const baslikli = (cmf: number, flg: number, ...ek: number[]) => new Uint8Array([cmf, flg, ...ek, ...govde, ...z.subarray(z.length - 4)]);
+    // A header byte pair whose check is right: FLG's low five bits made so that CMF·256 + FLG is a multiple of 31.
+    const flg = (cmf: number, ust: number) => ust | (31 - ((cmf * 256 + ust) % 31)) % 31;
+    const tablo: [string, Uint8Array, number?][] = [
+      ['empty', new Uint8Array(0)],
+      ['one byte', new Uint8Array([0x78])],
+      ['the header alone', new Uint8Array([0x78, 0x9c])],
+      ['the header and one byte', new Uint8Array([0x78, 0x9c, 0x03])],
+      ['whole', z],
+      ['header check wrong', baslikli(0x78, 0x9d)],
+      ['method 9', baslikli(0x79, flg(0x79, 0x80))],
+      ['method 7', baslikli(0x77, flg(0x77, 0x80))],
+      ['window 64 KiB', baslikli(0x88, flg(0x88, 0x80))],
+      ['window 32 KiB, other level bits', baslikli(0x78, flg(0x78, 0xc0))],
+      ['window 256 bytes, distances farther back', baslikli(0x08, flg(0x08, 0x80))],
+      ['window 256 bytes, data within it', pako.deflate(new TextEncoder().encode('ab'.repeat(60)), { windowBits: 8 })],
+      ['a preset dictionary named, its id cut', new Uint8Array([0x78, flg(0x78, 0xa0), 1, 2])],
+      ['a preset dictionary named', baslikli(0x78, flg(0x78, 0xa0), 1, 2, 3, 4)],
+      ['cut inside the data', z.subarray(0, z.length >> 1)],
+      ['cut before the trailer', z.subarray(0, z.length - 4)],
+      ['cut inside the trailer, 1', z.subarray(0, z.length - 3)],
+      ['cut inside the trailer, 2', z.subarray(0, z.length - 2)],
+      ['cut inside the trailer, 3', z.subarray(0, z.length - 1)],
+      ['bytes after the trailer', new Uint8Array([...z, 1, 2, 3, 4, 5])],
+      ['level 0 (stored)', pako.deflate(metin, { level: 0 })],
+      ['fixed codes', pako.deflate(new TextEncoder().encode('Tj'))],
+      ['nothing deflated', pako.deflate(new Uint8Array(0))],
+      ['at the cap', z, metin.length],
+      ['past the cap', z, metin.length - 1],
+      ['cut inside the trailer, at the cap', z.subarray(0, z.length - 2), metin.length],
+      ['cut inside the trailer, past the cap', z.subarray(0, z.length - 2), metin.length - 1],
+    ];
+    for (let k = 0; k < 4; k++) {
+      const yanlis = z.slice();
+      yanlis[yanlis.length - 4 + k] ^= 0x10;
+      tablo.push([`trailer byte ${k} wrong`, yanlis]);
+    }
+    // Output that outgrows the first buffer (a few KiB in, 1.3 MB out), whole, cut and damaged at its end.
+    const buyuk = pako.deflate(new TextEncoder().encode('VelmarQuin 3 '.repeat(100_000)));
+    const buyukYanlis = buyuk.slice();
+    buyukYanlis[buyukYanlis.length - 1] ^= 1;
+    tablo.push(['grown', buyuk], ['grown, trailer wrong', buyukYanlis], ['grown, trailer cut', buyuk.subarray(0, buyuk.length - 2)]);
+    for (const [ad, veri, sinir] of tablo) {
+      const beklenen = karsilastir(veri, sinir);
+      if (['whole', 'level 0 (stored)', 'bytes after the trailer', 'window 256 bytes, data within it', 'grown', 'at the cap'].includes(ad))
+        expect(beklenen, ad).toBeDefined();
+      if (ad.includes('wrong') || ad.startsWith('method') || ad === 'window 64 KiB' || ad === 'a preset dictionary named' || ad.includes('farther back'))
+        expect(beklenen, ad).toBeUndefined();
+    }
+    // Real content streams at every level, cut anywhere and damaged anywhere (a bit in the header,
+    // the data or the trailer), against pako's wrapper.
+    let x = 19;
+    const rastgele = (n: number) => Math.floor(((x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32) * n);
+    for (let t = 0; t < 600; t++) {
+      const kaynak = metin.subarray(rastgele(metin.length >> 1), metin.length - rastgele(metin.length >> 1));
+      const sikismis = pako.deflate(kaynak, { level: rastgele(10) as pako.DeflateFunctionOptions['level'] });
+      const kip = rastgele(4);
+      let veri: Uint8Array;
+      if (kip === 0) veri = sikismis.subarray(0, rastgele(sikismis.length + 1));
+      else if (kip === 1) veri = sikismis.subarray(0, sikismis.length - rastgele(6));
+      else {
+        veri = sikismis.slice();
+        const yer = kip === 2 ? rastgele(veri.length) : veri.length - 1 - rastgele(Math.min(8, veri.length));
+        veri[yer] ^= 1 << rastgele(8);
+      }
+      karsilastir(veri);
+    }
+  });
+
   it('answers nothing for 1 KiB that would inflate to 1 GiB, after inflating only up to the limit', () => {
     // Two layers: the outer kilobyte inflates to a megabyte whose codes would give a gigabyte.
     const ic = sifirBombasi(1 + 258 * 4_161_790);

@@ -138,6 +138,60 @@ function hazirAkis(): ZStream | undefined {
   return akis;
 }
 
+/**
+ * The Adler-32 sum of `veri[0 .. n)`, as a zlib stream's trailer holds it (unsigned). Eight bytes a
+ * step, folded every 3,800 bytes, the most after which the running sums still fit 31 bits.
+ */
+export function adler32(veri: Uint8Array, n: number): number {
+  let a = 1;
+  let b = 0;
+  let i = 0;
+  while (i < n) {
+    const blok = Math.min(n, i + 3800);
+    const sekizli = i + ((blok - i) & ~7);
+    while (i < sekizli) {
+      a += veri[i];
+      b += a;
+      a += veri[i + 1];
+      b += a;
+      a += veri[i + 2];
+      b += a;
+      a += veri[i + 3];
+      b += a;
+      a += veri[i + 4];
+      b += a;
+      a += veri[i + 5];
+      b += a;
+      a += veri[i + 6];
+      b += a;
+      a += veri[i + 7];
+      b += a;
+      i += 8;
+    }
+    while (i < blok) {
+      a += veri[i++];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  return (b * 65536 + a) >>> 0;
+}
+
+/**
+ * Whether a small input may be inflated raw after its two header bytes, with its trailer checked
+ * here: a zlib header that pako would take (a multiple of 31, method 8, a window of at most 32
+ * KiB) and that names no preset dictionary. Any other input goes through pako's own zlib wrapper,
+ * whose answers are the measure. pako's check of the trailer runs over the output in its own
+ * byte-by-byte loop, a sixth of the whole inflate of content streams.
+ */
+function hamAcilir(veri: Uint8Array): boolean {
+  if (veri.length < 2) return false;
+  const cmf = veri[0];
+  const flg = veri[1];
+  return (cmf * 256 + flg) % 31 === 0 && (cmf & 0x0f) === 8 && cmf >> 4 <= 7 && (flg & 0x20) === 0;
+}
+
 /** `flateAc` of a small input: the same bytes, the same refusals. */
 function kucukFlateAc(veri: Uint8Array, sinir: number, oda?: AcmaOdasi): Uint8Array | undefined {
   // The output goes into the caller's room when there is one, else into the shared room, which
@@ -154,21 +208,33 @@ function kucukFlateAc(veri: Uint8Array, sinir: number, oda?: AcmaOdasi): Uint8Ar
   if (cikti !== ilkOda && boy <= saklanir) sakla(cikti);
   const akis = hazirAkis();
   if (!akis) return undefined;
+  const ham = hamAcilir(veri);
+  if (ham) {
+    // The header is read here: the data inflate raw, with the distance bound the header's window
+    // gives, as pako sets it from the header.
+    akis.state.wrap = 0;
+    akis.state.dmax = 1 << ((veri[0] >> 4) + 8);
+  }
   akis.input = veri;
-  akis.next_in = 0;
-  akis.avail_in = veri.length;
+  akis.next_in = ham ? 2 : 0;
+  akis.avail_in = ham ? veri.length - 2 : veri.length;
   akis.output = cikti;
   akis.next_out = 0;
   akis.avail_out = boy;
+  let sonaErdi = false;
   try {
     for (;;) {
       const durum = inflate(akis, Z_FINISH);
-      if (durum === Z_STREAM_END) break;
+      if (durum === Z_STREAM_END) {
+        sonaErdi = true;
+        break;
+      }
       if (durum !== Z_BUF_ERROR) return undefined;
       if (akis.avail_out > 0) {
         // The input ended before the data did: what inflated so far, unless nothing could be
-        // read at all (an empty input), as with the piecewise inflate.
-        if (akis.total_in === 0 && akis.total_out === 0) return undefined;
+        // read at all (an empty input), as with the piecewise inflate. A raw input has read its
+        // two header bytes.
+        if (!ham && akis.total_in === 0 && akis.total_out === 0) return undefined;
         break;
       }
       // Output full: past the cap, or room to grow.
@@ -192,6 +258,13 @@ function kucukFlateAc(veri: Uint8Array, sinir: number, oda?: AcmaOdasi): Uint8Ar
   }
   const n = akis.next_out;
   if (n > sinir) return undefined;
+  if (ham && sonaErdi) {
+    // The trailer begins at the first byte the inflate has not used (whole bytes it has read ahead
+    // are still in its bit store). A trailer cut short is not checked, as pako leaves it; a whole
+    // one must be the sum of the output.
+    const t = akis.next_in - (akis.state.bits >>> 3);
+    if (t + 4 <= veri.length && u32beOku(veri, t) !== adler32(cikti, n)) return undefined;
+  }
   // A caller's room answers with a view of it; the shared room (or a buffer it may become) with
   // a copy of the caller's own.
   return oda ? cikti.subarray(0, n) : cikti.slice(0, n);
