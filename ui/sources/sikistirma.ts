@@ -139,10 +139,11 @@ function hazirAkis(): ZStream | undefined {
 }
 
 /**
- * The Adler-32 sum of `veri[0 .. n)`, as a zlib stream's trailer holds it (unsigned). Eight bytes a
- * step, folded every 3,800 bytes, the most after which the running sums still fit 31 bits.
+ * The Adler-32 sum of `veri[0 .. n)` as a zlib stream's trailer holds it, read as a signed 32-bit
+ * number (as the engine keeps small integers). Eight bytes a step, folded every 3,800 bytes, the
+ * most after which the running sums still fit 31 bits.
  */
-export function adler32(veri: Uint8Array, n: number): number {
+function adler32(veri: Uint8Array, n: number): number {
   let a = 1;
   let b = 0;
   let i = 0;
@@ -175,7 +176,7 @@ export function adler32(veri: Uint8Array, n: number): number {
     a %= 65521;
     b %= 65521;
   }
-  return (b * 65536 + a) >>> 0;
+  return (b << 16) | a;
 }
 
 /**
@@ -263,7 +264,8 @@ function kucukFlateAc(veri: Uint8Array, sinir: number, oda?: AcmaOdasi): Uint8Ar
     // are still in its bit store). A trailer cut short is not checked, as pako leaves it; a whole
     // one must be the sum of the output.
     const t = akis.next_in - (akis.state.bits >>> 3);
-    if (t + 4 <= veri.length && u32beOku(veri, t) !== adler32(cikti, n)) return undefined;
+    if (t + 4 <= veri.length && ((veri[t] << 24) | (veri[t + 1] << 16) | (veri[t + 2] << 8) | veri[t + 3]) !== adler32(cikti, n))
+      return undefined;
   }
   // A caller's room answers with a view of it; the shared room (or a buffer it may become) with
   // a copy of the caller's own.
