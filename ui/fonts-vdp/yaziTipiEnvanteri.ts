@@ -24,6 +24,7 @@ import {
   gomuluYaziTipiMi,
   kodlamaAciklamasi,
   tabanAdi,
+  tekBaytKodlariniTopla,
   yaziTipiTuru,
   type Cozucu,
   type YaziTuru,
@@ -80,8 +81,12 @@ type DizgeAlici = (d: Uint8Array, n: number) => void;
 interface SeciliYazi {
   sozluk: PDFDict;
   kayit: EnvanterKaydi;
-  /** Records one string's codes; null for a Type0 font whose codes are not read; unset until the first string. */
-  alici: DizgeAlici | null | undefined;
+  /** How its strings split into codes (`kodBoyu`), found on its first string; -1 until then. */
+  boy: number;
+  /** A one-byte font's flag per code already recorded: cheaper than adding to the set again. */
+  gorulen: Uint8Array | null;
+  /** A two-byte font's reader of one string's codes. */
+  alici: DizgeAlici | null;
   /** The found set the font went into last. */
   sonBulunan: Bulunan | null;
 }
@@ -197,7 +202,7 @@ export class YaziTipiEnvanteri {
   private secili(sozluk: PDFDict): SeciliYazi {
     let s = this.seciliYazilar.get(sozluk);
     if (!s) {
-      s = { sozluk, kayit: this.kayit(sozluk), alici: undefined, sonBulunan: null };
+      s = { sozluk, kayit: this.kayit(sozluk), boy: -1, gorulen: null, alici: null, sonBulunan: null };
       this.seciliYazilar.set(sozluk, s);
     }
     return s;
@@ -238,8 +243,9 @@ export class YaziTipiEnvanteri {
       switch (k.tur) {
         case YAZI_GOSTER:
           if (gecerli) {
-            const alici = gecerli.alici === undefined ? this.aliciKur(gecerli) : gecerli.alici;
-            if (alici) dizgeleriGez(veri, k.bas, k.son, alici);
+            const boy = gecerli.boy < 0 ? this.okuyucuKur(gecerli) : gecerli.boy;
+            if (boy === 1) tekBaytKodlariniTopla(veri, k.bas, k.son, gecerli.gorulen!, gecerli.kayit.kodlar);
+            else if (boy === 2) dizgeleriGez(veri, k.bas, k.son, gecerli.alici!);
           }
           return;
         case KAYDET:
@@ -285,30 +291,17 @@ export class YaziTipiEnvanteri {
     return k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
   }
 
-  /** Makes the font's reader of shown strings on its first string: it adds each string's codes to the record. */
-  private aliciKur(s: SeciliYazi): DizgeAlici | null {
+  /** Makes the font's reader of shown strings on its first string; answers how its strings split into codes. */
+  private okuyucuKur(s: SeciliYazi): number {
     const kodlar = s.kayit.kodlar;
     const boy = this.kodBoyu(s.sozluk);
-    let alici: DizgeAlici | null = null;
     if (boy === 2) {
-      alici = (d, n) => {
+      s.alici = (d, n) => {
         for (let i = 0; i + 1 < n; i += 2) kodlar.add((d[i] << 8) | d[i + 1]);
       };
-    } else if (boy === 1) {
-      // One-byte codes already recorded: a flag per code is cheaper than adding to a set.
-      const gorulen = new Uint8Array(256);
-      alici = (d, n) => {
-        for (let i = 0; i < n; i++) {
-          const b = d[i];
-          if (gorulen[b] === 0) {
-            gorulen[b] = 1;
-            kodlar.add(b);
-          }
-        }
-      };
-    }
-    s.alici = alici;
-    return alici;
+    } else if (boy === 1) s.gorulen = new Uint8Array(256);
+    s.boy = boy;
+    return boy;
   }
 
   private akisIsle(akis: PDFStream, devralinan: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {

@@ -11,6 +11,7 @@ import {
   glifAdiMetni,
   kodAdlariniOku,
   kodlamaAciklamasi,
+  tekBaytKodlariniTopla,
   toUnicodeHaritasi,
   yaziTipiModeli,
 } from './yaziTipiModeli';
@@ -68,6 +69,55 @@ describe('string operands', () => {
       [0x41, 0x42, 0x40],
       [0x41, 0x31, 0x32, 0x71],
     ]);
+  });
+
+  it('records a one-byte font\'s codes as the strings give them, first seen first, whatever the escapes or the damage', () => {
+    // What the string reading gives, codes in the order they first appear.
+    const beklenen = (v: Uint8Array, bas: number, son: number, once: number[]) => {
+      const l = [...once];
+      for (const d of dizgeBaytlari(v, bas, son)) for (const k of d) if (!l.includes(k)) l.push(k);
+      return l;
+    };
+    const topla = (v: Uint8Array, bas: number, son: number, once: number[]) => {
+      const gorulen = new Uint8Array(256);
+      const kodlar = new Set<number>();
+      for (const k of once) {
+        gorulen[k] = 1;
+        kodlar.add(k);
+      }
+      tekBaytKodlariniTopla(v, bas, son, gorulen, kodlar);
+      // A flag for exactly the recorded codes.
+      expect(gorulen.reduce((t, g) => t + g, 0)).toBe(kodlar.size);
+      for (const k of kodlar) expect(gorulen[k]).toBe(1);
+      return [...kodlar];
+    };
+    const tablo = [
+      '[(a\\(b\\)) -20 <41 42 4>] TJ (\\101\\0612\\\n\\q) Tj % (yorum)\n<<>>',
+      '(\\n\\r\\t\\b\\f\\\\\\)\\(\\777\\8\\\r\nx\\\rz) Tj',
+      '((nested (twice)) then) Tj',
+      '<4a4B 4c z 4> <> <<>> < 41 > Tj',
+      '(unclosed \\',
+      '(unclosed',
+      '<41',
+      '[(a) 1 (b) -2 (a)] TJ',
+    ];
+    for (const t of tablo) {
+      const v = baytlar(t);
+      expect(topla(v, 0, v.length, []), JSON.stringify(t)).toEqual(beklenen(v, 0, v.length, []));
+      expect(topla(v, 0, v.length, [0x61, 0x41]), JSON.stringify(t)).toEqual(beklenen(v, 0, v.length, [0x61, 0x41]));
+    }
+    // Jumbled pieces of strings, read from anywhere to anywhere.
+    const parcalar = ['(', ')', '\\', '\\(', '\\)', '\\1', '\\12', '\\123', '\\9', '\\n', '\n', '\r', '<', '>', '<<', 'a', 'Z', '4', 'f', ' ', '%', '[', ']', '\xff', '\x00'];
+    let x = 7;
+    const rastgele = (n: number) => Math.floor(((x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32) * n);
+    for (let t = 0; t < 2000; t++) {
+      let s = '';
+      for (let i = rastgele(30); i > 0; i--) s += parcalar[rastgele(parcalar.length)];
+      const v = baytlar(s);
+      const bas = rastgele(v.length + 1);
+      const son = bas + rastgele(v.length + 3 - bas);
+      expect(topla(v, bas, son, [0x28]), JSON.stringify([s, bas, son])).toEqual(beklenen(v, bas, son, [0x28]));
+    }
   });
 });
 

@@ -321,10 +321,35 @@ export function dizgeBaytlari(veri: Uint8Array, bas: number, son: number): Uint8
  * readers that only look at the bytes, without an array per string).
  */
 export function dizgeleriGez(veri: Uint8Array, bas: number, son: number, ver: (d: Uint8Array, n: number) => void): void {
+  dizgeleriCoz(veri, bas, son, ver, null, null);
+}
+
+/**
+ * The codes of a one-byte font shown by the string operands between `bas` and `son`: every byte
+ * whose flag in `gorulen` is still 0 gets its flag and goes into `kodlar`, in the order the strings
+ * hold them. The same reading as `dizgeleriGez` without a scratch copy of each string and a second
+ * pass over it (this runs for every text operation of every page).
+ */
+export function tekBaytKodlariniTopla(veri: Uint8Array, bas: number, son: number, gorulen: Uint8Array, kodlar: Set<number>): void {
+  dizgeleriCoz(veri, bas, son, null, gorulen, kodlar);
+}
+
+/**
+ * `dizgeleriGez` (`gorulen` null), or `tekBaytKodlariniTopla`: the one reading of string operands.
+ * Each decoded byte either goes into the scratch copy of its string or is recorded as a code.
+ */
+function dizgeleriCoz(
+  veri: Uint8Array,
+  bas: number,
+  son: number,
+  ver: ((d: Uint8Array, n: number) => void) | null,
+  gorulen: Uint8Array | null,
+  kodlar: Set<number> | null,
+): void {
   let i = bas;
   const bitis = Math.min(son, veri.length);
   // A string is never longer than the bytes that write it: one scratch buffer of that size serves.
-  if (tampon.length < bitis - bas) tampon = new Uint8Array(Math.max(bitis - bas, 2 * tampon.length));
+  if (gorulen === null && tampon.length < bitis - bas) tampon = new Uint8Array(Math.max(bitis - bas, 2 * tampon.length));
   const d = tampon;
   while (i < bitis) {
     const b = veri[i];
@@ -335,33 +360,35 @@ export function dizgeleriGez(veri: Uint8Array, bas: number, son: number, ver: (d
       let derinlik = 1;
       i++;
       while (i < bitis) {
-        const c = veri[i++];
-        if (c === 0x5c) {
+        let x = veri[i++];
+        if (x === 0x5c) {
           if (i >= bitis) break;
           const e = veri[i++];
-          if (e === 0x6e) d[n++] = 10;
-          else if (e === 0x72) d[n++] = 13;
-          else if (e === 0x74) d[n++] = 9;
-          else if (e === 0x62) d[n++] = 8;
-          else if (e === 0x66) d[n++] = 12;
+          if (e === 0x6e) x = 10;
+          else if (e === 0x72) x = 13;
+          else if (e === 0x74) x = 9;
+          else if (e === 0x62) x = 8;
+          else if (e === 0x66) x = 12;
           else if (e === 13) {
             if (i < bitis && veri[i] === 10) i++;
+            continue;
           } else if (e === 10) {
             // A line end after a backslash is nothing.
+            continue;
           } else if (e >= 0x30 && e <= 0x37) {
             let v = e - 0x30;
             for (let k = 0; k < 2 && i < bitis && veri[i] >= 0x30 && veri[i] <= 0x37; k++) v = v * 8 + (veri[i++] - 0x30);
-            d[n++] = v & 0xff;
-          } else d[n++] = e;
-        } else if (c === 0x28) {
-          derinlik++;
-          d[n++] = c;
-        } else if (c === 0x29) {
-          if (--derinlik === 0) break;
-          d[n++] = c;
-        } else d[n++] = c;
+            x = v & 0xff;
+          } else x = e;
+        } else if (x === 0x28) derinlik++;
+        else if (x === 0x29 && --derinlik === 0) break;
+        if (gorulen === null) d[n++] = x;
+        else if (gorulen[x] === 0) {
+          gorulen[x] = 1;
+          kodlar!.add(x);
+        }
       }
-      ver(d, n);
+      if (ver !== null) ver(d, n);
     } else if (b === 0x3c && veri[i + 1] !== 0x3c) {
       let n = 0;
       let yarim = -1;
@@ -370,15 +397,28 @@ export function dizgeleriGez(veri: Uint8Array, bas: number, son: number, ver: (d
         const c = veri[i++];
         const h = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x41 && c <= 0x46 ? c - 55 : c >= 0x61 && c <= 0x66 ? c - 87 : -1;
         if (h < 0) continue;
-        if (yarim < 0) yarim = h;
-        else {
-          d[n++] = (yarim << 4) | h;
-          yarim = -1;
+        if (yarim < 0) {
+          yarim = h;
+          continue;
+        }
+        const x = (yarim << 4) | h;
+        yarim = -1;
+        if (gorulen === null) d[n++] = x;
+        else if (gorulen[x] === 0) {
+          gorulen[x] = 1;
+          kodlar!.add(x);
         }
       }
-      if (yarim >= 0) d[n++] = yarim << 4;
+      if (yarim >= 0) {
+        const x = yarim << 4;
+        if (gorulen === null) d[n++] = x;
+        else if (gorulen[x] === 0) {
+          gorulen[x] = 1;
+          kodlar!.add(x);
+        }
+      }
       i++;
-      ver(d, n);
+      if (ver !== null) ver(d, n);
     } else if (b === 0x3c) i += 2;
     else i++;
   }
