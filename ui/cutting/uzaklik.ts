@@ -60,12 +60,15 @@ export class RasterTamponu {
   private tamsayilar: Int32Array | null = null;
   private kareler: Float32Array[] = [];
   private baytlar: Uint8Array[] = [];
-  readonly f: Float64Array;
-  readonly d: Float64Array;
-  readonly arg: Int32Array;
-  readonly v: Int32Array;
+  /** Per column of a row: the nearest seed row above (or below, while sweeping up). */
+  readonly sutun: Int32Array;
+  /** Per column of the row being solved: the row of its nearest seed in that column, −1 for none. */
+  readonly satirNo: Int32Array;
+  /** The lower envelope of a row: positions, column distances, crossings. */
+  readonly zarfYeri: Int32Array;
+  readonly zarfDegeri: Int32Array;
+  readonly zarfTabani: Float64Array;
   readonly z: Float64Array;
-  readonly konum: Int32Array;
 
   constructor(
     readonly w: number,
@@ -73,12 +76,12 @@ export class RasterTamponu {
     private readonly havuzdan = false,
   ) {
     this.N = w * h;
-    this.f = new Float64Array(w);
-    this.d = new Float64Array(w);
-    this.arg = new Int32Array(w);
-    this.v = new Int32Array(w);
+    this.sutun = new Int32Array(w);
+    this.satirNo = new Int32Array(w);
+    this.zarfYeri = new Int32Array(w);
+    this.zarfDegeri = new Int32Array(w);
+    this.zarfTabani = new Float64Array(w);
     this.z = new Float64Array(w + 1);
-    this.konum = new Int32Array(w);
   }
 
   /** A per-cell scratch row of integers (the column pass's nearest rows; free between steps). */
@@ -131,58 +134,13 @@ export class RasterTamponu {
 }
 
 /**
- * One line of the lower-envelope transform over the parabolas at the listed positions (in
- * increasing order, f finite there): d[q] = min_p (f[p] + (q − p)²) with its argmin, for q in
- * [q0, q1] (seed cells of the row, when `satir` is given, are skipped). Positions not listed take no
- * part.
- */
-function zarfDonusumu(
-  f: Float64Array,
-  konum: Int32Array,
-  m: number,
-  q0: number,
-  q1: number,
-  d: Float64Array,
-  arg: Int32Array,
-  v: Int32Array,
-  z: Float64Array,
-  satir: Int32Array | null,
-  o: number,
-  y: number,
-): void {
-  let k = 0;
-  v[0] = konum[0];
-  z[0] = -Infinity;
-  z[1] = Infinity;
-  for (let t = 1; t < m; t++) {
-    const q = konum[t];
-    const fq = f[q] + q * q;
-    let s = (fq - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
-    while (s <= z[k]) {
-      k--;
-      s = (fq - (f[v[k]] + v[k] * v[k])) / (2 * q - 2 * v[k]);
-    }
-    k++;
-    v[k] = q;
-    z[k] = s;
-    z[k + 1] = Infinity;
-  }
-  k = 0;
-  for (let q = q0; q <= q1; q++) {
-    // Seed cells (satir[o + q] === y) are answered by the caller.
-    if (satir !== null && satir[o + q] === y) continue;
-    while (z[k + 1] < q) k++;
-    const p = v[k];
-    d[q] = (q - p) * (q - p) + f[p];
-    arg[q] = p;
-  }
-}
-
-/**
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
- * not when `tohum` is 0), with the index of the nearest seed. Columns are solved by two sweeps over
- * whole rows (the mask is binary: seeds are marked from its runs), rows by the lower envelope;
- * every pass reads memory in order.
+ * not when `tohum` is 0), with the index of the nearest seed: the least squared distance, on a tie
+ * the seed of the leftmost column, and within a column the upper one. Columns first: a sweep up
+ * keeps the nearest seed row below every cell (whole rows copied; the seeds are marked from the
+ * mask's runs); the rows are then solved top down, each taking its column's nearest row above from
+ * a row-sized sweep down, building the lower envelope of its parabolas in the same scan and
+ * answering every cell in one more scan.
  *
  * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
@@ -205,8 +163,7 @@ export function uzaklikDonusumu(
 ): UzaklikSonucu {
   const kareYaz = (yaz & 1) !== 0;
   const enYaz = (yaz & 2) !== 0;
-  // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0):
-  // the column sweeps mark them run by run and copy whole rows.
+  // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0).
   const k = kosu ?? kosulariBul(maske, w, h, 1);
   const { satirBasi, bas: kBas, son: kSon } = k;
   const tohumlariIsaretle = (son: Int32Array, y: number) => {
@@ -223,25 +180,17 @@ export function uzaklikDonusumu(
     }
     if (onceki < w) son.fill(y, onceki, w);
   };
-  const satir = tampon.satir();
-  const son = tampon.arg;
-  son.fill(-1);
-  for (let y = 0; y < h; y++) {
-    tohumlariIsaretle(son, y);
-    satir.set(son, y * w);
-  }
-  son.fill(-1);
+  // The nearest seed row at or below every cell.
+  const alt = tampon.satir();
+  const ust = tampon.sutun;
+  ust.fill(-1);
   for (let y = h - 1; y >= 0; y--) {
-    const o = y * w;
-    tohumlariIsaretle(son, y);
-    for (let x = 0; x < w; x++) {
-      const s = son[x];
-      if (s < 0) continue;
-      const u = satir[o + x];
-      if (u < 0 || s - y < y - u) satir[o + x] = s;
-    }
+    tohumlariIsaretle(ust, y);
+    alt.set(ust, y * w);
   }
-  const { f, d, arg, v, z, konum } = tampon;
+  // From here on: the nearest seed row at or above, row by row.
+  ust.fill(-1);
+  const { satirNo, zarfYeri: yv, zarfDegeri: yf, zarfTabani: yg, z } = tampon;
   const { kare, en } = tampon.sonuc(yuva);
   const bantli = Number.isFinite(bant);
   // Largest column distance a parabola may have, and the reach of the band along a row.
@@ -249,30 +198,56 @@ export function uzaklikDonusumu(
   const uzanim = bantli ? Math.ceil(bant) : w;
   for (let y = 0; y < h; y++) {
     const o = y * w;
+    tohumlariIsaretle(ust, y);
+    // The lower envelope of the row's parabolas, built as the columns are met: m parabolas, the
+    // t-th at yv[t] with column distance yf[t], least from its crossing z[t] with the one before.
     let m = 0;
-    let tohumVar = false;
+    let ilk = 0;
+    let sonuncu = 0;
     for (let x = 0; x < w; x++) {
-      const r = satir[o + x];
+      const u = ust[x];
+      const s = alt[o + x];
+      // The nearer of the two in the column; on a tie the upper.
+      const r = s >= 0 && (u < 0 || s - y < y - u) ? s : u;
+      satirNo[x] = r;
       if (r < 0) continue;
-      if (r === y) {
-        tohumVar = true;
-        // A seed between two seeds of its row is nearest only to itself (its neighbours are
-        // nearer to every other cell of the row), and seeds are answered directly below.
-        if (x > 0 && x < w - 1 && satir[o + x - 1] === y && satir[o + x + 1] === y) continue;
-      }
+      // A seed between two seeds of its row is nearest only to itself (its neighbours are
+      // nearer to every other cell of the row), and seeds are answered directly below.
+      if (r === y && x > 0 && x < w - 1 && ust[x - 1] === y && ust[x + 1] === y) continue;
       const fx = (y - r) * (y - r);
-      if (bantli ? fx > esik : fx >= SONSUZ) continue;
-      f[x] = fx;
-      konum[m++] = x;
+      if (fx > esik) continue;
+      const gx = fx + x * x;
+      if (m === 0) {
+        yv[0] = x;
+        yf[0] = fx;
+        yg[0] = gx;
+        z[0] = -Infinity;
+        m = 1;
+        ilk = x;
+      } else {
+        let t = m - 1;
+        let kes = (gx - yg[t]) / (2 * (x - yv[t]));
+        while (kes <= z[t]) {
+          t--;
+          kes = (gx - yg[t]) / (2 * (x - yv[t]));
+        }
+        t++;
+        yv[t] = x;
+        yf[t] = fx;
+        yg[t] = gx;
+        z[t] = kes;
+        m = t + 1;
+      }
+      sonuncu = x;
     }
     if (m === 0) {
       if (kareYaz) kare.fill(SONSUZ, o, o + w);
       if (enYaz) en.fill(-1, o, o + w);
       continue;
     }
-    const q0 = Math.max(0, konum[0] - uzanim);
-    const q1 = Math.min(w - 1, konum[m - 1] + uzanim);
-    zarfDonusumu(f, konum, m, q0, q1, d, arg, v, z, tohumVar ? satir : null, o, y);
+    z[m] = Infinity;
+    const q0 = Math.max(0, ilk - uzanim);
+    const q1 = Math.min(w - 1, sonuncu + uzanim);
     if (q0 > 0) {
       if (kareYaz) kare.fill(SONSUZ, o, o + q0);
       if (enYaz) en.fill(-1, o, o + q0);
@@ -281,26 +256,24 @@ export function uzaklikDonusumu(
       if (kareYaz) kare.fill(SONSUZ, o + q1 + 1, o + w);
       if (enYaz) en.fill(-1, o + q1 + 1, o + w);
     }
-    if (kareYaz)
-      for (let x = q0; x <= q1; x++) {
-        if (satir[o + x] === y) kare[o + x] = 0;
-        else {
-          const u = d[x];
-          kare[o + x] = u >= SONSUZ || (bantli && u > esik) ? SONSUZ : u;
-        }
+    let t = 0;
+    for (let q = q0; q <= q1; q++) {
+      if (satirNo[q] === y) {
+        if (kareYaz) kare[o + q] = 0;
+        if (enYaz) en[o + q] = o + q;
+        continue;
       }
-    if (enYaz)
-      for (let x = q0; x <= q1; x++) {
-        if (satir[o + x] === y) en[o + x] = o + x;
-        else {
-          const u = d[x];
-          if (u >= SONSUZ || (bantli && u > esik)) en[o + x] = -1;
-          else {
-            const nx = arg[x];
-            en[o + x] = satir[o + nx] * w + nx;
-          }
-        }
+      while (z[t + 1] < q) t++;
+      const p = yv[t];
+      const deger = (q - p) * (q - p) + yf[t];
+      if (deger > esik) {
+        if (kareYaz) kare[o + q] = SONSUZ;
+        if (enYaz) en[o + q] = -1;
+      } else {
+        if (kareYaz) kare[o + q] = deger;
+        if (enYaz) en[o + q] = satirNo[p] * w + p;
       }
+    }
   }
   return { kare, en };
 }
