@@ -95,6 +95,28 @@ describe('distance transform', () => {
     expect(esit).toBeGreaterThan(500);
   });
 
+  it('passes over the tiles far from every seed in a band as the former transform found them', () => {
+    // Rasters of many tiles with a few small shapes (or a few holes in one shape) and narrow or
+    // wide bands: far tiles, near tiles and tiles at the band's reach, whole-number bands too.
+    const rnd = rastgele(37);
+    for (let n = 0; n < 40; n++) {
+      const w = 40 + Math.floor(rnd() * 260);
+      const h = 40 + Math.floor(rnd() * 260);
+      const m = maske(rnd, w, h, n % 2 ? 1 : 2);
+      const tohum = n % 4 < 2 ? 1 : 0;
+      const bant = n % 3 === 0 ? Math.floor(rnd() * 70) : rnd() * 70;
+      const yaz = (1 + (n % 3)) as 1 | 2 | 3;
+      const onceki = oncekiUzaklikDonusumu(m, w, h, tohum, bant, new OncekiTampon(w, h), 0, undefined, yaz);
+      const yeni = uzaklikDonusumu(m, w, h, tohum, bant, new RasterTamponu(w, h), 0, undefined, yaz);
+      let fark = 0;
+      for (let k = 0; k < w * h; k++) {
+        if (yaz & 1 && !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
+        if (yaz & 2 && yeni.en[k] !== onceki.en[k]) fark++;
+      }
+      expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}`).toBe(0);
+    }
+  });
+
   it('answers one scratch used for transform after transform as fresh scratch does', () => {
     const rnd = rastgele(36);
     const w = 47;

@@ -6,6 +6,10 @@
 /** The squared distance of a cell with no seed (or none within the band). */
 export const SONSUZ = 1e20;
 
+/** Side of the square tiles a band's transform uses to pass over the cells far from every seed. */
+const KARO_BITI = 5;
+const KARO = 1 << KARO_BITI;
+
 export interface UzaklikSonucu {
   /** Squared distance to the nearest seed cell (SONSUZ when there is none, or none within the band). */
   kare: Float32Array;
@@ -69,6 +73,16 @@ export class RasterTamponu {
   readonly zarfDegeri: Int32Array;
   readonly zarfTabani: Float64Array;
   readonly z: Float64Array;
+  /** The seed runs of the row being solved. */
+  readonly tohumBas: Int32Array;
+  readonly tohumSon: Int32Array;
+  /** The stretches of a row near enough to a seed to be solved (a band's tiles). */
+  readonly aralikBas: Int32Array;
+  readonly aralikSon: Int32Array;
+  /** Per tile: holds a seed, then whether a seed lies within the band's reach. */
+  readonly karo: Uint8Array;
+  /** Counts of seed tiles over the rectangles from the tile grid's corner. */
+  readonly karoSayisi: Int32Array;
 
   constructor(
     readonly w: number,
@@ -82,6 +96,14 @@ export class RasterTamponu {
     this.zarfDegeri = new Int32Array(w);
     this.zarfTabani = new Float64Array(w);
     this.z = new Float64Array(w + 1);
+    this.tohumBas = new Int32Array((w >> 1) + 1);
+    this.tohumSon = new Int32Array((w >> 1) + 1);
+    const kw = Math.ceil(w / KARO);
+    const kh = Math.ceil(h / KARO);
+    this.aralikBas = new Int32Array(kw + 1);
+    this.aralikSon = new Int32Array(kw + 1);
+    this.karo = new Uint8Array(kw * kh);
+    this.karoSayisi = new Int32Array((kw + 1) * (kh + 1));
   }
 
   /** A per-cell scratch row of integers (the column pass's nearest rows; free between steps). */
@@ -134,21 +156,50 @@ export class RasterTamponu {
 }
 
 /**
+ * Adds the parabola of column x (column distance fx) to the lower envelope of a row held in
+ * yv (positions), yf (column distances), yg (fx + x², for the crossings) and z (crossings), of m
+ * parabolas so far; answers the new count. The caller puts −∞ in z[0].
+ */
+function zarfaEkle(yv: Int32Array, yf: Int32Array, yg: Float64Array, z: Float64Array, m: number, x: number, fx: number): number {
+  const gx = fx + x * x;
+  let t = m - 1;
+  if (t < 0) {
+    yv[0] = x;
+    yf[0] = fx;
+    yg[0] = gx;
+    return 1;
+  }
+  let kes = (gx - yg[t]) / (2 * (x - yv[t]));
+  while (kes <= z[t]) {
+    t--;
+    kes = (gx - yg[t]) / (2 * (x - yv[t]));
+  }
+  t++;
+  yv[t] = x;
+  yf[t] = fx;
+  yg[t] = gx;
+  z[t] = kes;
+  return t + 1;
+}
+
+/**
  * Exact squared Euclidean distances to the seed cells (cells where `maske` is set, or where it is
  * not when `tohum` is 0), with the index of the nearest seed: the least squared distance, on a tie
  * the seed of the leftmost column, and within a column the upper one. Columns first: a sweep up
  * keeps the nearest seed row below every cell (whole rows copied; the seeds are marked from the
  * mask's runs); the rows are then solved top down, each taking its column's nearest row above from
  * a row-sized sweep down, building the lower envelope of its parabolas in the same scan and
- * answering every cell in one more scan.
+ * answering every cell in one more scan. A run of seeds adds only its two ends to the envelope
+ * (a seed inside it is nearer to nothing but itself) and answers its own cells.
  *
  * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
  * left out of the envelope, rows with none left are skipped, and every cell farther than the band
- * reads as having no seed (SONSUZ, −1). Within the band the distances and nearest seeds are those
- * of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`; `yaz` says
- * which results are written (1 the squared distances, 2 the nearest seeds, 3 both); the other
- * array of the slot is left as it was.
+ * reads as having no seed (SONSUZ, −1). Tiles of KARO × KARO cells with no seed within the band's
+ * reach of tiles are not looked at cell by cell. Within the band the distances and nearest seeds
+ * are those of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`;
+ * `yaz` says which results are written (1 the squared distances, 2 the nearest seeds, 3 both); the
+ * other array of the slot is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -163,82 +214,141 @@ export function uzaklikDonusumu(
 ): UzaklikSonucu {
   const kareYaz = (yaz & 1) !== 0;
   const enYaz = (yaz & 2) !== 0;
-  // The seed cells of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0).
+  // The seed runs of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0).
   const k = kosu ?? kosulariBul(maske, w, h, 1);
   const { satirBasi, bas: kBas, son: kSon } = k;
-  const tohumlariIsaretle = (son: Int32Array, y: number) => {
+  const { tohumBas: tb, tohumSon: ts } = tampon;
+  /** Puts the seed runs of row y into tb / ts; answers their count. */
+  const tohumKosulari = (y: number): number => {
     const t0 = satirBasi[y];
     const t1 = satirBasi[y + 1];
+    let n = 0;
     if (tohum === 1) {
-      for (let t = t0; t < t1; t++) son.fill(y, kBas[t], kSon[t]);
-      return;
+      for (let t = t0; t < t1; t++) {
+        tb[n] = kBas[t];
+        ts[n++] = kSon[t];
+      }
+      return n;
     }
     let onceki = 0;
     for (let t = t0; t < t1; t++) {
-      if (kBas[t] > onceki) son.fill(y, onceki, kBas[t]);
+      if (kBas[t] > onceki) {
+        tb[n] = onceki;
+        ts[n++] = kBas[t];
+      }
       onceki = kSon[t];
     }
-    if (onceki < w) son.fill(y, onceki, w);
+    if (onceki < w) {
+      tb[n] = onceki;
+      ts[n++] = w;
+    }
+    return n;
   };
   // The nearest seed row at or below every cell.
   const alt = tampon.satir();
   const ust = tampon.sutun;
   ust.fill(-1);
   for (let y = h - 1; y >= 0; y--) {
-    tohumlariIsaretle(ust, y);
+    const n = tohumKosulari(y);
+    for (let r = 0; r < n; r++) ust.fill(y, tb[r], ts[r]);
     alt.set(ust, y * w);
+  }
+  const bantli = Number.isFinite(bant);
+  // Largest squared distance within the band.
+  const esik = bantli ? bant * bant : SONSUZ;
+  // With a band: the tiles with a seed within the band's reach (a tile's cells are at most KARO − 1
+  // apart, so R tiles around a seed's tile hold every cell within the band of it).
+  const kw = Math.ceil(w / KARO);
+  const kh = Math.ceil(h / KARO);
+  const { karo, karoSayisi: say, aralikBas: ab, aralikSon: as } = tampon;
+  if (bantli) {
+    karo.fill(0);
+    for (let y = 0; y < h; y++) {
+      const n = tohumKosulari(y);
+      const o = (y >> KARO_BITI) * kw;
+      for (let r = 0; r < n; r++) for (let kx = tb[r] >> KARO_BITI; kx <= (ts[r] - 1) >> KARO_BITI; kx++) karo[o + kx] = 1;
+    }
+    const R = Math.floor(bant / KARO) + 1;
+    // Counts of seed tiles over rectangles from the tile grid's corner, then the window of
+    // (2R + 1) × (2R + 1) tiles around every tile.
+    const sw = kw + 1;
+    say.fill(0, 0, sw);
+    for (let ky = 0; ky < kh; ky++) {
+      say[(ky + 1) * sw] = 0;
+      let satirToplami = 0;
+      for (let kx = 0; kx < kw; kx++) {
+        satirToplami += karo[ky * kw + kx];
+        say[(ky + 1) * sw + kx + 1] = say[ky * sw + kx + 1] + satirToplami;
+      }
+    }
+    for (let ky = 0; ky < kh; ky++) {
+      const y0 = Math.max(0, ky - R);
+      const y1 = Math.min(kh, ky + R + 1);
+      for (let kx = 0; kx < kw; kx++) {
+        const x0 = Math.max(0, kx - R);
+        const x1 = Math.min(kw, kx + R + 1);
+        karo[ky * kw + kx] = say[y1 * sw + x1] - say[y0 * sw + x1] - say[y1 * sw + x0] + say[y0 * sw + x0] > 0 ? 1 : 0;
+      }
+    }
   }
   // From here on: the nearest seed row at or above, row by row.
   ust.fill(-1);
   const { satirNo, zarfYeri: yv, zarfDegeri: yf, zarfTabani: yg, z } = tampon;
+  z[0] = -Infinity;
   const { kare, en } = tampon.sonuc(yuva);
-  const bantli = Number.isFinite(bant);
-  // Largest column distance a parabola may have, and the reach of the band along a row.
-  const esik = bantli ? bant * bant : SONSUZ;
-  const uzanim = bantli ? Math.ceil(bant) : w;
+  // The stretches of the row to solve: the whole row, or the near tiles of its band.
+  let na = 1;
+  ab[0] = 0;
+  as[0] = w;
   for (let y = 0; y < h; y++) {
     const o = y * w;
-    tohumlariIsaretle(ust, y);
+    if (bantli && (y & (KARO - 1)) === 0) {
+      const ko = (y >> KARO_BITI) * kw;
+      na = 0;
+      for (let kx = 0; kx < kw; kx++) {
+        if (!karo[ko + kx]) continue;
+        const x0 = kx * KARO;
+        if (na > 0 && as[na - 1] === x0) as[na - 1] = Math.min(w, x0 + KARO);
+        else {
+          ab[na] = x0;
+          as[na++] = Math.min(w, x0 + KARO);
+        }
+      }
+    }
+    const nr = tohumKosulari(y);
+    for (let r = 0; r < nr; r++) ust.fill(y, tb[r], ts[r]);
     // The lower envelope of the row's parabolas, built as the columns are met: m parabolas, the
     // t-th at yv[t] with column distance yf[t], least from its crossing z[t] with the one before.
+    // Every seed run lies in a near tile, so within one stretch.
     let m = 0;
-    let ilk = 0;
-    let sonuncu = 0;
-    for (let x = 0; x < w; x++) {
-      const u = ust[x];
-      const s = alt[o + x];
-      // The nearer of the two in the column; on a tie the upper.
-      const r = s >= 0 && (u < 0 || s - y < y - u) ? s : u;
-      satirNo[x] = r;
-      if (r < 0) continue;
-      // A seed between two seeds of its row is nearest only to itself (its neighbours are
-      // nearer to every other cell of the row), and seeds are answered directly below.
-      if (r === y && x > 0 && x < w - 1 && ust[x - 1] === y && ust[x + 1] === y) continue;
-      const fx = (y - r) * (y - r);
-      if (fx > esik) continue;
-      const gx = fx + x * x;
-      if (m === 0) {
-        yv[0] = x;
-        yf[0] = fx;
-        yg[0] = gx;
-        z[0] = -Infinity;
-        m = 1;
-        ilk = x;
-      } else {
-        let t = m - 1;
-        let kes = (gx - yg[t]) / (2 * (x - yv[t]));
-        while (kes <= z[t]) {
-          t--;
-          kes = (gx - yg[t]) / (2 * (x - yv[t]));
+    let ri = 0;
+    for (let ai = 0; ai < na; ai++) {
+      const xb = as[ai];
+      let x = ab[ai];
+      while (x < xb) {
+        const a = ri < nr && tb[ri] < xb ? tb[ri] : xb;
+        for (; x < a; x++) {
+          const u = ust[x];
+          const s = alt[o + x];
+          // The nearer of the two in the column; on a tie the upper.
+          const r = s >= 0 && (u < 0 || s - y < y - u) ? s : u;
+          satirNo[x] = r;
+          if (r < 0) continue;
+          const fx = (y - r) * (y - r);
+          if (fx > esik) continue;
+          m = zarfaEkle(yv, yf, yg, z, m, x, fx);
         }
-        t++;
-        yv[t] = x;
-        yf[t] = fx;
-        yg[t] = gx;
-        z[t] = kes;
-        m = t + 1;
+        if (a < xb) {
+          const b = ts[ri++];
+          satirNo[a] = y;
+          m = zarfaEkle(yv, yf, yg, z, m, a, 0);
+          if (b - 1 > a) {
+            satirNo[b - 1] = y;
+            m = zarfaEkle(yv, yf, yg, z, m, b - 1, 0);
+          }
+          x = b;
+        }
       }
-      sonuncu = x;
     }
     if (m === 0) {
       if (kareYaz) kare.fill(SONSUZ, o, o + w);
@@ -246,33 +356,42 @@ export function uzaklikDonusumu(
       continue;
     }
     z[m] = Infinity;
-    const q0 = Math.max(0, ilk - uzanim);
-    const q1 = Math.min(w - 1, sonuncu + uzanim);
-    if (q0 > 0) {
-      if (kareYaz) kare.fill(SONSUZ, o, o + q0);
-      if (enYaz) en.fill(-1, o, o + q0);
-    }
-    if (q1 < w - 1) {
-      if (kareYaz) kare.fill(SONSUZ, o + q1 + 1, o + w);
-      if (enYaz) en.fill(-1, o + q1 + 1, o + w);
-    }
     let t = 0;
-    for (let q = q0; q <= q1; q++) {
-      if (satirNo[q] === y) {
-        if (kareYaz) kare[o + q] = 0;
-        if (enYaz) en[o + q] = o + q;
-        continue;
+    ri = 0;
+    let onceki = 0;
+    for (let ai = 0; ai < na; ai++) {
+      const xb = as[ai];
+      let x = ab[ai];
+      if (x > onceki) {
+        if (kareYaz) kare.fill(SONSUZ, o + onceki, o + x);
+        if (enYaz) en.fill(-1, o + onceki, o + x);
       }
-      while (z[t + 1] < q) t++;
-      const p = yv[t];
-      const deger = (q - p) * (q - p) + yf[t];
-      if (deger > esik) {
-        if (kareYaz) kare[o + q] = SONSUZ;
-        if (enYaz) en[o + q] = -1;
-      } else {
-        if (kareYaz) kare[o + q] = deger;
-        if (enYaz) en[o + q] = satirNo[p] * w + p;
+      onceki = xb;
+      while (x < xb) {
+        const a = ri < nr && tb[ri] < xb ? tb[ri] : xb;
+        for (; x < a; x++) {
+          while (z[t + 1] < x) t++;
+          const p = yv[t];
+          const deger = (x - p) * (x - p) + yf[t];
+          if (deger > esik) {
+            if (kareYaz) kare[o + x] = SONSUZ;
+            if (enYaz) en[o + x] = -1;
+          } else {
+            if (kareYaz) kare[o + x] = deger;
+            if (enYaz) en[o + x] = satirNo[p] * w + p;
+          }
+        }
+        if (a < xb) {
+          const b = ts[ri++];
+          if (kareYaz) kare.fill(0, o + a, o + b);
+          if (enYaz) for (let q = a; q < b; q++) en[o + q] = o + q;
+          x = b;
+        }
       }
+    }
+    if (onceki < w) {
+      if (kareYaz) kare.fill(SONSUZ, o + onceki, o + w);
+      if (enYaz) en.fill(-1, o + onceki, o + w);
     }
   }
   return { kare, en };
