@@ -355,43 +355,49 @@ export function uzaklikDonusumu(
       if (enYaz) en.fill(-1, o, o + w);
       continue;
     }
-    z[m] = Infinity;
-    let t = 0;
-    ri = 0;
-    let onceki = 0;
-    for (let ai = 0; ai < na; ai++) {
-      const xb = as[ai];
-      let x = ab[ai];
-      if (x > onceki) {
-        if (kareYaz) kare.fill(SONSUZ, o + onceki, o + x);
-        if (enYaz) en.fill(-1, o + onceki, o + x);
+    // Each parabola answers the cells between its crossings (from just after the one with the
+    // parabola before it, up to and with the one with the next), within the band of its seed; the
+    // seed runs then answer their own cells.
+    for (let t = 0; t < m; t++) {
+      const lo = t === 0 ? 0 : Math.max(0, Math.floor(z[t]) + 1);
+      const hi = t === m - 1 ? w - 1 : Math.min(w - 1, Math.floor(z[t + 1]));
+      if (lo > hi) continue;
+      const p = yv[t];
+      const f = yf[t];
+      let a = lo;
+      let b = hi;
+      if (bantli) {
+        // The cells within the band: (q − p)² + f ≤ esik, so |q − p| ≤ e (f ≤ esik).
+        let e = Math.floor(Math.sqrt(esik - f));
+        while ((e + 1) * (e + 1) + f <= esik) e++;
+        while (e > 0 && e * e + f > esik) e--;
+        if (p - e > a) a = p - e;
+        if (p + e < b) b = p + e;
+        if (a > b) {
+          if (kareYaz) kare.fill(SONSUZ, o + lo, o + hi + 1);
+          if (enYaz) en.fill(-1, o + lo, o + hi + 1);
+          continue;
+        }
+        if (a > lo) {
+          if (kareYaz) kare.fill(SONSUZ, o + lo, o + a);
+          if (enYaz) en.fill(-1, o + lo, o + a);
+        }
+        if (b < hi) {
+          if (kareYaz) kare.fill(SONSUZ, o + b + 1, o + hi + 1);
+          if (enYaz) en.fill(-1, o + b + 1, o + hi + 1);
+        }
       }
-      onceki = xb;
-      while (x < xb) {
-        const a = ri < nr && tb[ri] < xb ? tb[ri] : xb;
-        for (; x < a; x++) {
-          while (z[t + 1] < x) t++;
-          const p = yv[t];
-          const deger = (x - p) * (x - p) + yf[t];
-          if (deger > esik) {
-            if (kareYaz) kare[o + x] = SONSUZ;
-            if (enYaz) en[o + x] = -1;
-          } else {
-            if (kareYaz) kare[o + x] = deger;
-            if (enYaz) en[o + x] = satirNo[p] * w + p;
-          }
-        }
-        if (a < xb) {
-          const b = ts[ri++];
-          if (kareYaz) kare.fill(0, o + a, o + b);
-          if (enYaz) for (let q = a; q < b; q++) en[o + q] = o + q;
-          x = b;
-        }
+      if (kareYaz) for (let q = a; q <= b; q++) kare[o + q] = (q - p) * (q - p) + f;
+      if (enYaz) {
+        const n = satirNo[p] * w + p;
+        for (let q = a; q <= b; q++) en[o + q] = n;
       }
     }
-    if (onceki < w) {
-      if (kareYaz) kare.fill(SONSUZ, o + onceki, o + w);
-      if (enYaz) en.fill(-1, o + onceki, o + w);
+    for (let r = 0; r < nr; r++) {
+      const a = tb[r];
+      const b = ts[r];
+      if (kareYaz) kare.fill(0, o + a, o + b);
+      if (enYaz) for (let q = a; q < b; q++) en[o + q] = o + q;
     }
   }
   return { kare, en };
