@@ -69,9 +69,11 @@ describe('distance transform', () => {
       sonuc.en.fill(-7);
       tampon.satir().fill(3);
       const yeni = uzaklikDonusumu(m, w, h, tohum, bant, tampon, yuva, kosu, yaz);
+      // Distances alone: the seeds' cells keep what they held.
       let fark = 0;
       for (let k = 0; k < w * h; k++) {
-        if (yaz & 1 ? !Object.is(yeni.kare[k], onceki.kare[k]) : yeni.kare[k] !== 7) fark++;
+        const tohumMu = (m[k] !== 0) === (tohum === 1);
+        if (yaz === 1 && tohumMu ? yeni.kare[k] !== 7 : yaz & 1 ? !Object.is(yeni.kare[k], onceki.kare[k]) : yeni.kare[k] !== 7) fark++;
         if (yaz & 2 ? yeni.en[k] !== onceki.en[k] : yeni.en[k] !== -7) fark++;
       }
       expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}, yaz ${yaz}`).toBe(0);
@@ -110,7 +112,8 @@ describe('distance transform', () => {
       const yeni = uzaklikDonusumu(m, w, h, tohum, bant, new RasterTamponu(w, h), 0, undefined, yaz);
       let fark = 0;
       for (let k = 0; k < w * h; k++) {
-        if (yaz & 1 && !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
+        const tohumMu = (m[k] !== 0) === (tohum === 1);
+        if (yaz & 1 && !(yaz === 1 && tohumMu) && !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
         if (yaz & 2 && yeni.en[k] !== onceki.en[k]) fark++;
       }
       expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}`).toBe(0);

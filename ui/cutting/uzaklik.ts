@@ -198,8 +198,9 @@ function zarfaEkle(yv: Int32Array, yf: Int32Array, yg: Float64Array, z: Float64A
  * reads as having no seed (SONSUZ, −1). Tiles of KARO × KARO cells with no seed within the band's
  * reach of tiles are not looked at cell by cell. Within the band the distances and nearest seeds
  * are those of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`;
- * `yaz` says which results are written (1 the squared distances, 2 the nearest seeds, 3 both); the
- * other array of the slot is left as it was.
+ * `yaz` says which results are written: 1 the squared distances of the cells that are not seeds
+ * (the seeds' cells are left as they were), 2 the nearest seeds, 3 both for every cell; the other
+ * array of the slot is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -214,6 +215,8 @@ export function uzaklikDonusumu(
 ): UzaklikSonucu {
   const kareYaz = (yaz & 1) !== 0;
   const enYaz = (yaz & 2) !== 0;
+  // Distances alone are read off the seeds only: their cells are left as they were.
+  const tohumlariYaz = yaz !== 1;
   // The seed runs of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0).
   const k = kosu ?? kosulariBul(maske, w, h, 1);
   const { satirBasi, bas: kBas, son: kSon } = k;
@@ -356,48 +359,61 @@ export function uzaklikDonusumu(
       continue;
     }
     // Each parabola answers the cells between its crossings (from just after the one with the
-    // parabola before it, up to and with the one with the next), within the band of its seed; the
-    // seed runs then answer their own cells.
-    for (let t = 0; t < m; t++) {
-      const lo = t === 0 ? 0 : Math.max(0, Math.floor(z[t]) + 1);
-      const hi = t === m - 1 ? w - 1 : Math.min(w - 1, Math.floor(z[t + 1]));
-      if (lo > hi) continue;
-      const p = yv[t];
-      const f = yf[t];
-      let a = lo;
-      let b = hi;
-      if (bantli) {
-        // The cells within the band: (q − p)² + f ≤ esik, so |q − p| ≤ e (f ≤ esik).
-        let e = Math.floor(Math.sqrt(esik - f));
-        while ((e + 1) * (e + 1) + f <= esik) e++;
-        while (e > 0 && e * e + f > esik) e--;
-        if (p - e > a) a = p - e;
-        if (p + e < b) b = p + e;
-        if (a > b) {
-          if (kareYaz) kare.fill(SONSUZ, o + lo, o + hi + 1);
-          if (enYaz) en.fill(-1, o + lo, o + hi + 1);
-          continue;
+    // parabola before it, up to and with the one with the next), within the band of its seed.
+    // The cells are walked gap by gap between the seed runs, which answer their own cells.
+    let t = 0;
+    let hiT = m === 1 ? w - 1 : Math.min(w - 1, Math.floor(z[1]));
+    let ga = 0;
+    for (let ri = 0; ; ri++) {
+      const gb = ri < nr ? tb[ri] : w;
+      let x = ga;
+      while (x < gb) {
+        while (hiT < x) {
+          t++;
+          hiT = t === m - 1 ? w - 1 : Math.min(w - 1, Math.floor(z[t + 1]));
         }
-        if (a > lo) {
-          if (kareYaz) kare.fill(SONSUZ, o + lo, o + a);
-          if (enYaz) en.fill(-1, o + lo, o + a);
+        const son = hiT < gb - 1 ? hiT : gb - 1;
+        const p = yv[t];
+        const f = yf[t];
+        let a = x;
+        let b = son;
+        if (bantli) {
+          // The cells within the band: (q − p)² + f ≤ esik, so |q − p| ≤ e (f ≤ esik).
+          let e = Math.floor(Math.sqrt(esik - f));
+          while ((e + 1) * (e + 1) + f <= esik) e++;
+          while (e > 0 && e * e + f > esik) e--;
+          if (p - e > a) a = p - e;
+          if (p + e < b) b = p + e;
+          if (a > b) {
+            if (kareYaz) kare.fill(SONSUZ, o + x, o + son + 1);
+            if (enYaz) en.fill(-1, o + x, o + son + 1);
+            x = son + 1;
+            continue;
+          }
+          if (a > x) {
+            if (kareYaz) kare.fill(SONSUZ, o + x, o + a);
+            if (enYaz) en.fill(-1, o + x, o + a);
+          }
+          if (b < son) {
+            if (kareYaz) kare.fill(SONSUZ, o + b + 1, o + son + 1);
+            if (enYaz) en.fill(-1, o + b + 1, o + son + 1);
+          }
         }
-        if (b < hi) {
-          if (kareYaz) kare.fill(SONSUZ, o + b + 1, o + hi + 1);
-          if (enYaz) en.fill(-1, o + b + 1, o + hi + 1);
+        if (kareYaz) for (let q = a; q <= b; q++) kare[o + q] = (q - p) * (q - p) + f;
+        if (enYaz) {
+          const n = satirNo[p] * w + p;
+          for (let q = a; q <= b; q++) en[o + q] = n;
         }
+        x = son + 1;
       }
-      if (kareYaz) for (let q = a; q <= b; q++) kare[o + q] = (q - p) * (q - p) + f;
-      if (enYaz) {
-        const n = satirNo[p] * w + p;
-        for (let q = a; q <= b; q++) en[o + q] = n;
+      if (ri >= nr) break;
+      if (tohumlariYaz) {
+        const a = tb[ri];
+        const b = ts[ri];
+        if (kareYaz) kare.fill(0, o + a, o + b);
+        if (enYaz) for (let q = a; q < b; q++) en[o + q] = o + q;
       }
-    }
-    for (let r = 0; r < nr; r++) {
-      const a = tb[r];
-      const b = ts[r];
-      if (kareYaz) kare.fill(0, o + a, o + b);
-      if (enYaz) for (let q = a; q < b; q++) en[o + q] = o + q;
+      ga = ts[ri];
     }
   }
   return { kare, en };
@@ -415,7 +431,7 @@ export function ikiliUzaklik(
   tampon?: RasterTamponu,
   cikti: Float32Array = new Float32Array(w * h),
 ): Float32Array {
-  const { kare } = uzaklikDonusumu(maske, w, h, 1, bant, tampon);
+  const { kare } = uzaklikDonusumu(maske, w, h, 1, bant, tampon, 0, undefined, 1);
   const s = cikti;
   for (let i = 0; i < w * h; i++) s[i] = maske[i] ? -0.5 : kare[i] >= SONSUZ ? SONSUZ : Math.sqrt(kare[i]) - 0.5;
   return s;
