@@ -82,8 +82,10 @@ if (komut === 'denetle') {
     const b = calistir(false, n);
     let fark = 0;
     for (let k = 0; k < w * h; k++) {
-      // Distances alone are not written on the seeds.
-      if (isler[n].yaz & 1 && !(isler[n].yaz === 1 && isler[n].maske[k]) && !Object.is(a.kare[k], b.kare[k])) fark++;
+      // Distances alone are not written on the seeds, nor (both asked for) beyond the band.
+      const i = isler[n];
+      const yazilmaz = (i.yaz === 1 && i.maske[k]) || (i.yaz === 3 && a.en[k] < 0);
+      if (i.yaz & 1 && !yazilmaz && !Object.is(a.kare[k], b.kare[k])) fark++;
       if (isler[n].yaz & 2 && a.en[k] !== b.en[k]) fark++;
     }
     console.log(JSON.stringify({ ad: isler[n].ad, fark }));

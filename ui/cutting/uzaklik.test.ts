@@ -73,7 +73,9 @@ describe('distance transform', () => {
       let fark = 0;
       for (let k = 0; k < w * h; k++) {
         const tohumMu = (m[k] !== 0) === (tohum === 1);
-        if (yaz === 1 && tohumMu ? yeni.kare[k] !== 7 : yaz & 1 ? !Object.is(yeni.kare[k], onceki.kare[k]) : yeni.kare[k] !== 7) fark++;
+        // Both in a band: the distance beyond the band is not written.
+        const yazilmaz = (yaz === 1 && tohumMu) || (yaz === 3 && bant !== Infinity && onceki.en[k] < 0);
+        if (yazilmaz || !(yaz & 1) ? yeni.kare[k] !== 7 : !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
         if (yaz & 2 ? yeni.en[k] !== onceki.en[k] : yeni.en[k] !== -7) fark++;
       }
       expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}, yaz ${yaz}`).toBe(0);
@@ -113,7 +115,8 @@ describe('distance transform', () => {
       let fark = 0;
       for (let k = 0; k < w * h; k++) {
         const tohumMu = (m[k] !== 0) === (tohum === 1);
-        if (yaz & 1 && !(yaz === 1 && tohumMu) && !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
+        const yazilmaz = (yaz === 1 && tohumMu) || (yaz === 3 && onceki.en[k] < 0);
+        if (yaz & 1 && !yazilmaz && !Object.is(yeni.kare[k], onceki.kare[k])) fark++;
         if (yaz & 2 && yeni.en[k] !== onceki.en[k]) fark++;
       }
       expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}`).toBe(0);
@@ -132,8 +135,8 @@ describe('distance transform', () => {
       const yuva = n % 4 < 2 ? 0 : 1;
       const onceki = oncekiUzaklikDonusumu(m, w, h, tohum, bant, new OncekiTampon(w, h), yuva);
       const yeni = uzaklikDonusumu(m, w, h, tohum, bant, tampon, yuva);
-      expect(Array.from(yeni.kare)).toEqual(Array.from(onceki.kare));
       expect(Array.from(yeni.en)).toEqual(Array.from(onceki.en));
+      for (let k = 0; k < w * h; k++) if (yeni.en[k] >= 0 || bant === Infinity) expect(yeni.kare[k]).toBe(onceki.kare[k]);
     }
   });
 });

@@ -199,8 +199,9 @@ function zarfaEkle(yv: Int32Array, yf: Int32Array, yg: Float64Array, z: Float64A
  * reach of tiles are not looked at cell by cell. Within the band the distances and nearest seeds
  * are those of the whole transform. `kosu`, when given, holds the runs of set cells of `maske`;
  * `yaz` says which results are written: 1 the squared distances of the cells that are not seeds
- * (the seeds' cells are left as they were), 2 the nearest seeds, 3 both for every cell; the other
- * array of the slot is left as it was.
+ * (the seeds' cells are left as they were), 2 the nearest seeds, 3 both for every cell, except
+ * that with a band the distance of a cell with no seed within it (nearest seed −1) is left as it
+ * was; an array not asked for is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -217,6 +218,10 @@ export function uzaklikDonusumu(
   const enYaz = (yaz & 2) !== 0;
   // Distances alone are read off the seeds only: their cells are left as they were.
   const tohumlariYaz = yaz !== 1;
+  const bantli = Number.isFinite(bant);
+  // Both asked for in a band: a cell with no seed within the band says so by its nearest seed, and
+  // its distance is not read.
+  const uzakKareYaz = kareYaz && !(bantli && enYaz);
   // The seed runs of each row, from the runs of set cells (seeds are the gaps when `tohum` is 0).
   const k = kosu ?? kosulariBul(maske, w, h, 1);
   const { satirBasi, bas: kBas, son: kSon } = k;
@@ -256,7 +261,6 @@ export function uzaklikDonusumu(
     for (let r = 0; r < n; r++) ust.fill(y, tb[r], ts[r]);
     alt.set(ust, y * w);
   }
-  const bantli = Number.isFinite(bant);
   // Largest squared distance within the band.
   const esik = bantli ? bant * bant : SONSUZ;
   // With a band: the tiles with a seed within the band's reach (a tile's cells are at most KARO − 1
@@ -354,7 +358,7 @@ export function uzaklikDonusumu(
       }
     }
     if (m === 0) {
-      if (kareYaz) kare.fill(SONSUZ, o, o + w);
+      if (uzakKareYaz) kare.fill(SONSUZ, o, o + w);
       if (enYaz) en.fill(-1, o, o + w);
       continue;
     }
@@ -385,17 +389,17 @@ export function uzaklikDonusumu(
           if (p - e > a) a = p - e;
           if (p + e < b) b = p + e;
           if (a > b) {
-            if (kareYaz) kare.fill(SONSUZ, o + x, o + son + 1);
+            if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + son + 1);
             if (enYaz) en.fill(-1, o + x, o + son + 1);
             x = son + 1;
             continue;
           }
           if (a > x) {
-            if (kareYaz) kare.fill(SONSUZ, o + x, o + a);
+            if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + a);
             if (enYaz) en.fill(-1, o + x, o + a);
           }
           if (b < son) {
-            if (kareYaz) kare.fill(SONSUZ, o + b + 1, o + son + 1);
+            if (uzakKareYaz) kare.fill(SONSUZ, o + b + 1, o + son + 1);
             if (enYaz) en.fill(-1, o + b + 1, o + son + 1);
           }
         }
