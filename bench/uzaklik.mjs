@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The tracer's distance transforms alone, on the masks of the tracing bench's page (bench/dizim.mjs
 // iz): fresh processes pinned to one core taking turns, the transform now and the one kept for the
-// tests (ui/cutting/sinama/oncekiUzaklik.ts), after a check that both give the same results.
+// tests (ui/cutting/sinama/oncekiUzaklik.ts), and the bridges' search of each, after a check that
+// both give the same results.
 // Usage: node bench/uzaklik.mjs [rounds]
 
 import { execFileSync } from 'node:child_process';
@@ -26,13 +27,13 @@ try {
         const [r] = json(tur);
         sonuclar[tur].push(r);
         console.log(
-          `${tur}: ofset ${r.ofset.toFixed(1)} ms, köprü ${r.kopru.toFixed(1)} ms, kapama ${r.kapama.toFixed(1)} ms, toplam ${r.toplam.toFixed(1)} ms; yük ${loadavg()[0].toFixed(1)}`,
+          `${tur}: ofset ${r.ofset.toFixed(1)} ms, köprü ${r.kopru.toFixed(1)} ms, kapama ${r.kapama.toFixed(1)} ms, toplam ${r.toplam.toFixed(1)} ms; kopruleriBul ${r.kopruleriBul.toFixed(1)} ms; yük ${loadavg()[0].toFixed(1)}`,
         );
       }
     const ortanca = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
     for (const tur of ['eski', 'yeni']) {
       const m = (k) => ortanca(sonuclar[tur].map((r) => r[k])).toFixed(1);
-      console.log(`${tur} ortanca: ofset ${m('ofset')}, köprü ${m('kopru')}, kapama ${m('kapama')}, toplam ${m('toplam')} ms`);
+      console.log(`${tur} ortanca: ofset ${m('ofset')}, köprü ${m('kopru')}, kapama ${m('kapama')}, toplam ${m('toplam')} ms; kopruleriBul ${m('kopruleriBul')} ms`);
     }
   });
 } finally {

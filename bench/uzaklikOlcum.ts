@@ -1,15 +1,16 @@
 // The tracer's distance transforms timed alone on the masks of the tracing bench's page. Run through
 // bench/uzaklik.mjs, which bundles this file and starts one node process per measurement.
 //
-//   uzaklikOlcum.mjs <page.ppm> yeni|eski   the three transforms of one trace, 12 rounds: medians of the last 8
+//   uzaklikOlcum.mjs <page.ppm> yeni|eski   the three transforms of one trace and the bridges' search,
+//                                           12 rounds: medians of the last 8
 //   uzaklikOlcum.mjs <page.ppm> denetle      the transform now against the one kept for the tests
 
 import { readFileSync } from 'node:fs';
 
 import { icerikAlani, izAlani, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from '../ui/cutting/konturCikar';
 import { konturSecenekleriniNormallestir } from '../ui/cutting/konturSecenekleri';
-import { OncekiTampon, oncekiUzaklikDonusumu } from '../ui/cutting/sinama/oncekiUzaklik';
-import { kosulariBul, RasterTamponu, uzaklikDonusumu, type UzaklikSonucu } from '../ui/cutting/uzaklik';
+import { OncekiTampon, oncekiKopruleriBul, oncekiUzaklikDonusumu } from '../ui/cutting/sinama/oncekiUzaklik';
+import { kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu, type UzaklikSonucu } from '../ui/cutting/uzaklik';
 
 function ppmOku(dosya: string) {
   const b = readFileSync(dosya);
@@ -90,6 +91,9 @@ if (komut === 'denetle') {
     }
     console.log(JSON.stringify({ ad: isler[n].ad, fark }));
   }
+  const a = JSON.stringify(oncekiKopruleriBul(isler[1].maske, w, h, eskiTampon));
+  const b = JSON.stringify(kopruleriBul(isler[1].maske, w, h, yeniTampon));
+  console.log(JSON.stringify({ ad: 'kopruler', fark: a === b ? 0 : 1 }));
 } else {
   const eski = komut === 'eski';
   const sureler: number[][] = isler.map(() => []);
@@ -107,5 +111,14 @@ if (komut === 'denetle') {
     toplam += sonuc[i.ad];
   });
   sonuc.toplam = toplam;
+  // The bridges whole (runs, parts, the transform and the candidates), as the tracer asks for them.
+  const koprular: number[] = [];
+  for (let tur = 0; tur < 12; tur++) {
+    const t = performance.now();
+    if (eski) oncekiKopruleriBul(isler[1].maske, w, h, eskiTampon);
+    else kopruleriBul(isler[1].maske, w, h, yeniTampon);
+    koprular.push(performance.now() - t);
+  }
+  sonuc.kopruleriBul = ortanca(koprular.slice(4));
   console.log(JSON.stringify(sonuc));
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { OncekiTampon, oncekiUzaklikDonusumu } from './sinama/oncekiUzaklik';
-import { kosulariBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
+import { OncekiTampon, oncekiKopruleriBul, oncekiUzaklikDonusumu } from './sinama/oncekiUzaklik';
+import { kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu } from './uzaklik';
 
 /** A small seeded generator, so that every run draws the same masks. */
 function rastgele(tohum: number) {
@@ -121,6 +121,52 @@ describe('distance transform', () => {
       }
       expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}`).toBe(0);
     }
+  });
+
+  it('answers the nearest seeds as stretches of cells that share one', () => {
+    const rnd = rastgele(38);
+    for (let n = 0; n < 150; n++) {
+      const w = 1 + Math.floor(rnd() * 80);
+      const h = 1 + Math.floor(rnd() * 80);
+      const m = maske(rnd, w, h, n % 5);
+      const tohum = n % 3 === 0 ? 0 : 1;
+      const bant = n % 2 ? Infinity : rnd() * 20;
+      const onceki = oncekiUzaklikDonusumu(m, w, h, tohum, bant, new OncekiTampon(w, h));
+      const tampon = new RasterTamponu(w, h);
+      uzaklikDonusumu(m, w, h, tohum, bant, tampon, 0, undefined, 4);
+      const p = tampon.enYakinParcalari();
+      let fark = 0;
+      for (let y = 0; y < h; y++) {
+        expect(p.bas[p.satirBasi[y]]).toBe(0);
+        for (let i = p.satirBasi[y]; i < p.satirBasi[y + 1]; i++) {
+          const son = i + 1 < p.satirBasi[y + 1] ? p.bas[i + 1] : w;
+          expect(son).toBeGreaterThan(p.bas[i]);
+          for (let x = p.bas[i]; x < son; x++) {
+            const k = y * w + x;
+            const beklenen = p.en[i] === -2 ? k : p.en[i];
+            if (p.en[i] === -2 && (m[k] !== 0) !== (tohum === 1)) fark++;
+            if (beklenen !== onceki.en[k]) fark++;
+          }
+        }
+      }
+      expect(fark, `mask ${n}: ${w} × ${h}, tohum ${tohum}, bant ${bant}`).toBe(0);
+    }
+  });
+
+  it('finds the bridges the former search found, of equally short links the same', () => {
+    // Parts on a lattice (many links of one length, between the same parts and between different
+    // ones), mirrored dots, blobs, stripes and random cells.
+    const rnd = rastgele(39);
+    let kopruSayisi = 0;
+    for (let n = 0; n < 250; n++) {
+      const w = 2 + Math.floor(rnd() * 70);
+      const h = 2 + Math.floor(rnd() * 70);
+      const m = maske(rnd, w, h, n % 5);
+      const beklenen = oncekiKopruleriBul(m, w, h);
+      expect(kopruleriBul(m, w, h), `mask ${n}: ${w} × ${h}`).toEqual(beklenen);
+      kopruSayisi += beklenen.length;
+    }
+    expect(kopruSayisi).toBeGreaterThan(1000);
   });
 
   it('answers one scratch used for transform after transform as fresh scratch does', () => {

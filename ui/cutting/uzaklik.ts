@@ -53,6 +53,36 @@ function havuzdanInt32(eski: Int32Array | null, n: number): Int32Array {
 }
 
 /**
+ * The nearest seeds of a transform row by row as stretches of cells that share one: stretch i of
+ * row y starts at column bas[i] (the row's stretches are satirBasi[y] .. satirBasi[y + 1] − 1, and
+ * each ends where the next starts, the last at the row's end); en[i] is the index of their nearest
+ * seed, −1 when there is none within the band, −2 for a run of seeds (each cell its own).
+ */
+export class EnYakinParcalari {
+  satirBasi: Int32Array;
+  bas: Int32Array;
+  en: Int32Array;
+  sayi = 0;
+  constructor(h: number) {
+    this.satirBasi = new Int32Array(h + 1);
+    this.bas = new Int32Array(Math.max(1024, h * 16));
+    this.en = new Int32Array(this.bas.length);
+  }
+  ekle(x: number, e: number): void {
+    if (this.sayi === this.bas.length) {
+      const bas = new Int32Array(this.sayi * 2);
+      bas.set(this.bas);
+      this.bas = bas;
+      const en = new Int32Array(this.sayi * 2);
+      en.set(this.en);
+      this.en = en;
+    }
+    this.bas[this.sayi] = x;
+    this.en[this.sayi++] = e;
+  }
+}
+
+/**
  * Buffers of one raster size that the transforms, labellings and the zero-level walk of one trace
  * share, so that a trace allocates each large array once instead of once a step. With `havuzdan`
  * they come from the thread's scratch pool (only one such set may be in use at a time: the tracer
@@ -83,6 +113,7 @@ export class RasterTamponu {
   readonly karo: Uint8Array;
   /** Counts of seed tiles over the rectangles from the tile grid's corner. */
   readonly karoSayisi: Int32Array;
+  private parcalar: EnYakinParcalari | null = null;
 
   constructor(
     readonly w: number,
@@ -149,6 +180,12 @@ export class RasterTamponu {
     return this.kareler[yuva];
   }
 
+  /** The nearest seeds as stretches of cells (a transform asked for them, `yaz` 4). */
+  enYakinParcalari(): EnYakinParcalari {
+    this.parcalar ??= new EnYakinParcalari(this.h);
+    return this.parcalar;
+  }
+
   /** Result arrays for the transform in slot `yuva` (0 or 1; a later transform in the slot reuses them). */
   sonuc(yuva: number): UzaklikSonucu {
     return { kare: this.kare(yuva), en: this.tamsayi().subarray(yuva * this.N, (yuva + 1) * this.N) };
@@ -201,7 +238,8 @@ function zarfaEkle(yv: Int32Array, yf: Int32Array, yg: Float64Array, z: Float64A
  * `yaz` says which results are written: 1 the squared distances of the cells that are not seeds
  * (the seeds' cells are left as they were), 2 the nearest seeds, 3 both for every cell, except
  * that with a band the distance of a cell with no seed within it (nearest seed −1) is left as it
- * was; an array not asked for is left as it was.
+ * was; 4 neither, but the nearest seeds as stretches of cells (`tampon.enYakinParcalari()`); an
+ * array not asked for is left as it was.
  */
 export function uzaklikDonusumu(
   maske: Uint8Array,
@@ -212,10 +250,11 @@ export function uzaklikDonusumu(
   tampon: RasterTamponu = new RasterTamponu(w, h),
   yuva = 0,
   kosu?: Kosular,
-  yaz: 1 | 2 | 3 = 3,
+  yaz: 1 | 2 | 3 | 4 = 3,
 ): UzaklikSonucu {
   const kareYaz = (yaz & 1) !== 0;
   const enYaz = (yaz & 2) !== 0;
+  const parcaYaz = yaz === 4;
   // Distances alone are read off the seeds only: their cells are left as they were.
   const tohumlariYaz = yaz !== 1;
   const bantli = Number.isFinite(bant);
@@ -303,6 +342,8 @@ export function uzaklikDonusumu(
   const { satirNo, zarfYeri: yv, zarfDegeri: yf, zarfTabani: yg, z } = tampon;
   z[0] = -Infinity;
   const { kare, en } = tampon.sonuc(yuva);
+  const parcalar = tampon.enYakinParcalari();
+  parcalar.sayi = 0;
   // The stretches of the row to solve: the whole row, or the near tiles of its band.
   let na = 1;
   ab[0] = 0;
@@ -324,6 +365,7 @@ export function uzaklikDonusumu(
     }
     const nr = tohumKosulari(y);
     for (let r = 0; r < nr; r++) ust.fill(y, tb[r], ts[r]);
+    parcalar.satirBasi[y] = parcalar.sayi;
     // The lower envelope of the row's parabolas, built as the columns are met: m parabolas, the
     // t-th at yv[t] with column distance yf[t], least from its crossing z[t] with the one before.
     // Every seed run lies in a near tile, so within one stretch.
@@ -360,6 +402,7 @@ export function uzaklikDonusumu(
     if (m === 0) {
       if (uzakKareYaz) kare.fill(SONSUZ, o, o + w);
       if (enYaz) en.fill(-1, o, o + w);
+      if (parcaYaz) parcalar.ekle(0, -1);
       continue;
     }
     // Each parabola answers the cells between its crossings (from just after the one with the
@@ -391,12 +434,14 @@ export function uzaklikDonusumu(
           if (a > b) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + son + 1);
             if (enYaz) en.fill(-1, o + x, o + son + 1);
+            if (parcaYaz) parcalar.ekle(x, -1);
             x = son + 1;
             continue;
           }
           if (a > x) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + a);
             if (enYaz) en.fill(-1, o + x, o + a);
+            if (parcaYaz) parcalar.ekle(x, -1);
           }
           if (b < son) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + b + 1, o + son + 1);
@@ -408,9 +453,14 @@ export function uzaklikDonusumu(
           const n = satirNo[p] * w + p;
           for (let q = a; q <= b; q++) en[o + q] = n;
         }
+        if (parcaYaz) {
+          parcalar.ekle(a, satirNo[p] * w + p);
+          if (b < son) parcalar.ekle(b + 1, -1);
+        }
         x = son + 1;
       }
       if (ri >= nr) break;
+      if (parcaYaz) parcalar.ekle(tb[ri], -2);
       if (tohumlariYaz) {
         const a = tb[ri];
         const b = ts[ri];
@@ -420,6 +470,7 @@ export function uzaklikDonusumu(
       ga = ts[ri];
     }
   }
+  parcalar.satirBasi[h] = parcalar.sayi;
   return { kare, en };
 }
 
@@ -661,61 +712,100 @@ export type Kopru = [number, number, number, number];
 /**
  * The shortest links that join the parts (8-connected) into one: candidates come from neighbouring
  * cells whose nearest set cells lie in different parts; a minimum spanning tree keeps the shortest.
+ * Of equally short candidates of two parts the one met first in raster order (a cell's right
+ * neighbour before the one below) is kept, and equally short links of different pairs of parts
+ * are tried in the order their pairs were first met.
+ *
+ * The transform answers the nearest seeds as stretches of cells that share one, so the candidates
+ * are looked for only where a stretch meets another: along a row between two stretches, and
+ * between the rows where a stretch of one lies over a stretch of the other. A set cell is its own
+ * nearest, so where a run of set cells meets a stretch, the cell of the run nearest to the
+ * stretch's seed gives the shortest candidate of that meeting.
  */
 export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon: RasterTamponu = new RasterTamponu(w, h)): Kopru[] {
   const kosu = kosulariBul(maske, w, h, 1);
   const parca = kosulariEtiketle(kosu, w, h, 8);
   if (parca.sayi < 2) return [];
-  const { en } = uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu, 2);
+  uzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu, 4);
+  const { satirBasi: pSatir, bas: pBas, en: pEn } = tampon.enYakinParcalari();
   // The part of every set cell (the transform is done with its scratch row).
   const etiket = tampon.satir();
   for (let y = 0; y < h; y++)
     for (let t = kosu.satirBasi[y]; t < kosu.satirBasi[y + 1]; t++) etiket.fill(parca.etiket[t], y * w + kosu.bas[t], y * w + kosu.son[t]);
-  const b = { etiket, sayi: parca.sayi };
-  const enIyi = new Map<number, { uz: number; a: number; c: number }>();
-  const aday = (a: number, c: number, pa: number, pc: number) => {
+  const sayi = parca.sayi;
+  // Per pair of parts: the shortest candidate (the first met of the shortest) and where the pair
+  // was first met; the order is the raster order of cells, a right neighbour before the one below.
+  const enIyi = new Map<number, { uz: number; sira: number; ilk: number; a: number; c: number }>();
+  const aday = (a: number, c: number, sira: number, ilk: number) => {
+    const pa = etiket[a];
+    const pc = etiket[c];
+    if (pa === pc) return;
     const ax = a % w;
     const ay = (a - ax) / w;
     const cx = c % w;
     const cy = (c - cx) / w;
     const uz = (ax - cx) * (ax - cx) + (ay - cy) * (ay - cy);
-    const anahtar = Math.min(pa, pc) * (b.sayi + 1) + Math.max(pa, pc);
+    const anahtar = pa < pc ? pa * (sayi + 1) + pc : pc * (sayi + 1) + pa;
     const eski = enIyi.get(anahtar);
-    if (!eski || uz < eski.uz) enIyi.set(anahtar, { uz, a, c });
-  };
-  // The part of each cell's nearest set cell, for this row and the next (0 when there is none).
-  let bu = new Int32Array(w);
-  let alt = new Int32Array(w);
-  const parcaSatiri = (y: number, hedef: Int32Array) => {
-    const o = y * w;
-    for (let x = 0; x < w; x++) {
-      const a = en[o + x];
-      hedef[x] = a < 0 ? 0 : b.etiket[a];
+    if (!eski) enIyi.set(anahtar, { uz, sira, ilk, a, c });
+    else {
+      if (ilk < eski.ilk) eski.ilk = ilk;
+      if (uz < eski.uz || (uz === eski.uz && sira < eski.sira)) {
+        eski.uz = uz;
+        eski.sira = sira;
+        eski.a = a;
+        eski.c = c;
+      }
     }
   };
-  parcaSatiri(0, bu);
+  const sonu = (i: number, i1: number) => (i + 1 < i1 ? pBas[i + 1] : w);
   for (let y = 0; y < h; y++) {
     const o = y * w;
-    const altVar = y + 1 < h;
-    if (altVar) parcaSatiri(y + 1, alt);
-    for (let x = 0; x < w; x++) {
-      const pa = bu[x];
-      if (pa === 0) continue;
-      if (x + 1 < w) {
-        const pc = bu[x + 1];
-        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + 1], pa, pc);
-      }
-      if (altVar) {
-        const pc = alt[x];
-        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + w], pa, pc);
-      }
+    const i0 = pSatir[y];
+    const i1 = pSatir[y + 1];
+    // Along the row: where one stretch ends and the next begins (within a run of set cells, or
+    // within a stretch of one nearest seed, the parts are the same).
+    for (let i = i0; i + 1 < i1; i++) {
+      const x = pBas[i + 1] - 1;
+      const ea = pEn[i];
+      const ec = pEn[i + 1];
+      if (ea === -1 || ec === -1) continue;
+      const a = ea === -2 ? o + x : ea;
+      const c = ec === -2 ? o + x + 1 : ec;
+      aday(a, c, 2 * (o + x), 2 * (o + x));
     }
-    const t = bu;
-    bu = alt;
-    alt = t;
+    if (y + 1 >= h) break;
+    // Between this row and the next: every overlap of a stretch above with one below.
+    const j1 = pSatir[y + 2];
+    let i = i0;
+    let j = i1;
+    while (i < i1 && j < j1) {
+      const xa = Math.max(pBas[i], pBas[j]);
+      const sa = sonu(i, i1);
+      const sb = sonu(j, j1);
+      const xb = Math.min(sa, sb);
+      const ea = pEn[i];
+      const ec = pEn[j];
+      if (xa < xb && ea !== -1 && ec !== -1 && !(ea === -2 && ec === -2)) {
+        const ilk = 2 * (o + xa) + 1;
+        if (ea >= 0 && ec >= 0) aday(ea, ec, ilk, ilk);
+        else if (ea === -2) {
+          // Set cells above, each its own nearest: the one nearest to the seed below.
+          const cx = ec % w;
+          const x = cx < xa ? xa : cx > xb - 1 ? xb - 1 : cx;
+          aday(o + x, ec, 2 * (o + x) + 1, ilk);
+        } else {
+          const ax = ea % w;
+          const x = ax < xa ? xa : ax > xb - 1 ? xb - 1 : ax;
+          aday(ea, o + w + x, 2 * (o + x) + 1, ilk);
+        }
+      }
+      if (sa <= sb) i++;
+      if (sb <= sa) j++;
+    }
   }
-  const baglar = [...enIyi.values()].sort((p, q) => p.uz - q.uz);
-  const ata = Array.from({ length: b.sayi + 1 }, (_, i) => i);
+  const baglar = [...enIyi.values()].sort((p, q) => p.uz - q.uz || p.ilk - q.ilk);
+  const ata = Array.from({ length: sayi + 1 }, (_, i) => i);
   const kok = (i: number) => {
     while (ata[i] !== i) {
       ata[i] = ata[ata[i]];
@@ -725,8 +815,8 @@ export function kopruleriBul(maske: Uint8Array, w: number, h: number, tampon: Ra
   };
   const kopruler: Kopru[] = [];
   for (const bag of baglar) {
-    const ra = kok(b.etiket[bag.a]);
-    const rc = kok(b.etiket[bag.c]);
+    const ra = kok(etiket[bag.a]);
+    const rc = kok(etiket[bag.c]);
     if (ra === rc) continue;
     ata[Math.max(ra, rc)] = Math.min(ra, rc);
     kopruler.push([bag.a % w, Math.floor(bag.a / w), bag.c % w, Math.floor(bag.c / w)]);

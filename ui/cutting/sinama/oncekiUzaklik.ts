@@ -1,8 +1,9 @@
-// The distance transform as it was before its row and column passes were reworked: kept so that
-// the tests can hold the faster transform to the same distances and the same nearest seeds (ties
-// included), and so that the bench can time both side by side.
+// The distance transform and the bridges' search as they were before the transform's row and
+// column passes were reworked: kept so that the tests can hold the faster forms to the same
+// distances, nearest seeds and bridges (ties included), and so that the bench can time both side
+// by side.
 
-import { kosulariBul, SONSUZ, type Kosular, type UzaklikSonucu } from '../uzaklik';
+import { kosulariBul, kosulariEtiketle, SONSUZ, type Kopru, type Kosular, type UzaklikSonucu } from '../uzaklik';
 
 /** The scratch this form needs of a raster's size (kept between calls by the bench). */
 export class OncekiTampon {
@@ -212,3 +213,78 @@ export function oncekiUzaklikDonusumu(
   return { kare, en };
 }
 
+/**
+ * The shortest links that join the parts (8-connected) into one: candidates come from neighbouring
+ * cells whose nearest set cells lie in different parts; a minimum spanning tree keeps the shortest.
+ */
+export function oncekiKopruleriBul(maske: Uint8Array, w: number, h: number, tampon: OncekiTampon = new OncekiTampon(w, h)): Kopru[] {
+  const kosu = kosulariBul(maske, w, h, 1);
+  const parca = kosulariEtiketle(kosu, w, h, 8);
+  if (parca.sayi < 2) return [];
+  const { en } = oncekiUzaklikDonusumu(maske, w, h, 1, Infinity, tampon, 0, kosu, 2);
+  // The part of every set cell (the transform is done with its scratch row).
+  const etiket = tampon.satir();
+  for (let y = 0; y < h; y++)
+    for (let t = kosu.satirBasi[y]; t < kosu.satirBasi[y + 1]; t++) etiket.fill(parca.etiket[t], y * w + kosu.bas[t], y * w + kosu.son[t]);
+  const b = { etiket, sayi: parca.sayi };
+  const enIyi = new Map<number, { uz: number; a: number; c: number }>();
+  const aday = (a: number, c: number, pa: number, pc: number) => {
+    const ax = a % w;
+    const ay = (a - ax) / w;
+    const cx = c % w;
+    const cy = (c - cx) / w;
+    const uz = (ax - cx) * (ax - cx) + (ay - cy) * (ay - cy);
+    const anahtar = Math.min(pa, pc) * (b.sayi + 1) + Math.max(pa, pc);
+    const eski = enIyi.get(anahtar);
+    if (!eski || uz < eski.uz) enIyi.set(anahtar, { uz, a, c });
+  };
+  // The part of each cell's nearest set cell, for this row and the next (0 when there is none).
+  let bu = new Int32Array(w);
+  let alt = new Int32Array(w);
+  const parcaSatiri = (y: number, hedef: Int32Array) => {
+    const o = y * w;
+    for (let x = 0; x < w; x++) {
+      const a = en[o + x];
+      hedef[x] = a < 0 ? 0 : b.etiket[a];
+    }
+  };
+  parcaSatiri(0, bu);
+  for (let y = 0; y < h; y++) {
+    const o = y * w;
+    const altVar = y + 1 < h;
+    if (altVar) parcaSatiri(y + 1, alt);
+    for (let x = 0; x < w; x++) {
+      const pa = bu[x];
+      if (pa === 0) continue;
+      if (x + 1 < w) {
+        const pc = bu[x + 1];
+        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + 1], pa, pc);
+      }
+      if (altVar) {
+        const pc = alt[x];
+        if (pc !== 0 && pc !== pa) aday(en[o + x], en[o + x + w], pa, pc);
+      }
+    }
+    const t = bu;
+    bu = alt;
+    alt = t;
+  }
+  const baglar = [...enIyi.values()].sort((p, q) => p.uz - q.uz);
+  const ata = Array.from({ length: b.sayi + 1 }, (_, i) => i);
+  const kok = (i: number) => {
+    while (ata[i] !== i) {
+      ata[i] = ata[ata[i]];
+      i = ata[i];
+    }
+    return i;
+  };
+  const kopruler: Kopru[] = [];
+  for (const bag of baglar) {
+    const ra = kok(b.etiket[bag.a]);
+    const rc = kok(b.etiket[bag.c]);
+    if (ra === rc) continue;
+    ata[Math.max(ra, rc)] = Math.min(ra, rc);
+    kopruler.push([bag.a % w, Math.floor(bag.a / w), bag.c % w, Math.floor(bag.c / w)]);
+  }
+  return kopruler;
+}
