@@ -25,11 +25,18 @@ export interface UzaklikSonucu {
  * 30 bytes per cell of the largest raster traced so far (4,000,000 cells at most): the fields a
  * trace needs anyway, kept instead of faulted in afresh on every trace.
  */
-const havuz: { satir: Int32Array | null; tamsayi: Int32Array | null; kare: (Float32Array | null)[]; bayt: (Uint8Array | null)[] } = {
+const havuz: {
+  satir: Int32Array | null;
+  tamsayi: Int32Array | null;
+  kare: (Float32Array | null)[];
+  bayt: (Uint8Array | null)[];
+  parcalar: EnYakinParcalari | null;
+} = {
   satir: null,
   tamsayi: null,
   kare: [],
   bayt: [],
+  parcalar: null,
 };
 
 /** Lets the thread's scratch go (a sticker worker that has been idle a while). */
@@ -38,6 +45,7 @@ export function izTaslaklariniBirak(): void {
   havuz.tamsayi = null;
   havuz.kare = [];
   havuz.bayt = [];
+  havuz.parcalar = null;
 }
 
 /** Bytes the thread's scratch holds now. */
@@ -45,6 +53,8 @@ export function izTaslakBaytlari(): number {
   let n = (havuz.satir?.buffer.byteLength ?? 0) + (havuz.tamsayi?.buffer.byteLength ?? 0);
   for (const k of havuz.kare) n += k?.buffer.byteLength ?? 0;
   for (const b of havuz.bayt) n += b?.buffer.byteLength ?? 0;
+  const p = havuz.parcalar;
+  if (p) n += p.satirBasi.byteLength + p.bas.byteLength + p.en.byteLength;
   return n;
 }
 
@@ -67,6 +77,11 @@ export class EnYakinParcalari {
     this.satirBasi = new Int32Array(h + 1);
     this.bas = new Int32Array(Math.max(1024, h * 16));
     this.en = new Int32Array(this.bas.length);
+  }
+  /** Ready for a raster of h rows (the stretches grown for an earlier one are kept). */
+  hazirla(h: number): void {
+    if (this.satirBasi.length < h + 1) this.satirBasi = new Int32Array(h + 1);
+    this.sayi = 0;
   }
   ekle(x: number, e: number): void {
     if (this.sayi === this.bas.length) {
@@ -182,7 +197,15 @@ export class RasterTamponu {
 
   /** The nearest seeds as stretches of cells (a transform asked for them, `yaz` 4). */
   enYakinParcalari(): EnYakinParcalari {
-    this.parcalar ??= new EnYakinParcalari(this.h);
+    if (!this.parcalar) {
+      let p = this.havuzdan ? havuz.parcalar : null;
+      if (!p) {
+        p = new EnYakinParcalari(this.h);
+        if (this.havuzdan) havuz.parcalar = p;
+      }
+      p.hazirla(this.h);
+      this.parcalar = p;
+    }
     return this.parcalar;
   }
 
@@ -343,7 +366,7 @@ export function uzaklikDonusumu(
   z[0] = -Infinity;
   const { kare, en } = tampon.sonuc(yuva);
   const parcalar = tampon.enYakinParcalari();
-  parcalar.sayi = 0;
+  parcalar.hazirla(h);
   // The stretches of the row to solve: the whole row, or the near tiles of its band.
   let na = 1;
   ab[0] = 0;
