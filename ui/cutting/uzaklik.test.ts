@@ -123,6 +123,24 @@ describe('distance transform', () => {
     }
   });
 
+  it('solves rasters of more rows than 16 bits number as the former transform did', () => {
+    const rnd = rastgele(40);
+    for (const [w, h] of [
+      [1, 33_000],
+      [3, 32_768],
+      [2, 32_767],
+    ]) {
+      const m = maske(rnd, w, h, 4);
+      for (const bant of [Infinity, 40]) {
+        const onceki = oncekiUzaklikDonusumu(m, w, h, 1, bant, new OncekiTampon(w, h));
+        const yeni = uzaklikDonusumu(m, w, h, 1, bant, new RasterTamponu(w, h));
+        let fark = 0;
+        for (let k = 0; k < w * h; k++) if (yeni.en[k] !== onceki.en[k] || (yeni.en[k] >= 0 && yeni.kare[k] !== onceki.kare[k])) fark++;
+        expect(fark, `${w} × ${h}, bant ${bant}`).toBe(0);
+      }
+    }
+  });
+
   it('answers the nearest seeds as stretches of cells that share one', () => {
     const rnd = rastgele(38);
     for (let n = 0; n < 150; n++) {

@@ -109,8 +109,9 @@ export class RasterTamponu {
   private tamsayilar: Int32Array | null = null;
   private kareler: Float32Array[] = [];
   private baytlar: Uint8Array[] = [];
-  /** Per column of a row: the nearest seed row above (or below, while sweeping up). */
+  /** Per column of a row: the nearest seed row above, and below (in 16 bits) while sweeping up. */
   readonly sutun: Int32Array;
+  readonly sutun16: Int16Array;
   /** Per column of the row being solved: the row of its nearest seed in that column, −1 for none. */
   readonly satirNo: Int32Array;
   /** The lower envelope of a row: positions, column distances, crossings. */
@@ -137,6 +138,7 @@ export class RasterTamponu {
   ) {
     this.N = w * h;
     this.sutun = new Int32Array(w);
+    this.sutun16 = new Int16Array(w);
     this.satirNo = new Int32Array(w);
     this.zarfYeri = new Int32Array(w);
     this.zarfDegeri = new Int32Array(w);
@@ -314,14 +316,17 @@ export function uzaklikDonusumu(
     }
     return n;
   };
-  // The nearest seed row at or below every cell.
-  const alt = tampon.satir();
+  // The nearest seed row at or below every cell, in 16 bits while the rows allow (half the memory
+  // to write and read back), in the scratch row's bytes.
+  const satirlar = tampon.satir();
+  const alt: Int16Array | Int32Array = h <= 32767 ? new Int16Array(satirlar.buffer, satirlar.byteOffset, w * h) : satirlar;
   const ust = tampon.sutun;
-  ust.fill(-1);
+  const asagi: Int16Array | Int32Array = h <= 32767 ? tampon.sutun16 : ust;
+  asagi.fill(-1);
   for (let y = h - 1; y >= 0; y--) {
     const n = tohumKosulari(y);
-    for (let r = 0; r < n; r++) ust.fill(y, tb[r], ts[r]);
-    alt.set(ust, y * w);
+    for (let r = 0; r < n; r++) asagi.fill(y, tb[r], ts[r]);
+    alt.set(asagi, y * w);
   }
   // Largest squared distance within the band.
   const esik = bantli ? bant * bant : SONSUZ;
