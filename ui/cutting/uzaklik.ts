@@ -112,7 +112,7 @@ export class RasterTamponu {
   /** Per column of a row: the nearest seed row above, and below (in 16 bits) while sweeping up. */
   readonly sutun: Int32Array;
   readonly sutun16: Int16Array;
-  /** Per column of the row being solved: the row of its nearest seed in that column, −1 for none. */
+  /** Per column of the row being solved that has a parabola: the row of its nearest seed in that column. */
   readonly satirNo: Int32Array;
   /** The lower envelope of a row: positions, column distances, crossings. */
   readonly zarfYeri: Int32Array;
@@ -409,10 +409,10 @@ export function uzaklikDonusumu(
           const s = alt[o + x];
           // The nearer of the two in the column; on a tie the upper.
           const r = s >= 0 && (u < 0 || s - y < y - u) ? s : u;
-          satirNo[x] = r;
           if (r < 0) continue;
           const fx = (y - r) * (y - r);
           if (fx > esik) continue;
+          satirNo[x] = r;
           m = zarfaEkle(yv, yf, yg, z, m, x, fx);
         }
         if (a < xb) {
