@@ -23,7 +23,8 @@ export interface UzaklikSonucu {
  * passes over one already in use. Views of the needed length are handed out; every step writes its
  * cells before it reads them, so nothing of an earlier trace shows through. At most about
  * 30 bytes per cell of the largest raster traced so far (4,000,000 cells at most): the fields a
- * trace needs anyway, kept instead of faulted in afresh on every trace.
+ * trace needs anyway, kept instead of faulted in afresh on every trace; and the bridges' stretches
+ * of nearest seeds, 8 bytes a stretch (some 160 stretches a row on a page of two dozen motifs).
  */
 const havuz: {
   satir: Int32Array | null;
