@@ -251,9 +251,10 @@ function zarfaEkle(yv: Int32Array, yf: Int32Array, yg: Float64Array, z: Float64A
  * the seed of the leftmost column, and within a column the upper one. Columns first: a sweep up
  * keeps the nearest seed row below every cell (whole rows copied; the seeds are marked from the
  * mask's runs); the rows are then solved top down, each taking its column's nearest row above from
- * a row-sized sweep down, building the lower envelope of its parabolas in the same scan and
- * answering every cell in one more scan. A run of seeds adds only its two ends to the envelope
- * (a seed inside it is nearer to nothing but itself) and answers its own cells.
+ * a row-sized sweep down and building the lower envelope of its parabolas in the same scan; the
+ * cells are then answered parabola by parabola (the cells between two crossings share their
+ * nearest seed). A run of seeds adds only its two ends to the envelope (a seed inside it is nearer
+ * to nothing but itself) and answers its own cells.
  *
  * With a finite `bant`, only cells within that distance of a seed are solved: a parabola whose
  * column distance already exceeds the band cannot be the nearest seed of such a cell, so it is
@@ -371,8 +372,8 @@ export function uzaklikDonusumu(
   const { satirNo, zarfYeri: yv, zarfDegeri: yf, zarfTabani: yg, z } = tampon;
   z[0] = -Infinity;
   const { kare, en } = tampon.sonuc(yuva);
-  const parcalar = tampon.enYakinParcalari();
-  parcalar.hazirla(h);
+  const parcalar = parcaYaz ? tampon.enYakinParcalari() : null;
+  parcalar?.hazirla(h);
   // The stretches of the row to solve: the whole row, or the near tiles of its band.
   let na = 1;
   ab[0] = 0;
@@ -394,7 +395,7 @@ export function uzaklikDonusumu(
     }
     const nr = tohumKosulari(y);
     for (let r = 0; r < nr; r++) ust.fill(y, tb[r], ts[r]);
-    parcalar.satirBasi[y] = parcalar.sayi;
+    if (parcalar) parcalar.satirBasi[y] = parcalar.sayi;
     // The lower envelope of the row's parabolas, built as the columns are met: m parabolas, the
     // t-th at yv[t] with column distance yf[t], least from its crossing z[t] with the one before.
     // Every seed run lies in a near tile, so within one stretch.
@@ -431,7 +432,7 @@ export function uzaklikDonusumu(
     if (m === 0) {
       if (uzakKareYaz) kare.fill(SONSUZ, o, o + w);
       if (enYaz) en.fill(-1, o, o + w);
-      if (parcaYaz) parcalar.ekle(0, -1);
+      parcalar?.ekle(0, -1);
       continue;
     }
     // Each parabola answers the cells between its crossings (from just after the one with the
@@ -463,14 +464,14 @@ export function uzaklikDonusumu(
           if (a > b) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + son + 1);
             if (enYaz) en.fill(-1, o + x, o + son + 1);
-            if (parcaYaz) parcalar.ekle(x, -1);
+            parcalar?.ekle(x, -1);
             x = son + 1;
             continue;
           }
           if (a > x) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + x, o + a);
             if (enYaz) en.fill(-1, o + x, o + a);
-            if (parcaYaz) parcalar.ekle(x, -1);
+            parcalar?.ekle(x, -1);
           }
           if (b < son) {
             if (uzakKareYaz) kare.fill(SONSUZ, o + b + 1, o + son + 1);
@@ -482,14 +483,14 @@ export function uzaklikDonusumu(
           const n = satirNo[p] * w + p;
           for (let q = a; q <= b; q++) en[o + q] = n;
         }
-        if (parcaYaz) {
+        if (parcalar) {
           parcalar.ekle(a, satirNo[p] * w + p);
           if (b < son) parcalar.ekle(b + 1, -1);
         }
         x = son + 1;
       }
       if (ri >= nr) break;
-      if (parcaYaz) parcalar.ekle(tb[ri], -2);
+      parcalar?.ekle(tb[ri], -2);
       if (tohumlariYaz) {
         const a = tb[ri];
         const b = ts[ri];
@@ -499,7 +500,7 @@ export function uzaklikDonusumu(
       ga = ts[ri];
     }
   }
-  parcalar.satirBasi[h] = parcalar.sayi;
+  if (parcalar) parcalar.satirBasi[h] = parcalar.sayi;
   return { kare, en };
 }
 
