@@ -401,6 +401,11 @@ export function uzaklikDonusumu(
     // Every seed run lies in a near tile, so within one stretch.
     let m = 0;
     let ri = 0;
+    // The top of the envelope kept at hand (position, fx + x², crossing): most parabolas are
+    // compared with the top only.
+    let ustV = 0;
+    let ustG = 0;
+    let ustZ = -Infinity;
     for (let ai = 0; ai < na; ai++) {
       const xb = as[ai];
       let x = ab[ai];
@@ -415,7 +420,26 @@ export function uzaklikDonusumu(
           const fx = (y - r) * (y - r);
           if (fx > esik) continue;
           satirNo[x] = r;
-          m = zarfaEkle(yv, yf, yg, z, m, x, fx);
+          const gx = fx + x * x;
+          if (m > 0) {
+            const kes = (gx - ustG) / (2 * (x - ustV));
+            if (kes > ustZ) {
+              yv[m] = x;
+              yf[m] = fx;
+              yg[m] = gx;
+              z[m] = kes;
+              m++;
+              ustV = x;
+              ustG = gx;
+              ustZ = kes;
+              continue;
+            }
+            // The top is least nowhere now: from the one below it on, as in zarfaEkle.
+            m = zarfaEkle(yv, yf, yg, z, m - 1, x, fx);
+          } else m = zarfaEkle(yv, yf, yg, z, 0, x, fx);
+          ustV = x;
+          ustG = gx;
+          ustZ = m === 1 ? -Infinity : z[m - 1];
         }
         if (a < xb) {
           const b = ts[ri++];
@@ -425,6 +449,9 @@ export function uzaklikDonusumu(
             satirNo[b - 1] = y;
             m = zarfaEkle(yv, yf, yg, z, m, b - 1, 0);
           }
+          ustV = yv[m - 1];
+          ustG = yg[m - 1];
+          ustZ = m === 1 ? -Infinity : z[m - 1];
           x = b;
         }
       }
