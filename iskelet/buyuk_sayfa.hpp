@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace velmarquin::iskelet {
 
@@ -46,5 +47,39 @@ void dolacak_yer_ayir(V& v, size_t n) {
   if (son > sayfa_bas) ::madvise(reinterpret_cast<void*>(sayfa_bas), son - sayfa_bas, MADV_POPULATE_WRITE);
 #endif
 }
+
+// A buffer of at least this many bytes that is filled from start to end soon after it is made
+// (a cross-reference map, a table's read window, a write buffer) comes as whole huge pages.
+inline constexpr size_t buyuk_blok_esigi = size_t{512} << 10;
+
+// Memory for such a buffer. From `buyuk_blok_esigi` up it is a mapping of its own, aligned to and
+// rounded up to whole huge pages, with huge pages asked for: its first touch then costs one fault
+// per 2 MiB instead of one per 4 KiB where the system grants them (a buffer of 600 KiB in a
+// malloc block never holds a whole aligned huge page), and where it does not, it is fresh memory
+// like any other. Smaller requests come from the heap. Nullptr when there is no memory. The
+// block must be given back with the same size.
+void* buyuk_blok_al(size_t bayt) noexcept;
+void buyuk_blok_birak(void* p, size_t bayt) noexcept;
+
+// The same for the elements of a container (a vector that is reserved once and then filled).
+template <class T>
+struct BuyukBlokAyirici {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  using value_type = T;
+  BuyukBlokAyirici() = default;
+  template <class U>
+  BuyukBlokAyirici(const BuyukBlokAyirici<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    void* p = buyuk_blok_al(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept { buyuk_blok_birak(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BuyukBlokAyirici<U>&) const noexcept {
+    return true;
+  }
+};
 
 }  // namespace velmarquin::iskelet

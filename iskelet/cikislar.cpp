@@ -111,9 +111,24 @@ IskeletSonucu<Tamam> DosyaCikisi::kapat() {
   return Tamam{};
 }
 
-CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu)
-    : hedef_(hedef), tampon_boyu_(tampon_boyu ? tampon_boyu : 1) {
-  tampon_.reset(new char[tampon_boyu_]);
+CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu) : CiktiKanali(hedef, tampon_boyu, 0) {}
+
+CiktiKanali::CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu, uint64_t beklenen_bayt)
+    : hedef_(hedef), tampon_boyu_(tampon_boyu ? tampon_boyu : 1), buyuk_blok_(beklenen_bayt >= tampon_boyu_) {
+  if (buyuk_blok_) {
+    tampon_ = static_cast<char*>(buyuk_blok_al(tampon_boyu_));
+    if (!tampon_) throw std::bad_alloc();
+  } else {
+    tampon_ = new char[tampon_boyu_];
+  }
+}
+
+CiktiKanali::~CiktiKanali() {
+  if (buyuk_blok_) {
+    buyuk_blok_birak(tampon_, tampon_boyu_);
+  } else {
+    delete[] tampon_;
+  }
 }
 
 IskeletSonucu<Tamam> CiktiKanali::hedefe(Metin baytlar) {
@@ -125,7 +140,7 @@ IskeletSonucu<Tamam> CiktiKanali::hedefe(Metin baytlar) {
 IskeletSonucu<Tamam> CiktiKanali::bosalt() {
   if (hata_) return *hata_;
   if (dolu_ == 0) return Tamam{};
-  auto r = hedefe(Metin(tampon_.get(), dolu_));
+  auto r = hedefe(Metin(tampon_, dolu_));
   if (!r) return r;
   dolu_ = 0;
   return Tamam{};
@@ -142,7 +157,7 @@ IskeletSonucu<Tamam> CiktiKanali::yaz(Metin baytlar) {
     if (!r) return r;
   } else if (!baytlar.empty()) {
     // An empty view may carry a null pointer, which memcpy must not receive even for zero bytes.
-    std::memcpy(tampon_.get() + dolu_, baytlar.data(), baytlar.size());
+    std::memcpy(tampon_ + dolu_, baytlar.data(), baytlar.size());
     dolu_ += baytlar.size();
   }
   konum_ += baytlar.size();

@@ -93,8 +93,12 @@ inline constexpr size_t kanal_tamponu = 1'048'576;  // 1 MiB
 class CiktiKanali final : public BaytYazici {
  public:
   explicit CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu = kanal_tamponu);
+  // With the writer's estimate of the whole output: when that is at least the buffer, the buffer
+  // will be filled whole (again and again), and its memory comes as whole huge pages.
+  CiktiKanali(CiktiHedefi& hedef, size_t tampon_boyu, uint64_t beklenen_bayt);
   CiktiKanali(const CiktiKanali&) = delete;
   CiktiKanali& operator=(const CiktiKanali&) = delete;
+  ~CiktiKanali() override;
 
   IskeletSonucu<Tamam> yaz(Metin baytlar) override;
   IskeletSonucu<Tamam> yaz(const std::string& s) { return yaz(Metin(s)); }
@@ -112,8 +116,9 @@ class CiktiKanali final : public BaytYazici {
   IskeletSonucu<Tamam> hedefe(Metin baytlar);
 
   CiktiHedefi& hedef_;
-  std::unique_ptr<char[]> tampon_;  // not zeroed: only the filled part is ever read
+  char* tampon_;  // not zeroed: only the filled part is ever read
   size_t tampon_boyu_;
+  bool buyuk_blok_;  // from buyuk_blok_al, else new[]
   size_t dolu_ = 0;
   uint64_t konum_ = 0;
   std::optional<IskeletHatasi> hata_;

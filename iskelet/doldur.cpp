@@ -63,7 +63,7 @@ IskeletSonucu<Tamam> tasma_dosyasini_kopyala(CiktiKanali& k, const IslenmisAkis&
 class Doldurucu {
  public:
   Doldurucu(PdfOkuyucu& iskelet, std::span<PdfOkuyucu> kaynaklar, CiktiHedefi& hedef, const DoldurmaAyarlari& ayarlar)
-      : iskelet_(iskelet), kaynaklar_(kaynaklar), k_(hedef), ayarlar_(ayarlar) {}
+      : iskelet_(iskelet), kaynaklar_(kaynaklar), k_(hedef, kanal_tamponu, iskelet.boyut()), ayarlar_(ayarlar) {}
 
   ~Doldurucu() {
     for (auto& [no, a] : islenmis_) tasma_dosyasini_sil(a);
@@ -209,7 +209,7 @@ class Doldurucu {
   std::span<PdfOkuyucu> kaynaklar_;
   CiktiKanali k_;
   const DoldurmaAyarlari& ayarlar_;
-  std::vector<XrefKaydi> kayitlar_;
+  XrefKayitlari kayitlar_;
   std::vector<GezilenGirdi> girdiler_;
   IslenmisAkislar islenmis_;
   DoldurmaSonucu sonuc_;

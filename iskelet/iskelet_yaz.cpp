@@ -243,7 +243,8 @@ class MetinDeposu {
 
 class IskeletYazici {
  public:
-  IskeletYazici(PdfOkuyucu& o, const IskeletAyarlari& a, CiktiHedefi& h) : o_(o), a_(a), k_(h) {}
+  IskeletYazici(PdfOkuyucu& o, const IskeletAyarlari& a, CiktiHedefi& h)
+      : o_(o), a_(a), k_(h, kanal_tamponu, o.boyut()) {}
 
   IskeletSonucu<Tamam> yaz() {
     const std::vector<uint32_t>& numaralar = o_.xref().numaralar();
@@ -483,7 +484,7 @@ class IskeletYazici {
   PdfOkuyucu& o_;
   const IskeletAyarlari& a_;
   CiktiKanali k_;
-  std::vector<XrefKaydi> kayitlar_;
+  XrefKayitlari kayitlar_;
   MetinDeposu depo_;
   std::vector<OkunanNesne> okunan_;  // by position in the cross-reference map's numbers
   SiraKumesi ozel_{*this};           // after the walks: the private data

@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
+
+#include "iskelet/buyuk_sayfa.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -38,6 +42,7 @@ class DosyaKaynagi final : public BaytKaynagi {
 
   uint64_t boyut() const override { return boyut_; }
   Okumalar okumalar() const override { return okumalar_; }
+  void buyuk_pencereyi_birak() override { buyuk_ = BuyukPencere{}; }
 
   IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
     konum = std::min(konum, boyut_);
@@ -64,15 +69,17 @@ class DosyaKaynagi final : public BaytKaynagi {
       return Metin(reinterpret_cast<const char*>(tampon_.data()), uzunluk);
     }
     // A window larger than the buffer (a big object or table): read it apart, into memory that
-    // is not cleared first since the read overwrites all of it.
-    if (buyuk_boyu_ < uzunluk) {
-      buyuk_.reset();
-      buyuk_boyu_ = 0;
-      buyuk_ = std::make_unique_for_overwrite<uint8_t[]>(uzunluk);
-      buyuk_boyu_ = uzunluk;
+    // is not cleared first since the read overwrites all of it, in whole huge pages where the
+    // system grants them (the read touches every page of it at once).
+    if (buyuk_.boy < uzunluk) {
+      buyuk_ = BuyukPencere{};
+      void* p = buyuk_blok_al(static_cast<size_t>(uzunluk));
+      if (!p) throw std::bad_alloc();
+      buyuk_.p = static_cast<uint8_t*>(p);
+      buyuk_.boy = static_cast<size_t>(uzunluk);
     }
-    if (auto h = tam_oku(konum, buyuk_.get(), uzunluk)) return std::move(*h);
-    return Metin(reinterpret_cast<const char*>(buyuk_.get()), uzunluk);
+    if (auto h = tam_oku(konum, buyuk_.p, uzunluk)) return std::move(*h);
+    return Metin(reinterpret_cast<const char*>(buyuk_.p), uzunluk);
   }
 
  private:
@@ -103,8 +110,22 @@ class DosyaKaynagi final : public BaytKaynagi {
   uint8_t yoklama_[kYoklama];
   std::vector<uint8_t> tampon_;
   uint64_t tampon_bas_ = 0;
-  std::unique_ptr<uint8_t[]> buyuk_;
-  uint64_t buyuk_boyu_ = 0;
+  struct BuyukPencere {
+    uint8_t* p = nullptr;
+    size_t boy = 0;
+    BuyukPencere() = default;
+    BuyukPencere(BuyukPencere&& o) noexcept : p(std::exchange(o.p, nullptr)), boy(std::exchange(o.boy, 0)) {}
+    BuyukPencere& operator=(BuyukPencere&& o) noexcept {
+      if (this != &o) {
+        buyuk_blok_birak(p, boy);
+        p = std::exchange(o.p, nullptr);
+        boy = std::exchange(o.boy, 0);
+      }
+      return *this;
+    }
+    ~BuyukPencere() { buyuk_blok_birak(p, boy); }
+  };
+  BuyukPencere buyuk_;
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ class BaytKaynagi {
   // end. The view stays valid until the next call on this source.
   virtual IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) = 0;
 
+  // Gives back the memory of a window larger than the read buffer (a cross-reference table read
+  // while opening): views into it end here, and a later large window is read afresh.
+  virtual void buyuk_pencereyi_birak() {}
+
   // The whole source when it lies in memory, else an empty view.
   virtual Metin bellekteki() const { return {}; }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "iskelet/buyuk_sayfa.hpp"
 #include "iskelet/hata.hpp"
 
 namespace velmarquin::iskelet {
@@ -87,7 +88,9 @@ class XrefHaritasi {
 
   void ekle_ayri(uint32_t no, const XrefGirisi& g);
 
-  std::vector<XrefGirisi> yogun_;
+  // Reserved once from the table's length and filled in order: whole huge pages (see
+  // buyuk_sayfa.hpp), one fault for what were hundreds.
+  std::vector<XrefGirisi, BuyukBlokAyirici<XrefGirisi>> yogun_;
   // The hash map's entries come from one growing arena instead of one allocation each. Nothing is
   // given back before the reader goes (entries are only ever added, and cleared once by a repair
   // scan), and the map never holds more than the source's length allows.

@@ -30,7 +30,7 @@ void XrefHaritasi::yer_ayir(uint64_t girdi) {
   if (hedef <= yogun_.capacity()) return;
   // At least twice the room it had: a table of many small sections (a file whose numbers have
   // many gaps) must not move the whole table once per section.
-  buyuk_yer_ayir(yogun_, static_cast<size_t>(std::max<uint64_t>(hedef, std::min<uint64_t>(2 * yogun_.capacity(), sinir))));
+  yogun_.reserve(static_cast<size_t>(std::max<uint64_t>(hedef, std::min<uint64_t>(2 * yogun_.capacity(), sinir))));
 }
 
 void XrefHaritasi::bos_girdileri_sil() {
@@ -172,6 +172,7 @@ IskeletSonucu<PdfOkuyucu> pdf_kaynaktan_ac(std::unique_ptr<BaytKaynagi> kaynak, 
   serbestleri_sil(*d);
   if (!ilk_hata && kok_okunabilir_mi(*d)) {
     d->xref.sirala();
+    d->kaynak->buyuk_pencereyi_birak();  // the table's window is not needed again
     return PdfOkuyucu(std::move(d));
   }
   if (d->ayarlar.kati) {
@@ -184,6 +185,7 @@ IskeletSonucu<PdfOkuyucu> pdf_kaynaktan_ac(std::unique_ptr<BaytKaynagi> kaynak, 
   auto r = onarim_taramasi(*d, std::move(ilk_hata));
   if (!r) return std::move(r).hata();
   d->xref.sirala();
+  d->kaynak->buyuk_pencereyi_birak();
   return PdfOkuyucu(std::move(d));
 }
 

@@ -80,12 +80,23 @@ IskeletSonucu<Tamam> nesne_basligi_yaz(CiktiKanali& k, uint32_t no, uint16_t kus
   return k.yaz(Metin(t, static_cast<size_t>(p - t)));
 }
 
-IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak) {
+namespace {
+template <class Kayitlar>
+IskeletSonucu<Tamam> kaydedip_basla(CiktiKanali& k, Kayitlar& kayitlar, uint32_t no, uint16_t kusak) {
   if (k.konum() > azami_xref_ofseti)
     return IskeletHatasi::girdi_cikti(
         0, "çıktı 9.999.999.999 baytı aşıyor; PDF'in çapraz başvuru tablosu bu kadar büyük bir dosyayı tutamaz");
   kayitlar.push_back({no, kusak, k.konum()});
   return nesne_basligi_yaz(k, no, kusak);
+}
+}  // namespace
+
+IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak) {
+  return kaydedip_basla(k, kayitlar, no, kusak);
+}
+
+IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, XrefKayitlari& kayitlar, uint32_t no, uint16_t kusak) {
+  return kaydedip_basla(k, kayitlar, no, kusak);
 }
 
 

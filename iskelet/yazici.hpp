@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "iskelet/buyuk_sayfa.hpp"
 #include "iskelet/cikislar.hpp"
 #include "iskelet/deger.hpp"
 #include "iskelet/hata.hpp"
@@ -28,6 +29,10 @@ struct XrefKaydi {
   uint16_t kusak = 0;
   uint64_t konum = 0;
 };
+
+// The records of a large output, reserved once for all its objects and filled in order: whole
+// huge pages (see buyuk_sayfa.hpp).
+using XrefKayitlari = std::vector<XrefKaydi, BuyukBlokAyirici<XrefKaydi>>;
 
 // A table line holds the offset in exactly 10 digits. A file whose objects begin beyond this
 // cannot be described by a classic table: writing it fails instead of producing a broken file.
@@ -49,6 +54,7 @@ IskeletSonucu<Tamam> nesne_basligi_yaz(CiktiKanali& k, uint32_t no, uint16_t kus
 // Records (no, kusak, the channel's position) and writes the object header. Fails, before
 // writing anything, when the position does not fit the table's 10 digits.
 IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, std::vector<XrefKaydi>& kayitlar, uint32_t no, uint16_t kusak);
+IskeletSonucu<Tamam> nesneye_basla(CiktiKanali& k, XrefKayitlari& kayitlar, uint32_t no, uint16_t kusak);
 
 // The stream dictionary: "<<", each entry's source text and one blank except /Length, the
 // private keys and `cikarilacak`, then "/<key> <value> " per pair of `eklenecek`, then

@@ -11,6 +11,7 @@
 #include "destek/gecici_klasor.hpp"
 
 #include "iskelet/ayristirici.hpp"
+#include "iskelet/buyuk_sayfa.hpp"
 #include "iskelet/cikislar.hpp"
 #include "iskelet/yazici.hpp"
 
@@ -223,6 +224,75 @@ TEST(Cikis, ChannelBuffersSmallWritesAndPassesLargeOnes) {
   EXPECT_EQ(s.veri, "abcdefghi0123456789");
   EXPECT_EQ(s.yazimlar, (std::vector<size_t>{7, 2, 10}));
   EXPECT_EQ(k.konum(), 19u);
+}
+
+// A channel told that a large output follows (its buffer then comes as huge pages) hands the sink
+// exactly the writes one without the hint hands it, over a small and the usual buffer.
+TEST(Cikis, ChannelWithTheSizeHintWritesWhatOneWithoutWrites) {
+  class Sayan final : public CiktiHedefi {
+   public:
+    IskeletSonucu<Tamam> yaz(Metin b) override {
+      yazimlar.push_back(b.size());
+      veri.append(b);
+      return Tamam{};
+    }
+    std::vector<size_t> yazimlar;
+    std::string veri;
+  };
+  std::string parca;
+  for (int i = 0; i < 5'000; ++i) parca += static_cast<char>('a' + i % 26);
+  for (size_t tampon : {size_t{8}, kanal_tamponu}) {
+    Sayan duz, ipuclu;
+    {
+      CiktiKanali a(duz, tampon);
+      CiktiKanali b(ipuclu, tampon, 64 * kanal_tamponu);
+      for (int i = 0; i < 900; ++i) {
+        // Small writes, one the size of the buffer and larger ones, buffered and passed through.
+        const size_t boy = i % 97 == 0 ? tampon : i % 89 == 0 ? 3 * tampon : static_cast<size_t>(i * 37 % 4'999);
+        const std::string w = boy <= parca.size() ? parca.substr(0, boy) : std::string(boy, 'z');
+        ASSERT_TRUE(a.yaz(w));
+        ASSERT_TRUE(b.yaz(w));
+      }
+      ASSERT_TRUE(a.sayi_yaz(1234567));
+      ASSERT_TRUE(b.sayi_yaz(1234567));
+      ASSERT_TRUE(a.bosalt());
+      ASSERT_TRUE(b.bosalt());
+      EXPECT_EQ(a.konum(), b.konum());
+    }
+    EXPECT_EQ(duz.yazimlar, ipuclu.yazimlar) << tampon;
+    EXPECT_TRUE(duz.veri == ipuclu.veri) << tampon;
+  }
+}
+
+// Blocks for buffers that are filled whole: every size below and above the huge-page threshold
+// is usable to its last byte, the large ones start on a huge page, and a vector grown through
+// the threshold keeps its elements.
+TEST(Cikis, HugePageBlocksAroundTheThreshold) {
+  for (size_t bayt : {size_t{0}, size_t{1}, buyuk_blok_esigi - 1, buyuk_blok_esigi, buyuk_blok_esigi + 1,
+                      buyuk_sayfa_boyu, buyuk_sayfa_boyu + 1, 3 * buyuk_sayfa_boyu - 7}) {
+    auto* p = static_cast<uint8_t*>(buyuk_blok_al(bayt));
+    ASSERT_NE(p, nullptr) << bayt;
+    if (bayt >= buyuk_blok_esigi) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % buyuk_sayfa_boyu, 0u) << bayt;
+    }
+    if (bayt > 0) {
+      p[0] = 1;
+      p[bayt - 1] = 2;
+      EXPECT_EQ(p[0] + p[bayt - 1], bayt == 1 ? 4 : 3);
+    }
+    buyuk_blok_birak(p, bayt);
+  }
+  EXPECT_EQ(buyuk_blok_al(SIZE_MAX - 1), nullptr);
+  buyuk_blok_birak(nullptr, buyuk_sayfa_boyu);
+
+  XrefKayitlari v;
+  for (uint32_t i = 0; i < 200'000; ++i) v.push_back({i, static_cast<uint16_t>(i % 7), uint64_t{i} * 3});
+  for (uint32_t i = 0; i < 200'000; i += 997) {
+    EXPECT_EQ(v[i].no, i);
+    EXPECT_EQ(v[i].konum, uint64_t{i} * 3);
+  }
+  const XrefKayitlari kopya = v;
+  EXPECT_EQ(kopya.back().no, 199'999u);
 }
 
 TEST(Cikis, FileSinkReportsTheDiskFull) {
