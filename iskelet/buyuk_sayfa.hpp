@@ -49,15 +49,17 @@ void dolacak_yer_ayir(V& v, size_t n) {
 }
 
 // A buffer of at least this many bytes that is filled from start to end soon after it is made
-// (a cross-reference map, a table's read window, a write buffer) comes as whole huge pages.
-inline constexpr size_t buyuk_blok_esigi = size_t{512} << 10;
+// (a cross-reference map, a read buffer or window, a write buffer) comes from huge pages.
+inline constexpr size_t buyuk_blok_esigi = size_t{128} << 10;
 
-// Memory for such a buffer. From `buyuk_blok_esigi` up it is a mapping of its own, aligned to and
-// rounded up to whole huge pages, with huge pages asked for: its first touch then costs one fault
-// per 2 MiB instead of one per 4 KiB where the system grants them (a buffer of 600 KiB in a
-// malloc block never holds a whole aligned huge page), and where it does not, it is fresh memory
-// like any other. Smaller requests come from the heap. Nullptr when there is no memory. The
-// block must be given back with the same size.
+// Memory for such a buffer. Below `buyuk_blok_esigi` it comes from the heap. From there up to a
+// huge page it is carved out of a 2 MiB block shared with other such buffers, aligned to a huge
+// page with huge pages asked for; a block is given back to the system when its last buffer goes
+// (the newest one is kept for the next buffers, already touched). Larger buffers are mappings of
+// their own, rounded up to whole huge pages. The first touch then costs one fault per 2 MiB
+// instead of one per 4 KiB where the system grants huge pages (a buffer of 600 KiB from malloc
+// never holds a whole aligned huge page); where it does not, it is fresh memory like any other.
+// Safe from any thread. Nullptr when there is no memory. Give a buffer back with the same size.
 void* buyuk_blok_al(size_t bayt) noexcept;
 void buyuk_blok_birak(void* p, size_t bayt) noexcept;
 

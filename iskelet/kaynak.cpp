@@ -42,41 +42,39 @@ class DosyaKaynagi final : public BaytKaynagi {
 
   uint64_t boyut() const override { return boyut_; }
   Okumalar okumalar() const override { return okumalar_; }
-  void buyuk_pencereyi_birak() override { buyuk_ = BuyukPencere{}; }
+  void buyuk_pencereyi_birak() override { buyuk_ = Blok{}; }
 
   IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
     konum = std::min(konum, boyut_);
     uzunluk = std::min(uzunluk, boyut_ - konum);
     if (uzunluk == 0) return Metin();
     // Inside the buffer: no read at all.
-    if (konum >= tampon_bas_ && konum + uzunluk <= tampon_bas_ + tampon_.size())
-      return Metin(reinterpret_cast<const char*>(tampon_.data()) + (konum - tampon_bas_), uzunluk);
+    if (konum >= tampon_bas_ && konum + uzunluk <= tampon_bas_ + tampon_dolu_)
+      return Metin(reinterpret_cast<const char*>(tampon_.p) + (konum - tampon_bas_), uzunluk);
     // A small probe outside the buffer (whether "endstream" follows a stream's data, the line
     // end before it) is read apart: the caller usually comes back to the buffer it has, and
     // refilling the buffer at the probe would throw that away and read it again.
-    if (uzunluk <= kYoklama && !tampon_.empty()) {
+    if (uzunluk <= kYoklama && tampon_dolu_ > 0) {
       if (auto h = tam_oku(konum, yoklama_, uzunluk)) return std::move(*h);
       return Metin(reinterpret_cast<const char*>(yoklama_), uzunluk);
     }
     if (uzunluk <= dosya_tamponu_boyutu) {
       uint64_t okunacak = std::min<uint64_t>(dosya_tamponu_boyutu, boyut_ - konum);
-      tampon_.resize(okunacak);
+      // Made once, as large as any read of this file can be (a small file gets a small one),
+      // and not cleared: every read overwrites what it hands out.
+      if (!tampon_.p) tampon_ = Blok(static_cast<size_t>(std::min<uint64_t>(dosya_tamponu_boyutu, boyut_)));
+      tampon_dolu_ = 0;
       tampon_bas_ = konum;
-      if (auto h = tam_oku(konum, tampon_.data(), okunacak)) {
-        tampon_.clear();
-        return std::move(*h);
-      }
-      return Metin(reinterpret_cast<const char*>(tampon_.data()), uzunluk);
+      if (auto h = tam_oku(konum, tampon_.p, okunacak)) return std::move(*h);
+      tampon_dolu_ = okunacak;
+      return Metin(reinterpret_cast<const char*>(tampon_.p), uzunluk);
     }
     // A window larger than the buffer (a big object or table): read it apart, into memory that
     // is not cleared first since the read overwrites all of it, in whole huge pages where the
     // system grants them (the read touches every page of it at once).
     if (buyuk_.boy < uzunluk) {
-      buyuk_ = BuyukPencere{};
-      void* p = buyuk_blok_al(static_cast<size_t>(uzunluk));
-      if (!p) throw std::bad_alloc();
-      buyuk_.p = static_cast<uint8_t*>(p);
-      buyuk_.boy = static_cast<size_t>(uzunluk);
+      buyuk_ = Blok{};
+      buyuk_ = Blok(static_cast<size_t>(uzunluk));
     }
     if (auto h = tam_oku(konum, buyuk_.p, uzunluk)) return std::move(*h);
     return Metin(reinterpret_cast<const char*>(buyuk_.p), uzunluk);
@@ -108,14 +106,16 @@ class DosyaKaynagi final : public BaytKaynagi {
   uint64_t boyut_;
   Okumalar okumalar_;
   uint8_t yoklama_[kYoklama];
-  std::vector<uint8_t> tampon_;
-  uint64_t tampon_bas_ = 0;
-  struct BuyukPencere {
+  // A buffer that every read fills from its start (see buyuk_sayfa.hpp).
+  struct Blok {
     uint8_t* p = nullptr;
     size_t boy = 0;
-    BuyukPencere() = default;
-    BuyukPencere(BuyukPencere&& o) noexcept : p(std::exchange(o.p, nullptr)), boy(std::exchange(o.boy, 0)) {}
-    BuyukPencere& operator=(BuyukPencere&& o) noexcept {
+    Blok() = default;
+    explicit Blok(size_t n) : p(static_cast<uint8_t*>(buyuk_blok_al(n))), boy(n) {
+      if (!p) throw std::bad_alloc();
+    }
+    Blok(Blok&& o) noexcept : p(std::exchange(o.p, nullptr)), boy(std::exchange(o.boy, 0)) {}
+    Blok& operator=(Blok&& o) noexcept {
       if (this != &o) {
         buyuk_blok_birak(p, boy);
         p = std::exchange(o.p, nullptr);
@@ -123,9 +123,12 @@ class DosyaKaynagi final : public BaytKaynagi {
       }
       return *this;
     }
-    ~BuyukPencere() { buyuk_blok_birak(p, boy); }
+    ~Blok() { buyuk_blok_birak(p, boy); }
   };
-  BuyukPencere buyuk_;
+  Blok tampon_;
+  uint64_t tampon_dolu_ = 0;  // bytes of the file from tampon_bas_ the buffer holds
+  uint64_t tampon_bas_ = 0;
+  Blok buyuk_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -264,23 +265,38 @@ TEST(Cikis, ChannelWithTheSizeHintWritesWhatOneWithoutWrites) {
   }
 }
 
-// Blocks for buffers that are filled whole: every size below and above the huge-page threshold
-// is usable to its last byte, the large ones start on a huge page, and a vector grown through
-// the threshold keeps its elements.
-TEST(Cikis, HugePageBlocksAroundTheThreshold) {
-  for (size_t bayt : {size_t{0}, size_t{1}, buyuk_blok_esigi - 1, buyuk_blok_esigi, buyuk_blok_esigi + 1,
-                      buyuk_sayfa_boyu, buyuk_sayfa_boyu + 1, 3 * buyuk_sayfa_boyu - 7}) {
-    auto* p = static_cast<uint8_t*>(buyuk_blok_al(bayt));
-    ASSERT_NE(p, nullptr) << bayt;
-    if (bayt >= buyuk_blok_esigi) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % buyuk_sayfa_boyu, 0u) << bayt;
+// Blocks for buffers that are filled whole: every size below and above the thresholds is usable
+// to its last byte; the medium ones lie inside one huge page each and never overlap while alive,
+// also after a shared block was emptied and is filled again; the large ones start on a huge page;
+// and a vector grown through the thresholds keeps its elements.
+TEST(Cikis, HugePageBlocksAroundTheThresholds) {
+  for (int tur = 0; tur < 2; ++tur) {
+    std::vector<std::pair<uint8_t*, size_t>> canli;
+    uint8_t isaret = 1;
+    for (size_t bayt : {size_t{0}, size_t{1}, buyuk_blok_esigi - 1, buyuk_blok_esigi, buyuk_blok_esigi + 1,
+                        size_t{256} << 10, size_t{700} << 10, size_t{1} << 20, buyuk_sayfa_boyu - 1, buyuk_sayfa_boyu,
+                        buyuk_sayfa_boyu + 1, 3 * buyuk_sayfa_boyu - 7, size_t{256} << 10}) {
+      auto* p = static_cast<uint8_t*>(buyuk_blok_al(bayt));
+      ASSERT_NE(p, nullptr) << bayt;
+      const auto a = reinterpret_cast<uintptr_t>(p);
+      if (bayt > buyuk_sayfa_boyu) {
+        EXPECT_EQ(a % buyuk_sayfa_boyu, 0u) << bayt;
+      } else if (bayt >= buyuk_blok_esigi) {
+        EXPECT_EQ(a / buyuk_sayfa_boyu, (a + bayt - 1) / buyuk_sayfa_boyu) << bayt;
+      }
+      if (bayt > 0) std::memset(p, isaret, bayt);
+      canli.emplace_back(p, bayt);
+      ++isaret;
     }
-    if (bayt > 0) {
-      p[0] = 1;
-      p[bayt - 1] = 2;
-      EXPECT_EQ(p[0] + p[bayt - 1], bayt == 1 ? 4 : 3);
+    // Every block still holds what was written into it: none overlapped another.
+    isaret = 1;
+    for (auto [p, bayt] : canli) {
+      if (bayt > 0) {
+        for (size_t i : {size_t{0}, bayt / 2, bayt - 1}) EXPECT_EQ(p[i], isaret) << bayt;
+      }
+      ++isaret;
     }
-    buyuk_blok_birak(p, bayt);
+    for (auto [p, bayt] : canli) buyuk_blok_birak(p, bayt);
   }
   EXPECT_EQ(buyuk_blok_al(SIZE_MAX - 1), nullptr);
   buyuk_blok_birak(nullptr, buyuk_sayfa_boyu);
