@@ -3,6 +3,7 @@
 
 #include "iskelet/ayristirici.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -94,6 +95,7 @@ struct Ayristirici {
   Adim dizi(Nesne& n, unsigned derinlik);
   Adim sozluk(Nesne& n, unsigned derinlik);
   Adim sozcuk_degeri(Nesne& n);
+  Adim tamsayidan_sonra(Nesne& n, int64_t sayi);
 };
 
 // The values a walk without building writes into, kept per thread: a walk runs for every object
@@ -317,6 +319,24 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
 }
 
 Adim Ayristirici::sozcuk_degeri(Nesne& n) {
+  // Most tokens here are unsigned integers of a few digits (numbers of references, sizes): read
+  // in the one pass that finds the token's end. Only when digits alone, at most 18 of them, end
+  // before the text does at white space or a delimiter: the token and the value the steps below
+  // give for it. Anything else goes the long way.
+  {
+    const uint64_t bas = s.konum, uz = s.metin.size();
+    const uint64_t son = std::min(uz, bas + 18);
+    uint64_t i = bas, v = 0;
+    for (; i < son; ++i) {
+      const unsigned r = static_cast<unsigned>(bayt(s, i)) - unsigned{'0'};
+      if (r > 9) break;
+      v = v * 10 + r;
+    }
+    if (i > bas && i < uz && kSinif[bayt(s, i)] != 0) {
+      s.konum = i;
+      return tamsayidan_sonra(n, static_cast<int64_t>(v));
+    }
+  }
   Metin t;
   if (!sozcuk(t)) return Adim::yarim;
   if (t == "true" || t == "false") {
@@ -329,44 +349,7 @@ Adim Ayristirici::sozcuk_degeri(Nesne& n) {
     return Adim::tamam;
   }
   int64_t sayi = 0;
-  if (tamsayi_sozcugu(t, sayi)) {
-    n.tur = NesneTuru::tamsayi;
-    n.tamsayi = sayi;
-    if (sayi < 0 || sayi > 4294967295LL) return Adim::tamam;
-    // Reference look-ahead: N G R. Anything else puts the lexer back right after N.
-    const uint64_t geri = s.konum;
-    // The usual spelling " 0 R" followed by white space or a delimiter reads exactly as the steps
-    // below read it: taken in one look.
-    if (geri + 4 < s.metin.size() && std::memcmp(s.metin.data() + geri, " 0 R", 4) == 0 &&
-        kSinif[bayt(s, geri + 4)] != 0) {
-      s.konum = geri + 4;
-      n.tur = NesneTuru::referans;
-      n.tamsayi = 0;
-      n.ref_no = static_cast<uint32_t>(sayi);
-      n.ref_kusak = 0;
-      if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
-      return Adim::tamam;
-    }
-    auto geri_don = [&] {
-      s.konum = geri;
-      return Adim::tamam;
-    };
-    if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
-    Metin g;
-    if (!sozcuk(g)) return Adim::yarim;
-    int64_t kusak = 0;
-    if (!tamsayi_sozcugu(g, kusak) || kusak < 0 || kusak > 65535) return geri_don();
-    if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
-    Metin r;
-    if (!sozcuk(r)) return Adim::yarim;
-    if (r != "R") return geri_don();
-    n.tur = NesneTuru::referans;
-    n.tamsayi = 0;
-    n.ref_no = static_cast<uint32_t>(sayi);
-    n.ref_kusak = static_cast<uint16_t>(kusak);
-    if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
-    return Adim::tamam;
-  }
+  if (tamsayi_sozcugu(t, sayi)) return tamsayidan_sonra(n, sayi);
   double d = 0.0;
   if (gercel_sozcugu(t, d)) {
     n.tur = NesneTuru::gercel;
@@ -374,6 +357,46 @@ Adim Ayristirici::sozcuk_degeri(Nesne& n) {
     return Adim::tamam;
   }
   return hata_ver(kBilinmeyen);
+}
+
+// An integer token has been read, the lexer after it: the integer, or the reference it begins.
+Adim Ayristirici::tamsayidan_sonra(Nesne& n, int64_t sayi) {
+  n.tur = NesneTuru::tamsayi;
+  n.tamsayi = sayi;
+  if (sayi < 0 || sayi > 4294967295LL) return Adim::tamam;
+  // Reference look-ahead: N G R. Anything else puts the lexer back right after N.
+  const uint64_t geri = s.konum;
+  // The usual spelling " 0 R" followed by white space or a delimiter reads exactly as the steps
+  // below read it: taken in one look.
+  if (geri + 4 < s.metin.size() && std::memcmp(s.metin.data() + geri, " 0 R", 4) == 0 &&
+      kSinif[bayt(s, geri + 4)] != 0) {
+    s.konum = geri + 4;
+    n.tur = NesneTuru::referans;
+    n.tamsayi = 0;
+    n.ref_no = static_cast<uint32_t>(sayi);
+    n.ref_kusak = 0;
+    if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
+    return Adim::tamam;
+  }
+  auto geri_don = [&] {
+    s.konum = geri;
+    return Adim::tamam;
+  };
+  if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
+  Metin g;
+  if (!sozcuk(g)) return Adim::yarim;
+  int64_t kusak = 0;
+  if (!tamsayi_sozcugu(g, kusak) || kusak < 0 || kusak > 65535) return geri_don();
+  if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
+  Metin r;
+  if (!sozcuk(r)) return Adim::yarim;
+  if (r != "R") return geri_don();
+  n.tur = NesneTuru::referans;
+  n.tamsayi = 0;
+  n.ref_no = static_cast<uint32_t>(sayi);
+  n.ref_kusak = static_cast<uint16_t>(kusak);
+  if (!kur && referanslar) (parca_kipi ? referanslar->parca : referanslar->duz)->push_back(n.ref_no);
+  return Adim::tamam;
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ IskeletSonucu<Tamam> CiktiKanali::bosalt() {
   return Tamam{};
 }
 
-IskeletSonucu<Tamam> CiktiKanali::yaz(Metin baytlar) {
+IskeletSonucu<Tamam> CiktiKanali::yaz_tam(Metin baytlar) {
   if (hata_) return *hata_;
   if (baytlar.size() > tampon_boyu_ - dolu_) {
     auto b = bosalt();

@@ -10,6 +10,7 @@
 // The channel behaves the same over all three, so a writer is written once.
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -100,7 +101,17 @@ class CiktiKanali final : public BaytYazici {
   CiktiKanali& operator=(const CiktiKanali&) = delete;
   ~CiktiKanali() override;
 
-  IskeletSonucu<Tamam> yaz(Metin baytlar) override;
+  // The common case (a piece that fits the buffer, no failure so far) is here, where a writer of
+  // many small pieces has it inline; the rest is `yaz_tam`.
+  IskeletSonucu<Tamam> yaz(Metin baytlar) override {
+    const size_t n = baytlar.size();
+    if (hata_ || n > tampon_boyu_ - dolu_ || n >= tampon_boyu_) return yaz_tam(baytlar);
+    // An empty view may carry a null pointer, which memcpy must not receive even for zero bytes.
+    if (n) std::memcpy(tampon_ + dolu_, baytlar.data(), n);
+    dolu_ += n;
+    konum_ += n;
+    return Tamam{};
+  }
   IskeletSonucu<Tamam> yaz(const std::string& s) { return yaz(Metin(s)); }
   IskeletSonucu<Tamam> yaz(const char* s) { return yaz(Metin(s)); }
   IskeletSonucu<Tamam> sayi_yaz(uint64_t n);
@@ -114,6 +125,7 @@ class CiktiKanali final : public BaytYazici {
 
  private:
   IskeletSonucu<Tamam> hedefe(Metin baytlar);
+  IskeletSonucu<Tamam> yaz_tam(Metin baytlar);
 
   CiktiHedefi& hedef_;
   char* tampon_;  // not zeroed: only the filled part is ever read
