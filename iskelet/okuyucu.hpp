@@ -50,9 +50,13 @@ class XrefHaritasi {
   XrefGirisi* bul(uint32_t no) { return const_cast<XrefGirisi*>(std::as_const(*this).bul(no)); }
   size_t size() const { return sayi_; }
   bool empty() const { return sayi_ == 0; }
-  // Object numbers in ascending order (valid after opening).
-  const std::vector<uint32_t>& numaralar() const { return sirali_; }
-  uint32_t en_buyuk_no() const { return sirali_.empty() ? 0 : sirali_.back(); }
+  // Object numbers in ascending order (valid after opening). Made when first asked for: a reader
+  // that is only looked up by number (a fill's sources) never needs the list.
+  const std::vector<uint32_t>& numaralar() const {
+    if (!sirali_hazir_) sirali_yap();
+    return sirali_;
+  }
+  uint32_t en_buyuk_no() const { return numaralar().empty() ? 0 : numaralar().back(); }
 
   // Used while opening.
   // Adds an entry for a number the map does not hold yet (the caller has looked it up).
@@ -77,6 +81,7 @@ class XrefHaritasi {
       if (yogun_[no].tur != kBosYuva) f(static_cast<uint32_t>(no), yogun_[no]);
     for (const auto& [no, g] : seyrek_) f(no, g);
   }
+  // The entries are complete (the end of opening): the ascending list is made again when asked for.
   void sirala();
 
  private:
@@ -87,6 +92,7 @@ class XrefHaritasi {
   uint64_t yogun_siniri() const { return 4 * (uint64_t{sayi_} + 1) + 65'536; }
 
   void ekle_ayri(uint32_t no, const XrefGirisi& g);
+  void sirali_yap() const;
 
   // Reserved once from the table's length and filled in order: whole huge pages (see
   // buyuk_sayfa.hpp), one fault for what were hundreds.
@@ -97,7 +103,10 @@ class XrefHaritasi {
   std::pmr::monotonic_buffer_resource alan_;
   std::pmr::unordered_map<uint32_t, XrefGirisi> seyrek_{&alan_};
   size_t sayi_ = 0;
-  std::vector<uint32_t> sirali_;
+  // A cache of the entries' order, kept by the const lookups (a reader is used by one thread at a
+  // time).
+  mutable std::vector<uint32_t> sirali_;
+  mutable bool sirali_hazir_ = false;
 };
 
 // One thing the reader found broken and worked around.

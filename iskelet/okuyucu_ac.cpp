@@ -47,18 +47,26 @@ void XrefHaritasi::temizle() {
   seyrek_.clear();
   sayi_ = 0;
   sirali_.clear();
+  sirali_hazir_ = false;
 }
 
 void XrefHaritasi::sirala() {
   sirali_.clear();
+  sirali_hazir_ = false;
+}
+
+void XrefHaritasi::sirali_yap() const {
+  sirali_.clear();
   sirali_.reserve(sayi_);
   for (size_t no = 0; no < yogun_.size(); ++no)
     if (yogun_[no].tur != kBosYuva) sirali_.push_back(static_cast<uint32_t>(no));
-  if (seyrek_.empty()) return;
-  const auto orta = static_cast<std::ptrdiff_t>(sirali_.size());
-  for (const auto& [no, g] : seyrek_) sirali_.push_back(no);
-  std::sort(sirali_.begin() + orta, sirali_.end());
-  std::inplace_merge(sirali_.begin(), sirali_.begin() + orta, sirali_.end());
+  if (!seyrek_.empty()) {
+    const auto orta = static_cast<std::ptrdiff_t>(sirali_.size());
+    for (const auto& [no, g] : seyrek_) sirali_.push_back(no);
+    std::sort(sirali_.begin() + orta, sirali_.end());
+    std::inplace_merge(sirali_.begin(), sirali_.begin() + orta, sirali_.end());
+  }
+  sirali_hazir_ = true;
 }
 
 PdfOkuyucu::PdfOkuyucu(std::unique_ptr<OkuyucuDurumu> d) : d_(std::move(d)) {}

@@ -9,12 +9,18 @@
 namespace velmarquin::iskelet {
 namespace {
 
-// Appends the number padded with zeros to `genislik` digits (it must fit).
-void sifirli(char* hedef, uint64_t n, int genislik) {
-  for (int i = genislik - 1; i >= 0; --i) {
+// Appends the number padded with zeros to 5 digits (it must fit).
+inline void sifirli5(char* hedef, uint32_t n) {
+  for (int i = 4; i >= 0; --i) {
     hedef[i] = static_cast<char>('0' + n % 10);
     n /= 10;
   }
+}
+
+// The same to 10 digits, as two halves of 5 whose digits do not wait for each other.
+inline void sifirli10(char* hedef, uint64_t n) {
+  sifirli5(hedef, static_cast<uint32_t>(n / 100'000));
+  sifirli5(hedef + 5, static_cast<uint32_t>(n % 100'000));
 }
 
 IskeletSonucu<Tamam> girdileri_yaz(CiktiKanali& k, Metin sozluk_metni, const Sozluk& sozluk,
@@ -157,9 +163,9 @@ IskeletSonucu<Tamam> xref_yaz(CiktiKanali& k, std::span<const XrefKaydi> kayitla
         return IskeletHatasi::girdi_cikti(
             0, "çıktı 9.999.999.999 baytı aşıyor; PDF'in çapraz başvuru tablosu bu kadar büyük bir dosyayı tutamaz");
       char satir[20];
-      sifirli(satir, kayitlar[m].konum, 10);
+      sifirli10(satir, kayitlar[m].konum);
       satir[10] = ' ';
-      sifirli(satir + 11, kayitlar[m].kusak, 5);
+      sifirli5(satir + 11, kayitlar[m].kusak);
       std::memcpy(satir + 16, " n\r\n", 4);
       DENE(k.yaz(Metin(satir, 20)));
     }
