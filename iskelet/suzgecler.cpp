@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
+
+#include "iskelet/buyuk_sayfa.hpp"
 
 namespace velmarquin::iskelet {
 namespace {
@@ -40,6 +44,47 @@ std::string gecerli_utf8(Metin b) {
   return s;
 }
 
+namespace {
+
+// The pieces the output of flate_ac is written into, each freed when the pieces go.
+struct CiktiParcalari {
+  struct Parca {
+    uint8_t* p;
+    size_t boy;
+    size_t dolu;
+  };
+  std::vector<Parca> parcalar;
+  uint64_t toplam = 0;  // bytes written into all pieces
+
+  CiktiParcalari() = default;
+  CiktiParcalari(const CiktiParcalari&) = delete;
+  CiktiParcalari& operator=(const CiktiParcalari&) = delete;
+  ~CiktiParcalari() {
+    for (const Parca& p : parcalar) buyuk_blok_birak(p.p, p.boy);
+  }
+  bool dolu() const { return parcalar.empty() || parcalar.back().dolu == parcalar.back().boy; }
+  void ekle(size_t boy) {
+    parcalar.reserve(parcalar.size() + 1);
+    auto* p = static_cast<uint8_t*>(buyuk_blok_al(boy));
+    if (!p) throw std::bad_alloc();
+    parcalar.push_back({p, boy, 0});
+  }
+  // Joins the pieces in order into one vector of the exact size, each freed once it is copied.
+  std::vector<uint8_t> birlestir() {
+    std::vector<uint8_t> hepsi;
+    hepsi.reserve(static_cast<size_t>(toplam));
+    for (Parca& p : parcalar) {
+      hepsi.insert(hepsi.end(), p.p, p.p + p.dolu);
+      buyuk_blok_birak(p.p, p.boy);
+      p = {nullptr, 0, 0};
+    }
+    parcalar.clear();
+    return hepsi;
+  }
+};
+
+}  // namespace
+
 IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_boyu) {
   parca_boyu = std::max<size_t>(parca_boyu, 4096);
   FlateSonucu sonuc;
@@ -47,18 +92,16 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_bo
   if (inflateInit(&z) != Z_OK) return IskeletHatasi::ayrinti(kFlateHatasi);
   const auto* g = reinterpret_cast<const Bytef*>(girdi.data());
   size_t kalan = girdi.size();
-  // The output grows by doubling up to one piece; past that it comes in pieces of that size and
-  // is joined once at the end into a buffer reserved to the exact size, each piece freed as soon
-  // as it is copied. The reserved buffer's pages are taken only as they are written, so the peak
-  // stays near the output's size plus one piece, instead of twice the output that doubling a
-  // single buffer (and shrinking it at the end) would need. Never reserve by what the data claims.
-  std::vector<std::vector<uint8_t>> parcalar;
-  std::vector<uint8_t>* cikti = &sonuc.veri;
-  size_t tahmin = std::min<uint64_t>(sinir, std::max<size_t>(girdi.size() * 4, 4096));
-  tahmin = std::min(tahmin, parca_boyu);
-  sonuc.veri.resize(tahmin);
-  uint64_t toplam = 0;  // bytes in the pieces before the current one
-  size_t yazilan = 0;   // bytes in the current one
+  // The output goes into pieces, each taken when the last is full and never cleared first
+  // (inflate writes every byte it is handed): the first as large as the data likely gives, each
+  // next one as large as all before it, from one piece on pieces of that size, never past the
+  // limit. They are joined once at the end into a vector of the exact size, each piece freed as
+  // soon as it is copied: nothing is copied while the output grows, and the joined vector's pages
+  // are taken only as they are written, so the peak stays near twice the output at most. Never
+  // reserve by what the data claims.
+  CiktiParcalari c;
+  const size_t tahmin = static_cast<size_t>(
+      std::min<uint64_t>({sinir, std::max<uint64_t>(girdi.size() * uint64_t{4}, 4096), uint64_t{parca_boyu}}));
   int r = Z_OK;
   for (;;) {
     if (z.avail_in == 0) {
@@ -68,29 +111,23 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_bo
       g += parca;
       kalan -= parca;
     }
-    if (yazilan == cikti->size()) {
-      if (toplam + yazilan >= sinir) {
+    if (c.dolu()) {
+      if (c.toplam >= sinir) {
         sonuc.sinira_ulasti = true;
         break;
       }
-      if (yazilan < parca_boyu) {
-        size_t yeni = static_cast<size_t>(std::min<uint64_t>(
-            {sinir - toplam, std::max<uint64_t>(yazilan * 2, 4096), uint64_t{parca_boyu}}));
-        cikti->resize(yeni);
-      } else {
-        toplam += yazilan;
-        parcalar.emplace_back();
-        cikti = &parcalar.back();
-        cikti->resize(static_cast<size_t>(std::min<uint64_t>(sinir - toplam, parca_boyu)));
-        yazilan = 0;
-      }
+      c.ekle(c.parcalar.empty() ? tahmin
+                                : static_cast<size_t>(std::min<uint64_t>(
+                                      {sinir - c.toplam, std::max<uint64_t>(c.toplam, 4096), uint64_t{parca_boyu}})));
     }
-    z.next_out = cikti->data() + yazilan;
-    z.avail_out = static_cast<uInt>(std::min<size_t>(cikti->size() - yazilan, 1u << 30));
+    auto& p = c.parcalar.back();
+    z.next_out = p.p + p.dolu;
+    z.avail_out = static_cast<uInt>(std::min<size_t>(p.boy - p.dolu, 1u << 30));
     uInt once = z.avail_out;
     uInt girdi_once = z.avail_in;
     r = inflate(&z, Z_NO_FLUSH);
-    yazilan += once - z.avail_out;
+    p.dolu += once - z.avail_out;
+    c.toplam += once - z.avail_out;
     if (r == Z_STREAM_END) break;
     bool ilerleme = girdi_once != z.avail_in || once != z.avail_out;
     if (r == Z_OK || r == Z_BUF_ERROR) {
@@ -106,20 +143,7 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_bo
     break;
   }
   inflateEnd(&z);
-  cikti->resize(yazilan);
-  if (parcalar.empty()) {
-    sonuc.veri.shrink_to_fit();
-  } else {
-    std::vector<uint8_t> hepsi;
-    hepsi.reserve(static_cast<size_t>(toplam + yazilan));
-    hepsi.insert(hepsi.end(), sonuc.veri.begin(), sonuc.veri.end());
-    std::vector<uint8_t>().swap(sonuc.veri);
-    for (auto& p : parcalar) {
-      hepsi.insert(hepsi.end(), p.begin(), p.end());
-      std::vector<uint8_t>().swap(p);
-    }
-    sonuc.veri = std::move(hepsi);
-  }
+  sonuc.veri = c.birlestir();
   if (sonuc.kesik && sonuc.veri.empty()) return IskeletHatasi::ayrinti(kFlateHatasi);
   return sonuc;
 }

@@ -84,6 +84,29 @@ TEST(Suzgec, OutputBeyondOnePieceIsJoinedInOrder) {
   EXPECT_TRUE(std::equal(t->veri.begin(), t->veri.end(), veri.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
 }
 
+// Limits around the first piece, the growth of the pieces and the whole output: every byte up to
+// the limit, in order, and the limit reported whenever it cut something off.
+TEST(Suzgec, OutputLimitsAroundThePieces) {
+  std::string veri(300'000, '\0');
+  for (size_t i = 0; i < veri.size(); ++i) veri[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string z = test::zlib_sikistir(veri);
+  for (size_t parca : {size_t{4096}, size_t{65'536}, varsayilan_cikti_parcasi}) {
+    for (uint64_t sinir : {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{z.size() * 4},
+                           uint64_t{z.size() * 4 + 1}, uint64_t{262'144}, uint64_t{299'999}, uint64_t{300'000},
+                           uint64_t{300'001}, varsayilan_cozme_siniri}) {
+      auto r = flate_ac(z, sinir, parca);
+      ASSERT_TRUE(r) << sinir << " " << parca;
+      EXPECT_FALSE(r->kesik);
+      const size_t beklenen = static_cast<size_t>(std::min<uint64_t>(sinir, veri.size()));
+      ASSERT_EQ(r->veri.size(), beklenen) << sinir << " " << parca;
+      EXPECT_TRUE(std::equal(r->veri.begin(), r->veri.end(), veri.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
+      if (sinir < veri.size()) {
+        EXPECT_TRUE(r->sinira_ulasti) << sinir << " " << parca;
+      }
+    }
+  }
+}
+
 TEST(Suzgec, StreamingReaderReadsExactCounts) {
   std::string z = test::zlib_sikistir("0123456789");
   FlateOkuyucusu f(z);
