@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace velmarquin::iskelet {
@@ -29,12 +31,15 @@ void* hizali_esle(size_t boy) {
   return reinterpret_cast<void*>(hizali);
 }
 
-// The shared 2 MiB blocks: buffers are carved from the newest one in order; a block goes back to
-// the system when its last buffer does, except the newest, which starts over from its beginning.
+// The shared 2 MiB blocks. A buffer takes the first hole of a block that holds it (the room a
+// buffer given back left), else the room after the last buffer of the newest block, else a new
+// block. A block goes back to the system when its last buffer does, except the newest, which
+// starts over from its beginning.
 struct OrtakBlok {
   uintptr_t bas = 0;
-  size_t dolu = 0;   // bytes carved so far
+  size_t dolu = 0;   // bytes up to the end of the last buffer carved
   size_t canli = 0;  // buffers not yet given back
+  std::vector<std::pair<size_t, size_t>> bosluklar;  // holes below `dolu`: (offset, length), ascending
 };
 
 // Never destroyed: a buffer may be given back while the program ends.
@@ -51,15 +56,29 @@ void* ortaktan_al(size_t bayt) {
   const size_t boy = yuvarla(bayt, kSayfa);
   std::lock_guard<std::mutex> k(kilit());
   auto& b = bloklar();
-  if (b.empty() || buyuk_sayfa_boyu - b.back().dolu < boy) {
-    void* yeni = hizali_esle(buyuk_sayfa_boyu);
-    if (!yeni) return nullptr;
-    try {
-      b.push_back({reinterpret_cast<uintptr_t>(yeni), 0, 0});
-    } catch (...) {
-      ::munmap(yeni, buyuk_sayfa_boyu);
-      return nullptr;
+  try {
+    for (OrtakBlok& o : b) {
+      for (auto it = o.bosluklar.begin(); it != o.bosluklar.end(); ++it) {
+        if (it->second < boy) continue;
+        void* p = reinterpret_cast<void*>(o.bas + it->first);
+        if (it->second == boy) {
+          o.bosluklar.erase(it);
+        } else {
+          it->first += boy;
+          it->second -= boy;
+        }
+        ++o.canli;
+        return p;
+      }
     }
+    if (b.empty() || buyuk_sayfa_boyu - b.back().dolu < boy) {
+      b.reserve(b.size() + 1);
+      void* yeni = hizali_esle(buyuk_sayfa_boyu);
+      if (!yeni) return nullptr;
+      b.push_back({reinterpret_cast<uintptr_t>(yeni), 0, 0, {}});
+    }
+  } catch (...) {
+    return nullptr;
   }
   OrtakBlok& o = b.back();
   void* p = reinterpret_cast<void*>(o.bas + o.dolu);
@@ -68,18 +87,48 @@ void* ortaktan_al(size_t bayt) {
   return p;
 }
 
-void ortaga_birak(void* p) {
+void ortaga_birak(void* p, size_t bayt) {
+  const size_t boy = yuvarla(bayt, kSayfa);
   const uintptr_t bas = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{buyuk_sayfa_boyu - 1};
   std::lock_guard<std::mutex> k(kilit());
   auto& b = bloklar();
   auto it = std::find_if(b.begin(), b.end(), [&](const OrtakBlok& o) { return o.bas == bas; });
-  if (it == b.end() || --it->canli > 0) return;
-  if (it + 1 == b.end()) {
-    it->dolu = 0;
+  if (it == b.end()) return;
+  OrtakBlok& o = *it;
+  if (--o.canli == 0) {
+    if (it + 1 == b.end()) {
+      o.dolu = 0;
+      o.bosluklar.clear();
+      return;
+    }
+    ::munmap(reinterpret_cast<void*>(o.bas), buyuk_sayfa_boyu);
+    b.erase(it);
     return;
   }
-  ::munmap(reinterpret_cast<void*>(it->bas), buyuk_sayfa_boyu);
-  b.erase(it);
+  // The room becomes a hole, joined with the holes beside it; a hole that reaches the end of the
+  // carved room gives it back instead.
+  size_t ofset = reinterpret_cast<uintptr_t>(p) - bas, uzunluk = boy;
+  auto& h = o.bosluklar;
+  auto sonraki = std::lower_bound(h.begin(), h.end(), std::make_pair(ofset, size_t{0}));
+  if (sonraki != h.end() && sonraki->first == ofset + uzunluk) {
+    uzunluk += sonraki->second;
+    sonraki = h.erase(sonraki);
+  }
+  if (sonraki != h.begin() && std::prev(sonraki)->first + std::prev(sonraki)->second == ofset) {
+    auto onceki = std::prev(sonraki);
+    ofset = onceki->first;
+    uzunluk += onceki->second;
+    sonraki = h.erase(onceki);
+  }
+  if (ofset + uzunluk == o.dolu) {
+    o.dolu = ofset;
+    return;
+  }
+  try {
+    h.insert(sonraki, {ofset, uzunluk});
+  } catch (...) {
+    // Without room for the hole the room is only lost until the block goes.
+  }
 }
 
 }  // namespace
@@ -96,7 +145,7 @@ void buyuk_blok_birak(void* p, size_t bayt) noexcept {
   if (bayt < buyuk_blok_esigi) {
     std::free(p);
   } else if (bayt <= buyuk_sayfa_boyu) {
-    ortaga_birak(p);
+    ortaga_birak(p, bayt);
   } else {
     ::munmap(p, yuvarla(bayt, buyuk_sayfa_boyu));
   }

@@ -93,7 +93,8 @@ bool standart_girdi(Sozcukleyici& s, int64_t& ofset, int64_t& kusak, Metin& tur)
 }
 
 // The classic table text from "xref" to the end of its trailer value. Each entry goes to
-// `girdi(no, entry)`; `bolum(count)` hears each subsection's announced count first.
+// `girdi(no, entry)`; `bolum(first number, count)` hears each subsection's start and announced
+// count first.
 template <class Bolum, class Girdi>
 Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&& bolum, Girdi&& girdi) {
   Sozcukleyici s{metin, 0, tam};
@@ -122,7 +123,7 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&
     if (!tamsayi_sozcugu(k, sayi)) return AyrismaHatasi{"xref bölüm sayısı"};
     if (ilk < 0 || sayi < 0) return AyrismaHatasi{"xref bölümü"};
     // No more entries than the rest of the text can hold.
-    bolum(std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
+    bolum(static_cast<uint64_t>(ilk), std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
     for (int64_t j = 0; j < sayi; ++j) {
       if (!boslugu_atla(s) && !tam) return yarim;
       int tr2 = trailer_mi(s);
@@ -191,11 +192,17 @@ std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bo
     // drops the map). Otherwise they wait until the table has read whole.
     std::vector<TabloGirdisi> girdiler;
     d.xref_akisi_kipi = b.xrefstm_den;
+    // The map is a table by object number: a subsection needs room up to its last number, which
+    // lies beyond its count when numbers are skipped before it.
     auto r = tam ? tablo_ayristir(
-                       *w, tam, d.boyut, [&](uint64_t n) { yer_ac(d, n); },
+                       *w, tam, d.boyut,
+                       [&](uint64_t ilk, uint64_t n) {
+                         const uint64_t var = d.xref.size();
+                         yer_ac(d, std::max(n, ilk + n > var ? ilk + n - var : 0));
+                       },
                        [&](uint64_t no, const XrefGirisi& g) { d.girdi_birlestir(static_cast<uint32_t>(no), g); })
                  : tablo_ayristir(
-                       *w, tam, d.boyut, [&](uint64_t n) { girdiler.reserve(girdiler.size() + n); },
+                       *w, tam, d.boyut, [&](uint64_t, uint64_t n) { girdiler.reserve(girdiler.size() + n); },
                        [&](uint64_t no, const XrefGirisi& g) { girdiler.push_back({no, g}); });
     d.xref_akisi_kipi = false;
     if (!basarili(r)) {

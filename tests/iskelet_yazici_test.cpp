@@ -301,6 +301,39 @@ TEST(Cikis, HugePageBlocksAroundTheThresholds) {
   EXPECT_EQ(buyuk_blok_al(SIZE_MAX - 1), nullptr);
   buyuk_blok_birak(nullptr, buyuk_sayfa_boyu);
 
+  // Buffers given back in any order leave holes that later buffers take: a long run of takes and
+  // gives never lets two live buffers share a byte.
+  struct Canli {
+    uint8_t* p;
+    size_t bayt;
+    uint8_t isaret;
+  };
+  std::vector<Canli> canli;
+  uint32_t tohum = 12345;
+  auto rastgele = [&] { return tohum = tohum * 1103515245u + 12345u; };
+  auto dogrula = [&](const Canli& c) {
+    for (size_t i : {size_t{0}, c.bayt / 3, c.bayt - 1}) ASSERT_EQ(c.p[i], c.isaret) << c.bayt;
+  };
+  for (int adim = 0; adim < 600; ++adim) {
+    if (canli.size() < 12 && (canli.empty() || rastgele() % 3 != 0)) {
+      const size_t bayt = buyuk_blok_esigi + rastgele() % (3 * buyuk_blok_esigi) + rastgele() % 4096;
+      auto* p = static_cast<uint8_t*>(buyuk_blok_al(bayt));
+      ASSERT_NE(p, nullptr);
+      const auto isaret = static_cast<uint8_t>(adim);
+      std::memset(p, isaret, bayt);
+      canli.push_back({p, bayt, isaret});
+    } else {
+      const size_t i = rastgele() % canli.size();
+      dogrula(canli[i]);
+      buyuk_blok_birak(canli[i].p, canli[i].bayt);
+      canli.erase(canli.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const Canli& c : canli) {
+    dogrula(c);
+    buyuk_blok_birak(c.p, c.bayt);
+  }
+
   XrefKayitlari v;
   for (uint32_t i = 0; i < 200'000; ++i) v.push_back({i, static_cast<uint16_t>(i % 7), uint64_t{i} * 3});
   for (uint32_t i = 0; i < 200'000; i += 997) {
