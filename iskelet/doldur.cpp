@@ -77,36 +77,13 @@ class Doldurucu {
     }
     DENE(pdf_basligi_yaz(k_, iskelet_.surum()));
     dolacak_yer_ayir(kayitlar_, iskelet_.xref().size());
-    for (uint32_t no : iskelet_.xref().numaralar()) {
-      // Most objects of an object-heavy output are plain values and streams copied as they are:
-      // they are read without building their values. Streams the rules below treat otherwise
-      // and anything unusual take the full fetch.
-      girdiler_.clear();
-      if (auto gez = nesneyi_gez(iskelet_, no, girdiler_)) {
-        if (!gez->akis) {
-          DENE(nesneye_basla(k_, kayitlar_, no, gez->kusak));
-          DENE(k_.yaz(gez->metin));
-          DENE(k_.yaz(nesne_sonu));
-          ++sonuc_.yazilan_nesne;
-          continue;
-        }
-        if (auto y = butun_akisi_yaz(no, *gez)) {
-          DENE(std::move(*y));
-          continue;
-        }
-      }
-      auto n = nesne_al(iskelet_, no);
-      if (!n) return std::move(n).hata();
-      if (n->akis_mi() && capraz_veya_nesne_akisi_mi(&n->deger)) continue;
-      DENE(nesneye_basla(k_, kayitlar_, n->no, n->kusak));
-      if (n->akis_mi()) {
-        DENE(akis_yaz(*n));
-      } else {
-        DENE(k_.yaz(n->metin()));
-      }
-      DENE(k_.yaz(nesne_sonu));
-      ++sonuc_.yazilan_nesne;
-    }
+    std::optional<IskeletHatasi> hata;
+    iskelet_.xref().artan_sirayla([&](uint32_t no) {
+      auto r = nesneyi_yaz(no);
+      if (!r) hata = std::move(r).hata();
+      return !hata;
+    });
+    if (hata) return std::move(*hata);
     for (auto& [no, a] : islenmis_) tasma_dosyasini_sil(a);
     islenmis_.clear();
     DENE(xref_yaz(k_, kayitlar_, iskelet_.trailer()));
@@ -116,6 +93,36 @@ class Doldurucu {
   }
 
  private:
+  // One object of the skeleton-based PDF, by the rules of the fill.
+  IskeletSonucu<Tamam> nesneyi_yaz(uint32_t no) {
+    // Most objects of an object-heavy output are plain values and streams copied as they are:
+    // they are read without building their values. Streams the rules below treat otherwise
+    // and anything unusual take the full fetch.
+    girdiler_.clear();
+    if (auto gez = nesneyi_gez(iskelet_, no, girdiler_)) {
+      if (!gez->akis) {
+        DENE(nesneye_basla(k_, kayitlar_, no, gez->kusak));
+        DENE(k_.yaz(gez->metin));
+        DENE(k_.yaz(nesne_sonu));
+        ++sonuc_.yazilan_nesne;
+        return Tamam{};
+      }
+      if (auto y = butun_akisi_yaz(no, *gez)) return std::move(*y);
+    }
+    auto n = nesne_al(iskelet_, no);
+    if (!n) return std::move(n).hata();
+    if (n->akis_mi() && capraz_veya_nesne_akisi_mi(&n->deger)) return Tamam{};
+    DENE(nesneye_basla(k_, kayitlar_, n->no, n->kusak));
+    if (n->akis_mi()) {
+      DENE(akis_yaz(*n));
+    } else {
+      DENE(k_.yaz(n->metin()));
+    }
+    DENE(k_.yaz(nesne_sonu));
+    ++sonuc_.yazilan_nesne;
+    return Tamam{};
+  }
+
   IskeletSonucu<Tamam> akis_yaz(const DolayliNesne& n) {
     const Sozluk& s = n.deger.sozluk;
     if (s.bul("VQAcikMaske")) return maske_yer_tutucusunu_yaz(k_, iskelet_, kaynaklar_, n, sonuc_);

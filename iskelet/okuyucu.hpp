@@ -84,6 +84,19 @@ class XrefHaritasi {
   // The entries are complete (the end of opening): the ascending list is made again when asked for.
   void sirala();
 
+  // Calls f(number) for every entry in ascending order while f returns true; the same numbers as
+  // numaralar(), without making the list when every number lies in the table.
+  template <class F>
+  void artan_sirayla(F&& f) const {
+    if (!seyrek_.empty()) {
+      for (uint32_t no : numaralar())
+        if (!f(no)) return;
+      return;
+    }
+    for (size_t no = 0; no < yogun_.size(); ++no)
+      if (yogun_[no].tur != kBosYuva && !f(static_cast<uint32_t>(no))) return;
+  }
+
  private:
   // The kind of an unused slot of the table.
   static constexpr XrefGirisi::Tur kBosYuva = static_cast<XrefGirisi::Tur>(0xFFFF);
