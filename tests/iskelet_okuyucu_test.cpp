@@ -57,6 +57,9 @@ TEST_P(Acma, SimpleDocumentOpensWithoutRepair) {
   PdfOkuyucu o = ac(test::basit_pdf());
   EXPECT_EQ(o.surum(), "1.7");
   EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2, 3}));
+  std::vector<uint32_t> sirayla;
+  o.xref().artan_sirayla([&](uint32_t no) { return sirayla.push_back(no), true; });
+  EXPECT_EQ(sirayla, (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(trailer_degeri(o, "Root"), "1 0 R");
   EXPECT_EQ(trailer_referansi(o, "Root"), 1u);
   EXPECT_EQ(nesne_metni(o, 3), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
@@ -249,6 +252,12 @@ TEST_P(Acma, ScatteredNumbersAndEntryLayouts) {
   EXPECT_FALSE(o.tarandi());
   EXPECT_EQ(o.onarim_sayisi(), 0u);
   EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2, 9, 70000, 2000000000, 2147483647}));
+  // The ascending walk gives the same numbers, in the table and beside it, and stops when told.
+  std::vector<uint32_t> sirayla, ilk_uc;
+  o.xref().artan_sirayla([&](uint32_t no) { return sirayla.push_back(no), true; });
+  EXPECT_EQ(sirayla, o.xref().numaralar());
+  o.xref().artan_sirayla([&](uint32_t no) { return ilk_uc.push_back(no), ilk_uc.size() < 3; });
+  EXPECT_EQ(ilk_uc, (std::vector<uint32_t>{1, 2, 9}));
   EXPECT_EQ(o.xref().bul(3), nullptr);
   EXPECT_EQ(o.xref().bul(4), nullptr);
   EXPECT_EQ(o.xref().bul(2000000001), nullptr);
