@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "iskelet/buyuk_sayfa.hpp"
 #include "iskelet/okuyucu_ic.hpp"
 #include "iskelet/suzgecler.hpp"
 
@@ -190,7 +191,8 @@ std::optional<IskeletHatasi> klasik_tablo(OkuyucuDurumu& d, uint64_t p, const Bo
     // With the rest of the file in the window no larger window follows: entries go straight into
     // the map (a failure below is the end of this reading, and the repair scan or the caller
     // drops the map). Otherwise they wait until the table has read whole.
-    std::vector<TabloGirdisi> girdiler;
+    // Filled in order up to its reservation: in whole huge pages (see buyuk_sayfa.hpp).
+    std::vector<TabloGirdisi, BuyukBlokAyirici<TabloGirdisi>> girdiler;
     d.xref_akisi_kipi = b.xrefstm_den;
     // The map is a table by object number: a subsection needs room up to its last number, which
     // lies beyond its count when numbers are skipped before it.
