@@ -5,7 +5,7 @@ import { konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
 import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
-import { yerelEsikUygula } from './zeminBul';
+import { karanlikEsigiUygula, yerelEsikUygula } from './zeminBul';
 
 /** A small seeded generator, so that every run draws the same images. */
 function rastgele(tohum: number) {
@@ -145,6 +145,72 @@ describe('the tracer against its plain whole-raster form', () => {
         expect(Math.abs(q.y - b[j].y)).toBeLessThan(1e-9);
       });
     });
+  });
+
+  it('makes the white-paper content straight from the pixels as from a field of darkness', () => {
+    const rnd = rastgele(19);
+    for (const [w, h] of [[37, 29], [64, 41], [5, 90], [90, 3], [1, 1], [2, 7], [4, 4]] as const) {
+      // Mostly paper, some ink, some translucent pixels and the alphas at the ends.
+      const rgba = new Uint8ClampedArray(w * h * 4);
+      for (let i = 0; i < w * h; i++) {
+        const murekkep = rnd() < 0.3;
+        for (let c = 0; c < 3; c++) rgba[i * 4 + c] = murekkep ? Math.floor(rnd() * 256) : 230 + Math.floor(rnd() * 26);
+        const a = rnd();
+        rgba[i * 4 + 3] = a < 0.6 ? 255 : a < 0.7 ? 0 : Math.floor(rnd() * 256);
+      }
+      const karanlik = new Float32Array(w * h);
+      for (let i = 0; i < w * h; i++) {
+        const en = Math.min(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
+        karanlik[i] = ((255 - en) * rgba[i * 4 + 3]) / 255;
+      }
+      for (const esik of [0, 15, 120, 254]) {
+        const beklenen = tam.yerelEsikUygula(karanlik, w, h, esik);
+        expect(farkSayisi(karanlikEsigiUygula(rgba, w, h, esik), beklenen)).toBe(0);
+        // Into a field that held something else.
+        const kirli = new Float32Array(w * h).fill(Number.NaN);
+        expect(farkSayisi(karanlikEsigiUygula(rgba, w, h, esik, kirli), beklenen)).toBe(0);
+      }
+    }
+  });
+
+  it('lends the scratch content field to one decision at a time; a decision that lost it makes the same field again', () => {
+    // Two images of one size on this thread (no page: the scratch is lent), white paper and transparency.
+    const a = blobResmi(21, 170, 140, 'beyaz');
+    const b = blobResmi(22, 170, 140, 'saydam');
+    const olcu = { genislikMm: 30, yukseklikMm: 25 };
+    const s = konturSecenekleriniNormallestir({});
+    const kA = konturKaynaginiSec(a, s);
+    const kB = konturKaynaginiSec(b, s);
+    expect([kA.kaynak, kB.kaynak]).toEqual(['beyaz', 'saydam']);
+    const alanA = tam.icerikAlani(a, kA, s)!;
+    const alanB = tam.icerikAlani(b, kB, s)!;
+    const ayni = (k: { yollar: Cokgen[]; delikler: Cokgen[] }, r: KonturResmi, karar: typeof kA, secenek: Partial<KonturSecenekleri>) => {
+      const ss = konturSecenekleriniNormallestir(secenek);
+      const beklenen = tam.tamKonturCikar(r, olcu, rasterOlcegi(olcu, ss), ss, karar)!;
+      expect(k.yollar.length).toBeGreaterThan(0);
+      expect(JSON.stringify([k.yollar, k.delikler])).toBe(JSON.stringify([beklenen.yollar, beklenen.delikler]));
+    };
+    ayni(konturCikar(a, olcu, {}, kA), a, kA, {});
+    expect(farkSayisi(kA.fark!, alanA)).toBe(0);
+    ayni(konturCikar(b, olcu, {}, kB), b, kB, {});
+    // kA lost the field to kB; a copy of kB made now shares kB's view.
+    expect(kA.fark).toBeUndefined();
+    expect(farkSayisi(kB.fark!, alanB)).toBe(0);
+    const kopya = { ...kB };
+    // kA, traced again with another offset and another white threshold, makes its own field again
+    // (the one of its first trace, as a kept field would have been).
+    ayni(konturCikar(a, olcu, { kenarPayi: 1, beyazEsigi: 200 }, kA), a, kA, { kenarPayi: 1 });
+    expect(farkSayisi(kA.fark!, alanA)).toBe(0);
+    expect(kB.fark).toBeUndefined();
+    // The copy's view now holds kA's field: the copy makes kB's again.
+    ayni(konturCikar(b, olcu, { kenarPayi: 0.5 }, kopya), b, kB, { kenarPayi: 0.5 });
+    expect(farkSayisi(kopya.fark!, alanB)).toBe(0);
+    ayni(konturCikar(b, olcu, {}, kB), b, kB, {});
+    expect(farkSayisi(kB.fark!, alanB)).toBe(0);
+    // A decision keeps its field across traces while nobody else needs the scratch.
+    const tutulan = kB.fark;
+    konturCikar(b, olcu, { kenarPayi: 3 }, kB);
+    expect(kB.fark).toBe(tutulan);
   });
 
   it('takes the same local maxima for the content threshold', () => {

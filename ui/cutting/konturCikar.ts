@@ -24,7 +24,7 @@ import {
   izTaslaklariniBirak,
   yakinHucreleriIsaretle,
 } from './uzaklik';
-import { saydamKenarMi, yerelEsikUygula, zeminBul } from './zeminBul';
+import { karanlikEsigiUygula, saydamKenarMi, zeminBul } from './zeminBul';
 
 /** Largest image the tracer takes: its per-pixel fields cost about 20 bytes a pixel. */
 export const KONTUR_EN_COK_PIKSEL = 16_000_000;
@@ -64,45 +64,99 @@ export function konturKaynaginiSec(resim: KonturResmi, secenekler?: Partial<Kont
   return { kaynak: z.tur, zemin: z };
 }
 
-let karanlikTamponu: Float32Array | null = null;
+/**
+ * The content field of white paper or transparency, kept from one trace to the next off the page's
+ * thread like the tracer's other scratch, and lent to the decision it was made for (`karar.fark`).
+ * Only one decision holds it at a time: making the field of another decision takes it back (the
+ * decision's `fark` is emptied), and a decision that lost it makes it again, from the image and
+ * options it was made of, when it is traced next: the same field as if it had been kept.
+ */
+let icerikTamponu: Float32Array | null = null;
+/**
+ * The view of `icerikTamponu` lent out last, and the decision it was lent to. Held weakly: what a
+ * view was made of (the image) lives only as long as some decision holds the view.
+ */
+let icerikGorunumu: WeakRef<Float32Array> | null = null;
+let icerikSahibi: WeakRef<KaynakKarari> | null = null;
+/** What each lent view was made of; and the view each decision lost, to make it again. */
+const icerikKaynaklari = new WeakMap<Float32Array, { resim: KonturResmi; s: KonturSecenekleri }>();
+const geriAlinan = new WeakMap<KaynakKarari, Float32Array>();
 
 /** Lets every trace scratch of this thread go; the next trace allocates afresh. */
 export function izTamponlariniBirak(): void {
-  karanlikTamponu = null;
+  // The decision keeps the view lent to it: that memory is its own now, no longer shared.
+  icerikTamponu = null;
+  icerikGorunumu = null;
+  icerikSahibi = null;
   izTaslaklariniBirak();
 }
 
 /** Bytes of trace scratch this thread holds between traces. */
 export function izTamponuBaytlari(): number {
-  return (karanlikTamponu?.buffer.byteLength ?? 0) + izTaslakBaytlari();
+  return (icerikTamponu?.buffer.byteLength ?? 0) + izTaslakBaytlari();
 }
 
-/** The content field of the image under the decision (positive = content); null means "all of it". */
-export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
+/**
+ * The content field of the image under the decision (positive = content); null means "all of it".
+ * Fields made here are written into `cikti` when it has the image's size.
+ */
+export function icerikAlani(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri, cikti?: Float32Array): Float32Array | null {
   const { rgba, genislik: w, yukseklik: h } = resim;
   if (karar.kaynak === 'dikdortgen') return null;
   if (karar.kaynak === 'zemin') return karar.zemin?.fark ?? null;
+  const n = w * h;
+  const a = cikti && cikti.length === n ? cikti : new Float32Array(n);
   if (karar.kaynak === 'saydam') {
-    const a = new Float32Array(w * h);
-    for (let i = 0; i < w * h; i++) a[i] = rgba[i * 4 + 3] - s.saydamlikEsigi + 0.5;
+    for (let i = 0; i < n; i++) a[i] = rgba[i * 4 + 3] - s.saydamlikEsigi + 0.5;
     return a;
   }
-  // The darkness is read only by the threshold below: off the page's thread it is kept from one
-  // trace to the next (every pixel is written), like the tracer's other scratch.
-  const n = w * h;
-  let a: Float32Array;
-  if (typeof document === 'undefined') {
-    if (!karanlikTamponu || karanlikTamponu.length < n) karanlikTamponu = new Float32Array(n);
-    a = karanlikTamponu.subarray(0, n);
-  } else a = new Float32Array(n);
-  for (let i = 0; i < n; i++) {
-    const o = i * 4;
-    let en = rgba[o];
-    if (rgba[o + 1] < en) en = rgba[o + 1];
-    if (rgba[o + 2] < en) en = rgba[o + 2];
-    a[i] = ((255 - en) * rgba[o + 3]) / 255;
+  return karanlikEsigiUygula(rgba, w, h, 255 - s.beyazEsigi, a);
+}
+
+/**
+ * The content field of a trace: the one the decision keeps when it has the image's size, else made
+ * now and kept in the decision. Off the page's thread a white-paper or transparency field is made
+ * in the thread's scratch and lent to the decision (see `icerikTamponu`).
+ */
+function izIcerigi(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array | null {
+  const elde = karar.fark ?? geriAlinan.get(karar);
+  if (elde && karar.farkGenislik === resim.genislik && karar.farkYukseklik === resim.yukseklik) {
+    const kaynak = elde === icerikGorunumu?.deref() ? undefined : icerikKaynaklari.get(elde);
+    // The decision's own field, or the view lent to it (or to the decision it was copied from).
+    if (!kaynak) return elde;
+    // A view taken back since: the same field again, from what it was made of.
+    return icerikOdunc(kaynak.resim, karar, kaynak.s);
   }
-  return yerelEsikUygula(a, w, h, 255 - s.beyazEsigi);
+  const odunc = typeof document === 'undefined' && (karar.kaynak === 'beyaz' || karar.kaynak === 'saydam');
+  if (odunc) return icerikOdunc(resim, karar, s);
+  const icerik = icerikAlani(resim, karar, s);
+  if (icerik) {
+    karar.fark = icerik;
+    karar.farkGenislik = resim.genislik;
+    karar.farkYukseklik = resim.yukseklik;
+  }
+  return icerik;
+}
+
+function icerikOdunc(resim: KonturResmi, karar: KaynakKarari, s: KonturSecenekleri): Float32Array {
+  const onceki = icerikSahibi?.deref();
+  const oncekiGorunum = icerikGorunumu?.deref();
+  if (onceki && onceki !== karar && oncekiGorunum && onceki.fark === oncekiGorunum) {
+    geriAlinan.set(onceki, oncekiGorunum);
+    onceki.fark = undefined;
+  }
+  const n = resim.genislik * resim.yukseklik;
+  if (!icerikTamponu || icerikTamponu.length < n) icerikTamponu = new Float32Array(n);
+  const gorunum = icerikTamponu.subarray(0, n);
+  icerikAlani(resim, karar, s, gorunum);
+  icerikGorunumu = new WeakRef(gorunum);
+  icerikSahibi = new WeakRef(karar);
+  icerikKaynaklari.set(gorunum, { resim, s });
+  geriAlinan.delete(karar);
+  karar.fark = gorunum;
+  karar.farkGenislik = resim.genislik;
+  karar.farkYukseklik = resim.yukseklik;
+  return gorunum;
 }
 
 export interface RasterOlcegi {
@@ -471,16 +525,7 @@ export function konturCikar(
   if (!(typeof wMm === 'number' && wMm > 0 && Number.isFinite(wMm)) || !(typeof hMm === 'number' && hMm > 0 && Number.isFinite(hMm)))
     throw new Error('Resim ölçüsü geçersiz.');
   const karar = verilenKarar ?? konturKaynaginiSec(resim, s);
-  let icerik: Float32Array | null;
-  if (karar.fark && karar.farkGenislik === resim.genislik && karar.farkYukseklik === resim.yukseklik) icerik = karar.fark;
-  else {
-    icerik = icerikAlani(resim, karar, s);
-    if (icerik) {
-      karar.fark = icerik;
-      karar.farkGenislik = resim.genislik;
-      karar.farkYukseklik = resim.yukseklik;
-    }
-  }
+  const icerik = izIcerigi(resim, karar, s);
 
   const r = rasterOlcegi(olcu, s);
   // Scratch from the thread's pool where traces follow one another (a sticker worker); the page's

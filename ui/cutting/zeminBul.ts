@@ -354,6 +354,61 @@ export function yerelEsikUygula(alan: Float32Array, w: number, h: number, esik: 
   return s;
 }
 
+/**
+ * The content of white paper straight from the pixels: darkness = (255 − the smallest channel) ×
+ * alpha / 255, then `yerelEsikUygula` with `esik` and no local map. The same values, but the
+ * darkness lives only in a ring of five rows, never as a field of its own. Written into `cikti`
+ * when given (every cell), else into a fresh field.
+ */
+export function karanlikEsigiUygula(rgba: Uint8Array | Uint8ClampedArray, w: number, h: number, esik: number, cikti?: Float32Array): Float32Array {
+  const s = cikti && cikti.length === w * h ? cikti : new Float32Array(w * h);
+  // Darkness and its row maxima (over the five cells around, the window clipped at the ends) of
+  // the rows y − 2 … y + 2, in rings of five rows; a sixth row of zeros stands for the rows beyond
+  // the edges, as the darkness is never negative.
+  const karanlik = new Float32Array(5 * w);
+  const satirEnBuyuk = new Float32Array(6 * w);
+  const sifir = 5 * w;
+  const hazirla = (y: number): void => {
+    const o = (y % 5) * w;
+    let p = y * w * 4;
+    for (let x = 0; x < w; x++, p += 4) {
+      let en = rgba[p];
+      const g = rgba[p + 1];
+      if (g < en) en = g;
+      const b = rgba[p + 2];
+      if (b < en) en = b;
+      const a = rgba[p + 3];
+      // An opaque pixel's (255 − en) × 255 / 255 is 255 − en exactly: no division.
+      karanlik[o + x] = a === 255 ? 255 - en : ((255 - en) * a) / 255;
+    }
+    satirEnBuyugu5(karanlik, w, o, satirEnBuyuk, o);
+  };
+  for (let y = 0; y < Math.min(2, h); y++) hazirla(y);
+  for (let y = 0; y < h; y++) {
+    if (y + 2 < h) hazirla(y + 2);
+    const p0 = y >= 2 ? ((y - 2) % 5) * w : sifir;
+    const p1 = y >= 1 ? ((y - 1) % 5) * w : sifir;
+    const p2 = (y % 5) * w;
+    const p3 = y + 1 < h ? ((y + 1) % 5) * w : sifir;
+    const p4 = y + 2 < h ? ((y + 2) % 5) * w : sifir;
+    const c = y * w;
+    for (let x = 0; x < w; x++) {
+      let m = satirEnBuyuk[p0 + x];
+      let v = satirEnBuyuk[p1 + x];
+      m = v > m ? v : m;
+      v = satirEnBuyuk[p2 + x];
+      m = v > m ? v : m;
+      v = satirEnBuyuk[p3 + x];
+      m = v > m ? v : m;
+      v = satirEnBuyuk[p4 + x];
+      m = v > m ? v : m;
+      const yari = m / 2;
+      s[c + x] = karanlik[p2 + x] - (yari > esik ? yari : esik);
+    }
+  }
+  return s;
+}
+
 function karar(tur: ZeminKarari['tur'], neden: ZeminKarari['neden'], ek: Partial<ZeminKarari> = {}): ZeminKarari {
   return { tur, neden, renk: null, tolerans: 0, guven: 0, uyari: '', bilgi: '', fark: null, ...ek };
 }
