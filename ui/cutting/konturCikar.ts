@@ -82,8 +82,12 @@ let icerikSahibi: WeakRef<KaynakKarari> | null = null;
 const icerikKaynaklari = new WeakMap<Float32Array, { resim: KonturResmi; s: KonturSecenekleri }>();
 const geriAlinan = new WeakMap<KaynakKarari, Float32Array>();
 
+/** The exact offset's store of zero-level segments, kept from one trace to the next off the page's thread. */
+let blokDeposu: Float64Array | null = null;
+
 /** Lets every trace scratch of this thread go; the next trace allocates afresh. */
 export function izTamponlariniBirak(): void {
+  blokDeposu = null;
   // The decision keeps the view lent to it: that memory is its own now, no longer shared.
   icerikTamponu = null;
   icerikGorunumu = null;
@@ -93,7 +97,7 @@ export function izTamponlariniBirak(): void {
 
 /** Bytes of trace scratch this thread holds between traces. */
 export function izTamponuBaytlari(): number {
-  return (icerikTamponu?.buffer.byteLength ?? 0) + izTaslakBaytlari();
+  return (icerikTamponu?.buffer.byteLength ?? 0) + (blokDeposu?.buffer.byteLength ?? 0) + izTaslakBaytlari();
 }
 
 /**
@@ -360,9 +364,8 @@ function kesinUzaklik(
   // into depo (the transforms are done, so their scratch rows serve for it).
   const blokYeri = tampon.satir();
   blokYeri.fill(0);
-  let depo = new Float64Array(4096);
+  let depo = blokDeposu ?? new Float64Array(4096);
   let depoBoyu = 0;
-  const gecici: number[] = [];
   // At most two segments in each of the 16 blocks.
   const adayX = new Float64Array(32);
   const adayY = new Float64Array(32);
@@ -370,19 +373,73 @@ function kesinUzaklik(
   const blokKaydi = (bk: number, bx: number, by: number): number => {
     let yer = blokYeri[bk];
     if (yer === 0) {
-      gecici.length = 0;
-      blokParcalari(alan, gw, bx, by, gecici);
-      if (depoBoyu + gecici.length > depo.length) {
-        const y = new Float64Array(depo.length * 2 + gecici.length);
+      if (depoBoyu + 8 > depo.length) {
+        const y = new Float64Array(depo.length * 2);
         y.set(depo.subarray(0, depoBoyu));
         depo = y;
       }
-      for (let t = 0; t < gecici.length; t++) depo[depoBoyu + t] = gecici[t];
-      yer = 1 + ((depoBoyu << 2) | (gecici.length >> 2));
-      depoBoyu += gecici.length;
+      const adet = blokParcalari(alan, gw, bx, by, depo, depoBoyu);
+      yer = 1 + ((depoBoyu << 2) | (adet >> 2));
+      depoBoyu += adet;
       blokYeri[bk] = yer;
     }
     return yer - 1;
+  };
+  // The distance of cell k, whose nearest cell of the other kind is `en` at the squared distance
+  // `kare`, as a single-precision cell holds it (before the target is taken off).
+  const hucreDegeri = (k: number, en: number, kare: number, icerde: boolean): number => {
+    const deger = Math.sqrt(kare) - 0.5;
+    const d = icerde ? -deger : deger;
+    if (!(Math.abs(d - hedef) <= 3)) return Math.fround(d);
+    const nx = en % gw;
+    const ny = (en - nx) / gw;
+    const px = (k % gw) + 0.5;
+    const py = (k - (k % gw)) / gw + 0.5;
+    // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell:
+    // the least hypotenuse. Squares pick the candidates first; only segments within a relative
+    // 1e-9 of the least square can hold the least hypotenuse, and only theirs are taken.
+    let enAzKare = Infinity;
+    let adaySayisi = 0;
+    for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
+      for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
+        const yer = blokKaydi(by * gw + bx, bx, by);
+        const adet = yer & 3;
+        if (adet === 0) continue;
+        const bas = yer >> 2;
+        for (let t = bas; t < bas + 4 * adet; t += 4) {
+          const ax = depo[t];
+          const ay = depo[t + 1];
+          const dx = depo[t + 2] - ax;
+          const dy = depo[t + 3] - ay;
+          const l2 = dx * dx + dy * dy;
+          let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+          q = q < 0 ? 0 : q > 1 ? 1 : q;
+          const ex = px - ax - q * dx;
+          const ey = py - ay - q * dy;
+          const kare = ex * ex + ey * ey;
+          adayX[adaySayisi] = ex;
+          adayY[adaySayisi] = ey;
+          adayKare[adaySayisi++] = kare;
+          if (kare < enAzKare) enAzKare = kare;
+        }
+      }
+    if (!adaySayisi) return Math.fround(d);
+    // The least hypotenuse lies within a few units in the last place of the root of the least
+    // square; where every value that close rounds to the same single-precision number, that is
+    // the cell's value without taking a hypotenuse (almost every cell). Else the hypotenuses.
+    const kok = Math.sqrt(enAzKare);
+    if (kok > 1e-30) {
+      const alt = Math.fround(kok * (1 - 1e-12));
+      if (alt === Math.fround(kok * (1 + 1e-12))) return icerde ? -alt : alt;
+    }
+    const sinir = enAzKare * (1 + 1e-9) + 1e-300;
+    let enYakin = Infinity;
+    for (let t = 0; t < adaySayisi; t++) {
+      if (adayKare[t] > sinir) continue;
+      const uz = Math.hypot(adayX[t], adayY[t]);
+      if (uz < enYakin) enYakin = uz;
+    }
+    return Math.fround(icerde ? -enYakin : enYakin);
   };
   // The values of the cells that keep only their side (no transform for their kind, or none
   // within the band), as the field holds them, and whether they are not below zero.
@@ -390,72 +447,52 @@ function kesinUzaklik(
   const yanDis = Math.fround(0.5 - hedef);
   const uzakIc = Math.fround(-1e9 - hedef);
   const uzakDis = Math.fround(1e9 - hedef);
-  for (let k = 0; k < gw * gh; k++) {
-    const icerde = sekil[k] !== 0;
-    const u = icerde ? dis : ic;
-    if (!u) {
-      const f = icerde ? yanIc : yanDis;
-      s[k] = f;
-      bos[k] = f < 0 ? 0 : 1;
-      continue;
-    }
-    const en = u.en[k];
-    if (en < 0) {
-      const f = icerde ? uzakIc : uzakDis;
-      s[k] = f;
-      bos[k] = f < 0 ? 0 : 1;
-      continue;
-    }
-    const deger = Math.sqrt(u.kare[k]) - 0.5;
-    let d = icerde ? -deger : deger;
-    if (Math.abs(d - hedef) <= 3) {
-      const nx = en % gw;
-      const ny = (en - nx) / gw;
-      const px = (k % gw) + 0.5;
-      const py = (k - (k % gw)) / gw + 0.5;
-      // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell:
-      // the least hypotenuse. Squares pick the candidates first; only segments within a relative
-      // 1e-9 of the least square can hold the least hypotenuse, and only theirs are taken.
-      let enAzKare = Infinity;
-      let adaySayisi = 0;
-      for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
-        for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
-          const yer = blokKaydi(by * gw + bx, bx, by);
-          const adet = yer & 3;
-          if (adet === 0) continue;
-          const bas = yer >> 2;
-          for (let t = bas; t < bas + 4 * adet; t += 4) {
-            const ax = depo[t];
-            const ay = depo[t + 1];
-            const dx = depo[t + 2] - ax;
-            const dy = depo[t + 3] - ay;
-            const l2 = dx * dx + dy * dy;
-            let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
-            q = q < 0 ? 0 : q > 1 ? 1 : q;
-            const ex = px - ax - q * dx;
-            const ey = py - ay - q * dy;
-            const kare = ex * ex + ey * ey;
-            adayX[adaySayisi] = ex;
-            adayY[adaySayisi] = ey;
-            adayKare[adaySayisi++] = kare;
-            if (kare < enAzKare) enAzKare = kare;
-          }
-        }
-      if (adaySayisi) {
-        const sinir = enAzKare * (1 + 1e-9) + 1e-300;
-        let enYakin = Infinity;
-        for (let t = 0; t < adaySayisi; t++) {
-          if (adayKare[t] > sinir) continue;
-          const uz = Math.hypot(adayX[t], adayY[t]);
-          if (uz < enYakin) enYakin = uz;
-        }
-        d = icerde ? -enYakin : enYakin;
+  const bosYanIc = yanIc < 0 ? 0 : 1;
+  const bosYanDis = yanDis < 0 ? 0 : 1;
+  const bosUzakIc = uzakIc < 0 ? 0 : 1;
+  const bosUzakDis = uzakDis < 0 ? 0 : 1;
+  const disEn = dis ? dis.en : null;
+  const disKare = dis ? dis.kare : null;
+  const icEn = ic ? ic.en : null;
+  const icKare = ic ? ic.kare : null;
+  const N = gw * gh;
+  for (let k = 0; k < N; k++) {
+    let f: number;
+    if (sekil[k] !== 0) {
+      if (disEn === null) {
+        s[k] = yanIc;
+        bos[k] = bosYanIc;
+        continue;
       }
+      const en = disEn[k];
+      if (en < 0) {
+        s[k] = uzakIc;
+        bos[k] = bosUzakIc;
+        continue;
+      }
+      f = hucreDegeri(k, en, disKare![k], true);
+    } else {
+      if (icEn === null) {
+        s[k] = yanDis;
+        bos[k] = bosYanDis;
+        continue;
+      }
+      const en = icEn[k];
+      if (en < 0) {
+        s[k] = uzakDis;
+        bos[k] = bosUzakDis;
+        continue;
+      }
+      f = hucreDegeri(k, en, icKare![k], false);
     }
-    // The distance as a single-precision cell holds it, less the target.
-    s[k] = Math.fround(d) - hedef;
-    bos[k] = s[k] < 0 ? 0 : 1;
+    // Less the target, as the field holds it.
+    const deger = Math.fround(f - hedef);
+    s[k] = deger;
+    bos[k] = deger < 0 ? 0 : 1;
   }
+  // The segment store grows to the length of the zero level near the target: kept off the page's
+  // thread, like the other scratch, instead of grown afresh by doubling on every trace.
+  if (typeof document === 'undefined') blokDeposu = depo;
   return s;
 }
 

@@ -9,38 +9,47 @@ function kesisme(a: number, b: number): number {
   return a / (a - b);
 }
 
+function yaz(cikti: Float64Array, t: number, x1: number, y1: number, x2: number, y2: number): void {
+  cikti[t] = x1;
+  cikti[t + 1] = y1;
+  cikti[t + 2] = x2;
+  cikti[t + 3] = y2;
+}
+
 /**
  * The segments of the zero level inside the 2 × 2 block whose top-left cell is (i, j), as
- * [x1, y1, x2, y2, …] in cell-centre coordinates (the centre of cell i lies at i + 0.5).
+ * [x1, y1, x2, y2, …] in cell-centre coordinates (the centre of cell i lies at i + 0.5), written
+ * into `cikti` from `yer` on (room for 8 values needed). Answers how many values were written.
  */
-export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: number, cikti: number[]): void {
+export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: number, cikti: Float64Array, yer: number): number {
   const a = alan[j * w + i];
   const b = alan[j * w + i + 1];
   const c = alan[(j + 1) * w + i + 1];
   const d = alan[(j + 1) * w + i];
   const durum = (a < 0 ? 1 : 0) | (b < 0 ? 2 : 0) | (c < 0 ? 4 : 0) | (d < 0 ? 8 : 0);
-  if (durum === 0 || durum === 15) return;
+  if (durum === 0 || durum === 15) return 0;
   const x = i + 0.5;
   const y = j + 0.5;
   // The crossings on the four sides (only those the case needs are read).
   switch (durum) {
-    case 1: case 14: cikti.push(x, y + kesisme(a, d), x + kesisme(a, b), y); break; // left, top
-    case 2: case 13: cikti.push(x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); break; // top, right
-    case 4: case 11: cikti.push(x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); break; // right, bottom
-    case 8: case 7: cikti.push(x + kesisme(d, c), y + 1, x, y + kesisme(a, d)); break; // bottom, left
-    case 3: case 12: cikti.push(x, y + kesisme(a, d), x + 1, y + kesisme(b, c)); break; // left, right
-    case 6: case 9: cikti.push(x + kesisme(a, b), y, x + kesisme(d, c), y + 1); break; // top, bottom
-    case 5: case 10: {
+    case 1: case 14: yaz(cikti, yer, x, y + kesisme(a, d), x + kesisme(a, b), y); return 4; // left, top
+    case 2: case 13: yaz(cikti, yer, x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); return 4; // top, right
+    case 4: case 11: yaz(cikti, yer, x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); return 4; // right, bottom
+    case 8: case 7: yaz(cikti, yer, x + kesisme(d, c), y + 1, x, y + kesisme(a, d)); return 4; // bottom, left
+    case 3: case 12: yaz(cikti, yer, x, y + kesisme(a, d), x + 1, y + kesisme(b, c)); return 4; // left, right
+    case 6: case 9: yaz(cikti, yer, x + kesisme(a, b), y, x + kesisme(d, c), y + 1); return 4; // top, bottom
+    default: {
+      // 5 and 10, the saddles.
       const orta = (a + b + c + d) / 4 < 0;
       const koseIceride = durum === 5;
       if (orta === koseIceride) {
-        cikti.push(x, y + kesisme(a, d), x + kesisme(d, c), y + 1); // left, bottom
-        cikti.push(x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); // top, right
+        yaz(cikti, yer, x, y + kesisme(a, d), x + kesisme(d, c), y + 1); // left, bottom
+        yaz(cikti, yer + 4, x + kesisme(a, b), y, x + 1, y + kesisme(b, c)); // top, right
       } else {
-        cikti.push(x, y + kesisme(a, d), x + kesisme(a, b), y); // left, top
-        cikti.push(x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); // right, bottom
+        yaz(cikti, yer, x, y + kesisme(a, d), x + kesisme(a, b), y); // left, top
+        yaz(cikti, yer + 4, x + 1, y + kesisme(b, c), x + kesisme(d, c), y + 1); // right, bottom
       }
-      break;
+      return 8;
     }
   }
 }
