@@ -147,6 +147,36 @@ describe('the tracer against its plain whole-raster form', () => {
     });
   });
 
+  it('moves the exact zeros of the offset and of the closing off zero as the whole-raster form does', () => {
+    // Whole-number fields: the zero level runs through cell centres (offset 0), and a closing of
+    // 4.5 cells meets whole squared distances exactly (sqrt(25) − 0.5), so both steps make zeros.
+    const rnd = rastgele(23);
+    for (let n = 0; n < 12; n++) {
+      const gw = 30 + Math.floor(rnd() * 30);
+      const gh = 30 + Math.floor(rnd() * 30);
+      const alan = new Float32Array(gw * gh).fill(-1);
+      for (let t = 0; t < 3; t++) {
+        const cx = 8 + rnd() * (gw - 16);
+        const cy = 8 + rnd() * (gh - 16);
+        const R = 2 + rnd() * 5;
+        for (let y = 0; y < gh; y++)
+          for (let x = 0; x < gw; x++) {
+            const u = Math.hypot(x - cx, y - cy);
+            if (u <= R) alan[y * gw + x] = 1;
+            else if (u <= R + 1 && rnd() < 0.5) alan[y * gw + x] = 0;
+          }
+      }
+      const secenek = n % 2 ? { kenarPayi: 0, yumusatma: 1.5, parca: 'ayri' } : { kenarPayi: 0, yumusatma: 0, parca: n % 4 ? 'tek' : 'ayri' };
+      const s = konturSecenekleriniNormallestir(secenek);
+      const r = { p: 3, v: 4, gw, gh, m: 1, b: 1 };
+      const eski = tam.tamIzAlani(Float32Array.from(alan), r, s)!;
+      const yeni = izAlani(Float32Array.from(alan), r, s)!;
+      alanlariKarsilastir(yeni, eski, gw, gh);
+      expect(yeni.some((f) => f === Math.fround(0.000001))).toBe(true);
+      expect(yeni.some((f) => f === 0)).toBe(false);
+    }
+  });
+
   it('makes the white-paper content straight from the pixels as from a field of darkness', () => {
     const rnd = rastgele(19);
     for (const [w, h] of [[37, 29], [64, 41], [5, 90], [90, 3], [1, 1], [2, 7], [4, 4]] as const) {

@@ -443,10 +443,11 @@ function kesinUzaklik(
   };
   // The values of the cells that keep only their side (no transform for their kind, or none
   // within the band), as the field holds them, and whether they are not below zero.
-  const yanIc = Math.fround(-0.5 - hedef);
-  const yanDis = Math.fround(0.5 - hedef);
-  const uzakIc = Math.fround(-1e9 - hedef);
-  const uzakDis = Math.fround(1e9 - hedef);
+  const sifirsiz = (f: number) => (f === 0 ? SIFIR_DISI : f);
+  const yanIc = sifirsiz(Math.fround(-0.5 - hedef));
+  const yanDis = sifirsiz(Math.fround(0.5 - hedef));
+  const uzakIc = sifirsiz(Math.fround(-1e9 - hedef));
+  const uzakDis = sifirsiz(Math.fround(1e9 - hedef));
   const bosYanIc = yanIc < 0 ? 0 : 1;
   const bosYanDis = yanDis < 0 ? 0 : 1;
   const bosUzakIc = uzakIc < 0 ? 0 : 1;
@@ -487,7 +488,7 @@ function kesinUzaklik(
     }
     // Less the target, as the field holds it.
     const deger = Math.fround(f - hedef);
-    s[k] = deger;
+    s[k] = deger === 0 ? SIFIR_DISI : deger;
     bos[k] = deger < 0 ? 0 : 1;
   }
   // The segment store grows to the length of the zero level near the target: kept off the page's
@@ -648,30 +649,46 @@ export function izAlani(
     // is at most g. That holds up to a whole squared distance K, found by trying.
     let K = Math.floor((g + 0.5) * (g + 0.5)) + 2;
     while (K >= 0 && !(Math.fround(Math.sqrt(K) - 0.5) <= g)) K--;
-    const disari = bos;
+    const disari = tampon.bayt(2);
     yakinHucreleriIsaretle(kosulariBul(M, gw, gh, 1), gw, gh, K, disari);
     // Outside the dilation: g less the distance to it less half a cell, as a single-precision
     // field holds that distance.
     const { kare } = uzaklikDonusumu(disari, gw, gh, 1, g + 3, tampon, 0, undefined, 1);
-    // The root only where it is read: the cells between the shape and the dilation's edge.
+    // The root only where it is read: the cells between the shape and the dilation's edge. The
+    // cells of the closed field not below zero are marked on the way (over the dilation's mask,
+    // each cell read before it is written), and exact zeros leave zero as the traced field's do.
+    const bosKapali = disari;
+    const disDeger = Math.fround(g + 0.5);
     for (let k = 0; k < N; k++) {
-      if (M[k]) kapali[k] = -0.5;
-      else if (disari[k]) kapali[k] = g + 0.5;
-      else {
+      if (M[k]) {
+        kapali[k] = -0.5;
+        bosKapali[k] = 0;
+      } else if (disari[k]) {
+        kapali[k] = disDeger;
+        bosKapali[k] = disDeger < 0 ? 0 : 1;
+      } else {
         const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
-        kapali[k] = g - Math.fround(uz);
+        const f = Math.fround(g - Math.fround(uz));
+        kapali[k] = f === 0 ? SIFIR_DISI : f;
+        bosKapali[k] = f < 0 ? 0 : 1;
       }
     }
-    yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bos);
+    yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bosKapali, true);
+    // The cells whose side changed: the two masks of cells not below zero differ there.
     const degisti = bos;
+    farkIsaretle(degisti, bosKapali, N);
     // The changed cells are listed too while they are few (the transform's scratch row is free).
     const liste = tampon.satir();
     const listeSiniri = Math.floor(N / 25);
     let sayi = 0;
+    const dortlu = degisti.byteOffset % 4 === 0 ? new Uint32Array(degisti.buffer, degisti.byteOffset, N >> 2) : null;
     for (let k = 0; k < N; k++) {
-      const f = kapali[k] < 0 !== d[k] < 0;
-      degisti[k] = f ? 1 : 0;
-      if (f) {
+      // Four unchanged cells at a time, where the mask is read by words.
+      if (dortlu !== null && (k & 3) === 0 && k + 4 <= N && dortlu[k >> 2] === 0) {
+        k += 3;
+        continue;
+      }
+      if (degisti[k]) {
         if (sayi < listeSiniri) liste[sayi] = k;
         sayi++;
       }
@@ -713,8 +730,26 @@ export function izAlani(
     d[y * gw] = Math.max(d[y * gw], 1);
     d[y * gw + gw - 1] = Math.max(d[y * gw + gw - 1], 1);
   }
-  for (let k = 0; k < N; k++) if (d[k] === 0) d[k] = 0.000001;
   return d;
+}
+
+/**
+ * The value an exact zero of the traced field takes (as a single-precision cell holds it): the
+ * zero level must not pass through a cell centre. Set where the values are made.
+ */
+const SIFIR_DISI = Math.fround(0.000001);
+
+/** a[k] = a[k] ^ b[k] for the first n cells of two masks, four cells to a word where both allow. */
+function farkIsaretle(a: Uint8Array, b: Uint8Array, n: number): void {
+  let k = 0;
+  if (a.byteOffset % 4 === 0 && b.byteOffset % 4 === 0) {
+    const dort = n >> 2;
+    const a4 = new Uint32Array(a.buffer, a.byteOffset, dort);
+    const b4 = new Uint32Array(b.buffer, b.byteOffset, dort);
+    for (let i = 0; i < dort; i++) a4[i] ^= b4[i];
+    k = dort << 2;
+  }
+  for (; k < n; k++) a[k] ^= b[k];
 }
 
 /**
