@@ -370,6 +370,10 @@ function kesinUzaklik(
   const adayX = new Float64Array(32);
   const adayY = new Float64Array(32);
   const adayKare = new Float64Array(32);
+  // The segments of the 4 × 4 blocks around the nearest cell looked at last.
+  const parcalar = new Float64Array(128);
+  let parcaSayisi = 0;
+  let sonEn = -1;
   const blokKaydi = (bk: number, bx: number, by: number): number => {
     let yer = blokYeri[bk];
     if (yer === 0) {
@@ -387,42 +391,47 @@ function kesinUzaklik(
   };
   // The distance of cell k, whose nearest cell of the other kind is `en` at the squared distance
   // `kare`, as a single-precision cell holds it (before the target is taken off).
-  const hucreDegeri = (k: number, en: number, kare: number, icerde: boolean): number => {
+  const hucreDegeri = (x: number, y: number, en: number, kare: number, icerde: boolean): number => {
     const deger = Math.sqrt(kare) - 0.5;
     const d = icerde ? -deger : deger;
     if (!(Math.abs(d - hedef) <= 3)) return Math.fround(d);
-    const nx = en % gw;
-    const ny = (en - nx) / gw;
-    const px = (k % gw) + 0.5;
-    const py = (k - (k % gw)) / gw + 0.5;
+    const px = x + 0.5;
+    const py = y + 0.5;
     // Distance from the cell centre to the segments of the 4 × 4 blocks around the nearest cell:
     // the least hypotenuse. Squares pick the candidates first; only segments within a relative
     // 1e-9 of the least square can hold the least hypotenuse, and only theirs are taken.
+    // Cells in a row mostly share their nearest cell: its blocks' segments are gathered once.
+    if (en !== sonEn) {
+      sonEn = en;
+      const nx = en % gw;
+      const ny = (en - nx) / gw;
+      parcaSayisi = 0;
+      for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
+        for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
+          const yer = blokKaydi(by * gw + bx, bx, by);
+          const adet = yer & 3;
+          const bas = yer >> 2;
+          for (let t = bas; t < bas + 4 * adet; t++) parcalar[parcaSayisi++] = depo[t];
+        }
+    }
     let enAzKare = Infinity;
     let adaySayisi = 0;
-    for (let by = Math.max(0, ny - 2); by <= Math.min(gh - 2, ny + 1); by++)
-      for (let bx = Math.max(0, nx - 2); bx <= Math.min(gw - 2, nx + 1); bx++) {
-        const yer = blokKaydi(by * gw + bx, bx, by);
-        const adet = yer & 3;
-        if (adet === 0) continue;
-        const bas = yer >> 2;
-        for (let t = bas; t < bas + 4 * adet; t += 4) {
-          const ax = depo[t];
-          const ay = depo[t + 1];
-          const dx = depo[t + 2] - ax;
-          const dy = depo[t + 3] - ay;
-          const l2 = dx * dx + dy * dy;
-          let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
-          q = q < 0 ? 0 : q > 1 ? 1 : q;
-          const ex = px - ax - q * dx;
-          const ey = py - ay - q * dy;
-          const kare = ex * ex + ey * ey;
-          adayX[adaySayisi] = ex;
-          adayY[adaySayisi] = ey;
-          adayKare[adaySayisi++] = kare;
-          if (kare < enAzKare) enAzKare = kare;
-        }
-      }
+    for (let t = 0; t < parcaSayisi; t += 4) {
+      const ax = parcalar[t];
+      const ay = parcalar[t + 1];
+      const dx = parcalar[t + 2] - ax;
+      const dy = parcalar[t + 3] - ay;
+      const l2 = dx * dx + dy * dy;
+      let q = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+      q = q < 0 ? 0 : q > 1 ? 1 : q;
+      const ex = px - ax - q * dx;
+      const ey = py - ay - q * dy;
+      const kare = ex * ex + ey * ey;
+      adayX[adaySayisi] = ex;
+      adayY[adaySayisi] = ey;
+      adayKare[adaySayisi++] = kare;
+      if (kare < enAzKare) enAzKare = kare;
+    }
     if (!adaySayisi) return Math.fround(d);
     // The least hypotenuse lies within a few units in the last place of the root of the least
     // square; where every value that close rounds to the same single-precision number, that is
@@ -456,41 +465,41 @@ function kesinUzaklik(
   const disKare = dis ? dis.kare : null;
   const icEn = ic ? ic.en : null;
   const icKare = ic ? ic.kare : null;
-  const N = gw * gh;
-  for (let k = 0; k < N; k++) {
-    let f: number;
-    if (sekil[k] !== 0) {
-      if (disEn === null) {
-        s[k] = yanIc;
-        bos[k] = bosYanIc;
-        continue;
+  for (let y = 0, k = 0; y < gh; y++)
+    for (let x = 0; x < gw; x++, k++) {
+      let f: number;
+      if (sekil[k] !== 0) {
+        if (disEn === null) {
+          s[k] = yanIc;
+          bos[k] = bosYanIc;
+          continue;
+        }
+        const en = disEn[k];
+        if (en < 0) {
+          s[k] = uzakIc;
+          bos[k] = bosUzakIc;
+          continue;
+        }
+        f = hucreDegeri(x, y, en, disKare![k], true);
+      } else {
+        if (icEn === null) {
+          s[k] = yanDis;
+          bos[k] = bosYanDis;
+          continue;
+        }
+        const en = icEn[k];
+        if (en < 0) {
+          s[k] = uzakDis;
+          bos[k] = bosUzakDis;
+          continue;
+        }
+        f = hucreDegeri(x, y, en, icKare![k], false);
       }
-      const en = disEn[k];
-      if (en < 0) {
-        s[k] = uzakIc;
-        bos[k] = bosUzakIc;
-        continue;
-      }
-      f = hucreDegeri(k, en, disKare![k], true);
-    } else {
-      if (icEn === null) {
-        s[k] = yanDis;
-        bos[k] = bosYanDis;
-        continue;
-      }
-      const en = icEn[k];
-      if (en < 0) {
-        s[k] = uzakDis;
-        bos[k] = bosUzakDis;
-        continue;
-      }
-      f = hucreDegeri(k, en, icKare![k], false);
+      // Less the target, as the field holds it.
+      const deger = Math.fround(f - hedef);
+      s[k] = deger === 0 ? SIFIR_DISI : deger;
+      bos[k] = deger < 0 ? 0 : 1;
     }
-    // Less the target, as the field holds it.
-    const deger = Math.fround(f - hedef);
-    s[k] = deger === 0 ? SIFIR_DISI : deger;
-    bos[k] = deger < 0 ? 0 : 1;
-  }
   // The segment store grows to the length of the zero level near the target: kept off the page's
   // thread, like the other scratch, instead of grown afresh by doubling on every trace.
   if (typeof document === 'undefined') blokDeposu = depo;
