@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { icerikAlani, izAlani, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
+import { icerikAlani, izAlani, izAlaniVeYanlari, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
 import { konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
@@ -122,11 +122,19 @@ describe('the tracer against its plain whole-raster form', () => {
     const yeni = izAlani(Float32Array.from(alan), r, s)!;
     const eski = tam.tamIzAlani(Float32Array.from(alan), r, s)!;
     alanlariKarsilastir(yeni, eski, r.gw, r.gh);
+    // The mask of the cells not below zero that comes with the field is exactly that.
+    const yanli = izAlaniVeYanlari(Float32Array.from(alan), r, s)!;
+    expect(farkSayisi(yanli.d, yeni)).toBe(0);
+    expect(farkSayisi(yanli.bos, Uint8Array.from(yeni, (f) => (f < 0 ? 0 : 1)))).toBe(0);
     // The zero-level walk gives the same loops from the same field.
     const donguler = konturlariIzle(eski, r.gw, r.gh);
     const eskiDonguler = tam.konturlariIzle(eski, r.gw, r.gh);
     expect(donguler.length).toBe(eskiDonguler.length);
     donguler.forEach((d, i) => expect(farkSayisi(d, eskiDonguler[i])).toBe(0));
+    // And guided by the runs of the cells below zero.
+    const kosulu = konturlariIzle(eski, r.gw, r.gh, undefined, kosulariBul(Uint8Array.from(eski, (f) => (f < 0 ? 0 : 1)), r.gw, r.gh, 0));
+    expect(kosulu.length).toBe(eskiDonguler.length);
+    kosulu.forEach((d, i) => expect(farkSayisi(d, eskiDonguler[i])).toBe(0));
     // Also with edge links left over from other work in the scratch (only the border is cleared).
     const kirliDonguler = konturlariIzle(eski, r.gw, r.gh, kirliBaglar(2 * r.gw * r.gh + 5, tohum));
     expect(kirliDonguler.length).toBe(eskiDonguler.length);
@@ -338,11 +346,20 @@ describe('raster tools against their plain forms', () => {
     for (let n = 0; n < 30; n++) {
       const w = 2 + Math.floor(rnd() * 40);
       const h = 2 + Math.floor(rnd() * 40);
-      const alan = Float32Array.from({ length: w * h }, () => rnd() - 0.5);
+      // Some exact zeros and negative zeros too: neither is below zero.
+      const alan = Float32Array.from({ length: w * h }, () => {
+        const u = rnd();
+        return u < 0.05 ? 0 : u < 0.1 ? -0 : rnd() - 0.5;
+      });
       const beklenen = konturlariIzle(alan, w, h);
       const donguler = konturlariIzle(alan, w, h, kirliBaglar(2 * w * h + n, n));
       expect(donguler.length).toBe(beklenen.length);
       donguler.forEach((d, i) => expect(Array.from(d)).toEqual(Array.from(beklenen[i])));
+      // Guided by the runs of the cells below zero, through leftovers as well.
+      const negatif = kosulariBul(Uint8Array.from(alan, (f) => (f < 0 ? 0 : 1)), w, h, 0);
+      const kosulu = konturlariIzle(alan, w, h, kirliBaglar(2 * w * h + n, n + 1), negatif);
+      expect(kosulu.length).toBe(beklenen.length);
+      kosulu.forEach((d, i) => expect(Array.from(d)).toEqual(Array.from(beklenen[i])));
     }
   });
 });

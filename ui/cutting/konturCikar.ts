@@ -579,9 +579,9 @@ export function konturCikar(
   // own thread traces only when no worker could, and keeps no tens of megabytes after it.
   const tampon = new RasterTamponu(r.gw, r.gh, typeof document === 'undefined');
   const alan = milimetreIzgarasi(icerik, resim, olcu, r, tampon.kare(2));
-  const d = izAlani(alan, r, s, tampon);
-  if (!d) return bosKontur(olcu, karar, r.p);
-  return alandanKontur(d, r, olcu, karar, s, tampon);
+  const iz = izAlaniVeYanlari(alan, r, s, tampon);
+  if (!iz) return bosKontur(olcu, karar, r.p);
+  return alandanKontur(iz.d, r, olcu, karar, s, tampon, iz.bos);
 }
 
 /**
@@ -596,6 +596,20 @@ export function izAlani(
   s: KonturSecenekleri,
   tampon: RasterTamponu = new RasterTamponu(r.gw, r.gh),
 ): Float32Array | null {
+  return izAlaniVeYanlari(alan, r, s, tampon)?.d ?? null;
+}
+
+/**
+ * `izAlani`, and with it the mask of the field's cells not below zero (`bos`, 1 there, 0 below
+ * zero; one of the tampon's masks), which the raster steps know anyway: the zero-level walk then
+ * passes over the blocks of one kind without reading them.
+ */
+export function izAlaniVeYanlari(
+  alan: Float32Array,
+  r: RasterOlcegi,
+  s: KonturSecenekleri,
+  tampon: RasterTamponu = new RasterTamponu(r.gw, r.gh),
+): { d: Float32Array; bos: Uint8Array } | null {
   const { p, gw, gh } = r;
   const N = gw * gh;
 
@@ -648,6 +662,8 @@ export function izAlani(
   tersCevir(bos, ofset, N);
   const kopruler = s.parca === 'tek' ? kopruleriBul(ofset, gw, gh, tampon) : [];
   const g = Math.max(s.yumusatma, kopruler.length ? r.b : 0) * p;
+  // The cells of the final field not below zero: those of the offset field, or of the closed one.
+  let yanlar = bos;
   if (g >= 0.5 || kopruler.length) {
     const M = ofset;
     for (const [x1, y1, x2, y2] of kopruler) kalinCizgiCiz(M, gw, gh, x1, y1, x2, y2, r.b * p);
@@ -683,6 +699,9 @@ export function izAlani(
       }
     }
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bosKapali, true);
+    // Cells within 2 of a changed cell take the closed field, every other cell has the side of
+    // the closed field already: the final field's sides are the closed field's.
+    yanlar = bosKapali;
     // The cells whose side changed: the two masks of cells not below zero differ there.
     const degisti = bos;
     farkIsaretle(degisti, bosKapali, N);
@@ -731,6 +750,7 @@ export function izAlani(
     }
   }
 
+  // The border rows and columns are outside (at least 1).
   for (let x = 0; x < gw; x++) {
     d[x] = Math.max(d[x], 1);
     d[(gh - 1) * gw + x] = Math.max(d[(gh - 1) * gw + x], 1);
@@ -739,7 +759,13 @@ export function izAlani(
     d[y * gw] = Math.max(d[y * gw], 1);
     d[y * gw + gw - 1] = Math.max(d[y * gw + gw - 1], 1);
   }
-  return d;
+  yanlar.fill(1, 0, gw);
+  yanlar.fill(1, (gh - 1) * gw, N);
+  for (let y = 0; y < gh; y++) {
+    yanlar[y * gw] = 1;
+    yanlar[y * gw + gw - 1] = 1;
+  }
+  return { d, bos: yanlar };
 }
 
 /**
@@ -777,7 +803,10 @@ function tersCevir(kaynak: Uint8Array, hedef: Uint8Array, n: number): void {
   for (; k < n; k++) hedef[k] = kaynak[k] ^ 1;
 }
 
-/** Traces, smooths and simplifies the zero level of the field into the contour in millimetres. */
+/**
+ * Traces, smooths and simplifies the zero level of the field into the contour in millimetres.
+ * `bos`, when given, marks exactly the field's cells not below zero.
+ */
 export function alandanKontur(
   d: Float32Array,
   r: RasterOlcegi,
@@ -785,6 +814,7 @@ export function alandanKontur(
   karar: KaynakKarari,
   s: KonturSecenekleri,
   tampon?: RasterTamponu,
+  bos?: Uint8Array,
 ): Kontur {
   const { p, v, gw, gh } = r;
   // Trace, smooth, simplify.
@@ -796,7 +826,8 @@ export function alandanKontur(
   let y0 = Infinity;
   let x1 = -Infinity;
   let y1 = -Infinity;
-  for (const dongu of konturlariIzle(d, gw, gh, tampon?.tamsayi())) {
+  const negatif = bos ? kosulariBul(bos, gw, gh, 0) : undefined;
+  for (const dongu of konturlariIzle(d, gw, gh, tampon?.tamsayi(), negatif)) {
     const yumusak = taubinYumusat(dongu);
     let sade = douglasPeucker(yumusak, t);
     if (kendiniKesiyorMu(sade)) {

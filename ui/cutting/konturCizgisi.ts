@@ -3,6 +3,7 @@
 // can hold hundreds of thousands of points) and a bucketed self-intersection test.
 
 import type { Nokta } from './konturSecenekleri';
+import type { Kosular } from './uzaklik';
 
 /** Crossing of the zero level on the edge between two cell values, as a fraction from the first. */
 function kesisme(a: number, b: number): number {
@@ -59,9 +60,10 @@ export function blokParcalari(alan: ArrayLike<number>, w: number, i: number, j: 
  * lies on one cell edge; every block links the crossing where the boundary enters to the one
  * where it leaves, so the loops come out consistently oriented (inside on the left on screen).
  * Loops are walked from their lowest edge id, in the order of those ids. `tampon`, when given, is
- * scratch for the 2 × w × h edge links.
+ * scratch for the 2 × w × h edge links. `negatif`, when given, holds the runs of the cells below
+ * zero (exactly those): the blocks of one kind are then passed over without reading them.
  */
-export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?: Int32Array): Float64Array[] {
+export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?: Int32Array, negatif?: Kosular): Float64Array[] {
   const N = w * h;
   // Edge ids: the horizontal edge from cell k to k + 1 is k, the vertical one to k + w is N + k.
   // sonraki holds the next edge + 1 (0: none yet), −1 once the edge has been walked.
@@ -92,52 +94,87 @@ export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?
   };
   const kenarlar = new Int32Array(4);
   const tur = new Int8Array(4);
-  for (let j = 0; j + 1 < h; j++) {
-    const o = j * w;
+  // Links the crossings of the block whose top-left cell is o + i (corners as below), unless the
+  // block is of one kind.
+  const blok = (o: number, i: number): void => {
     // Corners clockwise on screen: top-left k0, top-right k1, bottom-right k2, bottom-left k3.
-    let k0 = alan[o] < 0 ? 1 : 0;
-    let k3 = alan[o + w] < 0 ? 1 : 0;
-    for (let i = 0; i + 1 < w; i++) {
-      const k1 = alan[o + i + 1] < 0 ? 1 : 0;
-      const k2 = alan[o + w + i + 1] < 0 ? 1 : 0;
-      if (k0 === k1 && k1 === k2 && k2 === k3) {
+    const k0 = alan[o + i] < 0 ? 1 : 0;
+    const k1 = alan[o + i + 1] < 0 ? 1 : 0;
+    const k2 = alan[o + w + i + 1] < 0 ? 1 : 0;
+    const k3 = alan[o + w + i] < 0 ? 1 : 0;
+    if (k0 === k1 && k1 === k2 && k2 === k3) return;
+    baglaBlok(o, i, k0, k1, k2, k3);
+  };
+  const baglaBlok = (o: number, i: number, k0: number, k1: number, k2: number, k3: number): void => {
+    // Edges clockwise: top, right, bottom, left; kind 1 = inside→outside, 2 = outside→inside.
+    let n = 0;
+    if (k0 !== k1) {
+      kenarlar[n] = o + i;
+      tur[n++] = k0 ? 1 : 2;
+    }
+    if (k1 !== k2) {
+      kenarlar[n] = N + o + i + 1;
+      tur[n++] = k1 ? 1 : 2;
+    }
+    if (k2 !== k3) {
+      kenarlar[n] = o + w + i;
+      tur[n++] = k2 ? 1 : 2;
+    }
+    if (k3 !== k0) {
+      kenarlar[n] = N + o + i;
+      tur[n++] = k3 ? 1 : 2;
+    }
+    if (n === 2) {
+      const g = tur[0] === 2 ? 0 : 1;
+      bagla(kenarlar[g], kenarlar[1 - g]);
+    } else {
+      const ort = (alan[o + i] + alan[o + i + 1] + alan[o + w + i + 1] + alan[o + w + i]) / 4;
+      const bagli = ort < 0;
+      for (let m = 0; m < 4; m++) {
+        if (tur[m] !== 2) continue;
+        bagla(kenarlar[m], bagli ? kenarlar[(m + 3) % 4] : kenarlar[(m + 1) % 4]);
+      }
+    }
+  };
+  if (negatif) {
+    // Only the blocks that can hold a crossing, from the runs of inside cells of the two rows, in
+    // the order the scan below meets them: between two neighbouring breaks of either row both rows
+    // keep their kind, so a block there holds a crossing only when the rows differ; a block
+    // across a break always does.
+    const { satirBasi, bas, son } = negatif;
+    for (let j = 0; j + 1 < h; j++) {
+      const o = j * w;
+      let a = satirBasi[j];
+      const aSon = satirBasi[j + 1];
+      let b = satirBasi[j + 1];
+      const bSon = satirBasi[j + 2];
+      let x = 0;
+      while (x < w) {
+        while (a < aSon && son[a] <= x) a++;
+        while (b < bSon && son[b] <= x) b++;
+        const icA = a < aSon && bas[a] <= x;
+        const icB = b < bSon && bas[b] <= x;
+        const sonrakiA = a < aSon ? (icA ? son[a] : bas[a]) : w;
+        const sonrakiB = b < bSon ? (icB ? son[b] : bas[b]) : w;
+        const x1 = sonrakiA < sonrakiB ? sonrakiA : sonrakiB;
+        if (icA !== icB) for (let i = x; i + 1 < x1; i++) blok(o, i);
+        if (x1 < w) blok(o, x1 - 1);
+        x = x1;
+      }
+    }
+  } else
+    for (let j = 0; j + 1 < h; j++) {
+      const o = j * w;
+      let k0 = alan[o] < 0 ? 1 : 0;
+      let k3 = alan[o + w] < 0 ? 1 : 0;
+      for (let i = 0; i + 1 < w; i++) {
+        const k1 = alan[o + i + 1] < 0 ? 1 : 0;
+        const k2 = alan[o + w + i + 1] < 0 ? 1 : 0;
+        if (k0 !== k1 || k1 !== k2 || k2 !== k3) baglaBlok(o, i, k0, k1, k2, k3);
         k0 = k1;
         k3 = k2;
-        continue;
       }
-      // Edges clockwise: top, right, bottom, left; kind 1 = inside→outside, 2 = outside→inside.
-      let n = 0;
-      if (k0 !== k1) {
-        kenarlar[n] = o + i;
-        tur[n++] = k0 ? 1 : 2;
-      }
-      if (k1 !== k2) {
-        kenarlar[n] = N + o + i + 1;
-        tur[n++] = k1 ? 1 : 2;
-      }
-      if (k2 !== k3) {
-        kenarlar[n] = o + w + i;
-        tur[n++] = k2 ? 1 : 2;
-      }
-      if (k3 !== k0) {
-        kenarlar[n] = N + o + i;
-        tur[n++] = k3 ? 1 : 2;
-      }
-      if (n === 2) {
-        const g = tur[0] === 2 ? 0 : 1;
-        bagla(kenarlar[g], kenarlar[1 - g]);
-      } else {
-        const ort = (alan[o + i] + alan[o + i + 1] + alan[o + w + i + 1] + alan[o + w + i]) / 4;
-        const bagli = ort < 0;
-        for (let m = 0; m < 4; m++) {
-          if (tur[m] !== 2) continue;
-          bagla(kenarlar[m], bagli ? kenarlar[(m + 3) % 4] : kenarlar[(m + 1) % 4]);
-        }
-      }
-      k0 = k1;
-      k3 = k2;
     }
-  }
   // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
   const nokta = (e: number, cikti: number[]) => {
     if (e < N) {
