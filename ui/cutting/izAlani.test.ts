@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { icerikAlani, izAlani, izAlaniVeYanlari, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
-import { konturlariIzle } from './konturCizgisi';
+import { cokgenSadelestir, douglasPeucker, konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
 import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
@@ -257,6 +257,56 @@ describe('the tracer against its plain whole-raster form', () => {
       const a = Float32Array.from({ length: w * h }, () => (rnd() < 0.1 ? -5 : rnd() * 255));
       expect(farkSayisi(yerelEsikUygula(a, w, h, 15, oran), tam.yerelEsikUygula(a, w, h, 15, oran))).toBe(0);
     }
+  });
+});
+
+describe('simplification against its plain form', () => {
+  // Loops with many equal distances (whole numbers, regular polygons), ripples, and loops so small
+  // that their squares leave the normal range.
+  const donguler = (): [string, Float64Array, number][] => {
+    const rnd = rastgele(31);
+    const sonuc: [string, Float64Array, number][] = [];
+    const dongu = (n: number, f: (i: number) => [number, number]) => Float64Array.from({ length: 2 * n }, (_, k) => f(k >> 1)[k & 1]);
+    for (const n of [8, 9, 12, 40, 200]) {
+      sonuc.push([`regular ${n}-gon`, dongu(n, (i) => [Math.cos((2 * Math.PI * i) / n) * 50, Math.sin((2 * Math.PI * i) / n) * 50]), 0.5]);
+      sonuc.push([`whole-number ${n} points`, dongu(n, (i) => [Math.round(Math.cos((2 * Math.PI * i) / n) * 20), Math.round(Math.sin((2 * Math.PI * i) / n) * 12)]), 1]);
+    }
+    // A square walked cell by cell: every point of a side lies on its chord, the corners tie.
+    const kare: number[] = [];
+    for (let i = 0; i < 30; i++) kare.push(i, 0);
+    for (let i = 0; i < 30; i++) kare.push(30, i);
+    for (let i = 30; i > 0; i--) kare.push(i, 30);
+    for (let i = 30; i > 0; i--) kare.push(0, i);
+    sonuc.push(['square of whole cells', Float64Array.from(kare), 0.25]);
+    for (let t = 0; t < 12; t++) {
+      const n = 20 + Math.floor(rnd() * 3000);
+      const olcek = t % 4 === 3 ? 1e-160 : t % 4 === 2 ? 1e-5 : 1;
+      const dalga = rnd() * 3;
+      sonuc.push([`rippled loop ${t}`, dongu(n, (i) => {
+        const a = (2 * Math.PI * i) / n;
+        const r = (100 + dalga * Math.sin(i / 7) + rnd() * 0.2) * olcek;
+        return [r * Math.cos(a), r * Math.sin(a)];
+      }), 0.05 * olcek]);
+    }
+    return sonuc;
+  };
+
+  it.each(donguler())('keeps the same points of a closed loop: %s', (_ad, d, tol) => {
+    for (const t of [tol, tol / 4, tol * 10]) expect(Array.from(douglasPeucker(d, t))).toEqual(Array.from(tam.douglasPeucker(d, t)));
+  });
+
+  it('takes the farthest point by its hypotenuse where the squares order two points the other way', () => {
+    // Two offsets from point 0 whose squares compare one way and whose hypotenuses the other.
+    const [a, b, c, e] = [3.059677230194211, 1.6022687475197017, 3.059677230194212, 1.6022687475197002];
+    expect(a * a + b * b < c * c + e * e && Math.hypot(a, b) > Math.hypot(c, e)).toBe(true);
+    const d = Float64Array.from([0, 0, 1, 0, 2, 0.5, a, b, c, e, 2, 1.5, 1, 1.5, 0.5, 1, 0, 0.5]);
+    for (const t of [1e-3, 0.3]) expect(Array.from(douglasPeucker(d, t))).toEqual(Array.from(tam.douglasPeucker(d, t)));
+    expect(Array.from(douglasPeucker(d, 0.3))).toContain(b);
+  });
+
+  it.each(donguler())('keeps the same points of a polygon: %s', (_ad, d, tol) => {
+    const noktalar = Array.from({ length: d.length / 2 }, (_, i) => ({ x: d[2 * i], y: d[2 * i + 1] }));
+    for (const t of [tol, tol * 10]) expect(cokgenSadelestir(noktalar, t)).toEqual(tam.cokgenSadelestir(noktalar, t));
   });
 });
 

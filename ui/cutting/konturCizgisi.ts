@@ -242,6 +242,35 @@ function noktaDogruUzakligi(px: number, py: number, ax: number, ay: number, bx: 
   return Math.hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+/** The square of `noktaDogruUzakligi`'s distance, from the same offsets (no root). */
+function noktaDogruUzakligiKare(px: number, py: number, ax: number, ay: number, bx: number, by: number): number {
+  const dx = bx - ax;
+  const dy = by - ay;
+  const l2 = dx * dx + dy * dy;
+  let ex: number;
+  let ey: number;
+  if (l2 === 0) {
+    ex = px - ax;
+    ey = py - ay;
+  } else {
+    let t = ((px - ax) * dx + (py - ay) * dy) / l2;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    ex = px - (ax + t * dx);
+    ey = py - (ay + t * dy);
+  }
+  return ex * ex + ey * ey;
+}
+
+/**
+ * The farthest point is chosen by hypotenuses (the first of the largest), but a hypotenuse is
+ * taken only for the points whose square lies within this relative margin of the largest square:
+ * a square and a hypotenuse of the same offsets agree to a few units in the last place, so no
+ * other point can hold the largest hypotenuse. Below `KARE_ALT_SINIRI` the squares lose their
+ * precision and every point is measured.
+ */
+const KARE_PAYI = 1e-9;
+const KARE_ALT_SINIRI = 1e-200;
+
 /** Keeps, between two kept points, the farthest point from their chord while it exceeds the tolerance. */
 function araligiSadelestir(d: ArrayLike<number>, n: number, bas: number, son: number, tol: number, tut: Uint8Array): void {
   const yigin: number[] = [bas, son];
@@ -253,10 +282,18 @@ function araligiSadelestir(d: ArrayLike<number>, n: number, bas: number, son: nu
     const ay = d[2 * (a % n) + 1];
     const bx = d[2 * (b % n)];
     const by = d[2 * (b % n) + 1];
+    let enKare = 0;
+    for (let i = a + 1; i < b; i++) {
+      const k = i % n;
+      const q = noktaDogruUzakligiKare(d[2 * k], d[2 * k + 1], ax, ay, bx, by);
+      if (q > enKare) enKare = q;
+    }
+    const sinir = enKare < KARE_ALT_SINIRI ? 0 : enKare * (1 - KARE_PAYI);
     let en = -1;
     let enUz = 0;
     for (let i = a + 1; i < b; i++) {
       const k = i % n;
+      if (sinir > 0 && noktaDogruUzakligiKare(d[2 * k], d[2 * k + 1], ax, ay, bx, by) < sinir) continue;
       const u = noktaDogruUzakligi(d[2 * k], d[2 * k + 1], ax, ay, bx, by);
       if (u > enUz) {
         enUz = u;
@@ -274,15 +311,7 @@ function araligiSadelestir(d: ArrayLike<number>, n: number, bas: number, son: nu
 export function douglasPeucker(d: Float64Array, tolerans: number): Float64Array {
   const n = d.length / 2;
   if (tolerans <= 0 || n < 8) return d;
-  let uzak = 0;
-  let enUz = -1;
-  for (let i = 1; i < n; i++) {
-    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
-    if (u > enUz) {
-      enUz = u;
-      uzak = i;
-    }
-  }
+  const uzak = enUzakNokta(d, n);
   const tut = new Uint8Array(n);
   tut[0] = 1;
   tut[uzak] = 1;
@@ -291,6 +320,31 @@ export function douglasPeucker(d: Float64Array, tolerans: number): Float64Array 
   const c: number[] = [];
   for (let i = 0; i < n; i++) if (tut[i]) c.push(d[2 * i], d[2 * i + 1]);
   return Float64Array.from(c);
+}
+
+/** The first of the points 1 … n − 1 farthest from point 0. */
+function enUzakNokta(d: ArrayLike<number>, n: number): number {
+  let enKare = 0;
+  for (let i = 1; i < n; i++) {
+    const ex = d[2 * i] - d[0];
+    const ey = d[2 * i + 1] - d[1];
+    const q = ex * ex + ey * ey;
+    if (q > enKare) enKare = q;
+  }
+  const sinir = enKare < KARE_ALT_SINIRI ? 0 : enKare * (1 - KARE_PAYI);
+  let uzak = 0;
+  let enUz = -1;
+  for (let i = 1; i < n; i++) {
+    const ex = d[2 * i] - d[0];
+    const ey = d[2 * i + 1] - d[1];
+    if (sinir > 0 && ex * ex + ey * ey < sinir) continue;
+    const u = Math.hypot(ex, ey);
+    if (u > enUz) {
+      enUz = u;
+      uzak = i;
+    }
+  }
+  return uzak;
 }
 
 /** Polygon simplification on open spans between kept points (for open polyline point lists). */
@@ -302,15 +356,7 @@ export function cokgenSadelestir(noktalar: readonly Nokta[], tolerans: number): 
     d[2 * i] = noktalar[i].x;
     d[2 * i + 1] = noktalar[i].y;
   }
-  let uzak = 0;
-  let enUz = -1;
-  for (let i = 1; i < n; i++) {
-    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
-    if (u > enUz) {
-      enUz = u;
-      uzak = i;
-    }
-  }
+  const uzak = enUzakNokta(d, n);
   const tut = new Uint8Array(n);
   tut[0] = 1;
   tut[uzak] = 1;

@@ -1,12 +1,103 @@
 // The tracer done the plain way, as it first was: breadth-first labelling, distance transforms of
 // every cell, bridges and closing over the whole raster, the resampling and the zero-level walk
-// cell by cell. Slow, and kept only so that the tests can hold the tracer's faster steps (bands
-// around the shape, runs of cells, shared buffers) to the same fields and the same outlines.
+// cell by cell, the simplification with a hypotenuse for every point. Slow, and kept only so that
+// the tests can hold the tracer's faster steps (bands around the shape, runs of cells, shared
+// buffers) to the same fields and the same outlines.
 
-import { douglasPeucker, isaretliAlan, kendiniKesiyorMu, taubinYumusat } from '../konturCizgisi';
+import { isaretliAlan, kendiniKesiyorMu, taubinYumusat } from '../konturCizgisi';
+import type { Nokta } from '../konturSecenekleri';
 import type { BaskiOlcusu, RasterOlcegi } from '../konturCikar';
 import type { Cokgen, KaynakKarari, KonturResmi, KonturSecenekleri } from '../konturSecenekleri';
 import { kalinCizgiCiz } from '../uzaklik';
+
+function noktaDogruUzakligi(px: number, py: number, ax: number, ay: number, bx: number, by: number): number {
+  const dx = bx - ax;
+  const dy = by - ay;
+  const l2 = dx * dx + dy * dy;
+  if (l2 === 0) return Math.hypot(px - ax, py - ay);
+  let t = ((px - ax) * dx + (py - ay) * dy) / l2;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return Math.hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+/** Keeps, between two kept points, the farthest point from their chord while it exceeds the tolerance. */
+function araligiSadelestir(d: ArrayLike<number>, n: number, bas: number, son: number, tol: number, tut: Uint8Array): void {
+  const yigin: number[] = [bas, son];
+  while (yigin.length) {
+    const b = yigin.pop()!;
+    const a = yigin.pop()!;
+    if (b - a < 2) continue;
+    const ax = d[2 * (a % n)];
+    const ay = d[2 * (a % n) + 1];
+    const bx = d[2 * (b % n)];
+    const by = d[2 * (b % n) + 1];
+    let en = -1;
+    let enUz = 0;
+    for (let i = a + 1; i < b; i++) {
+      const k = i % n;
+      const u = noktaDogruUzakligi(d[2 * k], d[2 * k + 1], ax, ay, bx, by);
+      if (u > enUz) {
+        enUz = u;
+        en = i;
+      }
+    }
+    if (en >= 0 && enUz > tol) {
+      tut[en % n] = 1;
+      yigin.push(a, en, en, b);
+    }
+  }
+}
+
+/** Douglas-Peucker on a closed loop, split at point 0 and the point farthest from it: a hypotenuse a point. */
+export function douglasPeucker(d: Float64Array, tolerans: number): Float64Array {
+  const n = d.length / 2;
+  if (tolerans <= 0 || n < 8) return d;
+  let uzak = 0;
+  let enUz = -1;
+  for (let i = 1; i < n; i++) {
+    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
+    if (u > enUz) {
+      enUz = u;
+      uzak = i;
+    }
+  }
+  const tut = new Uint8Array(n);
+  tut[0] = 1;
+  tut[uzak] = 1;
+  araligiSadelestir(d, n, 0, uzak, tolerans, tut);
+  araligiSadelestir(d, n, uzak, n, tolerans, tut);
+  const c: number[] = [];
+  for (let i = 0; i < n; i++) if (tut[i]) c.push(d[2 * i], d[2 * i + 1]);
+  return Float64Array.from(c);
+}
+
+/** Polygon simplification on open spans between kept points, a hypotenuse a point. */
+export function cokgenSadelestir(noktalar: readonly Nokta[], tolerans: number): Nokta[] {
+  const n = noktalar.length;
+  if (n <= 4) return noktalar.slice();
+  const d = new Float64Array(2 * n);
+  for (let i = 0; i < n; i++) {
+    d[2 * i] = noktalar[i].x;
+    d[2 * i + 1] = noktalar[i].y;
+  }
+  let uzak = 0;
+  let enUz = -1;
+  for (let i = 1; i < n; i++) {
+    const u = Math.hypot(d[2 * i] - d[0], d[2 * i + 1] - d[1]);
+    if (u > enUz) {
+      enUz = u;
+      uzak = i;
+    }
+  }
+  const tut = new Uint8Array(n);
+  tut[0] = 1;
+  tut[uzak] = 1;
+  araligiSadelestir(d, n, 0, uzak, tolerans, tut);
+  araligiSadelestir(d, n, uzak, n, tolerans, tut);
+  const c: Nokta[] = [];
+  for (let i = 0; i < n; i++) if (tut[i]) c.push(noktalar[i]);
+  return c.length < 3 ? noktalar.slice() : c;
+}
 
 /** Crossing of the zero level on the edge between two cell values, as a fraction from the first. */
 function kesisme(a: number, b: number): number {
