@@ -684,20 +684,54 @@ export function izAlaniVeYanlari(
     // each cell read before it is written), and exact zeros leave zero as the traced field's do.
     const bosKapali = disari;
     const disDeger = Math.fround(g + 0.5);
-    for (let k = 0; k < N; k++) {
+    const bosDis = disDeger < 0 ? 0 : 1;
+    const hucre = (k: number): void => {
       if (M[k]) {
         kapali[k] = -0.5;
         bosKapali[k] = 0;
       } else if (disari[k]) {
         kapali[k] = disDeger;
-        bosKapali[k] = disDeger < 0 ? 0 : 1;
+        bosKapali[k] = bosDis;
       } else {
         const uz = kare[k] >= SONSUZ ? SONSUZ : Math.sqrt(kare[k]) - 0.5;
         const f = Math.fround(g - Math.fround(uz));
         kapali[k] = f === 0 ? SIFIR_DISI : f;
         bosKapali[k] = f < 0 ? 0 : 1;
       }
+    };
+    // Four cells at a time where a word of the masks holds cells of the shape only, or cells
+    // outside the dilation only.
+    let k0 = 0;
+    if (M.byteOffset % 4 === 0 && disari.byteOffset % 4 === 0) {
+      const dort = N >> 2;
+      const M4 = new Uint32Array(M.buffer, M.byteOffset, dort);
+      const D4 = new Uint32Array(disari.buffer, disari.byteOffset, dort);
+      const bosDis4 = bosDis * 0x01010101;
+      for (let t = 0; t < dort; t++) {
+        const k = t << 2;
+        const m = M4[t];
+        if (m === 0x01010101) {
+          kapali[k] = -0.5;
+          kapali[k + 1] = -0.5;
+          kapali[k + 2] = -0.5;
+          kapali[k + 3] = -0.5;
+          D4[t] = 0;
+        } else if (m === 0 && D4[t] === 0x01010101) {
+          kapali[k] = disDeger;
+          kapali[k + 1] = disDeger;
+          kapali[k + 2] = disDeger;
+          kapali[k + 3] = disDeger;
+          D4[t] = bosDis4;
+        } else {
+          hucre(k);
+          hucre(k + 1);
+          hucre(k + 2);
+          hucre(k + 3);
+        }
+      }
+      k0 = dort << 2;
     }
+    for (let k = k0; k < N; k++) hucre(k);
     yeniDelikleriDoldur(kapali, gw, gh, tutulanDelik, bosKapali, true);
     // Cells within 2 of a changed cell take the closed field, every other cell has the side of
     // the closed field already: the final field's sides are the closed field's.
