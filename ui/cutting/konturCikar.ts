@@ -465,8 +465,43 @@ function kesinUzaklik(
   const disKare = dis ? dis.kare : null;
   const icEn = ic ? ic.en : null;
   const icKare = ic ? ic.kare : null;
+  // Four cells at a time (within a row) where a word of the shape mask holds one kind only and
+  // none of the four has a nearest cell of the other kind within the band.
+  const sabitIc = disEn === null ? yanIc : uzakIc;
+  const bosSabitIc4 = (disEn === null ? bosYanIc : bosUzakIc) * 0x01010101;
+  const sabitDis = icEn === null ? yanDis : uzakDis;
+  const bosSabitDis4 = (icEn === null ? bosYanDis : bosUzakDis) * 0x01010101;
+  const dortlu = sekil.byteOffset % 4 === 0 && bos.byteOffset % 4 === 0;
+  const S4 = dortlu ? new Uint32Array(sekil.buffer, sekil.byteOffset, (gw * gh) >> 2) : null;
+  const B4 = dortlu ? new Uint32Array(bos.buffer, bos.byteOffset, (gw * gh) >> 2) : null;
   for (let y = 0, k = 0; y < gh; y++)
     for (let x = 0; x < gw; x++, k++) {
+      if (S4 !== null && (k & 3) === 0 && x + 4 <= gw) {
+        const kelime = S4[k >> 2];
+        if (kelime === 0x01010101) {
+          if (disEn === null || (disEn[k] & disEn[k + 1] & disEn[k + 2] & disEn[k + 3]) < 0) {
+            s[k] = sabitIc;
+            s[k + 1] = sabitIc;
+            s[k + 2] = sabitIc;
+            s[k + 3] = sabitIc;
+            B4![k >> 2] = bosSabitIc4;
+            x += 3;
+            k += 3;
+            continue;
+          }
+        } else if (kelime === 0) {
+          if (icEn === null || (icEn[k] & icEn[k + 1] & icEn[k + 2] & icEn[k + 3]) < 0) {
+            s[k] = sabitDis;
+            s[k + 1] = sabitDis;
+            s[k + 2] = sabitDis;
+            s[k + 3] = sabitDis;
+            B4![k >> 2] = bosSabitDis4;
+            x += 3;
+            k += 3;
+            continue;
+          }
+        }
+      }
       let f: number;
       if (sekil[k] !== 0) {
         if (disEn === null) {
