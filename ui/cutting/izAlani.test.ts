@@ -5,7 +5,7 @@ import { cokgenSadelestir, douglasPeucker, konturlariIzle } from './konturCizgis
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
 import { bilesenleriEtiketle, ikiliUzaklik, kopruleriBul, kosulariBul, RasterTamponu, uzaklikDonusumu, yakinHucreleriIsaretle } from './uzaklik';
-import { karanlikEsigiUygula, yerelEsikUygula } from './zeminBul';
+import { karanlikEsigiUygula, saydamKenarMi, yerelEsikUygula } from './zeminBul';
 
 /** A small seeded generator, so that every run draws the same images. */
 function rastgele(tohum: number) {
@@ -256,6 +256,52 @@ describe('the tracer against its plain whole-raster form', () => {
     for (const [w, h, oran] of [[37, 29, 0], [64, 41, 0.4], [5, 90, 0.4], [1, 1, 0]] as const) {
       const a = Float32Array.from({ length: w * h }, () => (rnd() < 0.1 ? -5 : rnd() * 255));
       expect(farkSayisi(yerelEsikUygula(a, w, h, 15, oran), tam.yerelEsikUygula(a, w, h, 15, oran))).toBe(0);
+    }
+  });
+});
+
+describe('real transparency against its plain count', () => {
+  // The count as it was: every sample looked at, then the share compared.
+  function saydamKenarMiDuz(resim: KonturResmi, esik: number): boolean {
+    const { rgba, genislik: w, yukseklik: h } = resim;
+    const s = Math.max(1, Math.floor(Math.sqrt((w * h) / 1_000_000)));
+    let ornek = 0;
+    let saydam = 0;
+    for (let y = 0; y < h; y += s)
+      for (let x = 0; x < w; x += s) {
+        ornek++;
+        if (rgba[(y * w + x) * 4 + 3] < esik) saydam++;
+      }
+    if (ornek > 0 && saydam >= 0.01 * ornek) return true;
+    let kenar = 0;
+    let kenarSaydam = 0;
+    const bak = (x: number, y: number) => {
+      kenar++;
+      if (rgba[(y * w + x) * 4 + 3] < esik) kenarSaydam++;
+    };
+    for (let x = 0; x < w; x++) {
+      bak(x, 0);
+      if (h > 1) bak(x, h - 1);
+    }
+    for (let y = 1; y < h - 1; y++) {
+      bak(0, y);
+      if (w > 1) bak(w - 1, y);
+    }
+    return kenar > 0 && kenarSaydam >= kenar / 2;
+  }
+
+  it('decides as the plain count does, around the 1 % share and with sampling', () => {
+    const rnd = rastgele(37);
+    // Sizes with one sample a pixel and, at 4.4 Mpx, every second pixel of every second row.
+    const paylar = [0, 0.004, 0.0099, 0.01, 0.0101, 0.02, 0.6];
+    for (const [w, h] of [[1, 1], [3, 50], [97, 61], [400, 250], [2001, 2001]] as const) {
+      for (const pay of w > 1000 ? [0.005, 0.0101] : paylar) {
+        const rgba = new Uint8ClampedArray(w * h * 4).fill(255);
+        const adet = Math.round(pay * w * h);
+        for (let t = 0; t < adet; t++) rgba[Math.floor(rnd() * w * h) * 4 + 3] = Math.floor(rnd() * 200);
+        const resim = { rgba, genislik: w, yukseklik: h };
+        for (const esik of [1, 128, 255]) expect(saydamKenarMi(resim, esik)).toBe(saydamKenarMiDuz(resim, esik));
+      }
     }
   });
 });

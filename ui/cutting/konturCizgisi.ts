@@ -175,37 +175,37 @@ export function konturlariIzle(alan: Float32Array, w: number, h: number, tampon?
         k3 = k2;
       }
     }
-  // The crossing on an edge, computed when the loop is walked (no per-edge point arrays).
-  const nokta = (e: number, cikti: number[]) => {
-    if (e < N) {
-      const i = e % w;
-      cikti.push(i + 0.5 + kesisme(alan[e], alan[e + 1]), (e - i) / w + 0.5);
-    } else {
-      const k = e - N;
-      const i = k % w;
-      cikti.push(i + 0.5, (k - i) / w + 0.5 + kesisme(alan[k], alan[k + w]));
-    }
-  };
   const baslar = girisler.subarray(0, girisSayisi).sort();
   const donguler: Float64Array[] = [];
-  const yol: number[] = [];
+  // The loop's points, two numbers each: a loop has at most one point per linked edge.
+  const yol = new Float64Array(2 * girisSayisi + 2);
   for (let t = 0; t < baslar.length; t++) {
     const bas = baslar[t];
     if (sonraki[bas] <= 0) continue;
-    yol.length = 0;
+    let n = 0;
     let e = bas;
     for (;;) {
       const s = sonraki[e];
       if (s < 0) break; // walked already
       sonraki[e] = -1;
-      nokta(e, yol);
+      // The crossing on the edge, computed when the loop is walked (no per-edge point arrays).
+      if (e < N) {
+        const i = e % w;
+        yol[n++] = i + 0.5 + kesisme(alan[e], alan[e + 1]);
+        yol[n++] = (e - i) / w + 0.5;
+      } else {
+        const k = e - N;
+        const i = k % w;
+        yol[n++] = i + 0.5;
+        yol[n++] = (k - i) / w + 0.5 + kesisme(alan[k], alan[k + w]);
+      }
       if (s === 0) {
         e = -1;
         break;
       }
       e = s - 1;
     }
-    if (e === bas && yol.length >= 6) donguler.push(Float64Array.from(yol));
+    if (e === bas && n >= 6) donguler.push(yol.slice(0, n));
   }
   return donguler;
 }

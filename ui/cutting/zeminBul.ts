@@ -39,15 +39,18 @@ export function beyazPikselMi(r: number, g: number, b: number, a: number, esik: 
 export function saydamKenarMi(resim: KonturResmi, esik: number): boolean {
   const { rgba, genislik: w, yukseklik: h } = resim;
   const s = Math.max(1, Math.floor(Math.sqrt((w * h) / 1_000_000)));
-  let ornek = 0;
+  // Every s-th pixel of every s-th row; the count is known beforehand, so the look stops as soon
+  // as enough samples are transparent.
+  const ornek = Math.ceil(h / s) * Math.ceil(w / s);
+  const gereken = 0.01 * ornek;
   let saydam = 0;
-  for (let y = 0; y < h; y += s) {
-    for (let x = 0; x < w; x += s) {
-      ornek++;
-      if (rgba[(y * w + x) * 4 + 3] < esik) saydam++;
-    }
-  }
-  if (ornek > 0 && saydam >= 0.01 * ornek) return true;
+  if (s === 1) {
+    for (let p = 3, son = w * h * 4; p < son; p += 4)
+      if (rgba[p] < esik && ++saydam >= gereken) return true;
+  } else
+    for (let y = 0; y < h; y += s)
+      for (let x = 0; x < w; x += s) if (rgba[(y * w + x) * 4 + 3] < esik && ++saydam >= gereken) return true;
+  if (ornek > 0 && saydam >= gereken) return true;
   let kenar = 0;
   let kenarSaydam = 0;
   const bak = (x: number, y: number) => {
