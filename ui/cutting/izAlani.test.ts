@@ -187,14 +187,19 @@ describe('the tracer against its plain whole-raster form', () => {
 
   it('makes the white-paper content straight from the pixels as from a field of darkness', () => {
     const rnd = rastgele(19);
-    for (const [w, h] of [[37, 29], [64, 41], [5, 90], [90, 3], [1, 1], [2, 7], [4, 4]] as const) {
-      // Mostly paper, some ink, some translucent pixels and the alphas at the ends.
+    const boyutlar = [[37, 29], [64, 41], [5, 90], [90, 3], [1, 1], [2, 7], [4, 4], [120, 80]] as const;
+    for (const [n, [w, h]] of boyutlar.entries()) {
+      // Mostly paper, some ink, some translucent pixels and the alphas at the ends; every other
+      // image on clean white paper with a few specks (rows and long stretches without ink, ink on
+      // the first and last columns).
+      const temiz = n % 2 === 1;
       const rgba = new Uint8ClampedArray(w * h * 4);
       for (let i = 0; i < w * h; i++) {
-        const murekkep = rnd() < 0.3;
-        for (let c = 0; c < 3; c++) rgba[i * 4 + c] = murekkep ? Math.floor(rnd() * 256) : 230 + Math.floor(rnd() * 26);
+        const x = i % w;
+        const murekkep = temiz ? rnd() < (x === 0 || x === w - 1 ? 0.05 : 0.01) : rnd() < 0.3;
+        for (let c = 0; c < 3; c++) rgba[i * 4 + c] = murekkep ? Math.floor(rnd() * 256) : temiz ? 255 : 230 + Math.floor(rnd() * 26);
         const a = rnd();
-        rgba[i * 4 + 3] = a < 0.6 ? 255 : a < 0.7 ? 0 : Math.floor(rnd() * 256);
+        rgba[i * 4 + 3] = temiz && !murekkep ? 255 : a < 0.6 ? 255 : a < 0.7 ? 0 : Math.floor(rnd() * 256);
       }
       const karanlik = new Float32Array(w * h);
       for (let i = 0; i < w * h; i++) {

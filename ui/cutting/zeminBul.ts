@@ -367,13 +367,21 @@ export function karanlikEsigiUygula(rgba: Uint8Array | Uint8ClampedArray, w: num
   const s = cikti && cikti.length === w * h ? cikti : new Float32Array(w * h);
   // Darkness and its row maxima (over the five cells around, the window clipped at the ends) of
   // the rows y − 2 … y + 2, in rings of five rows; a sixth row of zeros stands for the rows beyond
-  // the edges, as the darkness is never negative.
+  // the edges, as the darkness is never negative. Paper is dark nowhere: each row of maxima is
+  // worked out only from two cells before its first dark pixel to two after its last (`bas`,
+  // `son`; empty when bas > son) and holds zeros elsewhere, and a cell whose 5 × 5 window holds no
+  // dark pixel is 0 − max(0, esik) = −esik.
   const karanlik = new Float32Array(5 * w);
   const satirEnBuyuk = new Float32Array(6 * w);
-  const sifir = 5 * w;
+  const bas = new Int32Array(6).fill(0);
+  const son = new Int32Array(6).fill(-1);
+  const bos = 0 - esik;
   const hazirla = (y: number): void => {
-    const o = (y % 5) * w;
+    const r = y % 5;
+    const o = r * w;
     let p = y * w * 4;
+    let ilk = -1;
+    let sonKoyu = -1;
     for (let x = 0; x < w; x++, p += 4) {
       let en = rgba[p];
       const g = rgba[p + 1];
@@ -382,20 +390,65 @@ export function karanlikEsigiUygula(rgba: Uint8Array | Uint8ClampedArray, w: num
       if (b < en) en = b;
       const a = rgba[p + 3];
       // An opaque pixel's (255 − en) × 255 / 255 is 255 − en exactly: no division.
-      karanlik[o + x] = a === 255 ? 255 - en : ((255 - en) * a) / 255;
+      const k = a === 255 ? 255 - en : ((255 - en) * a) / 255;
+      karanlik[o + x] = k;
+      if (k > 0) {
+        if (ilk < 0) ilk = x;
+        sonKoyu = x;
+      }
     }
-    satirEnBuyugu5(karanlik, w, o, satirEnBuyuk, o);
+    // The slot's maxima from its earlier row are cleared first, then the new ones worked out.
+    if (bas[r] <= son[r]) satirEnBuyuk.fill(0, o + bas[r], o + son[r] + 1);
+    if (ilk < 0) {
+      bas[r] = 0;
+      son[r] = -1;
+      return;
+    }
+    const a0 = ilk - 2 < 0 ? 0 : ilk - 2;
+    const a1 = sonKoyu + 2 >= w ? w - 1 : sonKoyu + 2;
+    bas[r] = a0;
+    son[r] = a1;
+    for (let x = a0; x <= a1; x++) {
+      const t0 = x - 2 < 0 ? 0 : x - 2;
+      const t1 = x + 2 >= w ? w - 1 : x + 2;
+      let m = 0;
+      for (let t = t0; t <= t1; t++) {
+        const v = karanlik[o + t];
+        m = v > m ? v : m;
+      }
+      satirEnBuyuk[o + x] = m;
+    }
   };
   for (let y = 0; y < Math.min(2, h); y++) hazirla(y);
   for (let y = 0; y < h; y++) {
     if (y + 2 < h) hazirla(y + 2);
-    const p0 = y >= 2 ? ((y - 2) % 5) * w : sifir;
-    const p1 = y >= 1 ? ((y - 1) % 5) * w : sifir;
-    const p2 = (y % 5) * w;
-    const p3 = y + 1 < h ? ((y + 1) % 5) * w : sifir;
-    const p4 = y + 2 < h ? ((y + 2) % 5) * w : sifir;
+    const r0 = y >= 2 ? (y - 2) % 5 : 5;
+    const r1 = y >= 1 ? (y - 1) % 5 : 5;
+    const r2 = y % 5;
+    const r3 = y + 1 < h ? (y + 1) % 5 : 5;
+    const r4 = y + 2 < h ? (y + 2) % 5 : 5;
+    // The columns whose window holds a dark pixel.
+    let lo = w;
+    let hi = -1;
+    for (let t = 0; t < 5; t++) {
+      const r = t === 0 ? r0 : t === 1 ? r1 : t === 2 ? r2 : t === 3 ? r3 : r4;
+      if (bas[r] > son[r]) continue;
+      if (bas[r] < lo) lo = bas[r];
+      if (son[r] > hi) hi = son[r];
+    }
     const c = y * w;
-    for (let x = 0; x < w; x++) {
+    if (hi < lo) {
+      s.fill(bos, c, c + w);
+      continue;
+    }
+    if (lo > 0) s.fill(bos, c, c + lo);
+    if (hi < w - 1) s.fill(bos, c + hi + 1, c + w);
+    const p0 = r0 * w;
+    const p1 = r1 * w;
+    const p2 = r2 * w;
+    const p3 = r3 * w;
+    const p4 = r4 * w;
+    for (let x = lo; x <= hi; x++) {
       let m = satirEnBuyuk[p0 + x];
       let v = satirEnBuyuk[p1 + x];
       m = v > m ? v : m;
