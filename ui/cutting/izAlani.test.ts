@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { icerikAlani, izAlani, izAlaniVeYanlari, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
+import { icerikAlani, izAlani, izAlaniVeYanlari, izTamponlariniBirak, konturCikar, konturKaynaginiSec, milimetreIzgarasi, rasterOlcegi } from './konturCikar';
 import { cokgenSadelestir, douglasPeucker, konturlariIzle } from './konturCizgisi';
 import { konturSecenekleriniNormallestir, type Cokgen, type KonturResmi, type KonturSecenekleri } from './konturSecenekleri';
 import * as tam from './sinama/tamKontur';
@@ -253,6 +253,15 @@ describe('the tracer against its plain whole-raster form', () => {
     // A decision keeps its field across traces while nobody else needs the scratch.
     const tutulan = kB.fark;
     konturCikar(b, olcu, { kenarPayi: 3 }, kB);
+    expect(kB.fark).toBe(tutulan);
+    // Once the thread lets its scratch go, the view is the decision's own: kept, not made again,
+    // and the next decision's field is made in fresh scratch.
+    izTamponlariniBirak();
+    ayni(konturCikar(a, olcu, {}, kA), a, kA, {});
+    expect(farkSayisi(kA.fark!, alanA)).toBe(0);
+    expect(kB.fark).toBe(tutulan);
+    expect(farkSayisi(kB.fark!, alanB)).toBe(0);
+    ayni(konturCikar(b, olcu, {}, kB), b, kB, {});
     expect(kB.fark).toBe(tutulan);
   });
 

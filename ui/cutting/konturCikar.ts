@@ -89,6 +89,8 @@ let blokDeposu: Float64Array | null = null;
 export function izTamponlariniBirak(): void {
   blokDeposu = null;
   // The decision keeps the view lent to it: that memory is its own now, no longer shared.
+  const gorunum = icerikGorunumu?.deref();
+  if (gorunum) icerikKaynaklari.delete(gorunum);
   icerikTamponu = null;
   icerikGorunumu = null;
   icerikSahibi = null;
