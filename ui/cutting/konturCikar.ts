@@ -793,15 +793,20 @@ export function izAlaniVeYanlari(
       }
     }
     if (sayi > 0 && sayi <= listeSiniri) {
-      // Within 2 cells of a changed cell (a 5 × 5 square), cell by cell from the list.
+      // Within 2 cells of a changed cell (a 5 × 5 square), cell by cell from the list. The next
+      // cell of a row's run of changed cells adds only its square's last column.
+      let onceki = -2;
+      let oncekiSatir = -1;
       for (let t = 0; t < sayi; t++) {
         const k = liste[t];
         const x = k % gw;
         const y = (k - x) / gw;
-        const x0 = Math.max(0, x - 2);
+        const x0 = k === onceki + 1 && y === oncekiSatir ? Math.min(gw - 1, x + 2) : Math.max(0, x - 2);
         const x1 = Math.min(gw - 1, x + 2);
         for (let yy = Math.max(0, y - 2); yy <= Math.min(gh - 1, y + 2); yy++)
           for (let xx = x0; xx <= x1; xx++) d[yy * gw + xx] = kapali[yy * gw + xx];
+        onceki = k;
+        oncekiSatir = y;
       }
     } else if (sayi > 0) {
       // Within 2 cells of a changed cell (a 5 × 5 square): rows, then columns.
