@@ -35,6 +35,9 @@ export function beyazPikselMi(r: number, g: number, b: number, a: number, esik: 
   return r >= esik && g >= esik && b >= esik;
 }
 
+/** Whether this machine keeps the lowest byte of a word first (the byte order of typed arrays). */
+const KUCUK_SONLU = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 /** Whether the picture has real transparency: 1 % of sampled pixels, or half of the border, below the threshold. */
 export function saydamKenarMi(resim: KonturResmi, esik: number): boolean {
   const { rgba, genislik: w, yukseklik: h } = resim;
@@ -44,7 +47,11 @@ export function saydamKenarMi(resim: KonturResmi, esik: number): boolean {
   const ornek = Math.ceil(h / s) * Math.ceil(w / s);
   const gereken = 0.01 * ornek;
   let saydam = 0;
-  if (s === 1) {
+  if (s === 1 && KUCUK_SONLU && rgba.byteOffset % 4 === 0) {
+    // A pixel a word: its alpha is the word's top byte.
+    const kelimeler = new Uint32Array(rgba.buffer, rgba.byteOffset, w * h);
+    for (let i = 0; i < kelimeler.length; i++) if (kelimeler[i] >>> 24 < esik && ++saydam >= gereken) return true;
+  } else if (s === 1) {
     for (let p = 3, son = w * h * 4; p < son; p += 4)
       if (rgba[p] < esik && ++saydam >= gereken) return true;
   } else
