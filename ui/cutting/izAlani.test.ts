@@ -212,6 +212,10 @@ describe('the tracer against its plain whole-raster form', () => {
         // Into a field that held something else.
         const kirli = new Float32Array(w * h).fill(Number.NaN);
         expect(farkSayisi(karanlikEsigiUygula(rgba, w, h, esik, kirli), beklenen)).toBe(0);
+        // Pixels that do not start on a word boundary are read byte by byte.
+        const kayik = new Uint8ClampedArray(new ArrayBuffer(rgba.length + 1), 1, rgba.length);
+        kayik.set(rgba);
+        expect(farkSayisi(karanlikEsigiUygula(kayik, w, h, esik), beklenen)).toBe(0);
       }
     }
   });
@@ -315,6 +319,13 @@ describe('real transparency against its plain count', () => {
         for (let t = 0; t < adet; t++) rgba[Math.floor(rnd() * w * h) * 4 + 3] = Math.floor(rnd() * 200);
         const resim = { rgba, genislik: w, yukseklik: h };
         for (const esik of [1, 128, 255]) expect(saydamKenarMi(resim, esik)).toBe(saydamKenarMiDuz(resim, esik));
+        // Pixels that do not start on a word boundary.
+        if (w < 1000) {
+          const kayik = new Uint8ClampedArray(new ArrayBuffer(rgba.length + 2), 2, rgba.length);
+          kayik.set(rgba);
+          const r2 = { rgba: kayik, genislik: w, yukseklik: h };
+          for (const esik of [1, 128, 255]) expect(saydamKenarMi(r2, esik)).toBe(saydamKenarMiDuz(r2, esik));
+        }
       }
     }
   });

@@ -383,27 +383,49 @@ export function karanlikEsigiUygula(rgba: Uint8Array | Uint8ClampedArray, w: num
   const bas = new Int32Array(6).fill(0);
   const son = new Int32Array(6).fill(-1);
   const bos = 0 - esik;
+  // A pixel a word where the byte order allows (red the lowest byte): opaque white is −1.
+  const kelimeler = KUCUK_SONLU && rgba.byteOffset % 4 === 0 ? new Int32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
   const hazirla = (y: number): void => {
     const r = y % 5;
     const o = r * w;
-    let p = y * w * 4;
     let ilk = -1;
     let sonKoyu = -1;
-    for (let x = 0; x < w; x++, p += 4) {
-      let en = rgba[p];
-      const g = rgba[p + 1];
-      if (g < en) en = g;
-      const b = rgba[p + 2];
-      if (b < en) en = b;
-      const a = rgba[p + 3];
-      // An opaque pixel's (255 − en) × 255 / 255 is 255 − en exactly: no division.
-      const k = a === 255 ? 255 - en : ((255 - en) * a) / 255;
-      karanlik[o + x] = k;
-      if (k > 0) {
-        if (ilk < 0) ilk = x;
-        sonKoyu = x;
+    if (kelimeler !== null)
+      for (let x = 0, p = y * w; x < w; x++, p++) {
+        const q = kelimeler[p];
+        if (q === -1) {
+          karanlik[o + x] = 0;
+          continue;
+        }
+        let en = q & 255;
+        const g = (q >>> 8) & 255;
+        if (g < en) en = g;
+        const b = (q >>> 16) & 255;
+        if (b < en) en = b;
+        const a = q >>> 24;
+        // An opaque pixel's (255 − en) × 255 / 255 is 255 − en exactly: no division.
+        const k = a === 255 ? 255 - en : ((255 - en) * a) / 255;
+        karanlik[o + x] = k;
+        if (k > 0) {
+          if (ilk < 0) ilk = x;
+          sonKoyu = x;
+        }
       }
-    }
+    else
+      for (let x = 0, p = y * w * 4; x < w; x++, p += 4) {
+        let en = rgba[p];
+        const g = rgba[p + 1];
+        if (g < en) en = g;
+        const b = rgba[p + 2];
+        if (b < en) en = b;
+        const a = rgba[p + 3];
+        const k = a === 255 ? 255 - en : ((255 - en) * a) / 255;
+        karanlik[o + x] = k;
+        if (k > 0) {
+          if (ilk < 0) ilk = x;
+          sonKoyu = x;
+        }
+      }
     // The slot's maxima from its earlier row are cleared first, then the new ones worked out.
     if (bas[r] <= son[r]) satirEnBuyuk.fill(0, o + bas[r], o + son[r] + 1);
     if (ilk < 0) {
