@@ -10,6 +10,7 @@ function kesisme(a: number, b: number): number {
   return a / (a - b);
 }
 
+/** One segment (x1, y1) – (x2, y2) into `cikti` at `t`. */
 function yaz(cikti: Float64Array, t: number, x1: number, y1: number, x2: number, y2: number): void {
   cikti[t] = x1;
   cikti[t + 1] = y1;
