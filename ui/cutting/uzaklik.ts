@@ -173,7 +173,7 @@ export class RasterTamponu {
     return this.tamsayilar;
   }
 
-  /** A per-cell mask of the given slot (0: the tracer's shape, 1: its cells not below zero). */
+  /** A per-cell mask of the given slot (0: the tracer's shape, 1: its cells not below zero, 2: the closing's dilation). */
   bayt(yuva: number): Uint8Array {
     if (!this.baytlar[yuva]) {
       const eski = this.havuzdan ? havuz.bayt[yuva] : null;
