@@ -308,8 +308,11 @@ Adim Ayristirici::sozluk(Nesne& n, unsigned derinlik) {
     if (derinlik == 0 && ust_girdiler) {
       Nesne& ust = *ust_deger;
       a = deger(ust, derinlik + 1);
+      // The value's end is where the lexer stopped: read from there rather than as one wide load
+      // of the range the call has just stored in two halves (a load the processor cannot take
+      // from its pending stores, which cost more than the rest of the entry).
       if (a == Adim::tamam)
-        ust_girdiler->push_back({Aralik{k + 1, k + 1 + ham.size()}, ust.aralik, ust.tur, ust.tamsayi});
+        ust_girdiler->push_back({Aralik{k + 1, k + 1 + ham.size()}, Aralik{ust.aralik.bas, s.konum}, ust.tur, ust.tamsayi});
     } else {
       a = deger(g.deger, derinlik + 1);
     }
@@ -382,6 +385,17 @@ Adim Ayristirici::tamsayidan_sonra(Nesne& n, int64_t sayi) {
     s.konum = geri;
     return Adim::tamam;
   };
+  // A delimiter other than "%" right after the integer, or after one byte of white space (the
+  // "32 /Length", "305>>" and "50 ]" of most dictionaries and arrays): the steps below would read
+  // an empty token there, which is no generation, and put the lexer back. Decided in one look.
+  if (geri < s.metin.size()) {
+    const uint8_t c = bayt(s, geri);
+    if (kSinif[c] == kAyirac && c != '%') return geri_don();
+    if (kSinif[c] == kBosluk && geri + 1 < s.metin.size()) {
+      const uint8_t d = bayt(s, geri + 1);
+      if (kSinif[d] == kAyirac && d != '%') return geri_don();
+    }
+  }
   if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
   Metin g;
   if (!sozcuk(g)) return Adim::yarim;
@@ -521,6 +535,22 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
   // mode) or the incomplete signal.
   auto sayi = [&](int64_t& cikti, const char* hata) -> std::optional<Ayrisma<NesneBasligi>> {
     if (!bosluk_gec(s)) return tam ? Ayrisma<NesneBasligi>(AyrismaHatasi{hata}) : AyrismaHatasi{nullptr};
+    {
+      // The usual header: at most 18 digits ending at white space or a delimiter before the text
+      // ends, the token and the value the steps below give for it, read in one pass.
+      const uint64_t bas = s.konum, uz = metin.size(), son = std::min(uz, bas + 18);
+      uint64_t i = bas, v = 0;
+      for (; i < son; ++i) {
+        const unsigned r = static_cast<unsigned>(bayt(s, i)) - unsigned{'0'};
+        if (r > 9) break;
+        v = v * 10 + r;
+      }
+      if (i > bas && i < uz && kSinif[bayt(s, i)] != 0) {
+        s.konum = i;
+        cikti = static_cast<int64_t>(v);
+        return std::nullopt;
+      }
+    }
     Metin t;
     if (!a.sozcuk(t)) return AyrismaHatasi{nullptr};
     if (!tamsayi_sozcugu(t, cikti)) return AyrismaHatasi{hata};
