@@ -23,6 +23,14 @@ constexpr std::array<uint8_t, 256> sinif_tablosu() {
 }
 constexpr std::array<uint8_t, 256> kSinif = sinif_tablosu();
 
+// 1 where boslugu_atla has something to skip: white space, or "%" that begins a comment.
+constexpr std::array<uint8_t, 256> atlanan_tablosu() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = kSinif[c] == kBosluk || c == '%';
+  return t;
+}
+constexpr std::array<uint8_t, 256> kAtlanan = atlanan_tablosu();
+
 constexpr const char* kDosyaSonu = "beklenmeyen dosya sonu";
 constexpr const char* kAyiracHatasi = "beklenmeyen ayıraç";
 constexpr const char* kAnahtarAdDegil = "sözlük anahtarı ad değil";
@@ -37,10 +45,10 @@ inline bool bosluk_gec(Sozcukleyici& s) {
   const uint64_t i = s.konum, n = s.metin.size();
   if (i < n) {
     const uint8_t c = bayt(s, i);
-    if (kSinif[c] != kBosluk && c != '%') return true;
-    if (i + 1 < n && kSinif[c] == kBosluk) {
+    if (!kAtlanan[c]) return true;
+    if (i + 1 < n && c != '%') {
       const uint8_t d = bayt(s, i + 1);
-      if (kSinif[d] != kBosluk && d != '%') {
+      if (!kAtlanan[d]) {
         s.konum = i + 1;
         return true;
       }
@@ -397,10 +405,25 @@ Adim Ayristirici::tamsayidan_sonra(Nesne& n, int64_t sayi) {
     }
   }
   if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
-  Metin g;
-  if (!sozcuk(g)) return Adim::yarim;
   int64_t kusak = 0;
-  if (!tamsayi_sozcugu(g, kusak) || kusak < 0 || kusak > 65535) return geri_don();
+  // A generation of up to five digits that ends before the text does (the "0" of "0 0 595 842"
+  // too) is read in the pass that finds its end; any other token the long way.
+  const uint64_t kusak_basi = s.konum, uz = s.metin.size();
+  uint64_t i = kusak_basi;
+  for (const uint64_t son = std::min(uz, kusak_basi + 5); i < son; ++i) {
+    const unsigned r = static_cast<unsigned>(bayt(s, i)) - unsigned{'0'};
+    if (r > 9) break;
+    kusak = kusak * 10 + r;
+  }
+  if (i > kusak_basi && i < uz && kSinif[bayt(s, i)] != 0) {
+    s.konum = i;
+  } else {
+    kusak = 0;
+    Metin g;
+    if (!sozcuk(g)) return Adim::yarim;
+    if (!tamsayi_sozcugu(g, kusak)) return geri_don();
+  }
+  if (kusak < 0 || kusak > 65535) return geri_don();
   if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
   Metin r;
   if (!sozcuk(r)) return Adim::yarim;
