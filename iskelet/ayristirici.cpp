@@ -104,6 +104,8 @@ struct Ayristirici {
   Adim sozluk(Nesne& n, unsigned derinlik);
   Adim sozcuk_degeri(Nesne& n);
   Adim tamsayidan_sonra(Nesne& n, int64_t sayi);
+  // The look-ahead's long way, apart so that the common exits above it stay a short call.
+  [[gnu::noinline]] Adim uzun_referans(Nesne& n, int64_t sayi, uint64_t geri);
 };
 
 // The values a walk without building writes into, kept per thread: a walk runs for every object
@@ -404,6 +406,14 @@ Adim Ayristirici::tamsayidan_sonra(Nesne& n, int64_t sayi) {
       if (kSinif[d] == kAyirac && d != '%') return geri_don();
     }
   }
+  return uzun_referans(n, sayi, geri);
+}
+
+Adim Ayristirici::uzun_referans(Nesne& n, int64_t sayi, uint64_t geri) {
+  auto geri_don = [&] {
+    s.konum = geri;
+    return Adim::tamam;
+  };
   if (!bosluk_gec(s)) return s.tam ? geri_don() : Adim::yarim;
   int64_t kusak = 0;
   // A generation of up to five digits that ends before the text does (the "0" of "0 0 595 842"
