@@ -288,18 +288,23 @@ interface Surucu {
 /** Debian's Chromium over its bare DevTools pipe (the default). */
 async function ciplakSurucu(paketMetni: string): Promise<Surucu> {
   const t = await CiplakTarayici.baslat(join(gecici, 'profil'));
-  await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar), RAPOR_SORUSU_YANITLI]);
-  const sinir = Date.now() + 30_000;
-  while (!(await t.degerlendir<boolean>(`!!document.querySelector('.app-shell')`).catch(() => false))) {
-    if (Date.now() > sinir) {
-      const durum = await t.degerlendir<string>(`location.href + ' ' + typeof window.__VELMARQUIN_KOPRU__ + ' ' + document.body?.innerText.slice(0, 200)`);
-      throw new Error(`the page did not draw its shell: ${durum}`);
+  try {
+    await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar), RAPOR_SORUSU_YANITLI]);
+    const sinir = Date.now() + 120_000;
+    while (!(await t.degerlendir<boolean>(`!!document.querySelector('.app-shell')`).catch(() => false))) {
+      if (Date.now() > sinir) {
+        const durum = await t.degerlendir<string>(`location.href + ' ' + typeof window.__VELMARQUIN_KOPRU__ + ' ' + document.body?.innerText.slice(0, 200)`);
+        throw new Error(`the page did not draw its shell: ${durum}`);
+      }
+      await new Promise((coz) => setTimeout(coz, 200));
     }
-    await new Promise((coz) => setTimeout(coz, 200));
+    await t.degerlendir(paketMetni);
+    await t.degerlendir(GIRDI);
+    await t.dosyaKoy('#bench-dosya', kaynakYolu);
+  } catch (hata) {
+    await t.kapat();
+    throw hata;
   }
-  await t.degerlendir(paketMetni);
-  await t.degerlendir(GIRDI);
-  await t.dosyaKoy('#bench-dosya', kaynakYolu);
   return {
     ad: 'Chromium, çıplak DevTools borusu',
     yukle: (k) => t.degerlendir<SayfaOlcumu>(YUKLEME(k)),
