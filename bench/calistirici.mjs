@@ -1,6 +1,7 @@
 // The runner the page benchmarks share: bundles a measuring module (bench/<name>.ts) with Vite
 // into a temp folder and runs it in fresh node processes, pinned to one core with `taskset -c 0`
-// when taskset exists (another core with BENCH_CEKIRDEK=N, when core 0 is busy with other work).
+// when taskset exists (another core with BENCH_CEKIRDEK=N, when core 0 is busy with other work;
+// a list such as BENCH_CEKIRDEK=1,6 gives the engine's compiler threads a core of their own).
 // Not a benchmark itself.
 
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -13,7 +14,7 @@ import { build } from 'vite';
 const kok = join(dirname(fileURLToPath(import.meta.url)), '..');
 const MB = 1024 * 1024;
 /** The core the benchmarks pin their processes to, ours and the tools' alike. */
-export const CEKIRDEK = /^\d+$/.test(process.env.BENCH_CEKIRDEK ?? '') ? process.env.BENCH_CEKIRDEK : '0';
+export const CEKIRDEK = /^\d+(,\d+)*$/.test(process.env.BENCH_CEKIRDEK ?? '') ? process.env.BENCH_CEKIRDEK : '0';
 
 function tasksetVar() {
   try {
@@ -48,7 +49,7 @@ export async function olcumCalistir(ad, olc) {
     });
     const paket = join(gecici, `${ad}.mjs`);
     const tekCekirdek = tasksetVar();
-    console.log(`node ${process.version}, ${tekCekirdek ? `one core (taskset -c ${CEKIRDEK})` : 'no taskset: cores not pinned'}`);
+    console.log(`node ${process.version}, ${tekCekirdek ? `${CEKIRDEK.includes(',') ? 'cores' : 'one core'} (taskset -c ${CEKIRDEK})` : 'no taskset: cores not pinned'}`);
     const calis = (nodeArgumanlari, paketArgumanlari) => {
       const argumanlar = [...nodeArgumanlari, paket, ...paketArgumanlari];
       const r = tekCekirdek

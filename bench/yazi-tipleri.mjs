@@ -21,10 +21,33 @@ const klasor = mkdtempSync(join(tmpdir(), 'velmarquin-yazi-'));
 const dosya = join(klasor, 'yazi.pdf');
 
 /**
- * One run of pdffonts: its wall time, and its processor time (user + system, from GNU time) when
- * /usr/bin/time is there: on a shared machine the processor times compare better than the walls.
+ * One run of pdffonts: its wall time, and its processor time (user + system). Both are read by a
+ * small Python parent around the child alone (its start and wait included, the parent's own start
+ * not; the child's resource usage to the microsecond): GNU time gives processor times in whole
+ * hundredths of a second and the wall seen from here would carry node's spawn and the wrappers'
+ * own starts. Without Python, GNU time as before; without that, the wall alone.
  */
+const OLCER = [
+  'import resource, subprocess, sys, time',
+  // What the parent's children used before (a start through a shim may already count some).
+  'r0 = resource.getrusage(resource.RUSAGE_CHILDREN)',
+  't = time.perf_counter()',
+  'subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)',
+  'd = time.perf_counter() - t',
+  'r = resource.getrusage(resource.RUSAGE_CHILDREN)',
+  'print(d * 1000, (r.ru_utime + r.ru_stime - r0.ru_utime - r0.ru_stime) * 1000)',
+].join('\n');
+
 function pdffontsSuresi() {
+  try {
+    const [wall, cpu] = execFileSync('python3', ['-c', OLCER, 'taskset', '-c', CEKIRDEK, 'pdffonts', dosya], { encoding: 'utf8' })
+      .trim()
+      .split(/\s+/)
+      .map(Number);
+    if (Number.isFinite(wall) && Number.isFinite(cpu)) return { wall, cpu };
+  } catch {
+    // No Python: GNU time below.
+  }
   const bas = performance.now();
   const cpuDosyasi = join(klasor, 'cpu.txt');
   let cpu = NaN;
