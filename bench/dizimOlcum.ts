@@ -1,7 +1,7 @@
 // Cases of the nesting and tracing benchmark. Run through bench/dizim.mjs, which bundles this file
 // and starts one node process per measurement; see bench/README.md.
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 
 import { PDFDocument, rgb } from 'pdf-lib';
 
@@ -11,6 +11,8 @@ import { sekleGoreDiz } from '../ui/cutting/izgara';
 import { konturCikar, konturKaynaginiSec } from '../ui/cutting/konturCikar';
 import type { Nokta } from '../ui/cutting/konturSecenekleri';
 import { sikiDiz } from '../ui/cutting/sikiDizim';
+
+import { ppmOku } from './ppmOku';
 
 const TABAKA = { w: 320, h: 450 };
 const ARALIK = 2;
@@ -173,30 +175,6 @@ async function sayfaPdf(dosya: string): Promise<void> {
     sayfa.drawSvgPath(yol + 'Z', { x: cx, y: cy, color: rgb(rnd(), rnd() * 0.6, rnd()) });
   }
   writeFileSync(dosya, await pdf.save());
-}
-
-function ppmOku(dosya: string) {
-  const b = readFileSync(dosya);
-  let i = 0;
-  const sozcuk = () => {
-    while (b[i] === 0x20 || b[i] === 0x0a || b[i] === 0x0d || b[i] === 0x09) i++;
-    const s = i;
-    while (!(b[i] === 0x20 || b[i] === 0x0a || b[i] === 0x0d || b[i] === 0x09)) i++;
-    return b.subarray(s, i).toString('latin1');
-  };
-  if (sozcuk() !== 'P6') throw new Error('P6 bekleniyordu');
-  const w = Number(sozcuk());
-  const h = Number(sozcuk());
-  sozcuk();
-  i++;
-  const rgba = new Uint8ClampedArray(w * h * 4);
-  for (let p = 0; p < w * h; p++) {
-    rgba[p * 4] = b[i + p * 3];
-    rgba[p * 4 + 1] = b[i + p * 3 + 1];
-    rgba[p * 4 + 2] = b[i + p * 3 + 2];
-    rgba[p * 4 + 3] = 255;
-  }
-  return { rgba, genislik: w, yukseklik: h };
 }
 
 const [komut, a1, a2] = process.argv.slice(2);
