@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace velmarquin::iskelet {
 
@@ -62,6 +63,26 @@ inline constexpr size_t buyuk_blok_esigi = size_t{128} << 10;
 // Safe from any thread. Nullptr when there is no memory. Give a buffer back with the same size.
 void* buyuk_blok_al(size_t bayt) noexcept;
 void buyuk_blok_birak(void* p, size_t bayt) noexcept;
+
+// One such buffer, owned: given back with its size when it goes or is replaced.
+struct BuyukBlok {
+  uint8_t* p = nullptr;
+  size_t boy = 0;
+  BuyukBlok() = default;
+  explicit BuyukBlok(size_t n) : p(static_cast<uint8_t*>(buyuk_blok_al(n))), boy(n) {
+    if (!p) throw std::bad_alloc();
+  }
+  BuyukBlok(BuyukBlok&& o) noexcept : p(std::exchange(o.p, nullptr)), boy(std::exchange(o.boy, 0)) {}
+  BuyukBlok& operator=(BuyukBlok&& o) noexcept {
+    if (this != &o) {
+      buyuk_blok_birak(p, boy);
+      p = std::exchange(o.p, nullptr);
+      boy = std::exchange(o.boy, 0);
+    }
+    return *this;
+  }
+  ~BuyukBlok() { buyuk_blok_birak(p, boy); }
+};
 
 // The same for the elements of a container (a vector that is reserved once and then filled).
 template <class T>

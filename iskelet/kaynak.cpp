@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -42,7 +41,7 @@ class DosyaKaynagi final : public BaytKaynagi {
 
   uint64_t boyut() const override { return boyut_; }
   Okumalar okumalar() const override { return okumalar_; }
-  void buyuk_pencereyi_birak() override { buyuk_ = Blok{}; }
+  void buyuk_pencereyi_birak() override { buyuk_ = BuyukBlok{}; }
 
   IskeletSonucu<Metin> pencere(uint64_t konum, uint64_t uzunluk) override {
     konum = std::min(konum, boyut_);
@@ -62,7 +61,7 @@ class DosyaKaynagi final : public BaytKaynagi {
       uint64_t okunacak = std::min<uint64_t>(dosya_tamponu_boyutu, boyut_ - konum);
       // Made once, as large as any read of this file can be (a small file gets a small one),
       // and not cleared: every read overwrites what it hands out.
-      if (!tampon_.p) tampon_ = Blok(static_cast<size_t>(std::min<uint64_t>(dosya_tamponu_boyutu, boyut_)));
+      if (!tampon_.p) tampon_ = BuyukBlok(static_cast<size_t>(std::min<uint64_t>(dosya_tamponu_boyutu, boyut_)));
       tampon_dolu_ = 0;
       tampon_bas_ = konum;
       if (auto h = tam_oku(konum, tampon_.p, okunacak)) return std::move(*h);
@@ -73,8 +72,8 @@ class DosyaKaynagi final : public BaytKaynagi {
     // is not cleared first since the read overwrites all of it, in whole huge pages where the
     // system grants them (the read touches every page of it at once).
     if (buyuk_.boy < uzunluk) {
-      buyuk_ = Blok{};
-      buyuk_ = Blok(static_cast<size_t>(uzunluk));
+      buyuk_ = BuyukBlok{};
+      buyuk_ = BuyukBlok(static_cast<size_t>(uzunluk));
     }
     if (auto h = tam_oku(konum, buyuk_.p, uzunluk)) return std::move(*h);
     return Metin(reinterpret_cast<const char*>(buyuk_.p), uzunluk);
@@ -106,29 +105,11 @@ class DosyaKaynagi final : public BaytKaynagi {
   uint64_t boyut_;
   Okumalar okumalar_;
   uint8_t yoklama_[kYoklama];
-  // A buffer that every read fills from its start (see buyuk_sayfa.hpp).
-  struct Blok {
-    uint8_t* p = nullptr;
-    size_t boy = 0;
-    Blok() = default;
-    explicit Blok(size_t n) : p(static_cast<uint8_t*>(buyuk_blok_al(n))), boy(n) {
-      if (!p) throw std::bad_alloc();
-    }
-    Blok(Blok&& o) noexcept : p(std::exchange(o.p, nullptr)), boy(std::exchange(o.boy, 0)) {}
-    Blok& operator=(Blok&& o) noexcept {
-      if (this != &o) {
-        buyuk_blok_birak(p, boy);
-        p = std::exchange(o.p, nullptr);
-        boy = std::exchange(o.boy, 0);
-      }
-      return *this;
-    }
-    ~Blok() { buyuk_blok_birak(p, boy); }
-  };
-  Blok tampon_;
+  // Buffers that every read fills from its start (see buyuk_sayfa.hpp).
+  BuyukBlok tampon_;
   uint64_t tampon_dolu_ = 0;  // bytes of the file from tampon_bas_ the buffer holds
   uint64_t tampon_bas_ = 0;
-  Blok buyuk_;
+  BuyukBlok buyuk_;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "iskelet/buyuk_sayfa.hpp"
@@ -49,34 +48,21 @@ namespace {
 // The pieces the output of flate_ac is written into, each freed when the pieces go.
 struct CiktiParcalari {
   struct Parca {
-    uint8_t* p;
-    size_t boy;
+    BuyukBlok blok;
     size_t dolu;
   };
   std::vector<Parca> parcalar;
   uint64_t toplam = 0;  // bytes written into all pieces
 
-  CiktiParcalari() = default;
-  CiktiParcalari(const CiktiParcalari&) = delete;
-  CiktiParcalari& operator=(const CiktiParcalari&) = delete;
-  ~CiktiParcalari() {
-    for (const Parca& p : parcalar) buyuk_blok_birak(p.p, p.boy);
-  }
-  bool dolu() const { return parcalar.empty() || parcalar.back().dolu == parcalar.back().boy; }
-  void ekle(size_t boy) {
-    parcalar.reserve(parcalar.size() + 1);
-    auto* p = static_cast<uint8_t*>(buyuk_blok_al(boy));
-    if (!p) throw std::bad_alloc();
-    parcalar.push_back({p, boy, 0});
-  }
+  bool dolu() const { return parcalar.empty() || parcalar.back().dolu == parcalar.back().blok.boy; }
+  void ekle(size_t boy) { parcalar.push_back({BuyukBlok(boy), 0}); }
   // Joins the pieces in order into one vector of the exact size, each freed once it is copied.
   std::vector<uint8_t> birlestir() {
     std::vector<uint8_t> hepsi;
     hepsi.reserve(static_cast<size_t>(toplam));
     for (Parca& p : parcalar) {
-      hepsi.insert(hepsi.end(), p.p, p.p + p.dolu);
-      buyuk_blok_birak(p.p, p.boy);
-      p = {nullptr, 0, 0};
+      hepsi.insert(hepsi.end(), p.blok.p, p.blok.p + p.dolu);
+      p.blok = BuyukBlok{};
     }
     parcalar.clear();
     return hepsi;
@@ -121,8 +107,8 @@ IskeletSonucu<FlateSonucu> flate_ac(Metin girdi, uint64_t sinir, size_t parca_bo
                                       {sinir - c.toplam, std::max<uint64_t>(c.toplam, 4096), uint64_t{parca_boyu}})));
     }
     auto& p = c.parcalar.back();
-    z.next_out = p.p + p.dolu;
-    z.avail_out = static_cast<uInt>(std::min<size_t>(p.boy - p.dolu, 1u << 30));
+    z.next_out = p.blok.p + p.dolu;
+    z.avail_out = static_cast<uInt>(std::min<size_t>(p.blok.boy - p.dolu, 1u << 30));
     uInt once = z.avail_out;
     uInt girdi_once = z.avail_in;
     r = inflate(&z, Z_NO_FLUSH);
