@@ -157,8 +157,8 @@ GorevCalistirici::GorevCalistirici(platform::AnaDongu& ana_dongu, Ayarlar ayarla
 
 GorevCalistirici::~GorevCalistirici() {
   // Queued work is dropped first (its waiters wake), then tasks end before the blocking pool.
-  gorevler_->durdur();
   engelleyenler_->durdur();
+  gorevler_->durdur();
   gorevler_.reset();
   engelleyenler_.reset();
 }
@@ -170,8 +170,10 @@ bool GorevCalistirici::engelleyen_gonder(std::function<void()> is) { return enge
 void GorevCalistirici::ana_iplikte(std::function<void()> is) { ana_dongu_.gonder(std::move(is)); }
 
 bool GorevCalistirici::kapat(std::chrono::milliseconds sure) {
-  gorevler_->durdur();
+  // The blocking pool stops taking work first: once a task is refused, no blocking job queued
+  // earlier can still start when a running one frees its thread.
   engelleyenler_->durdur();
+  gorevler_->durdur();
   auto bas = std::chrono::steady_clock::now();
   bool g = gorevler_->kapat(sure);
   auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(sure - (std::chrono::steady_clock::now() - bas));
