@@ -16,7 +16,9 @@
 // Every job, ours and the tools', runs in a process started afresh (ours by running this program
 // again with "--is"). Figures are medians. mutool (Debian mupdf-tools) is left out when it is
 // not installed.
-// Usage: pdf_okuma_bench [pages (default 5000)] [runs (default 5)]
+// Usage: pdf_okuma_bench [pages (default 5000)] [runs (default 5)] [jobs]
+//        pdf_okuma_bench --dosya FILE.pdf [runs] [jobs]   (a real file as it is, e.g. a manual:
+//        the same jobs on it, the one-page extract of its page 1)
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -254,33 +256,53 @@ static int tek_is(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--is") return tek_is(argc, argv);
-  int sayfa = argc > 1 ? std::atoi(argv[1]) : 5000;
-  int tekrar = argc > 2 ? std::atoi(argv[2]) : 5;
+  // A real file measured as it is instead of the generated document and its two rewrites.
+  const bool dosya_kipi = argc > 2 && std::string(argv[1]) == "--dosya";
+  const int kaydir = dosya_kipi ? 1 : 0;
+  int sayfa = dosya_kipi ? 1 : argc > 1 ? std::atoi(argv[1]) : 5000;
+  int tekrar = argc > 2 + kaydir ? std::atoi(argv[2 + kaydir]) : 5;
   // Optional third argument: the jobs to run, comma separated, from "al,coz,qpdf,iskelet,sayfa,doldur"
   // (default all). Open-and-fetch runs whenever the skeleton does: it is the skeleton's anchor.
-  const std::string secim = argc > 3 ? std::string(",") + argv[3] + "," : "";
+  const std::string secim = argc > 3 + kaydir ? std::string(",") + argv[3 + kaydir] + "," : "";
   auto is_var = [&](const char* ad) {
     return secim.empty() || secim.find(std::string(",") + ad + ",") != std::string::npos ||
            (std::string(ad) == "al" && secim.find(",iskelet,") != std::string::npos);
   };
   fs::path klasor = fs::temp_directory_path() / ("vq-bench-" + std::to_string(getpid()));
   fs::create_directories(klasor);
-  fs::path kaynak = klasor / "kaynak.pdf";
-  belge_yaz(kaynak, sayfa);
   struct Turu {
-    const char* ad;
-    const char* secenek;
+    std::string ad;
+    std::string secenek;  // qpdf's rewrite of the generated document; empty: a given file as it is
+    fs::path yol;
   };
-  const Turu turler[] = {{"xref akışı + nesne akışları", "--object-streams=generate"},
-                         {"klasik tablo", "--object-streams=disable"}};
-  std::printf("%d sayfa, %d koşunun ortancası (süre) / en yüksek bellek, iş ve karşılığı sırayla\n", sayfa, tekrar);
-  for (const auto& t : turler) {
-    fs::path yol = klasor / (std::string(t.secenek).substr(17) + ".pdf");
-    std::string komut = std::string("qpdf ") + t.secenek + " '" + kaynak.string() + "' '" + yol.string() + "'";
-    if (std::system(komut.c_str()) != 0) {
-      std::fprintf(stderr, "qpdf çalışmadı: %s\n", komut.c_str());
+  std::vector<Turu> turler;
+  if (dosya_kipi) {
+    fs::path verilen = argv[2];
+    if (!fs::is_regular_file(verilen)) {
+      std::fprintf(stderr, "dosya yok: %s\n", verilen.c_str());
       return 1;
     }
+    turler.push_back({verilen.filename().string(), "", klasor / "verilen.pdf"});
+    fs::copy_file(verilen, turler.back().yol);
+    std::printf("%s, %d koşunun ortancası (süre) / en yüksek bellek, iş ve karşılığı sırayla\n",
+                verilen.c_str(), tekrar);
+  } else {
+    fs::path kaynak = klasor / "kaynak.pdf";
+    belge_yaz(kaynak, sayfa);
+    for (const char* secenek : {"--object-streams=generate", "--object-streams=disable"}) {
+      std::string ad = std::string(secenek) == "--object-streams=generate" ? "xref akışı + nesne akışları" : "klasik tablo";
+      fs::path yol = klasor / (std::string(secenek).substr(17) + ".pdf");
+      std::string komut = std::string("qpdf ") + secenek + " '" + kaynak.string() + "' '" + yol.string() + "'";
+      if (std::system(komut.c_str()) != 0) {
+        std::fprintf(stderr, "qpdf çalışmadı: %s\n", komut.c_str());
+        return 1;
+      }
+      turler.push_back({ad, secenek, yol});
+    }
+    std::printf("%d sayfa, %d koşunun ortancası (süre) / en yüksek bellek, iş ve karşılığı sırayla\n", sayfa, tekrar);
+  }
+  for (const auto& t : turler) {
+    const fs::path& yol = t.yol;
     size_t nesne_sayisi = 0;
     if (auto o = pdf_dosyadan_ac(yol)) nesne_sayisi = o->xref().size();
     const std::string y = yol.string(), cikti = (klasor / "cikti.pdf").string(), n = std::to_string(sayfa);
@@ -329,7 +351,7 @@ int main(int argc, char** argv) {
       std::printf(bicim, a.orta() / b.orta());
       std::printf("\n");
     };
-    std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad, static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
+    std::printf("\n%s: %.1f MiB, %zu nesne\n", t.ad.c_str(), static_cast<double>(fs::file_size(yol)) / 1048576.0, nesne_sayisi);
     satir("iskelet: aç + her nesneyi al", al);
     satir("iskelet: aç + al + akışları çöz", coz);
     if (mutool) satir("mutool show in.pdf grep", mshow);
