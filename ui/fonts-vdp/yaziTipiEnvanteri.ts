@@ -107,8 +107,17 @@ interface OkunanIcerik {
   yaziOnbellegi: Map<string, SeciliYazi | null>;
 }
 
-/** A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`. */
-export type YaziIslemTarayicisi = (veri: Uint8Array, geri: (islem: YaziIslemi) => void) => void;
+/**
+ * A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`,
+ * which also records shown codes into the table it is given (see `YaziIslemi.kodTablosu`); a scan
+ * that does not leaves `kodlarOkundu` false and the inventory reads the strings itself.
+ */
+export type YaziIslemTarayicisi = (
+  veri: Uint8Array,
+  geri: (islem: YaziIslemi) => void,
+  kodTablosu?: Uint8Array | null,
+  kodlar?: Set<number> | null,
+) => void;
 
 export class YaziTipiEnvanteri {
   /** The inventory whose content the scan is reading (reading is synchronous: one at a time). */
@@ -281,7 +290,9 @@ export class YaziTipiEnvanteri {
     };
     const okuyan = YaziTipiEnvanteri.okuyan;
     YaziTipiEnvanteri.okuyan = this;
-    this.tarayici(veri, YaziTipiEnvanteri.islemOku);
+    const g = this.okunan.gecerli;
+    const tek = g !== null && this.kodBoyuBul(g) === 1;
+    this.tarayici(veri, YaziTipiEnvanteri.islemOku, tek ? g.gorulen : null, tek ? g.kayit.kodlar : null);
     YaziTipiEnvanteri.okuyan = okuyan;
     yigin.length = taban;
     this.okunan = onceki;
@@ -292,9 +303,11 @@ export class YaziTipiEnvanteri {
     const o = this.okunan!;
     switch (k.tur) {
       case YAZI_GOSTER: {
+        // A one-byte font's codes the scan has recorded as it read the strings.
+        if (k.kodlarOkundu) return;
         const g = o.gecerli;
         if (g) {
-          const boy = g.boy < 0 ? this.okuyucuKur(g) : g.boy;
+          const boy = this.kodBoyuBul(g);
           if (boy === 1) tekBaytKodlariniTopla(o.veri, k.bas, k.son, g.gorulen!, g.kayit.kodlar);
           else if (boy === 2) dizgeleriGez(o.veri, k.bas, k.son, g.alici!);
         }
@@ -304,10 +317,14 @@ export class YaziTipiEnvanteri {
         this.yigin.push(o.gecerli);
         return;
       case GERI_YUKLE:
-        if (this.yigin.length > o.taban) o.gecerli = this.yigin.pop()!;
+        if (this.yigin.length > o.taban) {
+          o.gecerli = this.yigin.pop()!;
+          this.tabloBildir(k, o.gecerli);
+        }
         return;
       case YAZI_SEC:
         this.sec(o, k.ilkAd !== undefined ? this.yaziBul(o, k.ilkAd) : null);
+        this.tabloBildir(k, o.gecerli);
         return;
       case DURUM_SEC: {
         const gs = k.sonAd !== undefined && o.durumlar ? this.coz(o.durumlar.get(PDFName.of(k.sonAd))) : undefined;
@@ -315,7 +332,10 @@ export class YaziTipiEnvanteri {
         const f = this.coz(gs.get(AD.Font));
         if (f instanceof PDFArray && f.size() > 0) {
           const y = this.coz(f.get(0));
-          if (y instanceof PDFDict) this.sec(o, this.secili(y));
+          if (y instanceof PDFDict) {
+            this.sec(o, this.secili(y));
+            this.tabloBildir(k, o.gecerli);
+          }
         }
         const maske = this.coz(gs.get(AD.SMask));
         const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
@@ -332,6 +352,25 @@ export class YaziTipiEnvanteri {
         const p = k.sonAd !== undefined && o.desenler ? this.coz(o.desenler.get(PDFName.of(k.sonAd))) : undefined;
         if (p instanceof PDFStream) this.akisIsle(p, o.kaynaklar, null, o.bulunan, o.derinlik);
       }
+    }
+  }
+
+  /** How the font's strings split into codes (`kodBoyu`), found once per font. */
+  private kodBoyuBul(g: SeciliYazi): number {
+    return g.boy < 0 ? this.okuyucuKur(g) : g.boy;
+  }
+
+  /**
+   * The table the scan records shown codes into, given when the current font changes: a one-byte
+   * font's, else none (the inventory then reads a two-byte font's strings itself).
+   */
+  private tabloBildir(k: YaziIslemi, g: SeciliYazi | null): void {
+    if (g !== null && this.kodBoyuBul(g) === 1) {
+      k.kodTablosu = g.gorulen;
+      k.kodlar = g.kayit.kodlar;
+    } else {
+      k.kodTablosu = null;
+      k.kodlar = null;
     }
   }
 
