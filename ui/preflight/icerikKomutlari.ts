@@ -486,57 +486,7 @@ export function yaziIslemleriniTara(
     let konum = i;
     let adBas = -1;
     let adSon = -1;
-    if (sinif === DUZENLI) {
-      let son = i + 1;
-      while (son < n && BAYT_SINIFI[veri[son]] === DUZENLI) son++;
-      if (b >= 48 && b <= 57) {
-        // A number, the commonest token of all: an operand that is not a name, counted at once.
-        i = son;
-        if (acik !== 0) continue;
-        if (baslangic < 0) baslangic = konum;
-        if (oge === 0) ilkAdBas = -1;
-        oge++;
-        sonAdBas = -1;
-        continue;
-      }
-      const uzunluk = son - i;
-      const deger =
-        ((b === 43 || b === 45 || b === 46) && sayiMi(veri, i, son)) ||
-        (uzunluk === 4 && b === 116 && veri[i + 1] === 114 && veri[i + 2] === 117 && veri[i + 3] === 101) ||
-        (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
-        (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
-      if (!deger) {
-        // An operator.
-        acik = 0;
-        const tur = uzunluk === 2 && b === 66 && veri[i + 1] === 73 ? -1 : yaziIslemiTuru(veri, i, uzunluk);
-        // The codes its strings gave stay only when it shows text and they lie in its operands'
-        // range (which starts at the operator when no operand was completed at the top level).
-        if (tur === YAZI_GOSTER && oge > 0) bekleyenSayisi = 0;
-        else if (bekleyenSayisi > 0) bekleyenleriGeriAl(islem.kodTablosu, islem.kodlar);
-        if (tur < 0) {
-          const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
-          i = satirIciSonu(veri, sozluk, veriBasi);
-        } else {
-          if (tur !== 0) {
-            islem.tur = tur;
-            islem.kodlarOkundu = tur === YAZI_GOSTER && islem.kodTablosu !== null;
-            islem.bas = oge > 0 ? baslangic : i;
-            islem.son = son;
-            islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
-            islem.sonAd = tur >= DURUM_SEC && sonAdBas >= 0 ? kisaMetin(veri, sonAdBas, sonAdSon) : undefined;
-            geri(islem);
-          }
-          i = son;
-        }
-        oge = 0;
-        baslangic = -1;
-        ilkAdBas = -1;
-        sonAdBas = -1;
-        continue;
-      }
-      i = son;
-      if (acik !== 0) continue;
-    } else {
+    if (sinif === AYIRAC) {
       if (b === 40) {
         const tablo = islem.kodTablosu;
         if (tablo !== null) i = dizgeKodlari(veri, i, n, tablo, islem.kodlar!);
@@ -597,6 +547,47 @@ export function yaziIslemleriniTara(
         i++;
         continue;
       }
+    } else {
+      let son = i + 1;
+      while (son < n && BAYT_SINIFI[veri[son]] === DUZENLI) son++;
+      const uzunluk = son - i;
+      const deger =
+        (b >= 48 && b <= 57) ||
+        ((b === 43 || b === 45 || b === 46) && sayiMi(veri, i, son)) ||
+        (uzunluk === 4 && b === 116 && veri[i + 1] === 114 && veri[i + 2] === 117 && veri[i + 3] === 101) ||
+        (uzunluk === 5 && b === 102 && veri[i + 1] === 97 && veri[i + 2] === 108 && veri[i + 3] === 115 && veri[i + 4] === 101) ||
+        (uzunluk === 4 && b === 110 && veri[i + 1] === 117 && veri[i + 2] === 108 && veri[i + 3] === 108);
+      if (!deger) {
+        // An operator.
+        acik = 0;
+        const tur = uzunluk === 2 && b === 66 && veri[i + 1] === 73 ? -1 : yaziIslemiTuru(veri, i, uzunluk);
+        // The codes its strings gave stay only when it shows text and they lie in its operands'
+        // range (which starts at the operator when no operand was completed at the top level).
+        if (tur === YAZI_GOSTER && oge > 0) bekleyenSayisi = 0;
+        else if (bekleyenSayisi > 0) bekleyenleriGeriAl(islem.kodTablosu, islem.kodlar);
+        if (tur < 0) {
+          const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
+          i = satirIciSonu(veri, sozluk, veriBasi);
+        } else {
+          if (tur !== 0) {
+            islem.tur = tur;
+            islem.kodlarOkundu = tur === YAZI_GOSTER && islem.kodTablosu !== null;
+            islem.bas = oge > 0 ? baslangic : i;
+            islem.son = son;
+            islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
+            islem.sonAd = tur >= DURUM_SEC && sonAdBas >= 0 ? kisaMetin(veri, sonAdBas, sonAdSon) : undefined;
+            geri(islem);
+          }
+          i = son;
+        }
+        oge = 0;
+        baslangic = -1;
+        ilkAdBas = -1;
+        sonAdBas = -1;
+        continue;
+      }
+      i = son;
+      if (acik !== 0) continue;
     }
     // An operand at the top level.
     if (baslangic < 0) baslangic = konum;
