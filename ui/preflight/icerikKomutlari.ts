@@ -340,13 +340,15 @@ export interface YaziIslemi {
 const bekleyenKodlar = new Uint8Array(256);
 let bekleyenSayisi = 0;
 
-/** The code recorded in the table when new, as taken back if its operator shows no text. */
+/**
+ * A new code recorded in the table, as taken back if its operator shows no text. Callers test the
+ * table first: a string's bytes are mostly codes recorded already, and a call per byte would cost
+ * most while the scan still runs unoptimised, on a document's first pages.
+ */
 function kodKaydet(tablo: Uint8Array, kodlar: Set<number>, x: number): void {
-  if (tablo[x] === 0) {
-    tablo[x] = 1;
-    kodlar.add(x);
-    bekleyenKodlar[bekleyenSayisi++] = x;
-  }
+  tablo[x] = 1;
+  kodlar.add(x);
+  bekleyenKodlar[bekleyenSayisi++] = x;
 }
 
 /** The codes recorded since the last operator taken back. */
@@ -388,7 +390,7 @@ function dizgeKodlari(veri: Uint8Array, i: number, n: number, tablo: Uint8Array,
       } else x = e;
     } else if (x === 40) derinlik++;
     else if (x === 41 && --derinlik === 0) return i;
-    kodKaydet(tablo, kodlar, x);
+    if (tablo[x] === 0) kodKaydet(tablo, kodlar, x);
   }
   return n;
 }
@@ -405,10 +407,11 @@ function onaltilikKodlari(veri: Uint8Array, i: number, n: number, tablo: Uint8Ar
       yarim = h;
       continue;
     }
-    kodKaydet(tablo, kodlar, (yarim << 4) | h);
+    const x = (yarim << 4) | h;
+    if (tablo[x] === 0) kodKaydet(tablo, kodlar, x);
     yarim = -1;
   }
-  if (yarim >= 0) kodKaydet(tablo, kodlar, yarim << 4);
+  if (yarim >= 0 && tablo[yarim << 4] === 0) kodKaydet(tablo, kodlar, yarim << 4);
   return i < n ? i + 1 : n;
 }
 
