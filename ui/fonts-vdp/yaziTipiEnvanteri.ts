@@ -1,7 +1,7 @@
 // The font inventory: walks pages, their forms and patterns, and records which fonts are declared,
 // which the content selects, on which pages and with which character codes.
 
-import { PDFArray, PDFDict, PDFName, PDFStream, type PDFContext, type PDFObject } from 'pdf-lib';
+import { PDFArray, PDFDict, PDFName, PDFRef, PDFStream, type PDFContext, type PDFObject } from 'pdf-lib';
 import {
   DESEN_SEC,
   DURUM_SEC,
@@ -91,13 +91,50 @@ interface SeciliYazi {
   sonBulunan: Bulunan | null;
 }
 
-/** A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`. */
-export type YaziIslemTarayicisi = (veri: Uint8Array, geri: (islem: YaziIslemi) => void) => void;
+/** What the operations of the content being read need: see `YaziTipiEnvanteri.icerikIsle`. */
+interface OkunanIcerik {
+  veri: Uint8Array;
+  kaynaklar: PDFDict;
+  yazilar: PDFDict | undefined;
+  nesneler: PDFDict | undefined;
+  durumlar: PDFDict | undefined;
+  desenler: PDFDict | undefined;
+  bulunan: Bulunan;
+  derinlik: number;
+  /** How many saved fonts lay on the inventory's stack before this content. */
+  taban: number;
+  gecerli: SeciliYazi | null;
+  yaziOnbellegi: Map<string, SeciliYazi | null>;
+}
+
+/**
+ * A scan of content bytes reporting the operations the inventory reads, as `yaziIslemleriniTara`,
+ * which also records shown codes into the table it is given (see `YaziIslemi.kodTablosu`); a scan
+ * that does not leaves `kodlarOkundu` false and the inventory reads the strings itself.
+ */
+export type YaziIslemTarayicisi = (
+  veri: Uint8Array,
+  geri: (islem: YaziIslemi) => void,
+  kodTablosu?: Uint8Array | null,
+  kodlar?: Set<number> | null,
+) => void;
 
 export class YaziTipiEnvanteri {
+  /** The inventory whose content the scan is reading (reading is synchronous: one at a time). */
+  private static okuyan: YaziTipiEnvanteri | null = null;
+
+  /**
+   * The scan's callback for every inventory: one function, so that the scan compiled while the
+   * first document of a session was read calls the same target for every later one.
+   */
+  private static islemOku(k: YaziIslemi): void {
+    YaziTipiEnvanteri.okuyan!.islem(k);
+  }
+
   readonly kayitlar = new Map<PDFDict, EnvanterKaydi>();
   okunamayan = 0;
-  private readonly coz: Cozucu;
+  /** The resolver the font model's helpers take. */
+  private readonly cozucu: Cozucu;
   private readonly seciliYazilar = new Map<PDFDict, SeciliYazi>();
   /**
    * One inflate output room per depth of content (a page's content 0, a form it draws 1, …): the
@@ -108,13 +145,30 @@ export class YaziTipiEnvanteri {
   private readonly odalar: AcmaOdasi[] = [];
   /** Fonts found in a stream, per stream, resources and current font. */
   private readonly hatirlanan = new Map<PDFStream, Map<PDFDict, Map<PDFDict | null, Bulunan>>>();
+  /** The content being read (null between pages). */
+  private okunan: OkunanIcerik | null = null;
+  /** Fonts saved by "q", for every content being read; each content pops only its own. */
+  private readonly yigin: (SeciliYazi | null)[] = [];
 
   /** `tarayici` is the scan of content bytes; the tests hold the lean scan against the full tokenizer. */
   constructor(
     readonly context: PDFContext,
     private readonly tarayici: YaziIslemTarayicisi = yaziIslemleriniTara,
   ) {
-    this.coz = cozucu(context);
+    this.cozucu = cozucu(context);
+  }
+
+  /**
+   * A reference followed, any failure nothing (as `cozucu`). A method, not a resolver made per
+   * inventory: the code compiled for the first inventory of a session calls the same function for
+   * every later one instead of being thrown away on a call target it has not seen.
+   */
+  private coz(o: PDFObject | undefined): PDFObject | undefined {
+    try {
+      return o instanceof PDFRef ? this.context.lookup(o) : o;
+    } catch {
+      return undefined;
+    }
   }
 
   private kayit(sozluk: PDFDict): EnvanterKaydi {
@@ -208,85 +262,145 @@ export class YaziTipiEnvanteri {
     return s;
   }
 
+  /**
+   * Reads one content: the page's, or a form's or pattern's it draws. What its operations need
+   * (its bytes, resources, found set and current font) is one record the scan's callback reads,
+   * instead of closures made for every content; a form read from within puts the record of the
+   * content that draws it back when it is done, and pops only the saved fonts it pushed.
+   */
   private icerikIsle(veri: Uint8Array, kaynaklar: PDFDict, yazi: PDFDict | null, bulunan: Bulunan, derinlik: number): void {
     const bildirilen = this.yaziTipleri(kaynaklar);
     for (let i = 0; i < bildirilen.length; i++) this.kayit(bildirilen[i]);
-    const yazilar = this.alt(kaynaklar, AD.Font);
-    const nesneler = this.alt(kaynaklar, AD.XObject);
-    const durumlar = this.alt(kaynaklar, AD.ExtGState);
-    const desenler = this.alt(kaynaklar, AD.Pattern);
-    const yigin: (SeciliYazi | null)[] = [];
-    let gecerli = yazi ? this.secili(yazi) : null;
-    const sec = (y: SeciliYazi | null) => {
-      gecerli = y;
-      if (y) {
-        y.kayit.kullaniliyor = true;
-        // Sets here only grow: the font is in the set it went into last.
-        if (y.sonBulunan !== bulunan) {
-          bulunan.add(y.sozluk);
-          y.sonBulunan = bulunan;
-        }
-      }
+    const onceki = this.okunan;
+    const yigin = this.yigin;
+    const taban = yigin.length;
+    this.okunan = {
+      veri,
+      kaynaklar,
+      yazilar: this.alt(kaynaklar, AD.Font),
+      nesneler: this.alt(kaynaklar, AD.XObject),
+      durumlar: this.alt(kaynaklar, AD.ExtGState),
+      desenler: this.alt(kaynaklar, AD.Pattern),
+      bulunan,
+      derinlik,
+      taban,
+      gecerli: yazi ? this.secili(yazi) : null,
+      // Names repeat on every line of text: each is looked up once per content.
+      yaziOnbellegi: new Map(),
     };
-    // Names repeat on every line of text: look each one up once per content.
-    const yaziOnbellegi = new Map<string, SeciliYazi | null>();
-    const yaziBul = (ad: string): SeciliYazi | null => {
-      let y = yaziOnbellegi.get(ad);
-      if (y === undefined) {
-        const v = yazilar ? this.coz(yazilar.get(PDFName.of(ad))) : undefined;
-        y = v instanceof PDFDict ? this.secili(v) : null;
-        yaziOnbellegi.set(ad, y);
+    const okuyan = YaziTipiEnvanteri.okuyan;
+    YaziTipiEnvanteri.okuyan = this;
+    const g = this.okunan.gecerli;
+    const tek = g !== null && this.kodBoyuBul(g) === 1;
+    this.tarayici(veri, YaziTipiEnvanteri.islemOku, tek ? g.gorulen : null, tek ? g.kayit.kodlar : null);
+    YaziTipiEnvanteri.okuyan = okuyan;
+    yigin.length = taban;
+    this.okunan = onceki;
+  }
+
+  /** One operation of the content being read. */
+  private islem(k: YaziIslemi): void {
+    const o = this.okunan!;
+    switch (k.tur) {
+      case YAZI_GOSTER: {
+        // A one-byte font's codes the scan has recorded as it read the strings.
+        if (k.kodlarOkundu) return;
+        const g = o.gecerli;
+        if (g) {
+          const boy = this.kodBoyuBul(g);
+          if (boy === 1) tekBaytKodlariniTopla(o.veri, k.bas, k.son, g.gorulen!, g.kayit.kodlar);
+          else if (boy === 2) dizgeleriGez(o.veri, k.bas, k.son, g.alici!);
+        }
+        return;
       }
-      return y;
-    };
-    this.tarayici(veri, (k) => {
-      switch (k.tur) {
-        case YAZI_GOSTER:
-          if (gecerli) {
-            const boy = gecerli.boy < 0 ? this.okuyucuKur(gecerli) : gecerli.boy;
-            if (boy === 1) tekBaytKodlariniTopla(veri, k.bas, k.son, gecerli.gorulen!, gecerli.kayit.kodlar);
-            else if (boy === 2) dizgeleriGez(veri, k.bas, k.son, gecerli.alici!);
+      case KAYDET:
+        this.yigin.push(o.gecerli);
+        return;
+      case GERI_YUKLE:
+        if (this.yigin.length > o.taban) {
+          o.gecerli = this.yigin.pop()!;
+          this.tabloBildir(k, o.gecerli);
+        }
+        return;
+      case YAZI_SEC:
+        this.sec(o, k.ilkAd !== undefined ? this.yaziBul(o, k.ilkAd) : null);
+        this.tabloBildir(k, o.gecerli);
+        return;
+      case DURUM_SEC: {
+        const gs = k.sonAd !== undefined && o.durumlar ? this.coz(o.durumlar.get(PDFName.of(k.sonAd))) : undefined;
+        if (!(gs instanceof PDFDict)) return;
+        const f = this.coz(gs.get(AD.Font));
+        if (f instanceof PDFArray && f.size() > 0) {
+          const y = this.coz(f.get(0));
+          if (y instanceof PDFDict) {
+            this.sec(o, this.secili(y));
+            this.tabloBildir(k, o.gecerli);
           }
-          return;
-        case KAYDET:
-          yigin.push(gecerli);
-          return;
-        case GERI_YUKLE:
-          if (yigin.length > 0) gecerli = yigin.pop()!;
-          return;
-        case YAZI_SEC:
-          sec(k.ilkAd !== undefined ? yaziBul(k.ilkAd) : null);
-          return;
-        case DURUM_SEC: {
-          const gs = k.sonAd !== undefined && durumlar ? this.coz(durumlar.get(PDFName.of(k.sonAd))) : undefined;
-          if (!(gs instanceof PDFDict)) return;
-          const f = this.coz(gs.get(AD.Font));
-          if (f instanceof PDFArray && f.size() > 0) {
-            const y = this.coz(f.get(0));
-            if (y instanceof PDFDict) sec(this.secili(y));
-          }
-          const maske = this.coz(gs.get(AD.SMask));
-          const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
-          if (grup instanceof PDFStream) this.akisIsle(grup, kaynaklar, null, bulunan, derinlik);
-          return;
         }
-        case NESNE_CIZ: {
-          const x = k.sonAd !== undefined && nesneler ? this.coz(nesneler.get(PDFName.of(k.sonAd))) : undefined;
-          if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
-            this.akisIsle(x, kaynaklar, gecerli?.sozluk ?? null, bulunan, derinlik);
-          return;
-        }
-        case DESEN_SEC: {
-          const p = k.sonAd !== undefined && desenler ? this.coz(desenler.get(PDFName.of(k.sonAd))) : undefined;
-          if (p instanceof PDFStream) this.akisIsle(p, kaynaklar, null, bulunan, derinlik);
-        }
+        const maske = this.coz(gs.get(AD.SMask));
+        const grup = maske instanceof PDFDict ? this.coz(maske.get(AD.G)) : undefined;
+        if (grup instanceof PDFStream) this.akisIsle(grup, o.kaynaklar, null, o.bulunan, o.derinlik);
+        return;
       }
-    });
+      case NESNE_CIZ: {
+        const x = k.sonAd !== undefined && o.nesneler ? this.coz(o.nesneler.get(PDFName.of(k.sonAd))) : undefined;
+        if (x instanceof PDFStream && this.coz(x.dict.get(AD.Subtype)) === AD.Form)
+          this.akisIsle(x, o.kaynaklar, o.gecerli?.sozluk ?? null, o.bulunan, o.derinlik);
+        return;
+      }
+      case DESEN_SEC: {
+        const p = k.sonAd !== undefined && o.desenler ? this.coz(o.desenler.get(PDFName.of(k.sonAd))) : undefined;
+        if (p instanceof PDFStream) this.akisIsle(p, o.kaynaklar, null, o.bulunan, o.derinlik);
+      }
+    }
+  }
+
+  /** How the font's strings split into codes (`kodBoyu`), found once per font. */
+  private kodBoyuBul(g: SeciliYazi): number {
+    return g.boy < 0 ? this.okuyucuKur(g) : g.boy;
+  }
+
+  /**
+   * The table the scan records shown codes into, given when the current font changes: a one-byte
+   * font's, else none (the inventory then reads a two-byte font's strings itself).
+   */
+  private tabloBildir(k: YaziIslemi, g: SeciliYazi | null): void {
+    if (g !== null && this.kodBoyuBul(g) === 1) {
+      k.kodTablosu = g.gorulen;
+      k.kodlar = g.kayit.kodlar;
+    } else {
+      k.kodTablosu = null;
+      k.kodlar = null;
+    }
+  }
+
+  /** The font selected in the content being read. */
+  private sec(o: OkunanIcerik, y: SeciliYazi | null): void {
+    o.gecerli = y;
+    if (y) {
+      y.kayit.kullaniliyor = true;
+      // Sets here only grow: the font is in the set it went into last.
+      if (y.sonBulunan !== o.bulunan) {
+        o.bulunan.add(y.sozluk);
+        y.sonBulunan = o.bulunan;
+      }
+    }
+  }
+
+  /** The font a name selects in the content being read, or null. */
+  private yaziBul(o: OkunanIcerik, ad: string): SeciliYazi | null {
+    let y = o.yaziOnbellegi.get(ad);
+    if (y === undefined) {
+      const v = o.yazilar ? this.coz(o.yazilar.get(PDFName.of(ad))) : undefined;
+      y = v instanceof PDFDict ? this.secili(v) : null;
+      o.yaziOnbellegi.set(ad, y);
+    }
+    return y;
   }
 
   /** How a font's strings split into codes: 1 or 2 bytes, or 0 for a Type0 font whose codes are not read. */
   private kodBoyu(yazi: PDFDict): number {
-    if (yaziTipiTuru(yazi, this.coz) !== 'Type0') return 1;
+    if (yaziTipiTuru(yazi, this.cozucu) !== 'Type0') return 1;
     const k = this.coz(yazi.get(AD.Encoding));
     return k === IDENTITY_H || k === IDENTITY_V ? 2 : 0;
   }
@@ -327,16 +441,17 @@ export class YaziTipiEnvanteri {
 
   bilgi(kayit: EnvanterKaydi): EnvanterBilgisi {
     const s = kayit.sozluk;
-    const tur = yaziTipiTuru(s, this.coz);
-    const taban = tabanAdi(s, this.coz);
-    const gomulu = gomuluYaziTipiMi(s, this.coz);
+    const coz = this.cozucu;
+    const tur = yaziTipiTuru(s, coz);
+    const taban = tabanAdi(s, coz);
+    const gomulu = gomuluYaziTipiMi(s, coz);
     const kodlar = [...kayit.kodlar].sort((x, y) => x - y);
-    const olcu = tur === 'Type0' || tur === 'bilinmez' ? () => null : genislikOkuyucu(s, this.coz);
+    const olcu = tur === 'Type0' || tur === 'bilinmez' ? () => null : genislikOkuyucu(s, coz);
     return {
       ad: altKumeOnekisiz(taban),
       tur,
       durum: gomulu ? (/^[A-Z]{6}\+/.test(taban) ? 'altKume' : 'gomulu') : 'gomuluDegil',
-      kodlama: kodlamaAciklamasi(s, this.coz),
+      kodlama: kodlamaAciklamasi(s, coz),
       sayfalar: [...kayit.sayfalar].sort((x, y) => x - y),
       kullaniliyor: kayit.kullaniliyor,
       kodlar,

@@ -1,6 +1,6 @@
 import { PDFDict, PDFDocument, PDFName, PDFRef } from 'pdf-lib';
 import { describe, expect, it, vi } from 'vitest';
-import { yaziIslemleriniTara } from '../preflight/icerikKomutlari';
+import { YAZI_GOSTER, yaziIslemleriniTara } from '../preflight/icerikKomutlari';
 import { akisEkle, baytlar, formEkle, gsEkle, sayfaEkle } from '../preflight/sinama/pdfKurucu';
 import { yaziIslemleriniTamOkuyucuylaTara } from '../preflight/sinama/tamYaziIslemleri';
 import { aglTablosu } from './aglTablosu';
@@ -117,6 +117,59 @@ describe('string operands', () => {
       const bas = rastgele(v.length + 1);
       const son = bas + rastgele(v.length + 3 - bas);
       expect(topla(v, bas, son, [0x28]), JSON.stringify([s, bas, son])).toEqual(beklenen(v, bas, son, [0x28]));
+    }
+  });
+
+  it('records while scanning the same codes as reading each text operation\'s strings afterwards', () => {
+    // Afterwards: the scan without a table, each text operation's range read as the inventory did.
+    const sonra = (v: Uint8Array, once: number[]) => {
+      const gorulen = new Uint8Array(256);
+      const kodlar = new Set<number>(once);
+      for (const k of once) gorulen[k] = 1;
+      yaziIslemleriniTara(v, (k) => {
+        if (k.tur === YAZI_GOSTER) tekBaytKodlariniTopla(v, k.bas, k.son, gorulen, kodlar);
+      });
+      return { kodlar: [...kodlar], gorulen: [...gorulen] };
+    };
+    // While scanning: the table given to the scan, every text operation said to be read.
+    const tararken = (v: Uint8Array, once: number[]) => {
+      const gorulen = new Uint8Array(256);
+      const kodlar = new Set<number>(once);
+      for (const k of once) gorulen[k] = 1;
+      yaziIslemleriniTara(
+        v,
+        (k) => {
+          if (k.tur === YAZI_GOSTER) expect(k.kodlarOkundu).toBe(true);
+        },
+        gorulen,
+        kodlar,
+      );
+      return { kodlar: [...kodlar], gorulen: [...gorulen] };
+    };
+    const tablo = [
+      'BT /F1 9 Tf (ab) Tj [(c) -20 <64 65 6>] TJ (g) \' 1 2 (h) " ET',
+      '/P <</ActualText (i)>> BDC (j) Tj EMC',
+      '(k) (l) Tf (m) Tj (n)',
+      '[(o) TJ (p) Tj',
+      '(q\\) Tj) Tj (r(s)t) Tj (\\101\\0612\\\n\\q) Tj',
+      `BI /W 2 /H 1 /L 2 ID (u) EI (v) Tj`,
+      '%(w) Tj\n(x) Tj <7 Tj',
+      '(unclosed',
+    ];
+    for (const t of tablo) {
+      const v = baytlar(t);
+      expect(tararken(v, []), JSON.stringify(t)).toEqual(sonra(v, []));
+      expect(tararken(v, [0x61, 0x78]), JSON.stringify(t)).toEqual(sonra(v, [0x61, 0x78]));
+    }
+    // Jumbled operations, strings and pieces of them.
+    const parcalar = ['(a)', '(b', ')', '\\', '\\(', '\\101', '<41 42>', '<4', '>', '<<', '>>', '[', ']', '(c(d)e)', '%c\n', '/N', '1', 'Tj', 'TJ', "'", '"', 'Tf', 'BDC', 'q', 'Q', 'BI', 'ID', 'EI', '\n', '\xff'];
+    let x = 5;
+    const rastgele = (n: number) => Math.floor(((x = (Math.imul(x, 1103515245) + 12345) >>> 0) / 2 ** 32) * n);
+    for (let t = 0; t < 3000; t++) {
+      let s = '';
+      for (let i = rastgele(30); i > 0; i--) s += parcalar[rastgele(parcalar.length)] + (rastgele(3) > 0 ? ' ' : '');
+      const v = baytlar(s);
+      expect(tararken(v, [0x62]), JSON.stringify(s)).toEqual(sonra(v, [0x62]));
     }
   });
 });

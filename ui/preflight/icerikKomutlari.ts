@@ -321,6 +321,98 @@ export interface YaziIslemi {
   ilkAd: string | undefined;
   /** The last operand's name text when it is a name (read for gs, Do, scn and SCN only). */
   sonAd: string | undefined;
+  /**
+   * Set by the reader, kept by the scan from operation to operation: the table of a one-byte font's
+   * recorded codes (1 for a code recorded) with its codes, when the scan is to record the codes of
+   * shown strings as it reads them; null when the reader reads them itself.
+   */
+  kodTablosu: Uint8Array | null;
+  kodlar: Set<number> | null;
+  /** On a text operation: its strings' codes went into `kodTablosu` and `kodlar`. */
+  kodlarOkundu: boolean;
+}
+
+/**
+ * Codes recorded since the last operator, taken back when the operator shows no text (strings in
+ * marked-content properties, or operands of an operator never given). At most one entry per code;
+ * a scan started from within another (a form drawn) starts at an operator, when this is empty.
+ */
+const bekleyenKodlar = new Uint8Array(256);
+let bekleyenSayisi = 0;
+
+/**
+ * A new code recorded in the table, as taken back if its operator shows no text. Callers test the
+ * table first: a string's bytes are mostly codes recorded already, and a call per byte would cost
+ * most while the scan still runs unoptimised, on a document's first pages.
+ */
+function kodKaydet(tablo: Uint8Array, kodlar: Set<number>, x: number): void {
+  tablo[x] = 1;
+  kodlar.add(x);
+  bekleyenKodlar[bekleyenSayisi++] = x;
+}
+
+/** The codes recorded since the last operator taken back. */
+function bekleyenleriGeriAl(tablo: Uint8Array | null, kodlar: Set<number> | null): void {
+  for (let j = 0; j < bekleyenSayisi; j++) {
+    const x = bekleyenKodlar[j];
+    tablo![x] = 0;
+    kodlar!.delete(x);
+  }
+  bekleyenSayisi = 0;
+}
+
+/**
+ * A literal string opened at `i` read to its end, as the scan finds the end (just past the ")"
+ * that closes it, or `n`), its bytes recorded as codes with the escapes read as
+ * `tekBaytKodlariniTopla` reads them.
+ */
+function dizgeKodlari(veri: Uint8Array, i: number, n: number, tablo: Uint8Array, kodlar: Set<number>): number {
+  let derinlik = 1;
+  i++;
+  while (i < n) {
+    let x = veri[i++];
+    if (x === 92) {
+      if (i >= n) return n;
+      const e = veri[i++];
+      if (e === 0x6e) x = 10;
+      else if (e === 0x72) x = 13;
+      else if (e === 0x74) x = 9;
+      else if (e === 0x62) x = 8;
+      else if (e === 0x66) x = 12;
+      else if (e === 13) {
+        if (i < n && veri[i] === 10) i++;
+        continue;
+      } else if (e === 10) continue;
+      else if (e >= 0x30 && e <= 0x37) {
+        let v = e - 0x30;
+        for (let k = 0; k < 2 && i < n && veri[i] >= 0x30 && veri[i] <= 0x37; k++) v = v * 8 + (veri[i++] - 0x30);
+        x = v & 0xff;
+      } else x = e;
+    } else if (x === 40) derinlik++;
+    else if (x === 41 && --derinlik === 0) return i;
+    if (tablo[x] === 0) kodKaydet(tablo, kodlar, x);
+  }
+  return n;
+}
+
+/** A hexadecimal string opened at `i` read to its end (as `onaltilikSonu`), its bytes recorded as codes. */
+function onaltilikKodlari(veri: Uint8Array, i: number, n: number, tablo: Uint8Array, kodlar: Set<number>): number {
+  let yarim = -1;
+  i++;
+  while (i < n && veri[i] !== 62) {
+    const c = veri[i++];
+    const h = c >= 0x30 && c <= 0x39 ? c - 0x30 : c >= 0x41 && c <= 0x46 ? c - 55 : c >= 0x61 && c <= 0x66 ? c - 87 : -1;
+    if (h < 0) continue;
+    if (yarim < 0) {
+      yarim = h;
+      continue;
+    }
+    const x = (yarim << 4) | h;
+    if (tablo[x] === 0) kodKaydet(tablo, kodlar, x);
+    yarim = -1;
+  }
+  if (yarim >= 0 && tablo[yarim << 4] === 0) kodKaydet(tablo, kodlar, yarim << 4);
+  return i < n ? i + 1 : n;
 }
 
 /** The code of the operator between `i` and `i + n`, or 0 for one the scan does not report. */
@@ -362,9 +454,15 @@ function sayiMi(veri: Uint8Array, i: number, son: number): boolean {
  * operand: the scan keeps only where the operands began and whether the first and the last were
  * names. Inline images are skipped exactly as the tokenizer skips them.
  */
-export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) => void): void {
+export function yaziIslemleriniTara(
+  veri: Uint8Array,
+  geri: (islem: YaziIslemi) => void,
+  kodTablosu: Uint8Array | null = null,
+  kodlar: Set<number> | null = null,
+): void {
   const n = veri.length;
-  const islem: YaziIslemi = { tur: 0, bas: 0, son: 0, ilkAd: undefined, sonAd: undefined };
+  const islem: YaziIslemi = { tur: 0, bas: 0, son: 0, ilkAd: undefined, sonAd: undefined, kodTablosu, kodlar, kodlarOkundu: false };
+  bekleyenSayisi = 0;
   // Operands at the top level since the last operator: how many, where the first began, and the
   // first's and the last's name bytes (start -1 when not a name).
   let oge = 0;
@@ -393,18 +491,22 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
     let adSon = -1;
     if (sinif === AYIRAC) {
       if (b === 40) {
-        let derinlik = 0;
-        let son = n;
-        for (let k = i; k < n; k++) {
-          const c = veri[k];
-          if (c === 92) k++;
-          else if (c === 40) derinlik++;
-          else if (c === 41 && --derinlik === 0) {
-            son = k + 1;
-            break;
+        const tablo = islem.kodTablosu;
+        if (tablo !== null) i = dizgeKodlari(veri, i, n, tablo, islem.kodlar!);
+        else {
+          let derinlik = 0;
+          let son = n;
+          for (let k = i; k < n; k++) {
+            const c = veri[k];
+            if (c === 92) k++;
+            else if (c === 40) derinlik++;
+            else if (c === 41 && --derinlik === 0) {
+              son = k + 1;
+              break;
+            }
           }
+          i = son;
         }
-        i = son;
         if (acik !== 0) continue;
       } else if (b === 47) {
         let son = i + 1;
@@ -423,7 +525,8 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
           i += 2;
           continue;
         }
-        i = onaltilikSonu(veri, i);
+        const tablo = islem.kodTablosu;
+        i = tablo !== null ? onaltilikKodlari(veri, i, n, tablo, islem.kodlar!) : onaltilikSonu(veri, i);
         if (acik !== 0) continue;
       } else if (b === 62) {
         if (veri[i + 1] !== 62) {
@@ -460,13 +563,18 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
       if (!deger) {
         // An operator.
         acik = 0;
-        if (uzunluk === 2 && b === 66 && veri[i + 1] === 73) {
+        const tur = uzunluk === 2 && b === 66 && veri[i + 1] === 73 ? -1 : yaziIslemiTuru(veri, i, uzunluk);
+        // The codes its strings gave stay only when it shows text and they lie in its operands'
+        // range (which starts at the operator when no operand was completed at the top level).
+        if (tur === YAZI_GOSTER && oge > 0) bekleyenSayisi = 0;
+        else if (bekleyenSayisi > 0) bekleyenleriGeriAl(islem.kodTablosu, islem.kodlar);
+        if (tur < 0) {
           const { sozluk, veriBasi } = satirIciSozlugu(veri, son);
           i = satirIciSonu(veri, sozluk, veriBasi);
         } else {
-          const tur = yaziIslemiTuru(veri, i, uzunluk);
           if (tur !== 0) {
             islem.tur = tur;
+            islem.kodlarOkundu = tur === YAZI_GOSTER && islem.kodTablosu !== null;
             islem.bas = oge > 0 ? baslangic : i;
             islem.son = son;
             islem.ilkAd = tur === YAZI_SEC && ilkAdBas >= 0 ? kisaMetin(veri, ilkAdBas, ilkAdSon) : undefined;
@@ -494,4 +602,6 @@ export function yaziIslemleriniTara(veri: Uint8Array, geri: (islem: YaziIslemi) 
     sonAdBas = adBas;
     sonAdSon = adSon;
   }
+  // Strings after the last operator show nothing.
+  if (bekleyenSayisi > 0) bekleyenleriGeriAl(islem.kodTablosu, islem.kodlar);
 }

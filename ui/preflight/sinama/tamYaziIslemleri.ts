@@ -40,6 +40,9 @@ export function yaziIslemleriniTamOkuyucuylaTara(veri: Uint8Array, geri: (islem:
       son: k.son,
       ilkAd: tur === YAZI_SEC && adOgesiMi(ilk) ? ilk.ad : undefined,
       sonAd: tur >= DURUM_SEC && adOgesiMi(son) ? son.ad : undefined,
+      kodTablosu: null,
+      kodlar: null,
+      kodlarOkundu: false,
     });
   }
 }
