@@ -543,7 +543,8 @@ class SadeYurume {
   bool yuru(NesneBasligi& b, uint64_t& durdugu) {
     uint64_t no = 0, kusak = 0;
     if (!boslugu_gec() || !rakamlar(no, 18) || !rakamlar(kusak, 5) || kusak > 65535) return false;
-    if (i_ + 3 >= n_ || std::memcmp(p_ + i_, "obj", 3) != 0 || kSinif[p_[i_ + 3]] == 0) return false;
+    if (i_ + 3 >= n_) return sona_geldi();
+    if (std::memcmp(p_ + i_, "obj", 3) != 0 || kSinif[p_[i_ + 3]] == 0) return false;
     i_ += 3;
     b.no = static_cast<uint32_t>(no);
     b.kusak = static_cast<uint16_t>(kusak);
@@ -555,13 +556,14 @@ class SadeYurume {
       durdugu = i_;
       return true;
     }
-    if (!boslugu_gec() || n_ - i_ < 6) return false;
+    if (!boslugu_gec()) return false;
+    if (n_ - i_ < 6) return sona_geldi();
     durdugu = i_;
     if (std::memcmp(p_ + i_, "stream", 6) != 0) return true;
     uint64_t k = i_ + 6;
-    if (k == n_) return false;
+    if (k == n_) return sona_geldi();
     if (p_[k] == '\r') {
-      if (++k == n_) return false;
+      if (++k == n_) return sona_geldi();
       if (p_[k] == '\n') ++k;
     } else if (p_[k] == '\n') {
       ++k;
@@ -577,7 +579,14 @@ class SadeYurume {
   // White space up to the next byte, which must exist and not begin a comment.
   bool boslugu_gec() {
     while (i_ < n_ && kSinif[p_[i_]] == kBosluk) ++i_;
-    return i_ < n_ && p_[i_] != '%';
+    if (i_ >= n_) return sona_geldi();
+    return p_[i_] != '%';
+  }
+
+  // A refusal because the text ended where the walk needed more of it.
+  bool sona_geldi() {
+    metin_yetmedi_ = true;
+    return false;
   }
 
   // A header number: 1 to `azami` digits, then white space (and what follows it).
@@ -588,14 +597,17 @@ class SadeYurume {
       if (r > 9) break;
       v = v * 10 + r;
     }
-    if (i_ == bas || i_ >= n_ || kSinif[p_[i_]] != kBosluk) return false;
+    if (i_ >= n_) return sona_geldi();
+    if (i_ == bas || kSinif[p_[i_]] != kBosluk) return false;
     return boslugu_gec();
   }
 
   // The end of the regular token from `i`; kYok when it reaches the end of the text.
-  uint64_t sozcuk_sonu(uint64_t i) const {
+  uint64_t sozcuk_sonu(uint64_t i) {
     while (i < n_ && kSinif[p_[i]] == 0) ++i;
-    return i < n_ ? i : kYok;
+    if (i < n_) return i;
+    metin_yetmedi_ = true;
+    return kYok;
   }
 
   // One value from the lexer's position (white space before it skipped): its start, with the
@@ -617,14 +629,24 @@ class SadeYurume {
   uint64_t n_;
   uint64_t i_ = 0;
   std::vector<GezilenGirdi>* girdiler_;
+
+ public:
+  // After a refusal: whether it came where the text ended (a longer text might be taken).
+  bool metin_yetmedi_ = false;
 };
 
 int SadeYurume::referans_mi() {
   const uint64_t geri = i_;
+  // The usual spelling " 0 R" before white space or a delimiter, at one look.
+  if (geri + 4 < n_ && std::memcmp(p_ + geri, " 0 R", 4) == 0 && kSinif[p_[geri + 4]] != 0) {
+    i_ = geri + 4;
+    return 1;
+  }
   uint64_t i = geri;
   if (kSinif[p_[i]] == kAyirac) return p_[i] == '%' ? -1 : 0;
   while (i < n_ && kSinif[p_[i]] == kBosluk) ++i;
-  if (i >= n_ || p_[i] == '%') return -1;
+  if (i >= n_) return sona_geldi() ? 0 : -1;
+  if (p_[i] == '%') return -1;
   // The generation: digits only, else no generation (a sign would make one: not decided here).
   const uint64_t g = i;
   const uint64_t g_son = sozcuk_sonu(g);
@@ -640,7 +662,8 @@ int SadeYurume::referans_mi() {
   if (kusak > 65535) return 0;
   i = g_son;
   while (i < n_ && kSinif[p_[i]] == kBosluk) ++i;
-  if (i >= n_ || p_[i] == '%') return -1;
+  if (i >= n_) return sona_geldi() ? 0 : -1;
+  if (p_[i] == '%') return -1;
   const uint64_t r_son = sozcuk_sonu(i);
   if (r_son == kYok) return -1;
   if (r_son != i + 1 || p_[i] != 'R') return 0;
@@ -667,7 +690,8 @@ uint64_t SadeYurume::deger(NesneTuru& tur) {
         anahtar_sirasi = false;
         continue;
       }
-      if (c != '>' || i_ + 1 >= n_ || p_[i_ + 1] != '>') return kYok;
+      if (c == '>' && i_ + 1 >= n_) return sona_geldi() ? 0 : kYok;
+      if (c != '>' || p_[i_ + 1] != '>') return kYok;
       i_ += 2;
       --derinlik;
       tur = NesneTuru::sozluk;
@@ -685,7 +709,7 @@ uint64_t SadeYurume::deger(NesneTuru& tur) {
           break;
         }
         case '<': {
-          if (i_ + 1 >= n_) return kYok;
+          if (i_ + 1 >= n_) return sona_geldi() ? 0 : kYok;
           if (p_[i_ + 1] == '<') {
             if (derinlik == 63) return kYok;
             sozlukler |= uint64_t{1} << derinlik;
@@ -695,7 +719,7 @@ uint64_t SadeYurume::deger(NesneTuru& tur) {
             continue;
           }
           const void* kapanis = std::memchr(p_ + i_ + 1, '>', n_ - i_ - 1);
-          if (!kapanis) return kYok;
+          if (!kapanis) return sona_geldi() ? 0 : kYok;
           i_ = static_cast<uint64_t>(static_cast<const uint8_t*>(kapanis) - p_) + 1;
           tur = NesneTuru::dizgi;
           break;
@@ -728,7 +752,7 @@ uint64_t SadeYurume::deger(NesneTuru& tur) {
               break;
             }
           }
-          if (ic != 0) return kYok;
+          if (ic != 0) return sona_geldi() ? 0 : kYok;
           i_ = i;
           tur = NesneTuru::dizgi;
           break;
@@ -829,15 +853,18 @@ Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdug
   return r;
 }
 
-bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler) {
+bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler,
+                             bool* metin_yetmedi) {
   const size_t girdi_basi = girdiler.size();
   NesneBasligi b;
   uint64_t durdugu = 0;
-  if (SadeYurume(metin, &girdiler).yuru(b, durdugu)) {
+  SadeYurume y(metin, &girdiler);
+  if (y.yuru(b, durdugu)) {
     baslik = b;
     return true;
   }
   girdiler.resize(girdi_basi);
+  if (metin_yetmedi) *metin_yetmedi = y.metin_yetmedi_;
   return false;
 }
 

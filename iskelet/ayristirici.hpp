@@ -95,8 +95,10 @@ Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdug
 // nesne_basligi_atla gives for the text, the entries of the value when it is a dictionary added to
 // `girdiler` (ranges relative to the value's first byte). False, with `girdiler` as it was, for any
 // other text, for every text the walk refuses and wherever the text might end too early: the
-// caller then takes nesne_basligi_atla.
-bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler);
+// caller then takes nesne_basligi_atla. With `metin_yetmedi` given, a refusal tells there whether
+// it came only where the text ended, so that a longer text of the same object might be taken.
+bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler,
+                             bool* metin_yetmedi = nullptr);
 
 // One value walked as deger_oku reads it, succeeding and failing where it does, without building
 // it: its range in the text, and its references when `referanslar` is given.

@@ -451,13 +451,20 @@ bool nesneyi_gez(PdfOkuyucu& o, uint32_t no, std::vector<GezilenGirdi>& girdiler
   const uint64_t ilk = std::min(kIlkPencere, sinir);
   NesneBasligi b;
   Metin w;
+  bool kisa_yol = true;
   for (uint64_t pencere = ilk;; pencere = std::min(pencere * 4, sinir)) {
     auto okunan = d.kaynak->pencere(konum, pencere);
     if (!okunan) return false;
     w = *okunan;
-    // Most objects are of the plain form the short walk reads, in the first window.
-    if (pencere == ilk && sade_nesne_basligi_atla(w, b, girdiler)) break;
     const bool tam = konum + w.size() >= d.boyut;
+    // Most objects are of the plain form the short walk reads. One that it could not finish
+    // because the window ended (a large one) is tried again in the next window.
+    if (kisa_yol) {
+      bool yetmedi = false;
+      if (sade_nesne_basligi_atla(w, b, girdiler, &yetmedi)) break;
+      if (yetmedi && !tam && pencere < sinir) continue;
+      kisa_yol = false;
+    }
     girdiler.resize(girdi_basi);
     auto r = nesne_basligi_atla(w, tam, nullptr, nullptr, &girdiler);
     if (!basarili(r)) {

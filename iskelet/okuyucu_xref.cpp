@@ -126,21 +126,35 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&
     // No more entries than the rest of the text can hold.
     bolum(static_cast<uint64_t>(ilk), std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
     for (int64_t j = 0; j < sayi; ++j) {
-      if (!boslugu_atla(s) && !tam) return yarim;
-      int tr2 = trailer_mi(s);
-      if (tr2 < 0) return yarim;
-      if (tr2 > 0) break;  // fewer entries than announced: the trailer follows
       int64_t ofset = 0, kusak = 0;
-      if (!standart_girdi(s, ofset, kusak, k)) {
-        if (!sozcuk_al(s, k)) return yarim;
-        if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
-        if (!boslugu_atla(s) && !tam) return yarim;
-        if (!sozcuk_al(s, k)) return yarim;
-        if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
-        if (!boslugu_atla(s) && !tam) return yarim;
-        if (!sozcuk_al(s, k)) return yarim;
+      // The usual line after the usual end of the line before (up to two bytes of white space):
+      // what the steps below read there, taken at once.
+      bool okundu = false;
+      uint64_t bas = s.konum;
+      for (int b = 0; b < 2 && bas < metin.size() && bosluk_mu(static_cast<uint8_t>(metin[bas])); ++b) ++bas;
+      if (bas < metin.size() && static_cast<unsigned char>(metin[bas]) - unsigned{'0'} <= 9) {
+        Sozcukleyici satir{metin, bas, tam};
+        if (standart_girdi(satir, ofset, kusak, k)) {
+          s.konum = satir.konum;
+          okundu = true;
+        }
       }
-      if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
+      if (!okundu) {
+        if (!boslugu_atla(s) && !tam) return yarim;
+        int tr2 = trailer_mi(s);
+        if (tr2 < 0) return yarim;
+        if (tr2 > 0) break;  // fewer entries than announced: the trailer follows
+        if (!standart_girdi(s, ofset, kusak, k)) {
+          if (!sozcuk_al(s, k)) return yarim;
+          if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
+          if (!boslugu_atla(s) && !tam) return yarim;
+          if (!sozcuk_al(s, k)) return yarim;
+          if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
+          if (!boslugu_atla(s) && !tam) return yarim;
+          if (!sozcuk_al(s, k)) return yarim;
+        }
+        if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
+      }
       uint64_t no = static_cast<uint64_t>(ilk) + static_cast<uint64_t>(j);
       if (no > azami_nesne_no) {
         ++t.buyuk_no;

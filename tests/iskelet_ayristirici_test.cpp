@@ -484,12 +484,12 @@ TEST(Ayristirici, ShortWalkAgreesWithTheFullReadingOrDeclines) {
       "7 000000 obj 5 endobj",
       "1234567890123456789 0 obj 5 endobj",
       "7 65536 obj 5 endobj",
-      "5 0 obj (a(b) endobj",
-      "5 0 obj <41 endobj",
       "5 0 obj foo endobj",
       "5 0 obj [ 1 0 Rx ] endobj",
       "5 0 obj [ 5 65536 R ] endobj",
       // Where the text might still go on: the end of the text decides nothing here.
+      "5 0 obj (a(b) endobj",
+      "5 0 obj <41 endobj",
       "5 0 obj 12 endobj",
       "5 0 obj<</A 1>>stream",
       "5 0 obj<</A 1>>stream\r",
@@ -566,10 +566,20 @@ TEST(Ayristirici, ShortWalkAgreesWithTheFullReadingOrDeclines) {
       NesneBasligi b;
       std::vector<GezilenGirdi> g;
       EXPECT_TRUE(sade_nesne_basligi_atla(m, b, g)) << m;
+      // A shorter text of such an object is refused only for want of text.
+      for (size_t n = 0; n < m.size(); ++n) {
+        bool yetmedi = false;
+        if (!sade_nesne_basligi_atla(Metin(m).substr(0, n), b, g, &yetmedi)) {
+          EXPECT_TRUE(yetmedi) << "'" << m.substr(0, n) << "'";
+        }
+      }
     } else if (i < std::size(sade) + std::size(diger)) {
       NesneBasligi b;
       std::vector<GezilenGirdi> g;
-      EXPECT_FALSE(sade_nesne_basligi_atla(m, b, g)) << m;
+      bool yetmedi = false;
+      EXPECT_FALSE(sade_nesne_basligi_atla(m, b, g, &yetmedi)) << m;
+      // Refused for what the text holds, or (the last five) for where it ends.
+      EXPECT_EQ(yetmedi, i >= std::size(sade) + std::size(diger) - 5) << m;
     }
   }
   EXPECT_GT(alinan, 1000u);
