@@ -759,15 +759,15 @@ uint64_t SadeYurume::deger(NesneTuru& tur) {
         }
         default: {
           if (kSinif[c] != 0) return kYok;  // ) > { } where a value should begin
-          const uint64_t son = sozcuk_sonu(i_);
-          if (son == kYok) return kYok;
-          // Digits only: an integer, or the reference it begins.
+          // The digits it begins with, then the rest of the token (none after an integer).
           uint64_t v = 0, j = bas;
-          for (; j < son; ++j) {
+          for (; j < n_; ++j) {
             const unsigned r = unsigned{p_[j]} - unsigned{'0'};
             if (r > 9) break;
             v = v * 10 + r;
           }
+          const uint64_t son = sozcuk_sonu(j);
+          if (son == kYok) return kYok;
           i_ = son;
           if (j == son) {
             if (son - bas > 18) return kYok;
