@@ -522,6 +522,304 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
                                   std::vector<GezilenGirdi>* girdiler = nullptr);
 }  // namespace
 
+namespace {
+
+// The walk of an object of the usual plain form in one loop, without the calls, the scratch
+// values and the look-ahead's bookkeeping of the parser: a header "N G obj" of digits and white
+// space; then names, unsigned integers (references among them), reals with a point, true, false,
+// null, strings of both kinds, arrays and dictionaries up to 63 levels deep, separated by white
+// space; and what follows a dictionary read as basligi_oku reads it. The result is the parser's
+// own (range, stream start, stopping point, the entries of the object's dictionary). Anything
+// else gives false before a result is made: a comment, a sign before an integer, more than 18
+// digits, a keyword the parser refuses, any error, and reaching the end of the text anywhere
+// (the incomplete signal and the end of a complete text). The parser then reads the text from
+// its start, so the fast way never has to agree with it on a failure.
+class SadeYurume {
+ public:
+  // Entries go to `girdiler` (when given) with ranges relative to the value's first byte.
+  SadeYurume(Metin metin, std::vector<GezilenGirdi>* girdiler)
+      : p_(reinterpret_cast<const uint8_t*>(metin.data())), n_(metin.size()), girdiler_(girdiler) {}
+
+  bool yuru(NesneBasligi& b, uint64_t& durdugu) {
+    uint64_t no = 0, kusak = 0;
+    if (!boslugu_gec() || !rakamlar(no, 18) || !rakamlar(kusak, 5) || kusak > 65535) return false;
+    if (i_ + 3 >= n_) return sona_geldi();
+    if (std::memcmp(p_ + i_, "obj", 3) != 0 || kSinif[p_[i_ + 3]] == 0) return false;
+    i_ += 3;
+    b.no = static_cast<uint32_t>(no);
+    b.kusak = static_cast<uint16_t>(kusak);
+    NesneTuru tur;
+    const uint64_t bas = deger(tur);
+    if (bas == kYok) return false;
+    b.deger_araligi = {bas, i_};
+    if (tur != NesneTuru::sozluk) {
+      durdugu = i_;
+      return true;
+    }
+    if (!boslugu_gec()) return false;
+    if (n_ - i_ < 6) return sona_geldi();
+    durdugu = i_;
+    if (std::memcmp(p_ + i_, "stream", 6) != 0) return true;
+    uint64_t k = i_ + 6;
+    if (k == n_) return sona_geldi();
+    if (p_[k] == '\r') {
+      if (++k == n_) return sona_geldi();
+      if (p_[k] == '\n') ++k;
+    } else if (p_[k] == '\n') {
+      ++k;
+    }
+    b.akis = true;
+    b.veri_basi = k;
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kYok = UINT64_MAX;
+
+  // White space up to the next byte, which must exist and not begin a comment.
+  bool boslugu_gec() {
+    while (i_ < n_ && kSinif[p_[i_]] == kBosluk) ++i_;
+    if (i_ >= n_) return sona_geldi();
+    return p_[i_] != '%';
+  }
+
+  // A refusal because the text ended where the walk needed more of it.
+  bool sona_geldi() {
+    metin_yetmedi_ = true;
+    return false;
+  }
+
+  // A header number: 1 to `azami` digits, then white space (and what follows it).
+  bool rakamlar(uint64_t& v, unsigned azami) {
+    const uint64_t bas = i_, son = std::min(n_, bas + azami);
+    for (; i_ < son; ++i_) {
+      const unsigned r = unsigned{p_[i_]} - unsigned{'0'};
+      if (r > 9) break;
+      v = v * 10 + r;
+    }
+    if (i_ >= n_) return sona_geldi();
+    if (i_ == bas || kSinif[p_[i_]] != kBosluk) return false;
+    return boslugu_gec();
+  }
+
+  // The end of the regular token from `i`; kYok when it reaches the end of the text.
+  uint64_t sozcuk_sonu(uint64_t i) {
+    while (i < n_ && kSinif[p_[i]] == 0) ++i;
+    if (i < n_) return i;
+    metin_yetmedi_ = true;
+    return kYok;
+  }
+
+  // One value from the lexer's position (white space before it skipped): its start, with the
+  // lexer after it and its kind in `tur`, or kYok.
+  uint64_t deger(NesneTuru& tur);
+
+  // An entry of the object's dictionary whose value ends at the lexer, its ranges relative to the
+  // dictionary's first byte `sifir`.
+  void girdi_ekle(Aralik anahtar, uint64_t deger_basi, uint64_t sifir, NesneTuru tur, int64_t tamsayi) {
+    girdiler_->push_back({Aralik{anahtar.bas - sifir, anahtar.son - sifir}, Aralik{deger_basi - sifir, i_ - sifir}, tur,
+                          tamsayi});
+  }
+
+  // After an unsigned integer token that ends at the lexer: whether "G R" follows it as the
+  // parser's look-ahead reads it (the lexer then after the R); 0 no, 1 yes, -1 not decided here.
+  int referans_mi();
+
+  const uint8_t* p_;
+  uint64_t n_;
+  uint64_t i_ = 0;
+  std::vector<GezilenGirdi>* girdiler_;
+
+ public:
+  // After a refusal: whether it came where the text ended (a longer text might be taken).
+  bool metin_yetmedi_ = false;
+};
+
+int SadeYurume::referans_mi() {
+  const uint64_t geri = i_;
+  // The usual spelling " 0 R" before white space or a delimiter, at one look.
+  if (geri + 4 < n_ && std::memcmp(p_ + geri, " 0 R", 4) == 0 && kSinif[p_[geri + 4]] != 0) {
+    i_ = geri + 4;
+    return 1;
+  }
+  uint64_t i = geri;
+  if (kSinif[p_[i]] == kAyirac) return p_[i] == '%' ? -1 : 0;
+  while (i < n_ && kSinif[p_[i]] == kBosluk) ++i;
+  if (i >= n_) return sona_geldi() ? 0 : -1;
+  if (p_[i] == '%') return -1;
+  // The generation: digits only, else no generation (a sign would make one: not decided here).
+  const uint64_t g = i;
+  const uint64_t g_son = sozcuk_sonu(g);
+  if (g_son == kYok) return -1;
+  if (g_son == g) return 0;
+  if (g_son - g > 18) return -1;
+  uint64_t kusak = 0;
+  for (uint64_t j = g; j < g_son; ++j) {
+    const unsigned r = unsigned{p_[j]} - unsigned{'0'};
+    if (r > 9) return p_[g] == '+' || p_[g] == '-' ? -1 : 0;
+    kusak = kusak * 10 + r;
+  }
+  if (kusak > 65535) return 0;
+  i = g_son;
+  while (i < n_ && kSinif[p_[i]] == kBosluk) ++i;
+  if (i >= n_) return sona_geldi() ? 0 : -1;
+  if (p_[i] == '%') return -1;
+  const uint64_t r_son = sozcuk_sonu(i);
+  if (r_son == kYok) return -1;
+  if (r_son != i + 1 || p_[i] != 'R') return 0;
+  i_ = r_son;
+  return 1;
+}
+
+uint64_t SadeYurume::deger(NesneTuru& tur) {
+  // Bit d of `sozlukler`: the container at depth d + 1 is a dictionary.
+  uint64_t sozlukler = 0;
+  unsigned derinlik = 0;
+  bool anahtar_sirasi = false;
+  uint64_t deger_basi = 0, ust_basi = 0;
+  Aralik ust_anahtar;
+  for (;;) {
+    if (!boslugu_gec()) return kYok;
+    uint8_t c = p_[i_];
+    if (anahtar_sirasi) {
+      if (c == '/') {
+        const uint64_t son = sozcuk_sonu(i_ + 1);
+        if (son == kYok) return kYok;
+        if (derinlik == 1) ust_anahtar = {i_ + 1, son};
+        i_ = son;
+        anahtar_sirasi = false;
+        continue;
+      }
+      if (c == '>' && i_ + 1 >= n_) return sona_geldi() ? 0 : kYok;
+      if (c != '>' || p_[i_ + 1] != '>') return kYok;
+      i_ += 2;
+      --derinlik;
+      tur = NesneTuru::sozluk;
+    } else {
+      const uint64_t bas = i_;
+      if (derinlik == 0) deger_basi = bas;
+      if (derinlik == 1) ust_basi = bas;
+      int64_t tamsayi = 0;
+      switch (c) {
+        case '/': {
+          const uint64_t son = sozcuk_sonu(i_ + 1);
+          if (son == kYok) return kYok;
+          i_ = son;
+          tur = NesneTuru::ad;
+          break;
+        }
+        case '<': {
+          if (i_ + 1 >= n_) return sona_geldi() ? 0 : kYok;
+          if (p_[i_ + 1] == '<') {
+            if (derinlik == 63) return kYok;
+            sozlukler |= uint64_t{1} << derinlik;
+            ++derinlik;
+            i_ += 2;
+            anahtar_sirasi = true;
+            continue;
+          }
+          const void* kapanis = std::memchr(p_ + i_ + 1, '>', n_ - i_ - 1);
+          if (!kapanis) return sona_geldi() ? 0 : kYok;
+          i_ = static_cast<uint64_t>(static_cast<const uint8_t*>(kapanis) - p_) + 1;
+          tur = NesneTuru::dizgi;
+          break;
+        }
+        case '[':
+          if (derinlik == 63) return kYok;
+          sozlukler &= ~(uint64_t{1} << derinlik);
+          ++derinlik;
+          ++i_;
+          continue;
+        case ']':
+          if (derinlik == 0 || ((sozlukler >> (derinlik - 1)) & 1)) return kYok;
+          ++i_;
+          --derinlik;
+          tur = NesneTuru::dizi;
+          break;
+        case '(': {
+          uint64_t i = i_ + 1;
+          int64_t ic = 1;
+          while (i < n_) {
+            const uint8_t b = p_[i];
+            if (b == '\\') {
+              i += 2;
+              continue;
+            }
+            ++i;
+            if (b == '(') {
+              ++ic;
+            } else if (b == ')' && --ic == 0) {
+              break;
+            }
+          }
+          if (ic != 0) return sona_geldi() ? 0 : kYok;
+          i_ = i;
+          tur = NesneTuru::dizgi;
+          break;
+        }
+        default: {
+          if (kSinif[c] != 0) return kYok;  // ) > { } where a value should begin
+          // The digits it begins with, then the rest of the token (none after an integer).
+          uint64_t v = 0, j = bas;
+          for (; j < n_; ++j) {
+            const unsigned r = unsigned{p_[j]} - unsigned{'0'};
+            if (r > 9) break;
+            v = v * 10 + r;
+          }
+          const uint64_t son = sozcuk_sonu(j);
+          if (son == kYok) return kYok;
+          i_ = son;
+          if (j == son) {
+            if (son - bas > 18) return kYok;
+            tur = NesneTuru::tamsayi;
+            tamsayi = static_cast<int64_t>(v);
+            if (v <= 4294967295u) {
+              const int ref = referans_mi();
+              if (ref < 0) return kYok;
+              if (ref) {
+                tur = NesneTuru::referans;
+                tamsayi = 0;
+              }
+            }
+            break;
+          }
+          const Metin t(reinterpret_cast<const char*>(p_) + bas, son - bas);
+          if (t == "true" || t == "false") {
+            tur = NesneTuru::mantiksal;
+            break;
+          }
+          if (t == "null") {
+            tur = NesneTuru::bos;
+            break;
+          }
+          // A real: made of digits, signs and points, with a point (so that it is no integer).
+          bool nokta = false;
+          for (const char ch : t) {
+            if (ch == '.') {
+              nokta = true;
+            } else if (!((ch >= '0' && ch <= '9') || ch == '+' || ch == '-')) {
+              return kYok;
+            }
+          }
+          if (!nokta) return kYok;
+          tur = NesneTuru::gercel;
+          break;
+        }
+      }
+      if (derinlik == 1 && girdiler_ && (sozlukler & 1)) girdi_ekle(ust_anahtar, ust_basi, deger_basi, tur, tamsayi);
+      if (derinlik == 0) return deger_basi;
+      anahtar_sirasi = (sozlukler >> (derinlik - 1)) & 1;
+      continue;
+    }
+    // A container has closed: it is a value of the level around it.
+    if (derinlik == 1 && girdiler_ && (sozlukler & 1)) girdi_ekle(ust_anahtar, ust_basi, deger_basi, tur, 0);
+    if (derinlik == 0) return deger_basi;
+    anahtar_sirasi = (sozlukler >> (derinlik - 1)) & 1;
+  }
+}
+
+}  // namespace
+
 Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikti, uint64_t* durdugu) {
   Sozcukleyici s{metin, 0, tam};
   Nesne yerel;
@@ -532,10 +830,42 @@ Ayrisma<NesneBasligi> nesne_basligi_oku(Metin metin, bool tam, Nesne* deger_cikt
 
 Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdugu,
                                          const ReferansToplayici* referanslar, std::vector<GezilenGirdi>* girdiler) {
+  if (!referanslar) {
+    const size_t girdi_basi = girdiler ? girdiler->size() : 0;
+    NesneBasligi b;
+    uint64_t d = 0;
+    if (SadeYurume(metin, girdiler).yuru(b, d)) {
+      if (durdugu) *durdugu = d;
+      if (girdiler) {
+        for (size_t i = girdi_basi; i < girdiler->size(); ++i) {
+          GezilenGirdi& e = (*girdiler)[i];
+          e.anahtar = {e.anahtar.bas + b.deger_araligi.bas, e.anahtar.son + b.deger_araligi.bas};
+          e.deger = {e.deger.bas + b.deger_araligi.bas, e.deger.son + b.deger_araligi.bas};
+        }
+      }
+      return b;
+    }
+    if (girdiler) girdiler->resize(girdi_basi);
+  }
   Sozcukleyici s{metin, 0, tam};
   auto r = basligi_oku(s, metin, tam, nullptr, false, referanslar, girdiler);
   if (durdugu) *durdugu = s.konum;
   return r;
+}
+
+bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler,
+                             bool* metin_yetmedi) {
+  const size_t girdi_basi = girdiler.size();
+  NesneBasligi b;
+  uint64_t durdugu = 0;
+  SadeYurume y(metin, &girdiler);
+  if (y.yuru(b, durdugu)) {
+    baslik = b;
+    return true;
+  }
+  girdiler.resize(girdi_basi);
+  if (metin_yetmedi) *metin_yetmedi = y.metin_yetmedi_;
+  return false;
 }
 
 Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansToplayici* referanslar) {

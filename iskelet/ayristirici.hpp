@@ -88,6 +88,18 @@ Ayrisma<NesneBasligi> nesne_basligi_atla(Metin metin, bool tam, uint64_t* durdug
                                          const ReferansToplayici* referanslar = nullptr,
                                          std::vector<GezilenGirdi>* girdiler = nullptr);
 
+// The walk of nesne_basligi_atla (complete or partial text alike) for objects of the usual plain
+// form only, without the parser's calls: a header of digits and white space, and a value made of
+// names, unsigned integers and references, reals with a point, true, false, null, strings, arrays
+// and dictionaries (up to 63 levels) with white space between them. True with the header
+// nesne_basligi_atla gives for the text, the entries of the value when it is a dictionary added to
+// `girdiler` (ranges relative to the value's first byte). False, with `girdiler` as it was, for any
+// other text, for every text the walk refuses and wherever the text might end too early: the
+// caller then takes nesne_basligi_atla. With `metin_yetmedi` given, a refusal tells there whether
+// it came only where the text ended, so that a longer text of the same object might be taken.
+bool sade_nesne_basligi_atla(Metin metin, NesneBasligi& baslik, std::vector<GezilenGirdi>& girdiler,
+                             bool* metin_yetmedi = nullptr);
+
 // One value walked as deger_oku reads it, succeeding and failing where it does, without building
 // it: its range in the text, and its references when `referanslar` is given.
 Ayrisma<Aralik> deger_atla(Sozcukleyici& s, unsigned derinlik, const ReferansToplayici* referanslar = nullptr);

@@ -99,15 +99,15 @@ class Doldurucu {
     // they are read without building their values. Streams the rules below treat otherwise
     // and anything unusual take the full fetch.
     girdiler_.clear();
-    if (auto gez = nesneyi_gez(iskelet_, no, girdiler_)) {
-      if (!gez->akis) {
-        DENE(nesneye_basla(k_, kayitlar_, no, gez->kusak));
-        DENE(k_.yaz(gez->metin));
+    if (nesneyi_gez(iskelet_, no, girdiler_, gez_)) {
+      if (!gez_.akis) {
+        DENE(nesneye_basla(k_, kayitlar_, no, gez_.kusak));
+        DENE(k_.yaz(gez_.metin));
         DENE(k_.yaz(nesne_sonu));
         ++sonuc_.yazilan_nesne;
         return Tamam{};
       }
-      if (auto y = butun_akisi_yaz(no, *gez)) return std::move(*y);
+      if (auto y = butun_akisi_yaz(no, gez_)) return std::move(*y);
     }
     auto n = nesne_al(iskelet_, no);
     if (!n) return std::move(n).hata();
@@ -218,6 +218,7 @@ class Doldurucu {
   const DoldurmaAyarlari& ayarlar_;
   XrefKayitlari kayitlar_;
   std::vector<GezilenGirdi> girdiler_;
+  GezilenNesne gez_;
   IslenmisAkislar islenmis_;
   DoldurmaSonucu sonuc_;
 };

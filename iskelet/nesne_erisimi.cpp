@@ -441,55 +441,71 @@ std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& o, uint32_t no) {
   }
 }
 
-std::optional<GezilenNesne> nesneyi_gez(PdfOkuyucu& o, uint32_t no, std::vector<GezilenGirdi>& girdiler) {
+bool nesneyi_gez(PdfOkuyucu& o, uint32_t no, std::vector<GezilenGirdi>& girdiler, GezilenNesne& sonuc) {
   OkuyucuDurumu& d = o.durum();
   const XrefGirisi* g = d.xref.bul(no);
-  if (!g || g->tur != XrefGirisi::dosyada) return std::nullopt;
+  if (!g || g->tur != XrefGirisi::dosyada) return false;
   const uint64_t konum = std::min(g->konum, d.boyut);
   const size_t girdi_basi = girdiler.size();
   const uint64_t sinir = tam_okuma_penceresi_siniri(d);
-  for (uint64_t pencere = std::min(kIlkPencere, sinir);; pencere = std::min(pencere * 4, sinir)) {
-    auto w = d.kaynak->pencere(konum, pencere);
-    if (!w) return std::nullopt;
-    const bool tam = konum + w->size() >= d.boyut;
+  const uint64_t ilk = std::min(kIlkPencere, sinir);
+  NesneBasligi b;
+  Metin w;
+  bool kisa_yol = true;
+  for (uint64_t pencere = ilk;; pencere = std::min(pencere * 4, sinir)) {
+    auto okunan = d.kaynak->pencere(konum, pencere);
+    if (!okunan) return false;
+    w = *okunan;
+    const bool tam = konum + w.size() >= d.boyut;
+    // Most objects are of the plain form the short walk reads. One that it could not finish
+    // because the window ended (a large one) is tried again in the next window.
+    if (kisa_yol) {
+      bool yetmedi = false;
+      if (sade_nesne_basligi_atla(w, b, girdiler, &yetmedi)) break;
+      if (yetmedi && !tam && pencere < sinir) continue;
+      kisa_yol = false;
+    }
     girdiler.resize(girdi_basi);
-    auto r = nesne_basligi_atla(*w, tam, nullptr, nullptr, &girdiler);
+    auto r = nesne_basligi_atla(w, tam, nullptr, nullptr, &girdiler);
     if (!basarili(r)) {
-      if (!std::get<1>(r).yarim() || tam || pencere >= sinir) return std::nullopt;
+      if (!std::get<1>(r).yarim() || tam || pencere >= sinir) return false;
       continue;
     }
-    const NesneBasligi& b = std::get<0>(r);
-    if (b.no != no) return std::nullopt;
-    GezilenNesne sonuc{b.kusak, w->substr(b.deger_araligi.bas, b.deger_araligi.uzunluk()), std::nullopt};
+    b = std::get<0>(r);
     for (size_t i = girdi_basi; i < girdiler.size(); ++i) {
       GezilenGirdi& e = girdiler[i];
       e.anahtar = {e.anahtar.bas - b.deger_araligi.bas, e.anahtar.son - b.deger_araligi.bas};
       e.deger = {e.deger.bas - b.deger_araligi.bas, e.deger.son - b.deger_araligi.bas};
     }
-    if (!b.akis) return sonuc;
-    // The length as `nesne_al` finds it when nothing needs repairing: the first /Length (a key
-    // with "#" escapes could name it too, so such a dictionary goes the full way) a direct
-    // integer that "endstream" follows.
-    const GezilenGirdi* uzunluk = nullptr;
-    for (size_t i = girdi_basi; i < girdiler.size(); ++i) {
-      const Metin anahtar = sonuc.metin.substr(girdiler[i].anahtar.bas, girdiler[i].anahtar.uzunluk());
-      if (anahtar.find('#') != Metin::npos) return std::nullopt;
-      if (!uzunluk && anahtar == "Length") uzunluk = &girdiler[i];
-    }
-    if (!uzunluk || uzunluk->tur != NesneTuru::tamsayi || uzunluk->tamsayi < 0) return std::nullopt;
-    const uint64_t L = static_cast<uint64_t>(uzunluk->tamsayi);
-    const uint64_t veri_basi = konum + b.veri_basi;
-    if (L > d.boyut || veri_basi > d.boyut - L) return std::nullopt;
-    const uint64_t metin_basi = konum + b.deger_araligi.bas, metin_boyu = sonuc.metin.size();
-    auto izliyor = endstream_izliyor_mu(d, veri_basi + L);
-    if (!izliyor || !*izliyor) return std::nullopt;
-    // The probe may have read: the text is taken again (from the reader's buffer).
-    auto yeniden = d.kaynak->pencere(metin_basi, metin_boyu);
-    if (!yeniden || yeniden->size() != metin_boyu) return std::nullopt;
-    sonuc.metin = *yeniden;
-    sonuc.akis = Akis{veri_basi, L};
-    return sonuc;
+    break;
   }
+  if (b.no != no) return false;
+  sonuc.kusak = b.kusak;
+  sonuc.metin = w.substr(b.deger_araligi.bas, b.deger_araligi.uzunluk());
+  sonuc.akis.reset();
+  if (!b.akis) return true;
+  // The length as `nesne_al` finds it when nothing needs repairing: the first /Length (a key
+  // with "#" escapes could name it too, so such a dictionary goes the full way) a direct
+  // integer that "endstream" follows.
+  const GezilenGirdi* uzunluk = nullptr;
+  for (size_t i = girdi_basi; i < girdiler.size(); ++i) {
+    const Metin anahtar = sonuc.metin.substr(girdiler[i].anahtar.bas, girdiler[i].anahtar.uzunluk());
+    if (anahtar.find('#') != Metin::npos) return false;
+    if (!uzunluk && anahtar == "Length") uzunluk = &girdiler[i];
+  }
+  if (!uzunluk || uzunluk->tur != NesneTuru::tamsayi || uzunluk->tamsayi < 0) return false;
+  const uint64_t L = static_cast<uint64_t>(uzunluk->tamsayi);
+  const uint64_t veri_basi = konum + b.veri_basi;
+  if (L > d.boyut || veri_basi > d.boyut - L) return false;
+  const uint64_t metin_basi = konum + b.deger_araligi.bas, metin_boyu = sonuc.metin.size();
+  auto izliyor = endstream_izliyor_mu(d, veri_basi + L);
+  if (!izliyor || !*izliyor) return false;
+  // The probe may have read: the text is taken again (from the reader's buffer).
+  auto yeniden = d.kaynak->pencere(metin_basi, metin_boyu);
+  if (!yeniden || yeniden->size() != metin_boyu) return false;
+  sonuc.metin = *yeniden;
+  sonuc.akis = Akis{veri_basi, L};
+  return true;
 }
 
 std::optional<DuzNesneMetni> duz_nesne_referanslari(PdfOkuyucu& o, uint32_t no, const ReferansToplayici& referanslar) {

@@ -55,14 +55,14 @@ std::optional<DuzNesneMetni> duz_nesne_metni(PdfOkuyucu& okuyucu, uint32_t no);
 // read without building the value, and for a stream where its data lie, with the entries of its
 // dictionary added to `girdiler` (ranges relative to the text; the caller clears it). A stream
 // is read this way only when its first /Length is a direct integer that "endstream" confirms
-// (what `nesne_al` then takes without a search); otherwise nothing, as above. The text stays
-// valid until the reader's next read.
+// (what `nesne_al` then takes without a search); otherwise false (`sonuc` and `girdiler` then
+// hold nothing of use), as above. The text stays valid until the reader's next read.
 struct GezilenNesne {
   uint16_t kusak = 0;
   Metin metin;
   std::optional<Akis> akis;
 };
-std::optional<GezilenNesne> nesneyi_gez(PdfOkuyucu& okuyucu, uint32_t no, std::vector<GezilenGirdi>& girdiler);
+bool nesneyi_gez(PdfOkuyucu& okuyucu, uint32_t no, std::vector<GezilenGirdi>& girdiler, GezilenNesne& sonuc);
 
 // The text and the references of an object that is not a stream, read without building its
 // value: what `nesne_al` and referanslari_topla give for it, in the same order. The text stays

@@ -2,6 +2,7 @@
 // streams, /Prev and /XRefStm.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -75,6 +76,32 @@ int trailer_mi(const Sozcukleyici& s) {
 bool standart_girdi(Sozcukleyici& s, int64_t& ofset, int64_t& kusak, Metin& tur) {
   if (s.metin.size() - s.konum < 19) return false;
   const char* p = s.metin.data() + s.konum;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The offset's first eight digits as one word: all of them digits, then their value.
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr uint64_t kUst = 0xF0F0F0F0F0F0F0F0u;
+    if ((x & kUst) == 0x3030303030303030u && ((x + 0x0606060606060606u) & kUst) == 0x3030303030303030u &&
+        p[10] == ' ' && p[16] == ' ' && (p[17] == 'n' || p[17] == 'f') && bosluk_mu(static_cast<uint8_t>(p[18]))) {
+      x = ((x & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+      x = ((x & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+      x = ((x & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+      const unsigned r8 = static_cast<unsigned char>(p[8]) - unsigned{'0'}, r9 = static_cast<unsigned char>(p[9]) - unsigned{'0'};
+      int64_t k = 0;
+      bool rakam = r8 <= 9 && r9 <= 9;
+      for (int i = 11; i < 16 && rakam; ++i) {
+        const unsigned r = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+        rakam = r <= 9;
+        k = k * 10 + r;
+      }
+      if (!rakam) return false;
+      ofset = static_cast<int64_t>(x * 100 + r8 * 10 + r9);
+      kusak = k;
+      tur = Metin(p + 17, 1);
+      s.konum += 18;
+      return true;
+    }
+  }
   auto rakamlar = [](const char* q, int n, int64_t& v) {
     int64_t t = 0;
     for (int i = 0; i < n; ++i) {
@@ -126,21 +153,35 @@ Ayrisma<Tablo> tablo_ayristir(Metin metin, bool tam, uint64_t dosya_boyu, Bolum&
     // No more entries than the rest of the text can hold.
     bolum(static_cast<uint64_t>(ilk), std::min<uint64_t>(static_cast<uint64_t>(sayi), (metin.size() - s.konum) / 6 + 1));
     for (int64_t j = 0; j < sayi; ++j) {
-      if (!boslugu_atla(s) && !tam) return yarim;
-      int tr2 = trailer_mi(s);
-      if (tr2 < 0) return yarim;
-      if (tr2 > 0) break;  // fewer entries than announced: the trailer follows
       int64_t ofset = 0, kusak = 0;
-      if (!standart_girdi(s, ofset, kusak, k)) {
-        if (!sozcuk_al(s, k)) return yarim;
-        if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
-        if (!boslugu_atla(s) && !tam) return yarim;
-        if (!sozcuk_al(s, k)) return yarim;
-        if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
-        if (!boslugu_atla(s) && !tam) return yarim;
-        if (!sozcuk_al(s, k)) return yarim;
+      // The usual line after the usual end of the line before (up to two bytes of white space):
+      // what the steps below read there, taken at once.
+      bool okundu = false;
+      uint64_t bas = s.konum;
+      for (int b = 0; b < 2 && bas < metin.size() && bosluk_mu(static_cast<uint8_t>(metin[bas])); ++b) ++bas;
+      if (bas < metin.size() && static_cast<unsigned char>(metin[bas]) - unsigned{'0'} <= 9) {
+        Sozcukleyici satir{metin, bas, tam};
+        if (standart_girdi(satir, ofset, kusak, k)) {
+          s.konum = satir.konum;
+          okundu = true;
+        }
       }
-      if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
+      if (!okundu) {
+        if (!boslugu_atla(s) && !tam) return yarim;
+        int tr2 = trailer_mi(s);
+        if (tr2 < 0) return yarim;
+        if (tr2 > 0) break;  // fewer entries than announced: the trailer follows
+        if (!standart_girdi(s, ofset, kusak, k)) {
+          if (!sozcuk_al(s, k)) return yarim;
+          if (!tamsayi_sozcugu(k, ofset)) return AyrismaHatasi{"xref girişi"};
+          if (!boslugu_atla(s) && !tam) return yarim;
+          if (!sozcuk_al(s, k)) return yarim;
+          if (!tamsayi_sozcugu(k, kusak)) return AyrismaHatasi{"xref girişi"};
+          if (!boslugu_atla(s) && !tam) return yarim;
+          if (!sozcuk_al(s, k)) return yarim;
+        }
+        if (k != "n" && k != "f") return AyrismaHatasi{"xref giriş türü"};
+      }
       uint64_t no = static_cast<uint64_t>(ilk) + static_cast<uint64_t>(j);
       if (no > azami_nesne_no) {
         ++t.buyuk_no;

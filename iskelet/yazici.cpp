@@ -1,5 +1,6 @@
 #include "iskelet/yazici.hpp"
 
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -9,12 +10,23 @@
 namespace velmarquin::iskelet {
 namespace {
 
+// "00" to "99": two digits per division.
+constexpr std::array<char, 200> iki_basamak_tablosu() {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}
+constexpr std::array<char, 200> kIkiBasamak = iki_basamak_tablosu();
+
 // Appends the number padded with zeros to 5 digits (it must fit).
 inline void sifirli5(char* hedef, uint32_t n) {
-  for (int i = 4; i >= 0; --i) {
-    hedef[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
+  std::memcpy(hedef + 3, &kIkiBasamak[2 * (n % 100)], 2);
+  n /= 100;
+  std::memcpy(hedef + 1, &kIkiBasamak[2 * (n % 100)], 2);
+  hedef[0] = static_cast<char>('0' + n / 100);
 }
 
 // The same to 10 digits, as two halves of 5 whose digits do not wait for each other.
@@ -157,18 +169,28 @@ IskeletSonucu<Tamam> xref_yaz(CiktiKanali& k, std::span<const XrefKaydi> kayitla
     DENE(k.yaz(" "));
     DENE(k.sayi_yaz(j - i));
     DENE(k.yaz("\n"));
+    // The lines of a run are written in pieces of up to 200 (one write per piece).
+    char parca[20 * 200];
+    size_t dolu = 0;
     for (size_t m = i; m < j; ++m) {
       assert(m == 0 || kayitlar[m].no > kayitlar[m - 1].no);
-      if (kayitlar[m].konum > azami_xref_ofseti)
+      if (kayitlar[m].konum > azami_xref_ofseti) {
+        DENE(k.yaz(Metin(parca, dolu)));  // the lines before it, as when each went alone
         return IskeletHatasi::girdi_cikti(
             0, "çıktı 9.999.999.999 baytı aşıyor; PDF'in çapraz başvuru tablosu bu kadar büyük bir dosyayı tutamaz");
-      char satir[20];
+      }
+      char* satir = parca + dolu;
       sifirli10(satir, kayitlar[m].konum);
       satir[10] = ' ';
       sifirli5(satir + 11, kayitlar[m].kusak);
       std::memcpy(satir + 16, " n\r\n", 4);
-      DENE(k.yaz(Metin(satir, 20)));
+      dolu += 20;
+      if (dolu == sizeof(parca)) {
+        DENE(k.yaz(Metin(parca, dolu)));
+        dolu = 0;
+      }
     }
+    DENE(k.yaz(Metin(parca, dolu)));
     i = j;
   }
   DENE(k.yaz("trailer\n<< /Size "));

@@ -435,6 +435,163 @@ TEST(Ayristirici, WalkingWithoutBuildingAgreesWithTheFullReading) {
   EXPECT_GT(sozluklu_sayisi, 10u);
 }
 
+// The short walk of the usual plain form either declines or gives exactly what the walk and the
+// full reading give: header, range, stream start and the dictionary's entries (relative to the
+// value). Every prefix of each text, complete and partial, and texts made at random from the
+// pieces such objects are written with; the plain texts of the table must be taken by it.
+TEST(Ayristirici, ShortWalkAgreesWithTheFullReadingOrDeclines) {
+  const char* sade[] = {
+      "10000 0 obj\n<< /Annots [ 39994 0 R ] /Contents 39995 0 R /MediaBox [ 0 0 595 842 ] /Parent 3 0 R /Resources "
+      "<< /Font << /F1 10006 0 R /F2 10007 0 R >> /XObject << /Im1 39996 0 R >> >> /Type /Page >>\nendobj\n",
+      "39994 0 obj\n<< /A << /S /URI /URI (https://ornek.invalid/9996) >> /Border [ 0 0 0 ] /Rect [ 10 10 50 50 ] "
+      "/Subtype /Link /Type /Annot >>\nendobj\n",
+      "39996 0 obj\n<</BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode /Height 32 /Subtype /Image "
+      "/Type /XObject /Width 32 /Length 305>>\nstream\nxyz",
+      "3 0 obj\n<< /Count 3 /Kids [ 4 0 R 5 0 R 6 0 R ] /Type /Pages >>\nendobj\n",
+      "7 0 obj\r\n<</Length 3>>stream\r\nabc\r\nendstream",
+      "7 0 obj <</Length 3>>\rstream\rabc",
+      "8 0 obj [ 1.5 -.5 .5 1. 0.0 true false null (a \\) (b) c) <41 42> [ ] << >> /A#20B / ] endobj",
+      "9 0 obj 12 0 R endobj\n",
+      "9 0 obj 12 endobj\n",
+      "9 0 obj (x) endobj\n",
+      "9 0 obj /Name endobj\n",
+      "00012 00 obj <</A 1 00 R/B[1 2 3]/C<</D(x)>>>> endobj\n",
+      "5 0 obj [ 0 0 595 842 ] endobj\n",
+      "5 0 obj [ 3 0 R/A 4 65535 R 6 0/R 7 0(R) 8 0<41> 9 0 R(x) 4294967295 0 R 4294967296 0 /R 1 2 3 ] endobj\n",
+      "5 0 obj << /A [ [ [ << /B [ 1 ] >> ] ] ] /C 4294967295 0 R /D 4294967296 /E 0 >> endobj\n",
+      "5 0 obj<</A 1>>streamx",
+      "5 0 obj<</A 1>> endstream",
+      "5 0 obj<</A 1>>\n\t\f stream\nx",
+  };
+  // Texts the short walk has no part in: the parser reads them (or refuses them) alone.
+  const char* diger[] = {
+      "5 0 obj << /A 1 >> % c\nstream\nx",
+      "5 0 obj [ -1 +2 1 +0 R 1 -0 R 123456789012345678901 ] endobj",
+      "5 0 obj [ 1e5 ] endobj",
+      "5 0 obj << /A ] >> endobj",
+      "5 0 obj << 1 2 >> endobj",
+      "5 0 obj [ ) ] endobj",
+      "5 0 obj [ > ] endobj",
+      "5 0 obj << /A >> endobj",
+      "5 0 obj << /A 1 > endobj",
+      "5 0 obj { } endobj",
+      "5 0 obj [ } ] endobj\n",
+      "5 0 obj [ 1 %c\n0 R ] endobj",
+      "5 0 obj [ 1 0 %c\nR ] endobj",
+      "7 0obj 5 endobj",
+      "7 0 obj5 endobj",
+      "7%c\n0 obj 5 endobj",
+      "7 000000 obj 5 endobj",
+      "1234567890123456789 0 obj 5 endobj",
+      "7 65536 obj 5 endobj",
+      "5 0 obj foo endobj",
+      "5 0 obj [ 1 0 Rx ] endobj",
+      "5 0 obj [ 5 65536 R ] endobj",
+      // Where the text might still go on: the end of the text decides nothing here.
+      "5 0 obj (a(b) endobj",
+      "5 0 obj <41 endobj",
+      "5 0 obj 12 endobj",
+      "5 0 obj<</A 1>>stream",
+      "5 0 obj<</A 1>>stream\r",
+  };
+  std::vector<std::string> metinler(std::begin(sade), std::end(sade));
+  metinler.insert(metinler.end(), std::begin(diger), std::end(diger));
+  metinler.push_back("5 0 obj " + std::string(63, '[') + std::string(63, ']') + " endobj\n");
+  metinler.push_back("5 0 obj " + std::string(64, '[') + std::string(64, ']') + " endobj\n");
+  metinler.push_back(std::string("5 0 obj<</A 1>>\n\0 stream\nx", 26));
+  // Random texts of the pieces (a fixed sequence: the same texts on every run).
+  const char* parcalar[] = {"<<", ">>", "[", "]", "/A", "/Length", "/", "0", "1", "12", "65535", "65536", "4294967296",
+                            "R", "Rx", "obj", "stream\n", "stream\r\n", "(x)", "(", ")", "<41>", "<", ">", "1.5", "-1",
+                            "+0", "true", "null", "%c\n", " ", " ", " ", "\n", "\r", "{", "}", "#"};
+  uint32_t tohum = 12345;
+  auto rastgele = [&](uint32_t n) {
+    tohum = tohum * 1103515245u + 12345u;
+    return (tohum >> 8) % n;
+  };
+  for (int k = 0; k < 3000; ++k) {
+    std::string m = rastgele(4) ? "5 0 obj " : "";
+    m += rastgele(2) ? "<< " : "";
+    const uint32_t adet = 1 + rastgele(14);
+    for (uint32_t j = 0; j < adet; ++j) {
+      m += parcalar[rastgele(sizeof(parcalar) / sizeof(parcalar[0]))];
+      if (rastgele(2)) m += ' ';
+    }
+    metinler.push_back(m + " endobj");
+  }
+  auto yaz = [](const NesneBasligi& b) {
+    return std::to_string(b.no) + "/" + std::to_string(b.kusak) + " " + std::to_string(b.deger_araligi.bas) + "-" +
+           std::to_string(b.deger_araligi.son) + (b.akis ? " stream@" + std::to_string(b.veri_basi) : "");
+  };
+  auto girdi_metni = [](const std::vector<GezilenGirdi>& g, uint64_t fark) {
+    std::string s;
+    for (const GezilenGirdi& e : g) {
+      s += std::to_string(e.anahtar.bas - fark) + "-" + std::to_string(e.anahtar.son - fark) + "=" +
+           std::to_string(e.deger.bas - fark) + "-" + std::to_string(e.deger.son - fark) + ":" +
+           std::to_string(static_cast<int>(e.tur));
+      if (e.tur == NesneTuru::tamsayi) s += "#" + std::to_string(e.tamsayi);
+      s += " ";
+    }
+    return s;
+  };
+  size_t alinan = 0, rastgele_alinan = 0;
+  for (size_t i = 0; i < metinler.size(); ++i) {
+    const std::string& m = metinler[i];
+    for (size_t n = 0; n <= m.size(); ++n) {
+      const Metin parca = Metin(m).substr(0, n);
+      NesneBasligi kisa;
+      std::vector<GezilenGirdi> kisa_girdiler(1);  // what the caller already holds is kept
+      const bool aldi = sade_nesne_basligi_atla(parca, kisa, kisa_girdiler);
+      ASSERT_FALSE(kisa_girdiler.empty());
+      if (!aldi) {
+        ASSERT_EQ(kisa_girdiler.size(), 1u) << "'" << parca << "'";
+        continue;
+      }
+      kisa_girdiler.erase(kisa_girdiler.begin());
+      ++alinan;
+      if (i >= std::size(sade) + std::size(diger) + 3) ++rastgele_alinan;
+      for (bool tam : {true, false}) {
+        Nesne deger;
+        auto tum = nesne_basligi_oku(parca, tam, &deger);
+        ASSERT_TRUE(basarili(tum)) << "'" << parca << "' tam " << tam;
+        ASSERT_EQ(yaz(kisa), yaz(std::get<0>(tum))) << "'" << parca << "' tam " << tam;
+        std::vector<GezilenGirdi> girdiler;
+        auto yurume = nesne_basligi_atla(parca, tam, nullptr, nullptr, &girdiler);
+        ASSERT_TRUE(basarili(yurume));
+        ASSERT_EQ(girdi_metni(kisa_girdiler, 0), girdi_metni(girdiler, std::get<0>(tum).deger_araligi.bas))
+            << "'" << parca << "' tam " << tam;
+        ASSERT_EQ(kisa_girdiler.size(), deger.sozluk_mu() ? deger.sozluk.girdiler.size() : 0u);
+      }
+    }
+    if (i < std::size(sade)) {
+      NesneBasligi b;
+      std::vector<GezilenGirdi> g;
+      EXPECT_TRUE(sade_nesne_basligi_atla(m, b, g)) << m;
+      // A shorter text of such an object is refused only for want of text.
+      for (size_t n = 0; n < m.size(); ++n) {
+        bool yetmedi = false;
+        if (!sade_nesne_basligi_atla(Metin(m).substr(0, n), b, g, &yetmedi)) {
+          EXPECT_TRUE(yetmedi) << "'" << m.substr(0, n) << "'";
+        }
+      }
+    } else if (i < std::size(sade) + std::size(diger)) {
+      NesneBasligi b;
+      std::vector<GezilenGirdi> g;
+      bool yetmedi = false;
+      EXPECT_FALSE(sade_nesne_basligi_atla(m, b, g, &yetmedi)) << m;
+      // Refused for what the text holds, or (the last five) for where it ends.
+      EXPECT_EQ(yetmedi, i >= std::size(sade) + std::size(diger) - 5) << m;
+    }
+  }
+  EXPECT_GT(alinan, 1000u);
+  EXPECT_GT(rastgele_alinan, 3000u) << "of " << metinler.size();
+  // Nesting up to 63 levels is its own, deeper nesting the parser's.
+  NesneBasligi b;
+  std::vector<GezilenGirdi> g;
+  EXPECT_TRUE(sade_nesne_basligi_atla(metinler[std::size(sade) + std::size(diger)], b, g));
+  EXPECT_FALSE(sade_nesne_basligi_atla(metinler[std::size(sade) + std::size(diger) + 1], b, g));
+  EXPECT_TRUE(sade_nesne_basligi_atla(metinler[std::size(sade) + std::size(diger) + 2], b, g));
+}
+
 // The walk that reports references gives the references of the full reading in its order and
 // split (outside and below /PieceInfo, also when the key is written with # escapes), for whole
 // objects and for bare values as in an object stream, on every prefix where the full reading

@@ -215,6 +215,50 @@ TEST_P(Erisim, PlainObjectTextOnlyWhereItReadsCleanly) {
   EXPECT_EQ(test::nesne_metni(a, 10), "(on)");
 }
 
+// An object walked without building its value has the full fetch's generation, text and stream
+// data, also when it reaches beyond the first window (plain to its end, or with a comment or a
+// sign further in, where the parser takes over); nothing where the full fetch repairs or fails.
+TEST_P(Erisim, WalkedObjectsMatchTheFullFetch) {
+  std::string kids;
+  for (int i = 0; i < 2000; ++i) kids += std::to_string(100 + i) + " 0 R ";
+  uint64_t k12 = 0;
+  std::string m = belge([&](PdfUretici& u) {
+    u.nesne(3, "<< /Kids [ " + kids + "] /Count 2000 >>");
+    u.nesne(4, "[ " + kids + " % yorum\n 1 ]");
+    u.nesne(5, "<< /A [ " + kids + " -1 +2 ] /B 3 >>");
+    u.akis(6, "/Filter /FlateDecode /Type /XObject", "veri");
+    u.akis(7, "/K [ " + kids + " ]", "uzun sozluk");
+    u.nesne(8, "<< /A foo >>");
+    u.nesne(112, "(yuz on iki)");
+    k12 = u.nesne(12, "(on iki)");
+  });
+  PdfOkuyucu o = ac(ofseti_kaydir(m, k12, -30));
+  auto gez = [&](uint32_t no) -> std::string {
+    std::vector<GezilenGirdi> g;
+    GezilenNesne n;
+    if (!nesneyi_gez(o, no, g, n)) return "-";
+    std::string s = std::to_string(n.kusak) + " " + std::string(n.metin);
+    if (n.akis) {
+      auto h = akis_verisini_oku(o, n.akis->veri_basi, n.akis->uzunluk);
+      s += " stream " + (h ? std::string(h->bayt.begin(), h->bayt.end()) : "!");
+    }
+    return s;
+  };
+  auto tam = [&](uint32_t no) -> std::string {
+    auto n = nesne_al(o, no);
+    if (!n) return "!" + n.hata().metin;
+    std::string s = std::to_string(n->kusak) + " " + n->kaynak_metni;
+    if (n->akis_mi()) s += " stream " + akis_verisi(o, no);
+    return s;
+  };
+  for (uint32_t no : {1u, 3u, 4u, 5u, 6u, 7u, 112u}) EXPECT_EQ(gez(no), tam(no)) << no;
+  EXPECT_EQ(gez(3).size(), kids.size() + 29);  // beyond the first window
+  EXPECT_EQ(gez(8), "-");
+  EXPECT_EQ(tam(8).substr(0, 9), "!nesne 8 ");
+  EXPECT_EQ(gez(12), "-");  // the offset is wrong: the full fetch repairs it
+  EXPECT_EQ(gez(99), "-");
+}
+
 // The text and references of a plain object without building it: the full fetch's text and
 // referanslari_topla's references, for objects in the file and in an already decoded object
 // stream; nothing (and the lists as they were) for streams, wrong offsets, broken objects and

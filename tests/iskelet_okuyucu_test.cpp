@@ -298,6 +298,57 @@ TEST_P(Acma, TableErrorsAreWrappedAndRepaired) {
   }
 }
 
+// Entry lines of the usual layout and lines that only look like it: each reads as its tokens
+// read (offset, generation and kind, or the table's error in strict mode), whichever way the
+// line's digits are taken.
+TEST_P(Acma, EntryLinesReadAsTheirTokens) {
+  struct Durum {
+    const char* satir;
+    const char* beklenen;  // "konum kusak tur" of object 1, or the strict error
+  };
+  const Durum durumlar[] = {
+      {"0000000009 00000 n \n", "9 0 0"},
+      {"0000000009 00007 n\r\n", "9 7 0"},
+      {"0000000012 65535 n\t\n", "12 65535 0"},
+      {"0000000009 00000 f \n", "-"},  // free: dropped when opening ends
+      {" 0000000009 00000 n\n", "9 0 0"},
+      {"\n\n\n0000000009 00000 n\n", "9 0 0"},
+      {"9 0 n\n", "9 0 0"},
+      {"0000000019 00003 n%\n", "19 3 0"},
+      {"1000000009 00000 n \n", "xref girişi dosyanın dışında"},
+      {"000000000: 00000 n \n", "xref tablosu: xref girişi"},
+      {"00000000/9 00000 n \n", "xref tablosu: xref girişi"},
+      {"0000000/09 00000 n \n", "xref tablosu: xref girişi"},
+      {"00000000@9 00000 n \n", "xref tablosu: xref girişi"},
+      {"0000000009 0000a n \n", "xref tablosu: xref girişi"},
+      {"0000000009 00000 x \n", "xref tablosu: xref giriş türü"},
+      {"0000000009 00000 nn\n", "xref tablosu: xref giriş türü"},
+      {"000000000\x89 00000 n \n", "xref tablosu: xref girişi"},
+      {"\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\x39 00000 n \n", "xref tablosu: xref girişi"},
+  };
+  for (const auto& d : durumlar) {
+    PdfUretici u;
+    const uint64_t k2 = u.nesne(2, "<< /Type /Catalog >>");
+    const uint64_t t = u.konum();
+    char katalog[32];
+    std::snprintf(katalog, sizeof katalog, "%010llu 00000 n \n", static_cast<unsigned long long>(k2));
+    u.ham(std::string("xref\n0 3\n0000000000 65535 f \n") + d.satir + katalog + "trailer\n<< /Size 3 /Root 2 0 R >>\n");
+    const std::string metin = u.metin() + "startxref\n" + std::to_string(t) + "\n%%EOF\n";
+    AcmaAyarlari kati;
+    kati.kati = true;
+    auto o = test::pdf_ac(metin, GetParam(), kati);
+    std::string sonuc;
+    if (!o) {
+      sonuc = o.hata().metin;
+    } else if (const XrefGirisi* g = o->xref().bul(1)) {
+      sonuc = std::to_string(g->konum) + " " + std::to_string(g->kusak) + " " + std::to_string(g->tur);
+    } else {
+      sonuc = "-";
+    }
+    EXPECT_EQ(sonuc, d.beklenen) << d.satir;
+  }
+}
+
 // A table larger than the file reader's buffer is read window by window, each going on from
 // the last complete entry: wherever a window ends (inside an entry line, a comment, a section
 // header, "trailer" or the trailer's value), the map and the errors are those of one window over
