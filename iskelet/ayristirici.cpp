@@ -542,7 +542,7 @@ class SadeYurume {
 
   bool yuru(NesneBasligi& b, uint64_t& durdugu) {
     uint64_t no = 0, kusak = 0;
-    if (!boslugu_gec() || !rakamlar(no, 18) || !rakamlar(kusak, 5) || kusak > 65535) return false;
+    if (!boslugu_gec() || !rakamlar(no, 18) || no > 4294967295u || !rakamlar(kusak, 5) || kusak > 65535) return false;
     if (i_ + 3 >= n_) return sona_geldi();
     if (std::memcmp(p_ + i_, "obj", 3) != 0 || kSinif[p_[i_ + 3]] == 0) return false;
     i_ += 3;
@@ -921,7 +921,9 @@ Ayrisma<NesneBasligi> basligi_oku(Sozcukleyici& s, Metin metin, bool tam, Nesne*
   };
   int64_t no = 0, kusak = 0;
   if (auto h = sayi(no, "nesne numarası")) return *h;
-  if (no < 0) return AyrismaHatasi{"nesne numarası"};
+  // An object number is 32 bits wide: a larger header number names no object (cut to 32 bits it
+  // would read as another one).
+  if (no < 0 || no > 4294967295LL) return AyrismaHatasi{"nesne numarası"};
   if (auto h = sayi(kusak, "nesne kuşağı")) return *h;
   if (kusak < 0 || kusak > 65535) return AyrismaHatasi{"nesne kuşağı"};
   if (!bosluk_gec(s)) return tam ? AyrismaHatasi{"obj yok"} : AyrismaHatasi{nullptr};

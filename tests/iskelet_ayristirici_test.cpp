@@ -277,6 +277,11 @@ const BaslikDurumu kBasliklar[] = {
     {"0000000000000000012 0 obj 5 endobj", false, "~"},
     {"12345678901234567890 0 obj 5 endobj", true, "!nesne numarası"},
     {"12345678901234567890 0 obj 5 endobj", false, "!nesne numarası"},
+    // Object numbers are 32 bits wide: one more is no object number (it is not read as 0 or 1).
+    {"4294967295 0 obj 5 endobj", true, "4294967295/0 17-18"},
+    {"4294967296 0 obj 5 endobj", true, "!nesne numarası"},
+    {"4294967296 0 obj 5 endobj", false, "!nesne numarası"},
+    {"4294967297 0 obj 5 endobj", true, "!nesne numarası"},
     {"7 0obj 5 endobj", true, "!nesne kuşağı"},
     {"7 0obj 5 endobj", false, "!nesne kuşağı"},
     {"7 0 obj5 endobj", true, "!obj yok"},

@@ -171,6 +171,20 @@ TEST_P(Acma, StartxrefIntoNothingIsRepairedAndTheLastDefinitionWins) {
   EXPECT_EQ(trailer_degeri(o2, "Root"), "1 0 R");
 }
 
+// A header number beyond 32 bits names no object: the scan must not take "4294967297 0 obj" (1
+// once cut to 32 bits) for object 1, which it would otherwise override as the later definition.
+TEST_P(Acma, RepairScanPassesOverHeaderNumbersBeyond32Bits) {
+  PdfUretici u;
+  u.nesne(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  u.ham("4294967297 0 obj\n(sahte)\nendobj\n4294967296 0 obj\n(sifir)\nendobj\n");
+  u.ham("trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n");
+  PdfOkuyucu o = ac(u.metin());
+  EXPECT_TRUE(o.tarandi());
+  EXPECT_EQ(nesne_metni(o, 1), "<< /Type /Catalog /Pages 2 0 R >>");
+  EXPECT_EQ(o.xref().numaralar(), (std::vector<uint32_t>{1, 2}));
+}
+
 TEST_P(Acma, MissingTrailerTakesTheCatalogueFromTheScan) {
   PdfUretici u;
   u.nesne(2, "<< /Type /Pages /Kids [] /Count 0 >>");
