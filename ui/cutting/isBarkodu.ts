@@ -144,13 +144,16 @@ export function isBarkoduKonumUyarisi(
 /** The widest offset a profile stores (`BARKOD_KONUM_ARALIGI`). */
 const EN_COK_UZAKLIK = 2000;
 
+/** A moved barcode keeps this far from each sheet edge (presses do not print up to the edge), unless it stood nearer. */
+const KENAR_PAYI = 5;
+
 /**
  * The nearest clear place for the barcode, as the profile's offsets {x from the left, y from the
  * bottom} in whole millimetres: off every registration mark and its clear area, off the placed
- * cells grown by the bleed, on the sheet. The tried places put the box against the sheet's edges
- * or beside a mark's clear area or the work (all cells taken as one block; each cell is checked
- * on its own), nearest first, staying on the same line before moving up or down. Null when none
- * is clear.
+ * cells grown by the bleed, on the sheet and no nearer its edges than 5 mm (or than it stood).
+ * The tried places put the box against those edge limits or beside a mark's clear area or the
+ * work (all cells taken as one block; each cell is checked on its own), nearest first, staying
+ * on the same line before moving up or down. Null when none is clear.
  */
 export function isBarkoduYeniYeri(
   isBarkodu: IsBarkodu,
@@ -179,9 +182,14 @@ export function isBarkoduYeniYeri(
   }
   const yukari = (v: number) => Math.ceil(v - 1e-6);
   const asagi = (v: number) => Math.floor(v + 1e-6);
+  // The edge limits: the left, right, bottom and top distances the box keeps.
+  const sol = yukari(Math.min(KENAR_PAYI, Math.max(0, k0.x)));
+  const sag = yukari(Math.min(KENAR_PAYI, Math.max(0, tabaka.w - k0.x - w)));
+  const alt = yukari(Math.min(KENAR_PAYI, Math.max(0, isBarkodu.y)));
+  const ust = yukari(Math.min(KENAR_PAYI, Math.max(0, k0.y)));
   // Offsets from the left (x) and from the bottom (y) of the box's left and bottom edges.
-  const xler = new Set<number>([isBarkodu.x, 0, asagi(tabaka.w - w)]);
-  const yler = new Set<number>([isBarkodu.y, 0, asagi(tabaka.h - h)]);
+  const xler = new Set<number>([isBarkodu.x, sol, asagi(tabaka.w - sag - w)]);
+  const yler = new Set<number>([isBarkodu.y, alt, asagi(tabaka.h - ust - h)]);
   for (const e of engeller) {
     xler.add(yukari(e.x + e.w));
     xler.add(asagi(e.x - w));
@@ -190,9 +198,9 @@ export function isBarkoduYeniYeri(
   }
   const adaylar: { x: number; y: number; uzaklik: number }[] = [];
   for (const x of xler) {
-    if (x < 0 || x > EN_COK_UZAKLIK) continue;
+    if (x < sol || x + w > tabaka.w - sag + TOLERANS || x > EN_COK_UZAKLIK) continue;
     for (const y of yler) {
-      if (y < 0 || y > EN_COK_UZAKLIK) continue;
+      if (y < alt || tabaka.h - y - h < ust - TOLERANS || y > EN_COK_UZAKLIK) continue;
       const dy = Math.abs(y - isBarkodu.y);
       adaylar.push({ x, y, uzaklik: Math.abs(x - isBarkodu.x) + dy + (dy > 0 ? tabaka.w + tabaka.h : 0) });
     }
