@@ -8,6 +8,7 @@ import type { DuzenAyarlari, EyeMark } from '../imposition/duzenAyarlari';
 import { buildSheetFaces } from '../imposition/miktar';
 import { duzen } from '../imposition/tabakaSinama';
 import { tekSayfaPdfUri } from '../imposition/tekSayfaPdf';
+import { createElement } from 'react';
 import { renderToStaticMarkup } from 'react-dom/server';
 import { makineIsaretiniNormallestir, makineIsaretleri } from '../cutting/makineIsareti';
 import type { KesimMakinesi } from '../imposition/kesimMakineleri';
@@ -101,6 +102,13 @@ describe('label checks', () => {
   });
 });
 
+/** The panels under the paper as the canvas draws them, for a Graphtec machine. */
+function paneller(d: ReturnType<typeof etiketDenetimi>, c: DuzenAyarlari): string {
+  return renderToStaticMarkup(
+    createElement(EtiketDenetimPanelleri, { d, c, taban: c, yuz: buildSheetFaces(c)[0], degistir: () => undefined, barkodMakinesi: 'Graphtec', onBarkodYeri: () => undefined }),
+  );
+}
+
 describe('the job barcode over the cutter\'s marks', () => {
   // Graphtec ARMS on a 320 × 450 mm sheet: 10 mm L marks 10 mm from the edges, 5 mm clear around
   // them; labels kept inside a 30 mm margin. The barcode at the profile's defaults (10 mm from the
@@ -136,9 +144,7 @@ describe('the job barcode over the cutter\'s marks', () => {
     expect(etiketSatirlari(d)).toEqual({
       barkod: 'İş barkodu kesim makinesinin işaretinin üstüne geliyor (1 işaret). Kesim makinesi işareti bulamayabilir ya da yanlış okur; barkod çizgileri işaretin üstüne basılır.',
     });
-    const html = renderToStaticMarkup(
-      <EtiketDenetimPanelleri d={d} c={c} taban={c} yuz={buildSheetFaces(c)[0]} degistir={() => undefined} barkodMakinesi="Graphtec" onBarkodYeri={() => undefined} />,
-    );
+    const html = paneller(d, c);
     expect(html).toContain('<div class="is-barkodu-cakismasi uyari" role="alert"><strong>İş barkodu kesim makinesinin işaretinin üstüne geliyor (1 işaret).</strong>');
     expect(html).toContain('<p>İşaretin üstünde: Graphtec ARMS 3.</p>');
     expect(html).toContain('<span>Barkodu soldan 25 mm, alttan 5 mm koy</span>');
@@ -169,9 +175,7 @@ describe('the job barcode over the cutter\'s marks', () => {
     const d = etiketDenetimi(c, buildSheetFaces(c), null, null);
     expect(d.barkod?.cakismalar.length).toBe(1);
     expect(d.barkod?.yeniYer).toBeNull();
-    const html = renderToStaticMarkup(
-      <EtiketDenetimPanelleri d={d} c={c} taban={c} yuz={buildSheetFaces(c)[0]} degistir={() => undefined} barkodMakinesi="Graphtec" onBarkodYeri={() => undefined} />,
-    );
+    const html = paneller(d, c);
     expect(html).toContain('<p>Otomatik çözüm bulunamadı: Ayarlar → Kesim makineleri’nden barkodun yerini değiştir ya da işaretlerin kenar uzaklığını değiştir.</p>');
     expect(html).not.toContain('Barkodu soldan');
   });
