@@ -149,7 +149,7 @@ const KENAR_PAYI = 5;
 
 /**
  * The nearest clear place for the barcode, as the profile's offsets {x from the left, y from the
- * bottom} in whole millimetres: off every registration mark and its clear area, off the placed
+ * bottom}, whole millimetres where it moves: off every registration mark and its clear area, off the placed
  * cells grown by the bleed, on the sheet and no nearer its edges than 5 mm (or than it stood).
  * The tried places put the box against those edge limits or beside a mark's clear area or the
  * work (all cells taken as one block; each cell is checked on its own), nearest first, staying
@@ -174,12 +174,15 @@ export function isBarkoduYeniYeri(
     const b = sayiMi(m.bosluk) ? Math.max(0, m.bosluk) : 0;
     engeller.push({ x: m.x - b, y: m.y - b, w: m.width + 2 * b, h: m.height + 2 * b });
   }
-  const dolu = gozler.filter((g) => g.page !== null);
-  if (dolu.length > 0) {
-    const x0 = Math.min(...dolu.map((g) => g.x)) - t;
-    const y0 = Math.min(...dolu.map((g) => g.y)) - t;
-    engeller.push({ x: x0, y: y0, w: Math.max(...dolu.map((g) => g.x + g.w)) + t - x0, h: Math.max(...dolu.map((g) => g.y + g.h)) + t - y0 });
+  let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const g of gozler) {
+    if (g.page === null) continue;
+    x0 = Math.min(x0, g.x - t);
+    y0 = Math.min(y0, g.y - t);
+    x1 = Math.max(x1, g.x + g.w + t);
+    y1 = Math.max(y1, g.y + g.h + t);
   }
+  if (x0 < x1 && y0 < y1) engeller.push({ x: x0, y: y0, w: x1 - x0, h: y1 - y0 });
   const yukari = (v: number) => Math.ceil(v - 1e-6);
   const asagi = (v: number) => Math.floor(v + 1e-6);
   // The edge limits: the left, right, bottom and top distances the box keeps.
