@@ -11,14 +11,17 @@ import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
 import { duzen } from '../imposition/tabakaSinama';
 import {
   code128Genisligi,
+  isBarkoduIsaretCakismalari,
   isBarkoduIsUstundeMi,
   isBarkoduKonumUyarisi,
+  isBarkoduYeniYeri,
   isBarkoduKutusu,
   isBarkoduMetni,
   isBarkodunuCiz,
   isBarkoduUret,
   isBarkoduUyarilari,
 } from './isBarkodu';
+import type { EyeMark } from '../imposition/duzenAyarlari';
 import { makineIsaretiniNormallestir, makineIsaretleri } from './makineIsareti';
 
 describe('job barcode text and box', () => {
@@ -69,6 +72,104 @@ describe('place warnings', () => {
   it('knows the warning the editor leaves out after saving', () => {
     expect(isBarkoduIsUstundeMi(isBarkoduUyarilari.isUstunde)).toBe(true);
     expect(isBarkoduIsUstundeMi(isBarkoduUyarilari.disarida)).toBe(false);
+  });
+});
+
+describe('the barcode against the cutter\'s marks', () => {
+  // Graphtec ARMS: 10 mm L marks 10 mm from the edges with 5 mm of clear paper around them. With the
+  // barcode at its defaults (10 mm from the left, 5 mm from the bottom) its bars cross the
+  // bottom-left L, which stands at x 10..20, y 430..440 on a 320 × 450 mm sheet.
+  const tabaka = { w: 320, h: 450 };
+  const graphtec = makineIsaretleri(makineIsaretiniNormallestir({ tur: 'graphtec' })!, tabaka);
+  const varsayilan = { isNo: '2025-0042', x: 10, y: 5 };
+  const kutu = isBarkoduKutusu(varsayilan, tabaka);
+  const yer = (x: number, y: number) => isBarkoduKutusu({ ...varsayilan, x, y }, tabaka);
+  const sayfa = { width: 320, height: 450 };
+  const isaret = (ek: Partial<EyeMark>): EyeMark => ({ id: 'e', name: 'Elle', png: 'data:image/png;base64,', x: 100, y: 430, width: 5, height: 5, faces: 'all', layer: 'over', ...ek });
+
+  it('the defaults put the bars over the bottom-left L: a warning of its own', () => {
+    const cakisma = isBarkoduIsaretCakismalari(kutu, graphtec);
+    expect(cakisma).toEqual([{ ad: 'Graphtec ARMS 3', tur: 'isaret', kutu: { x: 10, y: 430, w: 10, h: 10 }, bosluk: 5 }]);
+    expect(isBarkoduKonumUyarisi(kutu, sayfa, [], 0, graphtec)).toBe(isBarkoduUyarilari.isaretUstunde);
+    expect(isBarkoduIsUstundeMi(isBarkoduUyarilari.isaretUstunde)).toBe(false);
+  });
+
+  it.each([
+    ['right of the clear area, touching it', yer(25, 5), graphtec, []],
+    ['0.005 mm into the clear area', yer(24.995, 5), graphtec, []],
+    ['0.02 mm into the clear area', yer(24.98, 5), graphtec, ['bosluk']],
+    ['above the clear area', yer(10, 25), graphtec, []],
+    ['a back-only mark', kutu, [isaret({ x: 20, faces: 'back' })], []],
+    ['a mark printed only, not read by the cutter', kutu, [isaret({ x: 20, yalnizBaski: true })], []],
+    ['a mark of sheet 2 only, on sheet 1', kutu, [isaret({ x: 20, sheets: '2' })], []],
+    ['a mark without clear area, beside the box', kutu, [isaret({ x: 46.3 })], []],
+    ['a mark with clear area, beside the box', kutu, [isaret({ x: 47.3, bosluk: 2 })], ['bosluk']],
+  ] as const)('%s', (_, k, isaretler, turler) => {
+    expect(isBarkoduIsaretCakismalari(k, isaretler).map((c) => c.tur)).toEqual(turler);
+  });
+
+  it('a mark limited to sheet 2 counts on sheet 2', () => {
+    expect(isBarkoduIsaretCakismalari(kutu, [isaret({ x: 20, sheets: '2' })], 2).map((c) => c.tur)).toEqual(['isaret']);
+  });
+
+  it('the Duplo program barcode is a mark the job barcode must not cover', () => {
+    const duplo = makineIsaretleri(makineIsaretiniNormallestir({ tur: 'duplo', barkodNo: 7 })!, tabaka);
+    const program = duplo.find((m) => m.name === 'Duplo barkod 007')!;
+    const ust = { x: program.x - 40, y: program.y, w: 36.3, h: 11.2 };
+    expect(isBarkoduIsaretCakismalari(ust, duplo)).toEqual([]);
+    expect(isBarkoduIsaretCakismalari({ ...ust, x: program.x - 30 }, duplo).map((c) => [c.ad, c.tur])).toEqual([['Duplo barkod 007', 'isaret']]);
+  });
+
+  it('off the sheet comes first; over a mark and over the work names the mark', () => {
+    expect(isBarkoduKonumUyarisi({ ...kutu, x: -1 }, sayfa, [], 0, graphtec)).toBe(isBarkoduUyarilari.disarida);
+    const goz = { page: 1, x: 30, y: 400, w: 100, h: 40 };
+    expect(isBarkoduKonumUyarisi(kutu, sayfa, [goz], 0, graphtec)).toBe(isBarkoduUyarilari.isaretUstunde);
+    expect(isBarkoduKonumUyarisi(kutu, sayfa, [goz], 0, [])).toBe(isBarkoduUyarilari.isUstunde);
+  });
+
+  describe('the one-click place', () => {
+    it('slides the barcode along the bottom edge past the clear area: 25 mm from the left', () => {
+      expect(isBarkoduYeniYeri(varsayilan, tabaka, [], 0, graphtec)).toEqual({ x: 25, y: 5 });
+    });
+
+    it('keeps off the labels (grown by the bleed) as well as the marks', () => {
+      // The labels with their bleed come down to 8 mm above the bottom edge and 3 mm right of the left marks'
+      // clear area: no room on the bottom row, so the barcode goes above the labels.
+      const gozler = [{ page: 1, x: 30, y: 300, w: 260, h: 140 }];
+      const yeni = isBarkoduYeniYeri(varsayilan, tabaka, gozler, 2, graphtec);
+      expect(yeni).toEqual({ x: 10, y: 152 });
+      const k = isBarkoduKutusu({ ...varsayilan, ...yeni! }, tabaka);
+      expect(isBarkoduKonumUyarisi(k, sayfa, gozler, 2, graphtec)).toBeNull();
+    });
+
+    it('on a sheet too narrow between the bottom marks it moves up above their clear area', () => {
+      const dar = { w: 80, h: 200 };
+      const isaretler = makineIsaretleri(makineIsaretiniNormallestir({ tur: 'graphtec' })!, dar);
+      expect(isBarkoduYeniYeri(varsayilan, dar, [], 0, isaretler)).toEqual({ x: 10, y: 25 });
+    });
+
+    it('nothing when no place on the sheet is clear', () => {
+      const gozler = [{ page: 1, x: 0, y: 0, w: 320, h: 450 }];
+      expect(isBarkoduYeniYeri(varsayilan, tabaka, gozler, 0, graphtec)).toBeNull();
+    });
+
+    it('whole millimetres within the profile\'s range, and the place is clear for every sheet size tried', () => {
+      for (const [w, h] of [
+        [210, 297],
+        [320, 450],
+        [330, 487],
+        [500, 700],
+      ]) {
+        for (const tur of ['summa', 'graphtec', 'mimaki', 'zund', 'vulcan', 'saga', 'diger']) {
+          const isaretler = makineIsaretleri(makineIsaretiniNormallestir({ tur })!, { w, h });
+          const yeni = isBarkoduYeniYeri(varsayilan, { w, h }, [], 0, isaretler);
+          expect(yeni, `${tur} ${w}×${h}`).not.toBeNull();
+          expect(Number.isInteger(yeni!.x) && Number.isInteger(yeni!.y)).toBe(true);
+          const k = isBarkoduKutusu({ ...varsayilan, ...yeni! }, { w, h });
+          expect(isBarkoduKonumUyarisi(k, { width: w, height: h }, [], 0, isaretler), `${tur} ${w}×${h}`).toBeNull();
+        }
+      }
+    });
   });
 });
 
@@ -201,6 +302,22 @@ describe('exported sheets read back', () => {
       expect(murekkepli('Magenta')).toBe(false);
       expect(murekkepli('Yellow')).toBe(false);
     });
+  });
+});
+
+describe('the export notes a barcode over the marks', () => {
+  it.each([
+    ['at its defaults, over the bottom-left L', 10, [isBarkoduUyarilari.isaretUstunde]],
+    ['moved clear of the clear area', 25, []],
+  ])('%s', { timeout: 60_000 }, async (_, x, beklenen) => {
+    const tabaka = { w: 220, h: 160 };
+    const c = etiketIsi({
+      eyeMarks: makineIsaretleri(makineIsaretiniNormallestir({ tur: 'graphtec' })!, tabaka),
+      isBarkodu: { isNo: '2025-0042', x, y: 5 },
+    });
+    const notlar: string[] = [];
+    await tabakaPdfiOlustur(kaynak, c, null, null, null, notlar, null, { an: Date.UTC(2025, 0, 2) });
+    expect(notlar).toEqual(beklenen);
   });
 });
 

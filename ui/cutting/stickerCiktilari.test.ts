@@ -9,6 +9,9 @@ import type { DizimSonucu, DizimYerlesimi } from './dizimGeometri';
 import { aracVarMi, ezdxfIleOku, hp2xxIleCiz, plakalar, qpdfDenetimi } from './sinama/araclar';
 import { dpiHesapla, resimMatrisi, stickerBaskiPdfi, stickerKesimDosyalari, stickerTabakaDuzeni, tabakaKesimYollari } from './stickerCiktilari';
 import type { BicakIzi } from './stickerIzi';
+import { tabakaPdfiOlustur } from '../export/tabakaPdfi';
+import { yonOkuCizimi, yonOkuIsareti } from '../imposition/girisOku';
+import { makineIsaretiniNormallestir, makineIsaretleri } from './makineIsareti';
 
 const kareYol = (x0: number, y0: number, x1: number, y1: number) => [
   { x: x0, y: y0 },
@@ -199,6 +202,22 @@ describe('sticker print PDF', () => {
     expect(k.get('KissCut')).toBeGreaterThan(0);
     expect(k.get('ThruCut')).toBeGreaterThan(0);
     expect(k.get('CutContour') ?? 0).toBe(0);
+  });
+
+  it.skipIf(!pdftoppm || !qpdf)('the cut PDF of the sheets, assembled one-up, carries the machine\'s marks and not the print-only feed arrow', async () => {
+    const tabaka = { w: 120, h: 120 };
+    const summa = makineIsaretleri(makineIsaretiniNormallestir({ tur: 'summa' })!, tabaka);
+    const ok = yonOkuIsareti(yonOkuCizimi(8, false, 'ust'), 50, 2);
+    const cizgiler = await stickerBaskiPdfi(null, { 1: iz() }, sonuc([yer(0, 50, 50)]), tabaka, { resim: false, cizgi: true });
+    const duzen = stickerTabakaDuzeni({ ...defaultLayoutConfig(1, 20, 20), sw: 120, sh: 120, eyeMarks: [...summa, ok] } as never, 1);
+    const notlar: string[] = [];
+    const pdf = await tabakaPdfiOlustur(cizgiler, duzen, null, null, null, notlar, null, { kesimDosyasi: true });
+    expect(notlar).toEqual([]);
+    expect(qpdfDenetimi(pdf).durum).toBe(0);
+    const g = sayfaGoruntusu(pdf, 1, 50.8);
+    // 2 px per mm: every 3 mm square is black at its centre; the arrow's place stays white.
+    for (const m of summa) expect(Math.max(...g.piksel(Math.round(2 * (m.x + 1.5)), Math.round(2 * (m.y + 1.5))))).toBeLessThan(80);
+    expect(g.piksel(Math.round(2 * (ok.x + ok.width / 2)), Math.round(2 * (ok.y + ok.height / 2)))).toEqual([255, 255, 255]);
   });
 });
 

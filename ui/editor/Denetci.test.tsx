@@ -81,6 +81,16 @@ describe('the inspector as rendered', () => {
     }
   });
 
+  it.each([
+    ['a label job', { mode: 'multi', etiketIsi: true }, true],
+    ['a sticker job', { mode: 'none', isTipi: 'sticker', etiketIsi: true }, true],
+    ['a plain job', { mode: 'multi' }, false],
+  ] as const)('the machine-mark choice in the marks tab: %s', (_ad, ek, var_) => {
+    const h = ciz(ek as Partial<DuzenAyarlari>, 'marks');
+    expect(h.includes('<span>Makineye göre işaret</span>')).toBe(var_);
+    expect(h).toContain('Eye mark dosyası ekle');
+  });
+
   it('the other categories stay mounted and hidden', () => {
     const h = ciz({ mode: 'multi' }, 'marks');
     expect(h).toMatch(/data-kategori="layout" hidden=""/);

@@ -397,10 +397,11 @@ function EyeMarkBolumu({ b }: { b: DenetciBaglami }) {
   return (
     <AyarBolumu
       title="Etiket kesimi (eye mark)"
-      open={sticker ? marks.length > 0 : !!b.hazirIsaretMetni}
+      open={sticker ? marks.length > 0 || taban.makineIsareti !== undefined : !!b.hazirIsaretMetni}
       explanation={sticker ? 'Kesim makinesinin okuyacağı işaretler. Sticker’lar bu işaretlerin ve künyenin üstüne dizilmez.' : undefined}
     >
-      {!sticker && c.etiketIsi === true && <MakineIsaretiBolumu b={b} {...(b.hazirIsaretMetni ? { hazir: b.hazirIsaretMetni } : {})} />}
+      {/* Sticker sheets go to the cutter as label sheets do: the machine's own marks are offered there too. */}
+      {(sticker || c.etiketIsi === true) && <MakineIsaretiBolumu b={b} {...(!sticker && b.hazirIsaretMetni ? { hazir: b.hazirIsaretMetni } : {})} />}
       <EyeMarkPaneli marks={marks} tabakaSayisi={tabakalar} onChange={(eyeMarks) => degistir({ eyeMarks })} />
     </AyarBolumu>
   );

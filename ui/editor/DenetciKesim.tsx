@@ -146,7 +146,7 @@ export function KesimBolumu({ b }: { b: DenetciBaglami }) {
   );
 }
 
-/** The machine-mark panel of label jobs, at the top of the eye-mark section. */
+/** The machine-mark panel of label and sticker jobs, at the top of the eye-mark section. */
 export function MakineIsaretiBolumu({ b, hazir }: { b: DenetciBaglami; hazir?: string }) {
   const { c, degistir } = b;
   const { t } = useTercihler();

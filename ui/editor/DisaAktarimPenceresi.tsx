@@ -69,7 +69,7 @@ export interface DisaAktarimPenceresiOzellikleri {
   /** The rows fed by the editor's PDF check (between the RGB row and the PDF/X-4 option). */
   denetim?: React.ReactNode;
   /** The label checks: the mark conflict's title and last line; the printed marks' (and whether doubled). */
-  etiketSatirlari?: { cakisma?: string; hazir?: { metin: string; cift: boolean } };
+  etiketSatirlari?: { cakisma?: string; barkod?: string; hazir?: { metin: string; cift: boolean } };
   /** The cut-line panel in its compact form (label and sticker jobs), given the cut file's base name. */
   kesimPaneli?: (dosyaAdi: string) => ReactNode;
   onVazgec(): void;
@@ -137,6 +137,11 @@ export function DisaAktarimPenceresi(p: DisaAktarimPenceresiOzellikleri) {
         {p.etiketSatirlari?.cakisma && (
           <Satir uyari="uyari">
             {p.etiketSatirlari.cakisma} Vazgeçip önizlemenin altındaki <strong>Tek tıkla düzelt</strong> ile kenar payını büyüt.
+          </Satir>
+        )}
+        {p.etiketSatirlari?.barkod && (
+          <Satir uyari="uyari">
+            {p.etiketSatirlari.barkod} Vazgeçip önizlemenin altındaki <strong>Tek tıkla düzelt</strong> ile barkodu kaydır.
           </Satir>
         )}
         {p.yonOku && (

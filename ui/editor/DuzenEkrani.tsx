@@ -12,7 +12,7 @@ import { formatInUnit, formatWithUnit } from '../imposition/birimler';
 import { yonOkuDurumu } from '../imposition/girisOku';
 import type { DuzenAyarlari, DuzenTuru, IsTipi } from '../imposition/duzenAyarlari';
 import { loadPageGeometries } from '../imposition/sayfaOlcumu';
-import { birimTercihi, tercihleriOku } from '../imposition/tercihler';
+import { birimTercihi, PREFERENCES_CHANGED_EVENT, tercihleriOku } from '../imposition/tercihler';
 import { yazmaOturumu } from '../kit/yazmaOturumu';
 import { enUstModal } from '../shell/korumalar';
 import { gecmisDeposu } from '../shell/hizmetler';
@@ -79,7 +79,7 @@ import { OverprintBilgisi, OverprintUyarisi } from '../preflight/OverprintPanell
 import { olcekSonucuPanelMetni } from './denetimGirdisi';
 import { KesimPaneliBagli } from './DenetciKesim';
 import { stickerMakineGonderimi } from './kesimAkislari';
-import { EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
+import { barkodYeriniDegistir, EtiketDenetimPanelleri, etiketSatirlari, hazirIsaretMetni, etiketUyarilari, useEtiketDenetimi, type OnizlemeYerlesimi } from './etiketDenetimleri';
 import { dosyaEkle, PDF_EKLENEMEDI, pdfSayfalariEkle, RESIM_EKLENEMEDI, type YeniKaynak } from './kaynakIslemleri';
 import { kaynakIslemHizmetleri } from './kaynakIslemSayfasi';
 import { karisimSorunuVar } from '../preflight/karisimAlani';
@@ -159,6 +159,13 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   useEffect(() => {
     if (job !== y.is) y.isGuncelle(job);
   }, [job, y]);
+
+  // A cutting machine changed in the settings (or by a fix here): its barcode and marks follow.
+  useEffect(() => {
+    const degisti = () => y.tercihlerDegisti();
+    window.addEventListener(PREFERENCES_CHANGED_EVENT, degisti);
+    return () => window.removeEventListener(PREFERENCES_CHANGED_EVENT, degisti);
+  }, [y]);
 
   const etkin = y.etkin;
   // The "Veri" tab shows the card of a record instead of the sheet.
@@ -319,6 +326,9 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
   const [renkAcik, setRenkAcik] = useState(false);
   const [onizleme, setOnizleme] = useState<OnizlemeYerlesimi | null>(null);
   const etiketDenetimi = useEtiketDenetimi(job.source.bytes, etkin, yerlesim.hata ? null : yerlesim.yuzler, onizleme);
+  // The machine whose profile places the job barcode, for the barcode's one-click move.
+  const barkodMakinesiId = (etkin.kesim as { makine?: unknown } | undefined)?.makine;
+  const barkodMakinesi = etkin.isBarkodu ? (tercihler.kesimMakineleri ?? []).find((m) => m.id === barkodMakinesiId) : undefined;
   // The feed arrow that has no place goes into the export notes.
   const yonOkuYeri = y.yonOku;
   const yonOkuNotu = useMemo(
@@ -544,7 +554,22 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
             kagitAlti={<OverprintBilgisi rapor={denetim.overprint} kapali={!!etkin.beyazOverprintKapat} goster={denetim.cerceveler} onGoster={() => denetim.cerceveleriDegistir()} />}
             katman={(yerlesimler, w, h) => <DenetimKatmani d={denetim} yerlesimler={yerlesimler} genislik={w} yukseklik={h} />}
             onOnizleme={setOnizleme}
-            alt={<EtiketDenetimPanelleri d={etiketDenetimi} c={etkin} taban={y.taban} yuz={yerlesim.yuzler?.[0]} degistir={(yama) => void y.ayariDegistir(yama)} />}
+            alt={
+              <EtiketDenetimPanelleri
+                d={etiketDenetimi}
+                c={etkin}
+                taban={y.taban}
+                yuz={yerlesim.yuzler?.[0]}
+                degistir={(yama) => void y.ayariDegistir(yama)}
+                {...(barkodMakinesi
+                  ? {
+                      barkodMakinesi: barkodMakinesi.ad,
+                      onBarkodYeri: (yer: { x: number; y: number }) =>
+                        tercihDegistir({ kesimMakineleri: barkodYeriniDegistir(tercihleriOku().kesimMakineleri ?? [], barkodMakinesi.id, yer) }),
+                    }
+                  : {})}
+              />
+            }
             stickerOzeti={stk.altCubuk}
             donme={g.donme}
             onDonmeBitti={() => y.donmeIste(null)}

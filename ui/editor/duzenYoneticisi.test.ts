@@ -345,3 +345,32 @@ describe('undo and redo of a new source', () => {
     sekmeDurumunuUnut('is-1');
   });
 });
+
+describe('the cutting machines of the preferences', () => {
+  it('a machine whose barcode moves in the settings moves the barcode of the open job at once', () => {
+    let makine = { id: 'km-000001', ad: 'Graphtec', tur: 'graphtec' as const, bicim: 'pdf' as const, barkod: true, barkodX: 10, barkodY: 5 };
+    const hizmetler = {
+      ...YEDEK_HIZMETLER,
+      isBarkoduAyari: (_: DuzenAyarlari, m: readonly (typeof makine)[], isNo: string | undefined) =>
+        m[0] && isNo ? { isNo, x: m[0].barkodX, y: m[0].barkodY } : undefined,
+    };
+    const { y } = kur(is({ ...ayar(0), etiketIsi: true, kesim: { makine: 'km-000001' } }), undefined, {
+      tercihler: () => tercihleriDuzelt({ kesimMakineleri: [makine] }),
+      hizmetler: () => hizmetler,
+    });
+    const once = y.anlik();
+    expect(y.etkin.isBarkodu).toEqual({ isNo: '2026-0001', x: 10, y: 5 });
+    let bildirildi = 0;
+    y.abone(() => bildirildi++);
+    // Nothing of the machines changed: the same layers, no redraw.
+    y.tercihlerDegisti();
+    expect(bildirildi).toBe(0);
+    makine = { ...makine, barkodX: 25 };
+    y.tercihlerDegisti();
+    expect(y.etkin.isBarkodu).toEqual({ isNo: '2026-0001', x: 25, y: 5 });
+    expect(bildirildi).toBe(1);
+    expect(y.anlik()).not.toBe(once);
+    y.kapat();
+    sekmeDurumunuUnut('is-1');
+  });
+});

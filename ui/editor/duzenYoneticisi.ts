@@ -110,7 +110,7 @@ export class DuzenYoneticisi {
   private readonly yazici: GecmisYazici;
   private readonly bildirimSatiri: BildirimSatiri;
   private sonGonderilen: DuzenAyarlari;
-  private onbellek: { adim: DuzenAyarlari; geo: unknown; job: IsKaydi; taban: DuzenAyarlari; etkin: DuzenAyarlari } | null = null;
+  private onbellek: { adim: DuzenAyarlari; geo: unknown; job: IsKaydi; makineler: string; taban: DuzenAyarlari; etkin: DuzenAyarlari } | null = null;
   private kapandi = false;
   /**
    * The sources of this editor's steps by revision, whole PDFs only, oldest kept first: undo and
@@ -282,8 +282,21 @@ export class DuzenYoneticisi {
     const b = this.baglam();
     const taban = tabanAyar(adim, b);
     const etkin = etkinAyar(taban, b);
-    this.onbellek = { adim, geo: this.geometriler, job: this.job, taban, etkin };
+    this.onbellek = { adim, geo: this.geometriler, job: this.job, makineler: JSON.stringify(b.makineler), taban, etkin };
     return this.onbellek;
+  }
+
+  /**
+   * The preferences changed: when the cutting machines are not the ones the layers were derived
+   * with (a barcode moved, a profile removed), the layers are derived again and the view redrawn.
+   */
+  tercihlerDegisti(): void {
+    const o = this.onbellek;
+    if (this.kapandi || !o) return;
+    if (JSON.stringify(this.b.tercihler().kesimMakineleri ?? []) === o.makineler) return;
+    this.onbellek = null;
+    this.isiBildir();
+    this.yaz({});
   }
 
   /** Layer 1: what the change function builds on and the shell stores. */

@@ -4,7 +4,10 @@
 import { PDFDocument, rgb } from 'pdf-lib';
 import { describe, expect, test, vi } from 'vitest';
 
+import { makineIsaretiniNormallestir, makineIsaretleri } from '../cutting/makineIsareti';
+import { ezdxfIleOku, hp2xxIleCiz } from '../cutting/sinama/araclar';
 import { stickerAyariniNormallestir } from '../cutting/stickerAyarlari';
+import { yonOkuCizimi, yonOkuIsareti } from '../imposition/girisOku';
 import type { StickerDurumu, StickerGosterimi } from '../cutting/stickerHatti';
 import type { BicakIzi } from '../cutting/stickerIzi';
 import { defaultLayoutConfig, type DuzenAyarlari } from '../imposition/duzenAyarlari';
@@ -77,10 +80,12 @@ interface Ayar {
   iptal?: boolean;
   /** The cutting room's services with one machine "Kesici" (DXF) whose hot folder takes the files. */
   kesimOdasi?: boolean;
+  /** More of the job's effective configuration (its marks). */
+  ek?: Partial<DuzenAyarlari>;
 }
 
 async function kur(a: Ayar = {}) {
-  const c: DuzenAyarlari = { ...defaultLayoutConfig(1, 20, 20), isTipi: 'sticker', sw: 120, sh: 120, ...(a.kesim ? { kesim: a.kesim } : {}) };
+  const c: DuzenAyarlari = { ...defaultLayoutConfig(1, 20, 20), isTipi: 'sticker', sw: 120, sh: 120, ...(a.kesim ? { kesim: a.kesim } : {}), ...a.ek };
   const kaydedilen: { yol: string; ad: string; bytes: Uint8Array }[] = [];
   const kh: KayitHizmetleri = {
     iskeletBilgisi: () => undefined,
@@ -260,5 +265,40 @@ describe('sticker export', () => {
     expect(k.cagri(k.d.bildir)).toEqual([]);
     expect(k.cagri(k.d.notlariGoster)).toEqual([]);
     expect(k.cagri(k.d.hatayiGoster)).toEqual([]);
+  });
+
+  test.each(['dxf', 'plt', 'pdf'] as const)('the machine\'s marks go with the sheets: %s cut file', async (bicim) => {
+    // Graphtec ARMS on the 120 × 120 mm sheet, and the feed arrow (printed only, never cut).
+    const isaretler = [...makineIsaretleri(makineIsaretiniNormallestir({ tur: 'graphtec' })!, { w: 120, h: 120 }), yonOkuIsareti(yonOkuCizimi(8, false, 'ust'), 50, 2)];
+    const k = await kur({ kesim: { ayriDosya: true, bicim }, ek: { eyeMarks: isaretler } });
+    await k.calistir();
+    expect(k.cagri(k.d.hatayiGoster)).toEqual([]);
+    // The print and the cut PDF are assembled with the job's marks on every sheet.
+    expect(k.montajlar.map((m) => m.c.eyeMarks)).toEqual(bicim === 'pdf' ? [isaretler, isaretler] : [isaretler]);
+    const kesim = k.kaydedilen.filter((f) => f.yol === 'yanina').map((f) => new TextDecoder().decode(f.bytes));
+    if (bicim === 'dxf') {
+      // Both sheets carry the same marks: the four L boxes on REGMARK, closed, in each file.
+      const okunan = ezdxfIleOku(kesim);
+      expect(okunan).toHaveLength(2);
+      for (const o of okunan) {
+        expect(o.hatalar).toBe(0);
+        expect(o.katmanlar).toContainEqual(['REGMARK', 7]);
+        const regmark = o.cizgiler.filter((c) => c.katman === 'REGMARK');
+        expect(regmark.map((c) => c.kapali)).toEqual([true, true, true, true]);
+        // DXF y grows upwards: the top-left L (10..20, 10..20 from the top) is at y 100..110.
+        expect(regmark[0].noktalar).toEqual([
+          [10, 110],
+          [20, 110],
+          [20, 100],
+          [10, 100],
+        ]);
+      }
+    } else if (bicim === 'plt') {
+      // HPGL has no place for marks: the same plot files as without them.
+      const yalin = await kur({ kesim: { ayriDosya: true, bicim } });
+      await yalin.calistir();
+      expect(kesim).toEqual(yalin.kaydedilen.filter((f) => f.yol === 'yanina').map((f) => new TextDecoder().decode(f.bytes)));
+      for (const f of kesim) expect(hp2xxIleCiz(f).durum).toBe(0);
+    }
   });
 });

@@ -8,6 +8,13 @@ import { defaultKunyeAyari } from '../imposition/isaretAyarlari';
 import { stickerGirdisiKur, stickerSayfalari, stickerYasakAlanlari } from './stickerGirdisi';
 import type { StickerDurumu } from '../cutting/stickerHatti';
 import { stickerAltCubukMetni, stickerOgesiniBirlestir, zeminiHepsineYamasi } from './useStickerCalismaAlani';
+import { dizVeDenetle } from '../cutting/dizim';
+import { kutusu, yerlesimYollari } from '../cutting/dizimGeometri';
+import { daire } from '../cutting/dizimSinama';
+import { isaretHizmetleri } from '../cutting/isaretHizmetleri';
+import { makineIsaretiMi } from '../cutting/makineIsareti';
+import { etkinAyar, tabanAyar, type EtkinBaglam } from './duzenCekirdegi';
+import { YEDEK_HIZMETLER } from './komsuHizmetler';
 
 const taban = (): DuzenAyarlari => ({ ...defaultLayoutConfig(3, 50, 50), isTipi: 'sticker', sw: 320, sh: 450 });
 
@@ -100,5 +107,54 @@ describe('the canvas bottom bar of a sticker job', () => {
     ['an error without text', { ...hazir, asama: 'hata', gosterim: null }, 'mm', 'Sticker dizimi yapılamadı.'],
   ] as const)('%s', (_, durum, birim, metin) => {
     expect(stickerAltCubukMetni(durum as StickerDurumu, { w: 320, h: 450 }, birim)).toBe(metin);
+  });
+});
+
+describe('a sticker sheet with the machine\'s registration marks', () => {
+  // The sticker job's effective configuration as the editor derives it: the Graphtec ARMS preset
+  // gives four 10 mm L marks 10 mm from the edges, each with 5 mm of clear paper around it.
+  const baglam: EtkinBaglam = {
+    geometriler: undefined,
+    makineler: [],
+    isNo: undefined,
+    hizmetler: { ...YEDEK_HIZMETLER, ...isaretHizmetleri },
+    metinGenisligi: () => 0,
+    zaman: 0,
+  };
+  const adim: DuzenAyarlari = { ...taban(), etiketIsi: true, makineIsareti: { tur: 'graphtec' } };
+  const etkin = etkinAyar(tabanAyar(adim, baglam), baglam);
+  const isaretler = (etkin.eyeMarks ?? []).filter(makineIsaretiMi);
+  const alanlar = stickerYasakAlanlari(etkin, () => 0, 0);
+
+  it('the marks are generated and each keeps its clear area out of the nesting', () => {
+    expect(isaretler.map((m) => [m.x, m.y, m.width])).toEqual([
+      [10, 10, 10],
+      [300, 10, 10],
+      [10, 430, 10],
+      [300, 430, 10],
+    ]);
+    for (const m of isaretler) expect(alanlar).toContainEqual({ x: m.x - 5, y: m.y - 5, w: 20, h: 20, ad: m.name });
+  });
+
+  it.each(['siki', 'izgara'] as const)('%s nesting of a full sheet leaves every clear area empty', (dizimSekli) => {
+    const sekil = daire(12);
+    const girdi = { ogeler: [{ id: 'a', sekil }], tabaka: { w: 320, h: 450, yasakAlanlar: alanlar }, aralik: 2, tabakayiDoldur: true, dizimSekli };
+    const { sonuc, denetim } = dizVeDenetle(girdi);
+    expect(denetim.ihlaller).toEqual([]);
+    expect(sonuc.yerlesimler.length).toBeGreaterThan(100);
+    // Independently of the checker: no sticker's box enters a mark's clear area.
+    for (const y of sonuc.yerlesimler) {
+      const k = kutusu(yerlesimYollari(y, sekil))!;
+      for (const m of isaretler) {
+        const ayri = k.x + k.w <= m.x - 5 || k.x >= m.x + m.width + 5 || k.y + k.h <= m.y - 5 || k.y >= m.y + m.height + 5;
+        expect(ayri, `${dizimSekli} ${JSON.stringify(k)} ${m.name}`).toBe(true);
+      }
+    }
+    // And the corners are used up to the clear areas: some sticker stands in the top-left 40 mm square.
+    const yakin = sonuc.yerlesimler.some((y) => {
+      const k = kutusu(yerlesimYollari(y, sekil))!;
+      return k.x < 40 && k.y < 40;
+    });
+    expect(yakin).toBe(true);
   });
 });

@@ -58,7 +58,7 @@ export interface DisaAktarimBaglami {
   /** Label warnings the preview already knows (eye-mark conflicts, ready-made marks), to seed the notes. */
   etiketUyarilari?: readonly string[];
   /** The dialog's rows of the label checks: the mark conflict and the printed marks. */
-  etiketSatirlari?: { cakisma?: string; hazir?: { metin: string; cift: boolean } };
+  etiketSatirlari?: { cakisma?: string; barkod?: string; hazir?: { metin: string; cift: boolean } };
   /** The cut-line panel for the dialog (label and sticker jobs). */
   kesimPaneli?: (dosyaAdi: string) => ReactNode;
   /** Whether Ctrl+E opens the dialog (the editor's tab is the one shown). */
