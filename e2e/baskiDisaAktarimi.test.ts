@@ -292,7 +292,10 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     expect(k.toastlar).toEqual([]);
     expect(k.hatalar).toHaveLength(1);
     expect(k.hatalar[0]).not.toBe('PDF oluşturulamadı; ayarı düzeltip yeniden dene.');
-    expect(k.hatalar[0]).toMatch(iskelet ? /^PDF yazılamadı: / : /^Dosya yazılamadı: /);
+    // The folder is named; the job's PDF is not blamed.
+    expect(k.hatalar[0]).toBe(
+      `PDF yazılamadı: klasör bulunamadı: ${join(klasor, 'olmayan-klasor', 'alt')}. Silinmiş, taşınmış ya da diski çıkarılmış olabilir; var olan bir klasör seçip yeniden kaydet.`,
+    );
     expect(existsSync(hedef)).toBe(false);
   });
 });

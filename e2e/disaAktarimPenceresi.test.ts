@@ -158,7 +158,12 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       const hata = s.sayfa.getByRole('dialog', { name: 'Dışa aktarma başarısız' });
       await hata.waitFor({ timeout: 60_000 });
       expect(await hata.locator('strong').textContent()).toBe('PDF üretilemedi');
-      expect(await hata.locator('p').first().textContent()).toMatch(/^Dosya yazılamadı: /);
+      // The missing folder is named in Turkish (the system's words only as the detail), and the
+      // hint does not send the user to the layout.
+      const [cumle, ipucu] = await hata.locator('p').allTextContents();
+      const bas = `Dosya yazılamadı: klasör bulunamadı: ${join(klasor, 'olmayan', 'alt')}. `;
+      expect(cumle.startsWith(bas) && cumle.endsWith(', hata 2)') && cumle.includes(' (Ayrıntı: ')).toBe(true);
+      expect(ipucu).toBe('Düzende değişiklik gerekmez: kaydetmedeki sorunu giderip yeniden aktar.');
       expect(await bildirim(s).textContent()).toBe('');
       await hata.getByRole('button', { name: 'Tamam' }).click();
     } finally {

@@ -2,11 +2,11 @@
 // the settings with its hot folder, a label job from a PDF with CutContour lines, the separate DXF
 // cut file and the machine chosen in the inspector's cut-line section, then the export: the print
 // PDF, its cut file beside it, the machine's copy in the hot folder, the toast; a second export gets
-// the next name; a deleted hot folder still saves the print PDF and says why in the notes. An
-// automatic die line gives a cut PDF holding only the die lines. A machine renamed and switched
+// the next name; a deleted hot folder, or one replaced by a link, still saves the print PDF and
+// says why in the notes. An automatic die line gives a cut PDF holding only the die lines. A machine renamed and switched
 // between PLT and DXF on the settings page changes the file the open job sends.
 
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -178,6 +178,20 @@ describe('cut files', { timeout: 240_000 }, () => {
       const notlar = p.getByRole('dialog', { name: 'Kayıt notları' });
       await notlar.waitFor();
       expect(await notlar.textContent()).toContain('Kesim klasörü bulunamadı');
+      await notlar.getByRole('button', { name: 'Tamam' }).click();
+
+      // The hot folder replaced by a link to another folder: nothing is sent where the link points,
+      // and the notes say why.
+      const baska = join(klasor, 'baska');
+      mkdirSync(baska);
+      symlinkSync(baska, sicak);
+      const dorduncu = join(klasor, 'Etiket-4_duzen.pdf');
+      await disaAktar(p, dorduncu);
+      expect(existsSync(dorduncu)).toBe(true);
+      await notlar.waitFor();
+      expect(await notlar.textContent()).toContain(`Kesim klasörünün yerinde bir bağlantı (symlink) var: ${sicak}.`);
+      expect(readdirSync(baska)).toEqual([]);
+      await goruntu(p, 'kesim-klasoru-baglanti');
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

@@ -368,6 +368,53 @@ TEST_F(IskeletliKayit, AFailedFillLeavesTheTargetAsItWasAndNoTempFile) {
   EXPECT_EQ(icerik(masaustu / "Bozuk"), (std::vector<std::string>{"Dizin.pdf", "Is.pdf"}));
 }
 
+// A save into a folder that no longer exists names that folder and sends the user to an existing
+// one; the job's PDF is fine, so nothing says to delete the job and add its PDF again. The same
+// for the save dialog's folder, the export folder and the folder of the last print PDF.
+TEST_F(IskeletliKayit, AFolderThatIsGoneIsNamedNotTheJobsPdf) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  auto yok_cumlesi = [](const fs::path& k) {
+    return "PDF yazılamadı: klasör bulunamadı: " + k.string() +
+           ". Silinmiş, taşınmış ya da diski çıkarılmış olabilir; var olan bir klasör seçip yeniden kaydet.";
+  };
+  const fs::path silinen = masaustu / "Silinen Klasör";
+  std::string id = ac();
+  yukle(id, isk);
+  diyalog(silinen / "Is.pdf");
+  EXPECT_EQ(kaydet(id, R"({"tur":"pencere","ad":"Is.pdf"})").metin, yok_cumlesi(silinen));
+  EXPECT_FALSE(son_kayit());
+  oturumdan_iz_yok();
+
+  klasor_sec("Parcalar");
+  fs::remove_all(masaustu / "Parcalar");
+  id = ac();
+  yukle(id, isk);
+  EXPECT_EQ(kaydet(id, R"({"tur":"klasor","ad":"Is_bolum-1.pdf"})").metin, yok_cumlesi(masaustu / "Parcalar"));
+  oturumdan_iz_yok();
+
+  son_kayit_koy(silinen / "Is.pdf");
+  id = ac();
+  yukle(id, isk);
+  EXPECT_EQ(kaydet(id, R"({"tur":"yanina","ek":"kesim"})").metin, yok_cumlesi(silinen));
+  oturumdan_iz_yok();
+  EXPECT_TRUE(fs::exists(depo / "kaynak-is-1.pdf"));
+}
+
+// The session's own upload gone (its folder emptied by hand): the export is done again.
+TEST_F(IskeletliKayit, AnUploadThatIsGoneAsksForTheExportAgain) {
+  const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
+  const std::string YENIDEN =
+      ": dışa aktarımın geçici dosyası bulunamadı (programın veri klasöründen silinmiş olabilir); yeniden dışa aktar.";
+  std::string id = ac();
+  yukle(id, isk);
+  fs::remove(oturum_klasoru / (id + ".cikti"));
+  auto p = app.cagir(bayt_cagrisi("iskeletli_parca", {'x'}, {{"x-oturum", id}, {"x-konum", std::to_string(isk.size())}}));
+  EXPECT_EQ(p.metin, "PDF hazırlanamadı" + YENIDEN);
+  klasor_sec("Parcalar");
+  EXPECT_EQ(kaydet(id, R"({"tur":"klasor","ad":"Is.pdf"})").metin, "PDF yazılamadı" + YENIDEN);
+  EXPECT_EQ(icerik(masaustu / "Parcalar"), std::vector<std::string>{});
+}
+
 TEST_F(IskeletliKayit, IntoTheStore) {
   const auto isk = iskeleti(dosya_oku(depo / "kaynak-is-1.pdf"));
   auto depoya = [&](const std::string& id, const std::string& kimlik) {

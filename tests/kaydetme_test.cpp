@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -168,8 +170,8 @@ TEST(DisaAktarimKlasoru, NumberingUpTo999) {
   yaz(secilen / "Parcalar (999)", "x");
   auto dosya = disa_aktarim_klasoru_olustur(secilen, "Parcalar");
   ASSERT_FALSE(dosya);
-  EXPECT_EQ(dosya.hata().rfind("Klasör oluşturulamadı: ", 0), 0u) << dosya.hata();
-  EXPECT_GT(dosya.hata().size(), std::string("Klasör oluşturulamadı: ").size());
+  EXPECT_EQ(dosya.hata(), "Klasör oluşturulamadı: bu adla bir dosya ya da klasör zaten var. Başka bir ad seç. (Ayrıntı: " +
+                              std::string(std::strerror(EEXIST)) + ", hata 17)");
   EXPECT_EQ(oku(secilen / "Parcalar (999)"), "x");
 }
 
@@ -307,10 +309,50 @@ TEST_F(Kaydetme, AFailedWriteLeavesTheOldFileAndNoTempFile) {
   signal(SIGXFSZ, eski_sinyal);
 
   ASSERT_EQ(y.tur, Yanit::Tur::Hata);
-  EXPECT_EQ(y.metin.rfind("Dosya yazılamadı: ", 0), 0u) << y.metin;
+  // In Turkish; the system's text only in the detail.
+  EXPECT_EQ(y.metin, "Dosya yazılamadı: dosya bu disk için çok büyük. FAT32 biçimli diskler 4 GB'tan büyük dosya "
+                     "almaz; başka bir diske kaydet. (Ayrıntı: " +
+                         std::string(std::strerror(EFBIG)) + ", hata 27)");
   EXPECT_EQ(oku(masaustu / "Is.pdf"), "eski iyi dosya");
   EXPECT_EQ(icerik(masaustu), std::vector<std::string>{"Is.pdf"});
   EXPECT_FALSE(son_kayit());  // a failed save records nothing
+}
+
+// Real failing writes as a user meets them, each worded in Turkish with the folder named where the
+// folder is the cause; the system's own text stays in the detail.
+TEST_F(Kaydetme, FailedWritesSayTheCauseInTurkish) {
+  const fs::path gitti = masaustu / "silinen klasör";
+  yaz(masaustu / "dosya", "x");
+  fs::create_directory(masaustu / "Klasor.pdf");
+  const std::string uzun(300, 'a');
+  struct Durum {
+    fs::path yol;
+    std::string metin;
+  };
+  const Durum durumlar[] = {
+      {gitti / "Is.pdf", "Dosya yazılamadı: klasör bulunamadı: " + gitti.string() +
+                             ". Silinmiş, taşınmış ya da diski çıkarılmış olabilir; var olan bir klasör seçip yeniden "
+                             "kaydet. (Ayrıntı: " +
+                             std::strerror(ENOENT) + ", hata 2)"},
+      {masaustu / "dosya" / "Is.pdf", "Dosya yazılamadı: klasör bulunamadı: " + (masaustu / "dosya").string() +
+                                          ". Silinmiş, taşınmış ya da diski çıkarılmış olabilir; var olan bir klasör "
+                                          "seçip yeniden kaydet. (Ayrıntı: " +
+                                          std::strerror(ENOTDIR) + ", hata 20)"},
+      {masaustu / "Klasor.pdf", "Dosya yazılamadı: bu adla bir klasör var. Başka bir ad seç. (Ayrıntı: " +
+                                    std::string(std::strerror(EISDIR)) + ", hata 21)"},
+      {masaustu / (uzun + ".pdf"), "Dosya yazılamadı: dosya adı ya da yolu çok uzun. Daha kısa bir ad ya da daha üst "
+                                   "bir klasör seç. (Ayrıntı: " +
+                                       std::string(std::strerror(ENAMETOOLONG)) + ", hata 36)"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.yol.string());
+    diyalog(d.yol);
+    auto y = kaydet("%PDF-1.7", {{"x-kind", "pdf"}});
+    ASSERT_EQ(y.tur, Yanit::Tur::Hata);
+    EXPECT_EQ(y.metin, d.metin);
+  }
+  EXPECT_FALSE(son_kayit());
+  EXPECT_TRUE(fs::is_directory(masaustu / "Klasor.pdf"));
 }
 
 TEST_F(Kaydetme, ARelativeDialogPathIsRefused) {

@@ -179,7 +179,10 @@ TEST_F(Oturum, AFailedWriteKeepsFileAndCount) {
   fs::remove(klasor / (id + ".cikti"));
   r = parca_ekle(oturumlar(), id, 6, b("g"), ortam, hemen);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.hata(), "PDF hazırlanamadı: PDF dosyası bulunamadı. İşi silip PDF'i yeniden ekle.");
+  // The job's PDF is fine: the export is to be done again.
+  EXPECT_EQ(r.hata(),
+            "PDF hazırlanamadı: dışa aktarımın geçici dosyası bulunamadı (programın veri klasöründen silinmiş olabilir); "
+            "yeniden dışa aktar.");
   EXPECT_FALSE(fs::exists(klasor / (id + ".cikti")));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -163,14 +165,54 @@ TEST(DiskHatasiMetni, OneSentencePerKind) {
             "P: diskte yer kalmadı (diskte 10 MB boş). Diskte yer açıp (çöp kutusu, eski dosyalar) yeniden dene.");
   EXPECT_EQ(disk_hatasi_metni("P", DosyaHatasi::errno_ile(EDQUOT), std::nullopt),
             "P: diskte yer kalmadı. Diskte yer açıp (çöp kutusu, eski dosyalar) yeniden dene.");
-  auto genel = disk_hatasi_metni("PDF diske yazılamadı", DosyaHatasi::errno_ile(EIO), bos);
-  EXPECT_TRUE(genel.starts_with("PDF diske yazılamadı: disk hatası (")) << genel;
-  EXPECT_TRUE(genel.ends_with(" (os error 5)) (diskte 10 MB boş).")) << genel;
+  // Any other failure in Turkish, the system's own text only as the detail.
+  EXPECT_EQ(disk_hatasi_metni("PDF diske yazılamadı", DosyaHatasi::errno_ile(EIO), bos),
+            "PDF diske yazılamadı: disk hatası (disk okunurken ya da yazılırken donanım hatası oldu; ayrıntı: " +
+                std::string(std::strerror(EIO)) + ", hata 5) (diskte 10 MB boş).");
+  // A read-only disk is no missing permission of the data folder (no virus program to blame).
+  EXPECT_EQ(disk_hatasi_metni("P", DosyaHatasi::errno_ile(EROFS), std::nullopt),
+            "P: disk hatası (disk yazmaya kapalı, salt okunur; ayrıntı: " + std::string(std::strerror(EROFS)) +
+                ", hata 30).");
+  EXPECT_EQ(disk_hatasi_metni("P", DosyaHatasi::errno_ile(EMFILE), std::nullopt),
+            "P: disk hatası (programın açabileceği dosya sayısı doldu; ayrıntı: " + std::string(std::strerror(EMFILE)) +
+                ", hata 24).");
   EXPECT_EQ(disk_hatasi_metni("P", DosyaHatasi::diger("x"), std::nullopt), "P: disk hatası (x).");
   EXPECT_EQ(disk_hatasi_metni("P", std::make_error_code(std::errc::no_such_file_or_directory), std::nullopt),
             "P: " + KAYIP);
   EXPECT_EQ(yazma_hatasi_metni(DosyaHatasi::errno_ile(EACCES), bos), "PDF diske yazılamadı: " + IZIN);
   EXPECT_EQ(okuma_hatasi_metni(DosyaHatasi::errno_ile(ENOENT)), "PDF diskten okunamadı: " + KAYIP);
+}
+
+// A write into a folder the user chose: a folder that is gone or locked is named, and the user is
+// sent to another folder, not told to delete the job or blame the program's data folder.
+TEST(DiskHatasiMetni, AFolderTheUserChoseIsNamedWhenItIsTheCause) {
+  const std::filesystem::path klasor = "/home/ayşe/Masaüstü/Baskı";
+  const auto bos = std::optional<std::uint64_t>(10 * 1'048'576);
+  EXPECT_EQ(hedef_hatasi_metni("PDF yazılamadı", DosyaHatasi::errno_ile(ENOENT), klasor, bos),
+            "PDF yazılamadı: klasör bulunamadı: /home/ayşe/Masaüstü/Baskı. Silinmiş, taşınmış ya da diski çıkarılmış "
+            "olabilir; var olan bir klasör seçip yeniden kaydet.");
+  EXPECT_EQ(hedef_hatasi_metni("Dosya yazılamadı", DosyaHatasi::errno_ile(EACCES), klasor, bos),
+            "Dosya yazılamadı: /home/ayşe/Masaüstü/Baskı klasörüne yazma izni yok. Yazabildiğin bir klasör seçip "
+            "yeniden kaydet.");
+  EXPECT_EQ(hedef_hatasi_metni("PDF yazılamadı", DosyaHatasi::errno_ile(EROFS), klasor, std::nullopt),
+            "PDF yazılamadı: /home/ayşe/Masaüstü/Baskı yazmaya kapalı (salt okunur) bir diskte. Yazılabilir bir klasör "
+            "seçip yeniden kaydet.");
+  // Every other failure reads as the store's sentence of its kind.
+  for (int hata_no : {ENOSPC, EDQUOT, EIO, EFBIG}) {
+    EXPECT_EQ(hedef_hatasi_metni("P", DosyaHatasi::errno_ile(hata_no), klasor, bos),
+              disk_hatasi_metni("P", DosyaHatasi::errno_ile(hata_no), bos));
+  }
+  EXPECT_EQ(hedef_hatasi_metni("P", DosyaHatasi::diger("x"), klasor, bos), "P: disk hatası (x) (diskte 10 MB boş).");
+}
+
+// The export's own temp file gone: the export is done again; the job's PDF is not at fault.
+TEST(DiskHatasiMetni, AMissingTempFileOfAnExportAsksForTheExportAgain) {
+  EXPECT_EQ(gecici_dosya_hatasi_metni("PDF hazırlanamadı", DosyaHatasi::errno_ile(ENOENT), std::nullopt),
+            "PDF hazırlanamadı: dışa aktarımın geçici dosyası bulunamadı (programın veri klasöründen silinmiş olabilir); "
+            "yeniden dışa aktar.");
+  EXPECT_EQ(gecici_dosya_hatasi_metni("P", DosyaHatasi::errno_ile(EACCES), std::nullopt), "P: " + IZIN);
+  EXPECT_EQ(gecici_dosya_hatasi_metni("P", DosyaHatasi::errno_ile(ENOSPC), 0),
+            disk_hatasi_metni("P", DosyaHatasi::errno_ile(ENOSPC), 0));
 }
 
 // ---- the store folder ----------------------------------------------------------------------
@@ -306,7 +348,7 @@ TEST_F(Depo, WriteFailuresAreWordedWithTheFreeSpace) {
   hfs.boz(C::Boyut, EIO);
   auto r = kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, 0, hfs);
   EXPECT_TRUE(r.hata().starts_with("PDF diske yazılamadı: disk hatası (")) << r.hata();
-  EXPECT_TRUE(r.hata().ends_with("(os error 5)) (diskte 0 MB boş).")) << r.hata();
+  EXPECT_TRUE(r.hata().ends_with("; ayrıntı: " + std::string(std::strerror(EIO)) + ", hata 5) (diskte 0 MB boş).")) << r.hata();
   hfs.duzelt();
   hfs.boz(C::Kapat, EIO);
   EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, std::nullopt, hfs).tamam());
@@ -361,7 +403,7 @@ TEST_F(Depo, FinishFailuresKeepThePartialFileAndTheOldSource) {
   hfs.boz(C::Senkronla, EIO);
   auto r = yarim_dosyayi_tamamla(klasor, "is", Y, 7, hfs);
   EXPECT_TRUE(r.hata().starts_with("PDF diske yazılamadı: disk hatası (")) << r.hata();
-  EXPECT_TRUE(r.hata().ends_with("(os error 5)).")) << r.hata();
+  EXPECT_TRUE(r.hata().ends_with("; ayrıntı: " + std::string(std::strerror(EIO)) + ", hata 5).")) << r.hata();
   EXPECT_EQ(dosyayi_oku(yarim("is")), yeni);
   EXPECT_EQ(dosyayi_oku(tam("is")), eski);
   hfs.duzelt();

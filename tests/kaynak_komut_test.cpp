@@ -248,13 +248,25 @@ TEST_F(DisaKayit, AFailedSaveLeavesTheUsersFileWhole) {
   EXPECT_TRUE(son_kayit.empty());
   hfs.duzelt();
   hfs.boz(C::Ac, EACCES, 2);  // the stored file opens; the temporary file in the folder does not
+  // The folder the user chose is locked, not the program's data folder.
   EXPECT_EQ(kaynak_disa_kaydet(ortam, "is", "rapor.pdf", araclar).hata(),
-            "Dosya yazılamadı: programın veri klasörüne yazma izni yok. Virüs programı klasörü engelliyor olabilir; "
-            "programı kapatıp yeniden aç.");
+            "Dosya yazılamadı: " + hedef_klasor().string() +
+                " klasörüne yazma izni yok. Yazabildiğin bir klasör seçip yeniden kaydet.");
   hfs.duzelt();
   araclar.engelleyen = basarisiz_is;
   EXPECT_EQ(kaynak_disa_kaydet(ortam, "is", "rapor.pdf", araclar).hata(), "Dosya yazılamadı.");
   EXPECT_EQ(dosyayi_oku(hedef), once);
+}
+
+// A folder that no longer exists is named; the job's PDF is fine and nothing says otherwise.
+TEST_F(DisaKayit, AFolderThatIsGoneIsNamed) {
+  depola("is", baytlar(1000));
+  const fs::path gitti = hedef_klasor() / "silinen klasör";
+  secim = gitti / "rapor.pdf";
+  EXPECT_EQ(kaynak_disa_kaydet(ortam, "is", "rapor.pdf", araclar).hata(),
+            "Dosya yazılamadı: klasör bulunamadı: " + gitti.string() +
+                ". Silinmiş, taşınmış ya da diski çıkarılmış olabilir; var olan bir klasör seçip yeniden kaydet.");
+  EXPECT_TRUE(son_kayit.empty());
 }
 
 TEST_F(DisaKayit, APlaceThatIsNoPath) {

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -223,7 +225,9 @@ TEST_F(KesimKlasoru, AFailedMapWriteKeepsTheOldMapAndNoTempFile) {
   setrlimit(RLIMIT_FSIZE, &onceki);
   signal(SIGXFSZ, onceki_sinyal);
   ASSERT_EQ(y.tur, Yanit::Tur::Hata);
-  EXPECT_EQ(y.metin.rfind("Klasör kaydı yazılamadı: ", 0), 0u) << y.metin;
+  EXPECT_EQ(y.metin, "Klasör kaydı yazılamadı: dosya bu disk için çok büyük. FAT32 biçimli diskler 4 GB'tan büyük "
+                     "dosya almaz; başka bir diske kaydet. (Ayrıntı: " +
+                         std::string(std::strerror(EFBIG)) + ", hata 27)");
   EXPECT_EQ(oku(harita_dosyasi()), eski);
   EXPECT_EQ(icerik(harita_dosyasi().parent_path()), std::vector<std::string>{"kesim-klasorleri.json"});
 }
@@ -350,6 +354,58 @@ TEST_F(KesimKlasoru, ALinkNamedLikeTheCandidateIsTakenAndNotWrittenThrough) {
   EXPECT_EQ(oku(sicak / "Is_kesim-3.dxf"), DXF);
 }
 
+// A hot folder replaced by a link after it was chosen: nothing is sent through the link, to where
+// it points, and the sentence says why; the same when the folder is swapped between the look and
+// the open.
+TEST_F(KesimKlasoru, AHotFolderReplacedByALinkIsNotFollowed) {
+  const fs::path baska = kok / "baska klasor";
+  fs::create_directory(baska);
+  klasor_ata("km-abc123", sicak);
+  fs::remove(sicak);
+  fs::create_directory_symlink(baska, sicak);
+  const std::string cumle = "Kesim klasörünün yerinde bir bağlantı (symlink) var: " + sicak.string() +
+                            ". Program kesim dosyalarını bağlantının gösterdiği yere göndermez. Ayarlar → Kesim "
+                            "makineleri'nden klasörü yeniden seç.";
+  EXPECT_EQ(gonder(DXF, "Is").metin, cumle);
+  EXPECT_EQ(kesim_dosyasini_yaz(sicak, "Is", "kesim", "dxf", b(DXF)).hata(), cumle);
+  // A link to nothing, and a link to a file, are refused the same way.
+  fs::remove(sicak);
+  fs::create_directory_symlink(kok / "yok", sicak);
+  EXPECT_EQ(gonder(DXF, "Is").metin, cumle);
+  EXPECT_EQ(kesim_dosyasini_yaz(sicak, "Is", "kesim", "dxf", b(DXF)).hata(), cumle);
+  EXPECT_EQ(icerik(baska), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(kok / "yok"));
+  // A file in the folder's place is no folder.
+  fs::remove(sicak);
+  yaz(sicak, "x");
+  EXPECT_EQ(kesim_dosyasini_yaz(sicak, "Is", "kesim", "dxf", b(DXF)).hata(),
+            "Kesim klasörü bulunamadı: " + sicak.string() + ". Ayarlar → Kesim makineleri'nden klasörü yeniden seç.");
+  // The real folder back: sent as before.
+  fs::remove(sicak);
+  fs::create_directory(sicak);
+  auto y = gonder(DXF, "Is");
+  ASSERT_EQ(y.tur, Yanit::Tur::Json) << y.metin;
+  EXPECT_EQ(icerik(sicak), std::vector<std::string>{"Is_kesim.dxf"});
+}
+
+// A link chosen as the hot folder is kept as the folder it names then, so sending (which never
+// follows a link) reaches that folder, and a later change of the link does not move the files.
+TEST_F(KesimKlasoru, AChosenLinkIsKeptAsTheFolderItNames) {
+  const fs::path bag = kok / "kisayol";
+  fs::create_directory_symlink(sicak, bag);
+  diyalog(bag);
+  auto y = sec("km-abc123");
+  ASSERT_EQ(y.tur, Yanit::Tur::Json) << y.metin;
+  EXPECT_EQ(nlohmann::json::parse(y.metin), fs::canonical(sicak).string());
+  EXPECT_EQ(harita(), (nlohmann::json{{"km-abc123", fs::canonical(sicak).string()}}));
+  fs::remove(bag);
+  fs::create_directory(kok / "baska");
+  fs::create_directory_symlink(kok / "baska", bag);
+  ASSERT_EQ(gonder(DXF, "Is").tur, Yanit::Tur::Json);
+  EXPECT_EQ(icerik(sicak), std::vector<std::string>{"Is_kesim.dxf"});
+  EXPECT_EQ(icerik(kok / "baska"), std::vector<std::string>{});
+}
+
 TEST_F(KesimKlasoru, AFailedWriteLeavesNoFile) {
   klasor_ata("km-abc123", sicak);
   struct rlimit onceki {};
@@ -361,7 +417,9 @@ TEST_F(KesimKlasoru, AFailedWriteLeavesNoFile) {
   auto y = gonder(std::string(5000, 'x'), "Is");
   setrlimit(RLIMIT_FSIZE, &onceki);
   signal(SIGXFSZ, onceki_sinyal);
-  EXPECT_EQ(y.metin.rfind("Kesim dosyası yazılamadı: ", 0), 0u) << y.metin;
+  EXPECT_EQ(y.metin, "Kesim dosyası yazılamadı: dosya bu disk için çok büyük. FAT32 biçimli diskler 4 GB'tan büyük "
+                     "dosya almaz; başka bir diske kaydet. (Ayrıntı: " +
+                         std::string(std::strerror(EFBIG)) + ", hata 27)");
   EXPECT_TRUE(icerik(sicak).empty());
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cekirdek/gecici_kaydi.hpp"
+#include "cekirdek/sistem_hatasi.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "cekirdek/yapilandirma.hpp"
 
@@ -26,7 +27,7 @@ Sonuc<fs::path> uygulama_klasoru(platform::Klasorler& klasorler, std::string_vie
   fs::path yol = *kok / std::string(tanimlayici);
   std::error_code h;
   fs::create_directories(yol, h);
-  if (h) return hata("Uygulama klasörü oluşturulamadı: " + h.message());
+  if (h) return hata("Uygulama klasörü oluşturulamadı: " + sistem_hatasi_metni(h, yol, HataYeri::Program));
   return yol;
 }
 

@@ -87,13 +87,25 @@ Sonuc<std::vector<std::uint8_t>> kaynak_iskeleti_hazirla(const fs::path& kaynak,
 
 Sonuc<DosyayaDoldurmaSonucu> iskeleti_dosyaya_doldur(const fs::path& yukleme, const std::vector<fs::path>& kaynak_yollari,
                                                      const fs::path& hedef, const iskelet::DoldurmaAyarlari& ayarlar,
-                                                     std::string_view olusturma_oneki) {
+                                                     std::string_view olusturma_oneki,
+                                                     const fs::path& kullanici_klasoru) {
   auto kaynaklar = kaynaklari_ac(kaynak_yollari);
   if (!kaynaklar) return kaynaklar.hata_degeri();
   auto iskelet = iskelet::pdf_dosyadan_ac(yukleme);
-  if (!iskelet) return hata(doldurma_hatasi_metni(iskelet.hata()));
+  if (!iskelet) {
+    // The upload is the export's own temp file: when it is gone, the export is to be done again.
+    const DosyaHatasi h = dosya_hatasina_cevir(iskelet.hata());
+    if (iskelet.hata().gc_mi() && h.tur == DosyaHatasi::Tur::Bulunamadi) {
+      return hata(gecici_dosya_hatasi_metni("PDF yazılamadı", h, std::nullopt));
+    }
+    return hata(doldurma_hatasi_metni(iskelet.hata()));
+  }
   auto dosya = iskelet::DosyaCikisi::olustur(hedef);
-  if (!dosya) return hata(disk_hatasi_metni(olusturma_oneki, dosya_hatasina_cevir(dosya.hata()), std::nullopt));
+  if (!dosya) {
+    const DosyaHatasi h = dosya_hatasina_cevir(dosya.hata());
+    if (!kullanici_klasoru.empty()) return hata(hedef_hatasi_metni(olusturma_oneki, h, kullanici_klasoru, std::nullopt));
+    return hata(disk_hatasi_metni(olusturma_oneki, h, std::nullopt));
+  }
   auto sil = [&] {
     std::error_code yoksay;
     fs::remove(hedef, yoksay);

@@ -74,15 +74,20 @@ struct DosyayaDoldurmaSonucu {
 // `hedef`: created (or truncated), written through the engine's 1 MiB buffer, flushed to the disk
 // (fsync) and closed. On any failure `hedef` is deleted and the answer is the sentence:
 //   - a source that cannot be opened: pdf_acma_hatasi_metni;
-//   - `hedef` that cannot be created: disk_hatasi_metni with `olusturma_oneki`;
-//   - the upload that cannot be opened, the fill, the flush: doldurma_hatasi_metni ("PDF yazılamadı").
+//   - `hedef` that cannot be created: disk_hatasi_metni with `olusturma_oneki`, or, when
+//     `kullanici_klasoru` names the folder the user chose for it, hedef_hatasi_metni (a missing or
+//     locked folder is then named, not taken for the job's PDF);
+//   - the upload that is gone: gecici_dosya_hatasi_metni ("PDF yazılamadı");
+//   - the upload that cannot be opened otherwise, the fill, the flush: doldurma_hatasi_metni
+//     ("PDF yazılamadı").
 // The caller renames `hedef` into place (a temp file beside the target) or finishes it through
 // the store (a partial store file). Runs on the blocking pool.
 Sonuc<DosyayaDoldurmaSonucu> iskeleti_dosyaya_doldur(const std::filesystem::path& yukleme,
                                                      const std::vector<std::filesystem::path>& kaynaklar,
                                                      const std::filesystem::path& hedef,
                                                      const iskelet::DoldurmaAyarlari& ayarlar,
-                                                     std::string_view olusturma_oneki = "PDF yazılamadı");
+                                                     std::string_view olusturma_oneki = "PDF yazılamadı",
+                                                     const std::filesystem::path& kullanici_klasoru = {});
 
 // The report as the page reads it: {kucultulen, kucultKazanc, sikistirilan, sikistirmaKazanc,
 // atlanan: {reason: count}, saydamAtlanan}, in this order.

@@ -100,13 +100,15 @@ Sonuc<DosyayaDoldurmaSonucu> iskeleti_hedefe_yaz(const fs::path& yukleme, const 
   KayitliGecici kayit(gecici);
   // Filled, flushed and closed (or deleted on failure) by the engine's file fill, which creates
   // the file with O_EXCL | O_NOFOLLOW: 64 random bits make a taken name a failure not worth a retry.
-  auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, gecici, ayarlar);
+  // A folder that is gone or locked is the user's chosen folder, and the sentence names it.
+  const fs::path klasor = hedef.parent_path();
+  auto sonuc = iskeleti_dosyaya_doldur(yukleme, kaynaklar, gecici, ayarlar, "PDF yazılamadı", klasor);
   if (!sonuc) return sonuc;
   // The target is replaced only by this rename.
   if (::rename(gecici.c_str(), hedef.c_str()) != 0) {
     const int hata_no = errno;
     ::unlink(gecici.c_str());
-    return hata(disk_hatasi_metni("PDF yazılamadı", DosyaHatasi::errno_ile(hata_no), std::nullopt));
+    return hata(hedef_hatasi_metni("PDF yazılamadı", DosyaHatasi::errno_ile(hata_no), klasor, std::nullopt));
   }
   klasoru_senkronla(hedef.parent_path());
   return sonuc;
@@ -190,7 +192,8 @@ Sonuc<IskeletKayitSonucu> iskeletli_kaydet(Uygulama& uygulama, std::string_view 
   std::error_code h;
   if (!fs::create_directory(is_klasoru, h) && !h) h = std::make_error_code(std::errc::file_exists);
   if (h) {
-    return hata(disk_hatasi_metni("PDF hazırlanamadı", h, ortam.bos_alan_olc(oturum.yukleme_yolu.parent_path())));
+    return hata(gecici_dosya_hatasi_metni("PDF hazırlanamadı", DosyaHatasi::kod_ile(h),
+                                          ortam.bos_alan_olc(oturum.yukleme_yolu.parent_path())));
   }
   auto sonuc = uygulama.gorevler().engelleyen([&] {
     return iskeleti_hedefe_yaz(oturum.yukleme_yolu, oturum.kaynaklar, yol, kayit_doldurma_ayarlari(is_klasoru));

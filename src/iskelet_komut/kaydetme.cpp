@@ -8,6 +8,7 @@
 
 #include "cekirdek/dosya_yardimcilari.hpp"
 #include "cekirdek/paylasilan_durumlar.hpp"
+#include "cekirdek/sistem_hatasi.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "iskelet_komut/kayit_kurallari.hpp"
 
@@ -41,10 +42,11 @@ namespace {
 
 std::span<const std::uint8_t> baytlar(const std::vector<std::uint8_t>& v) { return {v.data(), v.size()}; }
 
+// Every place written here is one the user chose: a missing or locked folder is named.
 Sonuc<Bos> dosyayi_yaz(const fs::path& hedef, const std::vector<std::uint8_t>& govde) {
   std::error_code h;
   dosyayi_guvenle_yaz(hedef, baytlar(govde), h);
-  if (h) return hata("Dosya yazılamadı: " + h.message());
+  if (h) return hata("Dosya yazılamadı: " + sistem_hatasi_metni(h, hedef.parent_path()));
   return Bos{};
 }
 
@@ -78,12 +80,12 @@ Sonuc<bool> save_export(Uygulama& uygulama, const std::vector<std::uint8_t>* gov
 // ---- pick_export_folder ----------------------------------------------------------------------
 
 Sonuc<fs::path> disa_aktarim_klasoru_olustur(const fs::path& secilen, std::string_view name) {
-  auto olusturulamadi = [](int hata_no) {
-    return hata("Klasör oluşturulamadı: " + std::error_code(hata_no, std::generic_category()).message());
+  auto olusturulamadi = [&](int hata_no) {
+    return hata("Klasör oluşturulamadı: " + sistem_hatasi_metni(hata_no, secilen));
   };
   std::error_code h;
   fs::create_directories(secilen, h);
-  if (h) return hata("Klasör oluşturulamadı: " + h.message());
+  if (h) return hata("Klasör oluşturulamadı: " + sistem_hatasi_metni(h, secilen));
   const std::string taban = guvenli_dosya_adi(name);
   // mkdir itself tells whether a name is taken (file, folder or link alike), with no window
   // between the look and the creation.

@@ -25,7 +25,7 @@ namespace {
 Hata bulunamadi() { return hata(std::string(OTURUM_BULUNAMADI)); }
 
 std::string hazirlanamadi(const DosyaHatasi& h, const DepoOrtami& ortam, const fs::path& klasor) {
-  return disk_hatasi_metni("PDF hazırlanamadı", h, ortam.bos_alan_olc(klasor));
+  return gecici_dosya_hatasi_metni("PDF hazırlanamadı", h, ortam.bos_alan_olc(klasor));
 }
 
 // The session's ordering lock, or nothing when the session is unknown.

@@ -5,27 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <vector>
+
+#include "cekirdek/sistem_hatasi.hpp"
 
 namespace velmarquin {
 
 namespace {
-
-// The system's message and its number, as "No space left on device (os error 28)". strerror_r
-// is the thread-safe form; the message follows the process locale like every system message.
-std::string sistem_iletisi(int hata_no) {
-  char tampon[256];
-  const char* ileti = ::strerror_r(hata_no, tampon, sizeof tampon);  // GNU form
-  std::string metin = ileti ? ileti : "bilinmeyen hata";
-  char sayi[16];
-  auto [son, _] = std::to_chars(sayi, sayi + sizeof sayi, hata_no);
-  metin += " (os error ";
-  metin.append(sayi, son);
-  metin += ')';
-  return metin;
-}
 
 DosyaHatasi son_hata() { return DosyaHatasi::errno_ile(errno); }
 
@@ -173,7 +159,6 @@ DosyaHatasi DosyaHatasi::errno_ile(int hata_no) {
       break;
     case EACCES:
     case EPERM:
-    case EROFS:
       tur = Tur::IzinYok;
       break;
     case ENOSPC:
@@ -186,7 +171,8 @@ DosyaHatasi DosyaHatasi::errno_ile(int hata_no) {
     default:
       break;
   }
-  return {tur, sistem_iletisi(hata_no), hata_no};
+  // In Turkish, with the system's text and number kept as a detail.
+  return {tur, sistem_hatasi_aciklamasi(hata_no), hata_no};
 }
 
 DosyaHatasi DosyaHatasi::kod_ile(const std::error_code& kod) {

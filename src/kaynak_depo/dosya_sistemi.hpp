@@ -19,11 +19,12 @@ namespace velmarquin {
 struct DosyaHatasi {
   enum class Tur { Bulunamadi, IzinYok, DiskDolu, Diger };
   Tur tur = Tur::Diger;
-  std::string aciklama;  // the system's own message with its error number, or the program's words
+  std::string aciklama;  // the cause in Turkish with the system's text as a detail, or the program's words
   int hata_no = 0;       // the errno, when the failure came from the system
 
-  // From an errno value: ENOENT and ENOTDIR are "not found", EACCES, EPERM and EROFS "no
-  // permission", ENOSPC and EDQUOT "disk full"; everything else keeps its own description.
+  // From an errno value: ENOENT and ENOTDIR are "not found", EACCES and EPERM "no permission",
+  // ENOSPC and EDQUOT "disk full"; everything else (a read-only disk too: no permission would
+  // send the user after a virus program) is described by `sistem_hatasi_aciklamasi`.
   static DosyaHatasi errno_ile(int hata_no);
   static DosyaHatasi kod_ile(const std::error_code& kod);
   static DosyaHatasi diger(std::string aciklama) { return {Tur::Diger, std::move(aciklama)}; }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "cekirdek/sistem_hatasi.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
 
 namespace velmarquin {
@@ -66,6 +67,23 @@ std::string disk_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, st
 
 std::string disk_hatasi_metni(std::string_view onek, const std::error_code& hata, std::optional<std::uint64_t> bos_alan) {
   return disk_hatasi_metni(onek, DosyaHatasi::kod_ile(hata), bos_alan);
+}
+
+std::string hedef_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, const std::filesystem::path& klasor,
+                               std::optional<std::uint64_t> bos_alan) {
+  if (hata.hata_no != 0 && hata.tur != DosyaHatasi::Tur::DiskDolu) {
+    if (auto m = klasor_hatasi_metni(hata.hata_no, klasor, HataYeri::Kullanici)) return std::string(onek) + ": " + *m;
+  }
+  return disk_hatasi_metni(onek, hata, bos_alan);
+}
+
+std::string gecici_dosya_hatasi_metni(std::string_view onek, const DosyaHatasi& hata,
+                                      std::optional<std::uint64_t> bos_alan) {
+  if (hata.tur == DosyaHatasi::Tur::Bulunamadi) {
+    return std::string(onek) + ": dışa aktarımın geçici dosyası bulunamadı (programın veri klasöründen silinmiş olabilir); "
+                               "yeniden dışa aktar.";
+  }
+  return disk_hatasi_metni(onek, hata, bos_alan);
 }
 
 std::string yazma_hatasi_metni(const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan) {

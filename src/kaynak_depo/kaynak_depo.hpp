@@ -127,6 +127,17 @@ std::string boyut_metni(std::uint64_t bayt);
 // the general sentence as " (diskte <boyut> boş)".
 std::string disk_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);
 std::string disk_hatasi_metni(std::string_view onek, const std::error_code& hata, std::optional<std::uint64_t> bos_alan);
+// The same for a write into a folder the user chose (a save dialog's folder, the export folder,
+// beside the last print PDF), `klasor`: a missing folder, a folder without write permission and a
+// read-only disk name that folder and send the user to another one, rather than to the job's PDF
+// or the program's data folder; every other failure reads as `disk_hatasi_metni`.
+std::string hedef_hatasi_metni(std::string_view onek, const DosyaHatasi& hata, const std::filesystem::path& klasor,
+                               std::optional<std::uint64_t> bos_alan);
+// The same for the program's own temp file of an export (a session's upload file and its work
+// folder): when it is gone, the export is to be done again ("…; yeniden dışa aktar."); the job's
+// PDF is not at fault. Every other failure reads as `disk_hatasi_metni`.
+std::string gecici_dosya_hatasi_metni(std::string_view onek, const DosyaHatasi& hata,
+                                      std::optional<std::uint64_t> bos_alan);
 std::string yazma_hatasi_metni(const DosyaHatasi& hata, std::optional<std::uint64_t> bos_alan);  // "PDF diske yazılamadı"
 // The first piece's refusal when the disk cannot take the upload and the margin kept free.
 std::string yer_yok_metni(std::uint64_t toplam, std::uint64_t bos_alan);

@@ -132,12 +132,14 @@ Sonuc<Bos> dosyayi_guvenle_kopyala(const std::filesystem::path& kaynak, const st
     gfd.emplace(fs.ac(gecici, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644));
     if (*gfd || gfd->hata().hata_no != EEXIST) break;
   }
-  if (!*gfd) return hata(disk_hatasi_metni(ONEK, gfd->hata(), bos_alan));
+  // From here on a failure is the target's, in the folder the user chose: a folder that is gone or
+  // locked is named (the job's PDF was found, so "not found" never means it).
+  if (!*gfd) return hata(hedef_hatasi_metni(ONEK, gfd->hata(), klasor, bos_alan));
   AcikDosya gecici_dosya(fs, gfd->deger());
   auto basarisiz = [&](const DosyaHatasi& h) -> Sonuc<Bos> {
     (void)gecici_dosya.kapat();
     (void)fs.sil(gecici);
-    return hata(disk_hatasi_metni(ONEK, h, bos_alan));
+    return hata(hedef_hatasi_metni(ONEK, h, klasor, bos_alan));
   };
   auto kopyalanan = fs.icerik_kopyala(kaynak_dosya.fd(), gecici_dosya.fd());
   if (!kopyalanan) return basarisiz(kopyalanan.hata());

@@ -14,6 +14,7 @@
 #include "cekirdek/dosya_yardimcilari.hpp"
 #include "cekirdek/komut_tablosu.hpp"
 #include "cekirdek/sayfa_sunumu.hpp"
+#include "cekirdek/sistem_hatasi.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "iskelet_komut/kayit_kurallari.hpp"
 
@@ -31,11 +32,10 @@ constexpr std::string_view GECERSIZ_IS_ADI = "Geçersiz iş adı.";
 constexpr std::string_view PDF_DEGIL = "Kesim dosyası PDF değil.";
 constexpr std::string_view YAZILAMADI = "Kesim dosyası yazılamadı: ";
 constexpr std::string_view COK_FAZLA = "Kesim klasöründe bu adla çok fazla dosya var; klasörü boşalt.";
+constexpr std::string_view YENIDEN_SEC = ". Ayarlar → Kesim makineleri'nden klasörü yeniden seç.";
 
 // One lock for every read-change-write of the map file in this process.
 std::mutex harita_kilidi;
-
-std::string sistem_metni(int hata_no) { return std::error_code(hata_no, std::generic_category()).message(); }
 
 bool mutlak_yol_mu(std::string_view s) {
   return !s.empty() && s.front() == '/' && s.find('\0') == std::string_view::npos;
@@ -133,6 +133,15 @@ int yeni_ada_tasi(int klasor_fd, const std::string& eski, const std::string& yen
 
 }  // namespace
 
+std::string kesim_klasoru_yok_metni(const fs::path& klasor) {
+  return "Kesim klasörü bulunamadı: " + klasor.native() + std::string(YENIDEN_SEC);
+}
+
+std::string kesim_klasoru_baglanti_metni(const fs::path& klasor) {
+  return "Kesim klasörünün yerinde bir bağlantı (symlink) var: " + klasor.native() +
+         ". Program kesim dosyalarını bağlantının gösterdiği yere göndermez" + std::string(YENIDEN_SEC);
+}
+
 bool kesim_profili_gecerli_mi(std::string_view profil) {
   if (profil.empty() || profil.size() > 40) return false;
   if (profil[0] < 'a' || profil[0] > 'z') return false;
@@ -184,7 +193,7 @@ Sonuc<Bos> kesim_klasorlerini_yaz(Uygulama& uygulama, const KesimKlasorleri& har
   std::string metin = kesim_klasorleri_metni(harita);
   std::error_code h;
   dosyayi_guvenle_yaz(*yol, {reinterpret_cast<const std::uint8_t*>(metin.data()), metin.size()}, h);
-  if (h) return hata("Klasör kaydı yazılamadı: " + h.message());
+  if (h) return hata("Klasör kaydı yazılamadı: " + sistem_hatasi_metni(h, yol->parent_path(), HataYeri::Program));
   return Bos{};
 }
 
@@ -213,9 +222,19 @@ Sonuc<std::optional<std::string>> kesim_klasoru_sec(Uygulama& uygulama, std::str
   if (utf8_onar(yol) != yol || !mutlak_yol_mu(yol)) return hata("Klasör kullanılamıyor: " + utf8_onar(yol));
   std::error_code h;
   if (!fs::is_directory(*secilen, h)) return hata("Seçilen yer bir klasör değil.");
-  auto yazildi = kesim_klasorunu_kaydet(uygulama, std::string(profil), yol);
+  // Sending never follows a link in the folder's place (one put there later would send the files
+  // elsewhere). A link chosen here is taken for the folder it names now, and that folder is kept.
+  std::string saklanan = yol;
+  if (fs::is_symlink(*secilen, h)) {
+    fs::path gercek = fs::canonical(*secilen, h);
+    if (h || utf8_onar(gercek.native()) != gercek.native() || !mutlak_yol_mu(gercek.native())) {
+      return hata("Seçilen yer bir klasör değil.");
+    }
+    saklanan = gercek.native();
+  }
+  auto yazildi = kesim_klasorunu_kaydet(uygulama, std::string(profil), saklanan);
   if (!yazildi) return yazildi.hata_degeri();
-  return std::optional<std::string>{yol};
+  return std::optional<std::string>{saklanan};
 }
 
 std::string kesim_dosyasi_adayi(const std::string& guvenli_ad, std::string_view uzanti, unsigned n) {
@@ -230,9 +249,19 @@ std::string kesim_dosyasi_adayi(const std::string& guvenli_ad, std::string_view 
 
 Sonuc<std::string> kesim_dosyasini_yaz(const fs::path& klasor, std::string_view ad, std::string_view ek,
                                        std::string_view uzanti, std::span<const std::uint8_t> govde) {
-  auto yazilamadi = [](int hata_no) { return hata(std::string(YAZILAMADI) + sistem_metni(hata_no)); };
-  Fd k{::open(klasor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (k.fd < 0) return yazilamadi(errno);
+  auto yazilamadi = [&](int hata_no) { return hata(std::string(YAZILAMADI) + sistem_hatasi_metni(hata_no, klasor)); };
+  // The folder itself is opened without following a link, as the files in it are made: a hot
+  // folder replaced by a link after it was chosen would send the cut files wherever it points.
+  Fd k{::open(klasor.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (k.fd < 0) {
+    const int hata_no = errno;
+    if (hata_no == ELOOP) return hata(kesim_klasoru_baglanti_metni(klasor));
+    if (hata_no == ENOENT || hata_no == ENOTDIR) return hata(kesim_klasoru_yok_metni(klasor));
+    return yazilamadi(hata_no);
+  }
+  struct stat st {};
+  if (::fstat(k.fd, &st) != 0) return yazilamadi(errno);
+  if (!S_ISDIR(st.st_mode)) return hata(kesim_klasoru_yok_metni(klasor));
 
   // The body goes into a hidden temp file first: the machine's watcher must never see a half
   // written cut file under a name it would cut.
@@ -301,11 +330,11 @@ Sonuc<AdliKayitSonucu> kesime_gonder(Uygulama& uygulama, const std::vector<std::
   } else if (!duz_metin_mi(baytlar)) {
     return hata(std::string(KESIM_DUZ_METIN_DEGIL));
   }
+  // The folder is looked at (and later opened) as it stands, never through a link in its place.
   std::error_code h;
-  if (!fs::is_directory(klasor, h)) {
-    return hata("Kesim klasörü bulunamadı: " + bulunan->second +
-                ". Ayarlar → Kesim makineleri'nden klasörü yeniden seç.");
-  }
+  const fs::file_status durum = fs::symlink_status(klasor, h);
+  if (fs::is_symlink(durum)) return hata(kesim_klasoru_baglanti_metni(klasor));
+  if (!fs::is_directory(durum)) return hata(kesim_klasoru_yok_metni(klasor));
   auto yazilan = kesim_dosyasini_yaz(klasor, is_adi, ek_, uzanti_, baytlar);
   if (!yazilan) return yazilan.hata_degeri();
   return AdliKayitSonucu{true, *yazilan};

@@ -61,7 +61,8 @@ Sonuc<Bos> kesim_klasorunu_kaydet(Uygulama& uygulama, const std::string& profil,
 Sonuc<Bos> kesim_klasorunu_unut(Uygulama& uygulama, const std::string& profil);
 
 // The command `kesim_klasoru_sec`: the folder picker, then the chosen folder stored for the
-// profile. The stored path text, or nothing when the user cancelled.
+// profile (a chosen link as the folder it names, since sending never follows a link). The stored
+// path text, or nothing when the user cancelled.
 Sonuc<std::optional<std::string>> kesim_klasoru_sec(Uygulama& uygulama, std::string_view profil);
 
 // The command `kesime_gonder`: `govde` is the raw body (nullptr when the call carried JSON);
@@ -72,9 +73,14 @@ Sonuc<AdliKayitSonucu> kesime_gonder(Uygulama& uygulama, const std::vector<std::
 
 // Creates the cut file in `klasor` under the first free one of the candidate names of
 // guvenli_dosya_adi(ad + "_" + ek + "." + uzanti); the name written. `ad`, `ek` and `uzanti`
-// are already checked.
+// are already checked. `klasor` is opened without following a link in its place.
 Sonuc<std::string> kesim_dosyasini_yaz(const std::filesystem::path& klasor, std::string_view ad, std::string_view ek,
                                        std::string_view uzanti, std::span<const std::uint8_t> govde);
+
+// "Kesim klasörü bulunamadı: <klasor>. Ayarlar → Kesim makineleri'nden klasörü yeniden seç.", and
+// the sentence for a link found where the folder was (the files are not sent through it).
+std::string kesim_klasoru_yok_metni(const std::filesystem::path& klasor);
+std::string kesim_klasoru_baglanti_metni(const std::filesystem::path& klasor);
 
 // The n-th candidate name (n from 1): the safe name itself, then its stem + "-n." + uzanti.
 std::string kesim_dosyasi_adayi(const std::string& guvenli_ad, std::string_view uzanti, unsigned n);

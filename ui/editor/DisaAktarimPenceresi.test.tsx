@@ -6,7 +6,7 @@ import { buildSheetFaces } from '../imposition/tabaka';
 import { duzen } from '../imposition/tabakaSinama';
 import type { TasmaDurumu } from '../imposition/tasmaKontrolu';
 import { DisaAktarimPenceresi, type DisaAktarimPenceresiOzellikleri } from './DisaAktarimPenceresi';
-import { DisaAktarDugmesi, DisaAktarmaHatasiPenceresi, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
+import { DisaAktarDugmesi, DisaAktarmaHatasiPenceresi, KAYDETME_IPUCU, KayitNotlariPenceresi } from './DisaAktarmaGorunumleri';
 import { IlerlemeDeposu } from './disaAktarmaIlerlemesi';
 import { disaAktarKisayoluMu } from './useDisaAktarim';
 
@@ -170,10 +170,16 @@ describe('export button and the closing dialogs', () => {
     expect(notlar).toContain('aria-label="Kayıt notları"');
     expect(notlar).toContain('<strong>PDF kaydedildi · dikkat</strong><ul><li>Bir.</li><li>İki.</li></ul>');
     expect(notlar).toContain('autofocus="">Tamam</button>');
-    const hata = renderToStaticMarkup(<DisaAktarmaHatasiPenceresi metin="PDF yazılamadı: izin yok." onKapat={hic} />);
+    const hata = renderToStaticMarkup(<DisaAktarmaHatasiPenceresi metin="Yerleşim tabakaya sığmıyor." onKapat={hic} />);
     expect(hata).toContain('aria-label="Dışa aktarma başarısız"');
-    expect(hata).toContain('<strong>PDF üretilemedi</strong><p>PDF yazılamadı: izin yok.</p>');
+    expect(hata).toContain('<strong>PDF üretilemedi</strong><p>Yerleşim tabakaya sığmıyor.</p>');
     expect(hata).toContain('Ctrl+Z ile son değişikliği geri al.');
+    // A failure of saving: the layout is not at fault, and the hint does not send the user there.
+    const kayit = renderToStaticMarkup(<DisaAktarmaHatasiPenceresi metin="PDF yazılamadı: klasör bulunamadı: /a." kaydetme onKapat={hic} />);
+    expect(kayit).toContain('<p>PDF yazılamadı: klasör bulunamadı: /a.</p>');
+    expect(kayit).toContain(`<p class="hint">${KAYDETME_IPUCU}</p>`);
+    expect(kayit).not.toContain('Ctrl+Z');
+    expect(KAYDETME_IPUCU).toBe('Düzende değişiklik gerekmez: kaydetmedeki sorunu giderip yeniden aktar.');
   });
 });
 

@@ -85,13 +85,18 @@ export function KayitNotlariPenceresi({ notlar, onKapat }: { notlar: readonly st
   );
 }
 
-export function DisaAktarmaHatasiPenceresi({ metin, onKapat }: { metin: string; onKapat: () => void }) {
+/** The failure dialog's hint when saving what was produced failed: the layout is not at fault. */
+export const KAYDETME_IPUCU = 'Düzende değişiklik gerekmez: kaydetmedeki sorunu giderip yeniden aktar.';
+
+export function DisaAktarmaHatasiPenceresi({ metin, kaydetme = false, onKapat }: { metin: string; kaydetme?: boolean; onKapat: () => void }) {
   return (
     <div className="onay-perde" role="dialog" aria-modal="true" aria-label="Dışa aktarma başarısız">
       <div className="onay-kutu disa-hata">
         <strong>PDF üretilemedi</strong>
         <p>{metin}</p>
-        <p className="hint">Sebebi giderip yeniden dene: ayarı sağ panelden düzelt ya da Ctrl+Z ile son değişikliği geri al.</p>
+        <p className="hint">
+          {kaydetme ? KAYDETME_IPUCU : 'Sebebi giderip yeniden dene: ayarı sağ panelden düzelt ya da Ctrl+Z ile son değişikliği geri al.'}
+        </p>
         <div className="onay-dugmeler">
           <button type="button" className="primary" data-kapat autoFocus onClick={onKapat}>
             Tamam

@@ -49,6 +49,7 @@ interface Ayar {
   /** Answers of the save dialog / folder saves in order (true saved, false cancelled, a string fails). */
   kayitlar?: (boolean | string)[];
   klasor?: string | null;
+  klasorHatasi?: string;
   bellek?: { toplamMb: number; bosMb: number; yuzde: number } | null;
   montajMs?: number;
   montajHatasi?: unknown;
@@ -137,7 +138,10 @@ function kur(a: Ayar = {}) {
       isciSayisiGirdileri.push(g);
       return Math.min(a.isci ?? 0, g.parca);
     },
-    pickExportFolder: vi.fn(async () => (a.klasor === undefined ? '/işler/Kartvizit' : a.klasor)),
+    pickExportFolder: vi.fn(async () => {
+      if (a.klasorHatasi) throw new Error(a.klasorHatasi);
+      return a.klasor === undefined ? '/işler/Kartvizit' : a.klasor;
+    }),
     kayit: kayitIslevleriOlustur(kh, { id: 'is-1', ad: 'Kartvizit.PDF' }, kaynak),
     renkProfiliniAl: async () => null,
     yerlesikRenkProfili: async () => (a.yerlesik === false ? null : YERLESIK),
@@ -363,16 +367,21 @@ describe('split export', () => {
 });
 
 describe('failures', () => {
-  test.each<[string, Ayar, string]>([
-    ['a host save failure', { kayitlar: ['PDF yazılamadı: klasöre yazma izni yok.'] }, 'PDF yazılamadı: klasöre yazma izni yok.'],
-    ['an assembly error', { montajHatasi: new Error('Yerleşim tabakaya sığmıyor. Ölçüleri veya konumu düzelt.') }, 'Yerleşim tabakaya sığmıyor. Ölçüleri veya konumu düzelt.'],
-    ['a worker reporting an error', { isci: 2, havuz: { sonra: 0, hata: 'disa' } }, 'Değişken veri tablosu okunamadı.'],
-    ['a value that is no error', { montajHatasi: 42 }, GENEL_HATA],
-    ['a split part failing to save', { c: besTabaka(), her: 2, kayitlar: [true, 'Disk dolu.'] }, 'Disk dolu.'],
-  ])('%s: the failure dialog and a problem-report event', async (_ad, ayar, ileti) => {
+  // A failure of saving (the folder picker, the save's target, the host's session) is told apart
+  // from one of the layout: the dialog's advice to mend the layout or undo would not fit it.
+  test.each<[string, Ayar, string, boolean]>([
+    ['a host save failure', { kayitlar: ['PDF yazılamadı: klasöre yazma izni yok.'] }, 'PDF yazılamadı: klasöre yazma izni yok.', true],
+    ['an assembly error', { montajHatasi: new Error('Yerleşim tabakaya sığmıyor. Ölçüleri veya konumu düzelt.') }, 'Yerleşim tabakaya sığmıyor. Ölçüleri veya konumu düzelt.', false],
+    ['a worker reporting an error', { isci: 2, havuz: { sonra: 0, hata: 'disa' } }, 'Değişken veri tablosu okunamadı.', false],
+    ['a value that is no error', { montajHatasi: 42 }, GENEL_HATA, false],
+    ['a split part failing to save', { c: besTabaka(), her: 2, kayitlar: [true, 'Disk dolu.'] }, 'Disk dolu.', true],
+    ['a split part from a worker failing to save', { c: besTabaka(), her: 2, isci: 2, kayitlar: [true, 'Disk dolu.'] }, 'Disk dolu.', true],
+    ['a skeleton output failing to save', { iskeletKaynak: true, kayitlar: ['PDF yazılamadı: klasör bulunamadı: /a.'] }, 'PDF yazılamadı: klasör bulunamadı: /a.', true],
+    ['the export folder that cannot be made', { c: besTabaka(), her: 2, klasorHatasi: 'Klasör oluşturulamadı: izin yok.' }, 'Klasör oluşturulamadı: izin yok.', true],
+  ])('%s: the failure dialog and a problem-report event', async (_ad, ayar, ileti, kayit) => {
     const k = kur(ayar);
     await k.calistir();
-    expect(k.d.hatayiGoster).toHaveBeenCalledWith(ileti);
+    expect((k.d.hatayiGoster as ReturnType<typeof vi.fn>).mock.calls).toEqual([kayit ? [ileti, true] : [ileti]]);
     expect(k.olaylar[0]).toEqual({ tur: 'kayit-hatasi', ileti, ayrinti: expect.objectContaining({ sayfa: 10, mb: 3 }) });
     expect(k.d.notlariGoster).not.toHaveBeenCalled();
     expect((k.d.mesgul as ReturnType<typeof vi.fn>).mock.calls.at(-1)).toEqual([false]);

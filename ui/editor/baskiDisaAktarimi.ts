@@ -13,6 +13,7 @@ import { boyutRaporlariniTopla, boyutRaporuMetni, type BoyutRaporu } from '../pr
 import { ciktiAmaciSecenekleri } from './ciktiAmaci';
 import { bolumDosyaAdi, disaAktarimBolumleri, duzenDosyaAdi, isTabanAdi, provaDosyaAdi, tabakaSayisi } from './disaAktarimPlani';
 import { BolumIlerlemesi, ilerlemeBildirici, sayiTr, type IlerlemeOrtami } from './disaAktarmaIlerlemesi';
+import { hatayiBildir, kaydederken } from './kaydetmeHatasi';
 import { stickerDisaAktar } from './stickerDisaAktarimi';
 import type { BaskiDisaAktarimDuzenleyicisi, BaskiDisaAktarimGirdisi, BaskiDisaAktarimHizmetleri } from './disaAktarimTurleri';
 
@@ -134,8 +135,7 @@ export async function baskiPdfiDisaAktar(g: BaskiDisaAktarimGirdisi, d: BaskiDis
     else await tekDosyaDisaAktar(ortak);
     basarili = true;
   } catch (hata) {
-    const ileti = hata instanceof Error && hata.message ? hata.message : GENEL_HATA;
-    d.hatayiGoster(ileti);
+    const ileti = hatayiBildir(d, hata, GENEL_HATA);
     h.hataOlayiEkle({ tur: 'kayit-hatasi', ileti, ayrinti });
   } finally {
     etkinligiBirak();
@@ -308,7 +308,8 @@ async function tekDosyaDisaAktar(o: Ortak): Promise<void> {
   d.ilerleme.koy(null);
   h.dikkatIste();
   d.asama('Kaydetme penceresi açık…');
-  const sonuc = await h.kayit.baskiPdfiniKaydet(cikti.out, prova ? provaDosyaAdi(o.taban) : duzenDosyaAdi(o.taban));
+  const out = cikti.out;
+  const sonuc = await kaydederken(() => h.kayit.baskiPdfiniKaydet(out, prova ? provaDosyaAdi(o.taban) : duzenDosyaAdi(o.taban)));
   if (typeof sonuc.bayt === 'number' && cikti.rapor) {
     const k = h.kayit.kayitRaporu(cikti.rapor, sonuc, cikti.out.length);
     boyutMetni = boyutRaporuMetni(k.rapor, k.bayt);
@@ -325,7 +326,7 @@ async function tekDosyaDisaAktar(o: Ortak): Promise<void> {
 async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaAktarimBolumleri>>): Promise<void> {
   const { g, d, h } = o;
   d.asama('Klasör penceresi açık…');
-  const klasor = await h.pickExportFolder(o.taban);
+  const klasor = await kaydederken(() => h.pickExportFolder(o.taban));
   if (klasor === null) return;
   const n = b.groups.length;
   const etiketKucuk = b.label.toLocaleLowerCase('tr');
@@ -337,7 +338,7 @@ async function bolumluDisaAktar(o: Ortak, b: NonNullable<ReturnType<typeof disaA
   const kaydet = async (i: number, out: Uint8Array, parcaNotlari: readonly string[], parcaRaporu?: BoyutRaporu): Promise<boolean> => {
     o.notlar.push(...parcaNotlari);
     const ad = bolumDosyaAdi(o.taban, b.slug, i + 1);
-    const sonuc = await h.kayit.klasoreKaydet(out, ad);
+    const sonuc = await kaydederken(() => h.kayit.klasoreKaydet(out, ad));
     if (!sonuc.saved) return false;
     o.durum.kaydedilen++;
     if (o.kesim) {

@@ -65,7 +65,8 @@ export interface BaskiDisaAktarimDuzenleyicisi {
   ilerleme: IlerlemeDeposu;
   bildir(metin: string): void;
   notlariGoster(notlar: string[]): void;
-  hatayiGoster(metin: string): void;
+  /** The failure dialog; `kaydetme` when saving what was produced failed, not building it. */
+  hatayiGoster(metin: string, kaydetme?: boolean): void;
   /** The size sentence of the last saved export ("Son kayıt: " in the dialog). */
   sonKayit(metin: string): void;
 }

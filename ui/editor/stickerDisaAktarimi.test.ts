@@ -78,6 +78,8 @@ interface Ayar {
   prova?: number;
   makine?: boolean;
   iptal?: boolean;
+  /** The save dialog's target fails with this sentence. */
+  kayitHatasi?: string;
   /** The cutting room's services with one machine "Kesici" (DXF) whose hot folder takes the files. */
   kesimOdasi?: boolean;
   /** More of the job's effective configuration (its marks). */
@@ -95,7 +97,10 @@ async function kur(a: Ayar = {}) {
     },
     iskeletDoldur: async (b) => b,
     iskeletBoyutRaporunuEkle,
-    pencereyleKaydet: vi.fn(async (bytes, ad) => (a.iptal ? false : (kaydedilen.push({ yol: 'pencere', ad, bytes }), true))),
+    pencereyleKaydet: vi.fn(async (bytes, ad) => {
+      if (a.kayitHatasi) throw new Error(a.kayitHatasi);
+      return a.iptal ? false : (kaydedilen.push({ yol: 'pencere', ad, bytes }), true);
+    }),
     saveExportInto: async () => ({ saved: false }),
     saveExportYanina: vi.fn(async (bytes, ek, uzanti) => {
       const ad = `Etiketler_duzen_${ek}.${uzanti}`;
@@ -189,6 +194,12 @@ describe('sticker export', () => {
     expect(k.cagri(k.d.hatayiGoster)).toEqual([metin]);
     expect(k.montajlar).toEqual([]);
     expect(k.kaydedilen).toEqual([]);
+  });
+
+  test('a save that fails is marked as a failure of saving, not of the layout', async () => {
+    const k = await kur({ kayitHatasi: 'Dosya yazılamadı: diskte yer kalmadı.' });
+    await k.calistir();
+    expect((k.d.hatayiGoster as ReturnType<typeof vi.fn>).mock.calls).toEqual([['Dosya yazılamadı: diskte yer kalmadı.', true]]);
   });
 
   test('exports every sheet, a DXF cut file beside it, and says how many stickers', async () => {

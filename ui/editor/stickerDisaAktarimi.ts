@@ -20,6 +20,7 @@ import type { BaskiDisaAktarimDuzenleyicisi, BaskiDisaAktarimGirdisi, BaskiDisaA
 export type { StickerDisaAktarimGirdisi } from './disaAktarimTurleri';
 import { ciktiAmaciSecenekleri } from './ciktiAmaci';
 import { duzenDosyaAdi, isTabanAdi, provaDosyaAdi } from './disaAktarimPlani';
+import { hatayiBildir, kaydederken } from './kaydetmeHatasi';
 import { sayiTr } from './disaAktarmaIlerlemesi';
 import { kesimGonderimIletisi, kesimMakinesineGonder, type KesimHazirligi } from './kesimAkislari';
 import { bicakSpotlari } from '../cutting/bicakIzi';
@@ -124,7 +125,7 @@ export async function stickerDisaAktar(
     let boyutMetni = rapor ? boyutRaporuMetni(rapor, out.length) : '';
     h.dikkatIste();
     d.asama('Kaydetme penceresi açık…');
-    const kayit = await h.kayit.baskiPdfiniKaydet(out, g.prova > 0 ? provaDosyaAdi(taban) : duzenDosyaAdi(taban));
+    const kayit = await kaydederken(() => h.kayit.baskiPdfiniKaydet(out, g.prova > 0 ? provaDosyaAdi(taban) : duzenDosyaAdi(taban)));
     if (typeof kayit.bayt === 'number' && rapor) {
       const k = h.kayit.kayitRaporu(rapor, kayit, out.length);
       boyutMetni = boyutRaporuMetni(k.rapor, k.bayt);
@@ -192,8 +193,7 @@ export async function stickerDisaAktar(
     d.bildir(`${sayiTr(adet)} sticker, ${sayiTr(sayi)} tabaka PDF hazır.` + ekler(boyutMetni, kesimMetni, makineMetni, gommeMetni));
     basarili = true;
   } catch (hata) {
-    const ileti = hata instanceof Error && hata.message ? hata.message : GENEL_HATA;
-    d.hatayiGoster(ileti);
+    const ileti = hatayiBildir(d, hata, GENEL_HATA);
     h.hataOlayiEkle({ tur: 'kayit-hatasi', ileti });
   } finally {
     etkinligiBirak();

@@ -129,7 +129,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
   const [mesgul, setMesgul] = useState(false);
   const [asama, setAsama] = useState<string | null>(null);
   const [notlar, setNotlar] = useState<string[] | null>(null);
-  const [hata, setHata] = useState<string | null>(null);
+  const [hata, setHata] = useState<{ metin: string; kaydetme: boolean } | null>(null);
   const [sonKayit, setSonKayit] = useState<string | null>(null);
   const ilerleme = useRef(new IlerlemeDeposu()).current;
   // The run reads the newest context at its start; a run in flight is the only guard that counts.
@@ -237,7 +237,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
         ilerleme,
         bildir: bildirimler.bildir,
         notlariGoster: setNotlar,
-        hatayiGoster: setHata,
+        hatayiGoster: (metin, kaydetme) => setHata({ metin, kaydetme: kaydetme === true }),
         sonKayit: setSonKayit,
       };
       void baskiPdfiDisaAktar(
@@ -324,7 +324,7 @@ export function useDisaAktarim(b: DisaAktarimBaglami): DisaAktarimDurumu {
       />
     );
   } else if (hata) {
-    ogeler = <DisaAktarmaHatasiPenceresi metin={hata} onKapat={() => setHata(null)} />;
+    ogeler = <DisaAktarmaHatasiPenceresi metin={hata.metin} kaydetme={hata.kaydetme} onKapat={() => setHata(null)} />;
   }
   return { ac, mesgul, asama, ilerleme, ogeler };
 }

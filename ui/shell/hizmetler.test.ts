@@ -77,17 +77,20 @@ describe('iskeletliKaydet', () => {
     ['the save dialog', { tur: 'pencere', ad: 'Kartvizit_duzen.pdf' }],
     ['the export folder', { tur: 'klasor', ad: 'Kartvizit_bolum-2.pdf' }],
     ['beside the last print PDF', { tur: 'yanina', ek: 'prova' }],
-  ])('uploads in 8 MiB pieces and saves to %s', async (_ad, hedef) => {
-    const pdf = desen(8 * MB + 3);
+  ])('uploads in 2 MiB pieces and saves to %s', async (_ad, hedef) => {
+    // 2 MiB bodies, as the store's raw pieces: a larger body holds the page's thread while the
+    // web engine takes it over, long enough on a busy machine to trip the freeze watch.
+    const pdf = desen(4 * MB + 3);
     const sonuc = await iskeletliKaydet(pdf, ['a1', 'b2'], hedef);
     expect(sonuc).toEqual(host.kayitCevabi);
-    expect(host.adlar()).toEqual(['iskeletli_basla', 'iskeletli_parca', 'iskeletli_parca', 'iskeletli_kaydet']);
+    expect(host.adlar()).toEqual(['iskeletli_basla', 'iskeletli_parca', 'iskeletli_parca', 'iskeletli_parca', 'iskeletli_kaydet']);
     expect(host.cagrilar[0].arg).toEqual({ kaynaklar: ['a1', 'b2'], amac: 'disa' });
-    expect(host.cagrilar[1].basliklar).toEqual({ 'x-oturum': 'oturum-1', 'x-konum': '0' });
-    expect(host.cagrilar[2].basliklar).toEqual({ 'x-oturum': 'oturum-1', 'x-konum': String(8 * MB) });
-    expect(host.parcalar.map((p) => p.length)).toEqual([8 * MB, 3]);
+    expect(host.cagrilar.slice(1, 4).map((c) => c.basliklar)).toEqual(
+      [0, 2 * MB, 4 * MB].map((k) => ({ 'x-oturum': 'oturum-1', 'x-konum': String(k) })),
+    );
+    expect(host.parcalar.map((p) => p.length)).toEqual([2 * MB, 2 * MB, 3]);
     expect(Buffer.compare(Buffer.concat(host.parcalar), pdf)).toBe(0);
-    expect(host.cagrilar[3].arg).toEqual({ oturum: 'oturum-1', hedef });
+    expect(host.cagrilar[4].arg).toEqual({ oturum: 'oturum-1', hedef });
   });
 
   test('a cancelled dialog is an answer, not a failure, and leaves the session to the host', async () => {

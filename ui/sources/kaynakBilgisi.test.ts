@@ -1,7 +1,8 @@
 import { degrees, PDFDocument, PDFName, PDFString } from 'pdf-lib';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { iskeletBilgisiKaydet } from './iskeletBilgisi';
 import {
+  bellekYetmediPdfMetni,
   dosyadanKaynakOlustur,
   eklenenPdfiYukle,
   isKaynaginiBosalt,
@@ -71,6 +72,27 @@ describe('loading added PDFs', () => {
     belge.addPage();
     belge.context.trailerInfo.Encrypt = belge.context.register(belge.context.obj({ Filter: 'Standard' }));
     await expect(eklenenPdfiYukle(await belge.save(), 'kilitli.pdf')).rejects.toThrow(/^kilitli\.pdf korumalı \(şifreli\)\. /);
+  });
+
+  // Running out of memory is no broken file: the user is not sent to download it again.
+  it.each<[string, unknown, RegExp]>([
+    ['an allocation that fails', new RangeError('Array buffer allocation failed'), /^buyuk\.pdf belleğe sığmadı: bilgisayarın belleği yetmedi\. /],
+    ['an engine out of memory', new Error('Out of memory'), /^buyuk\.pdf belleğe sığmadı: /],
+    ['a bad length read from the file', new RangeError('Invalid typed array length: -1'), /^buyuk\.pdf okunamadı: dosya bozuk/],
+    ['a stack overflow on deep nesting', new RangeError('Maximum call stack size exceeded'), /^buyuk\.pdf okunamadı: dosya bozuk/],
+  ])('%s while loading', async (_ad, hata, beklenen) => {
+    const yukle = vi.spyOn(PDFDocument, 'load').mockRejectedValueOnce(hata);
+    try {
+      await expect(eklenenPdfiYukle(new Uint8Array(8), 'buyuk.pdf')).rejects.toThrow(beklenen);
+    } finally {
+      yukle.mockRestore();
+    }
+  });
+
+  it('says the memory ran short, whole, with the next step', () => {
+    expect(bellekYetmediPdfMetni('buyuk.pdf')).toBe(
+      'buyuk.pdf belleğe sığmadı: bilgisayarın belleği yetmedi. Açık başka programları ve kullanmadığın iş sekmelerini kapatıp yeniden ekle.',
+    );
   });
 
   it('refuses a document without pages', async () => {

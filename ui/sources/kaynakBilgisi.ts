@@ -99,6 +99,21 @@ export function okunamayanPdfMetni(etiket: string): string {
   return `${etiket} okunamadı: dosya bozuk ya da yarım inmiş olabilir. Dosyayı yeniden indirip ya da yeniden kaydedip ekle.`;
 }
 
+export function bellekYetmediPdfMetni(etiket: string): string {
+  return `${etiket} belleğe sığmadı: bilgisayarın belleği yetmedi. Açık başka programları ve kullanmadığın iş sekmelerini kapatıp yeniden ekle.`;
+}
+
+/**
+ * The engine ran out of memory (a failed allocation), which says nothing about the file: telling
+ * the user the file is broken would send them to download it again for nothing. A bad length read
+ * from a broken file is a RangeError too, but not one of these.
+ */
+function bellekYetmediMi(hata: unknown): boolean {
+  const ileti = hata instanceof Error ? hata.message : String(hata);
+  if (/out of memory/i.test(ileti)) return true;
+  return hata instanceof RangeError && /allocation|memory|array buffer/i.test(ileti);
+}
+
 /** Loads the bytes with pdf-lib; a document without pages counts as unreadable. */
 export async function eklenenPdfiYukle(bytes: Uint8Array | ArrayBuffer, etiket = 'Bu PDF'): Promise<PDFDocument> {
   let belge: PDFDocument;
@@ -107,6 +122,7 @@ export async function eklenenPdfiYukle(bytes: Uint8Array | ArrayBuffer, etiket =
   } catch (hata) {
     const ileti = hata instanceof Error ? hata.message : String(hata);
     if (/encrypt/i.test(ileti)) throw new Error(korumaliPdfMetni(etiket));
+    if (bellekYetmediMi(hata)) throw new Error(bellekYetmediPdfMetni(etiket));
     throw new Error(okunamayanPdfMetni(etiket));
   }
   let sayfa = 0;
@@ -177,8 +193,8 @@ export async function kaynakBilgisiOlustur(
         art: olcu(etkinKutu(ref, 'ArtBox'), donuk, true),
       },
     };
-  } catch {
-    throw new Error(okunamayanPdfMetni(name));
+  } catch (hata) {
+    throw new Error(bellekYetmediMi(hata) ? bellekYetmediPdfMetni(name) : okunamayanPdfMetni(name));
   }
 
   let thumbnails: string[] = [];

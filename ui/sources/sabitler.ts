@@ -19,8 +19,12 @@ export const OKUMA_BLOGU_BOYU = 64 * 1024 * 1024;
 export const EN_BUYUK_PDF_BOYU = 1.9 * 1024 ** 3;
 /** Stored PDFs above this many bytes are opened as skeletons when the host store holds them. */
 export const ISKELET_ESIGI_VARSAYILAN = 32 * 1024 * 1024;
-/** Pieces of a skeleton session upload. */
-export const ISKELET_PARCA_BOYU = 8 * 1024 * 1024;
+/**
+ * Pieces of a skeleton session upload (`iskeletli_parca`): the same 2 MiB as the store's raw
+ * pieces, for the same reason (an 8 MiB body held the page long enough to trip the freeze watch).
+ * The host takes pieces of up to 256 MiB at any size.
+ */
+export const ISKELET_PARCA_BOYU = 2 * 1024 * 1024;
 /** How long the page waits for a requested shared buffer to arrive. */
 export const TAMPON_BEKLEME_SURESI = 10_000;
 /** Idle time after which the shared buffer is given back. */
