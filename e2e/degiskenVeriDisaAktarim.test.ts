@@ -99,7 +99,7 @@ describe('variable data through the export dialog', { timeout: 240_000 }, () => 
       const metin = execFileSync('pdftotext', ['-layout', hedef, '-']).toString('utf8');
       ADLAR.forEach((ad, i) => expect(metin).toContain(`${ad} VQ${String(i + 1).padStart(3, '0')}`));
       execFileSync('pdftoppm', ['-r', '300', '-gray', hedef, join(klasor, 'k')]);
-      const zbar = execFileSync('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Sqrcode.enable', '-Sqrcode.binary', join(klasor, 'k-1.pgm'), join(klasor, 'k-2.pgm')], {
+      const zbar = execFileSync('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Sqrcode.enable', join(klasor, 'k-1.pgm'), join(klasor, 'k-2.pgm')], {
         stdio: ['ignore', 'pipe', 'ignore'],
       }).toString('utf8').split('\n').filter(Boolean);
       const sirala = (l: string[]) => [...l].sort();
