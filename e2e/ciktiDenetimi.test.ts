@@ -72,6 +72,13 @@ describe('pdfDenetle', { timeout: 60_000 }, () => {
     for (const b of beklenen) expect(hata).toMatch(b);
   });
 
+  test('a font named as left out passes only while it is left out', async () => {
+    await pdfDenetle(await belge({ standart: true }), { gomulmemis: ['Helvetica'] });
+    await expect(pdfDenetle(await belge({ ad: 'ABCDEF+DejaVuSans' }), { gomulmemis: ['Helvetica'] })).rejects.toThrow(
+      /gömülmemiş beklenen Helvetica listede yok/,
+    );
+  });
+
   test('a file qpdf reads only with warnings fails', async () => {
     const iyi = Buffer.from(await belge({ ad: 'ABCDEF+DejaVuSans' }));
     // A cross-reference offset that points one byte off: readers recover, qpdf warns.

@@ -9,7 +9,7 @@
 // - optionally, the given texts are drawn: their words (pdftotext -bbox) are found and the pixels
 //   inside each word's box are inked in both renders, so a text that is only extractable fails.
 //
-//   const rapor = await pdfDenetle(yol, { metinler: ['Ayşe Yılmaz'] });
+//   const rapor = await pdfDenetle(yol, { metinler: ['Ayşe Yılmaz'], gomulmemis: ['Frutiger-Bold'] });
 //
 // The call throws one error listing every problem; otherwise it returns what it saw.
 
@@ -21,6 +21,11 @@ import { join } from 'node:path';
 export interface DenetimSecenekleri {
   /** Texts that must be drawn on some page (every word of each, inked in both renders). */
   metinler?: readonly string[];
+  /**
+   * Fonts that may stay out: those the program had no file for and said so (its note names them).
+   * Each must be listed by pdffonts as not embedded.
+   */
+  gomulmemis?: readonly string[];
 }
 
 export interface DenetlenenYazi {
@@ -214,7 +219,7 @@ async function programlariDenetle(yol: string, klasor: string, programlar: YaziP
 // ---------------------------------------------------------------------------------------------
 // pdffonts
 
-async function yazilariDenetle(yol: string, sorunlar: string[]): Promise<DenetlenenYazi[]> {
+async function yazilariDenetle(yol: string, gomulmemis: readonly string[], sorunlar: string[]): Promise<DenetlenenYazi[]> {
   const r = await calistir('pdffonts', [yol]);
   if (r.kod !== 0 || r.hata.trim()) sorunlar.push(`pdffonts (çıkış ${r.kod}): ${kisalt(r.hata)}`);
   const satirlar = r.cikti.toString('utf8').split('\n');
@@ -229,12 +234,14 @@ async function yazilariDenetle(yol: string, sorunlar: string[]): Promise<Denetle
     const al = (i: number) => satir.slice(sutunlar[i][0], i + 1 < sutunlar.length ? sutunlar[i + 1][0] : undefined).trim();
     const y: DenetlenenYazi = { ad: al(0), tur: al(1), gomulu: al(3) === 'yes', altKume: al(4) === 'yes', nesne: al(6).replace(/\s+/, ' ') };
     yazilar.push(y);
-    if (!y.gomulu && y.tur !== 'Type 3') sorunlar.push(`pdffonts: ${y.ad || '(adsız)'} (${y.tur}, nesne ${y.nesne}) gömülü değil`);
+    if (!y.gomulu && y.tur !== 'Type 3' && !gomulmemis.includes(y.ad)) sorunlar.push(`pdffonts: ${y.ad || '(adsız)'} (${y.tur}, nesne ${y.nesne}) gömülü değil`);
     // The program writes composite fonts only as subsets, each of which must say so by its tag.
     if (y.gomulu && y.tur.startsWith('CID') && !(y.altKume && /^[A-Z]{6}\+/.test(y.ad)))
       sorunlar.push(`pdffonts: alt küme ${y.ad} (${y.tur}, nesne ${y.nesne}) alt küme etiketi taşımıyor`);
     else if (y.altKume && !/^[A-Z]{6}\+/.test(y.ad)) sorunlar.push(`pdffonts: ${y.ad} alt küme etiketi bozuk`);
   }
+  for (const ad of gomulmemis)
+    if (!yazilar.some((y) => y.ad === ad && !y.gomulu)) sorunlar.push(`pdffonts: gömülmemiş beklenen ${ad} listede yok (ya da gömülü)`);
   return yazilar;
 }
 
@@ -404,7 +411,7 @@ export async function pdfDenetle(pdf: string | Uint8Array, secenekler: DenetimSe
       qpdfDenetle(yol, sorunlar),
       sayfaSayisi(yol, sorunlar),
       hepsiniCiz(yol, klasor, sorunlar),
-      yazilariDenetle(yol, sorunlar),
+      yazilariDenetle(yol, secenekler.gomulmemis ?? [], sorunlar),
       secenekler.metinler?.length ? metinleriDenetle(yol, klasor, secenekler.metinler, sorunlar) : undefined,
     ]);
     if (n === 0) sorunlar.push('PDF’te sayfa yok');
