@@ -50,7 +50,7 @@ async function belge(k: Kurulum = {}): Promise<Uint8Array> {
 
 describe('pdfDenetle', { timeout: 60_000 }, () => {
   test('a sound PDF passes and reports its pages, fonts and font programs', async () => {
-    const r = await pdfDenetle(await belge({ ad: 'ABCDEF+DejaVuSans' }), { metinler: ['Ayşe Yılmaz'] });
+    const r = await pdfDenetle(await belge({ ad: 'ABCDEF+DejaVuSans' }), { metinler: ['Ayşe Yılmaz'], tumMetin: true });
     expect(r.sayfaSayisi).toBe(1);
     expect(r.yazilar).toEqual([expect.objectContaining({ ad: 'ABCDEF+DejaVuSans', tur: 'CID TrueType', gomulu: true, altKume: true })]);
     expect(r.yaziProgramlari).toEqual([expect.stringMatching(/^\d+ 0 R: FontFile2 truetype$/)]);
@@ -61,10 +61,11 @@ describe('pdfDenetle', { timeout: 60_000 }, () => {
     ['a subset without its tag', {}, [], [/alt küme DejaVuSans-\d+ \(CID TrueType.*alt küme etiketi taşımıyor/]],
     ['a font left out', { standart: true }, [], [/Helvetica \(Type 1.*gömülü değil/]],
     ['a text that is only extractable', { ad: 'ABCDEF+DejaVuSans', gorunmez: true }, ['Ayşe Yılmaz'], [/"Ayşe" çizilmemiş/, /"Yılmaz" çizilmemiş/]],
-    ['a text in white', { ad: 'ABCDEF+DejaVuSans', renk: [1, 1, 1] }, ['Ayşe'], [/"Ayşe" çizilmemiş .*mürekkep pdftoppm %0\.0, Ghostscript %0\.0/]],
+    ['a text in white', { ad: 'ABCDEF+DejaVuSans', renk: [1, 1, 1] }, ['Ayşe'], [/"Ayşe" çizilmemiş .*mürekkepli piksel pdftoppm 0, Ghostscript 0/]],
     ['a text that is not there', { ad: 'ABCDEF+DejaVuSans' }, ['Mehmet'], [/"Mehmet": "Mehmet" sözcüğü PDF'in metninde yok/]],
+    ['a text that is only extractable, every word asked for', { ad: 'ABCDEF+DejaVuSans', gorunmez: true }, [], [/^- "Ayşe" çizilmemiş/m, /^- "Yılmaz" çizilmemiş/m]],
   ])('%s fails with the problem named', async (_ad, kurulum, metinler, beklenen) => {
-    const hata = await pdfDenetle(await belge(kurulum), { metinler }).then(
+    const hata = await pdfDenetle(await belge(kurulum), metinler.length ? { metinler } : { tumMetin: true }).then(
       () => undefined,
       (e: unknown) => (e instanceof Error ? e.message : String(e)),
     );

@@ -145,7 +145,7 @@ describe('variable-data images of a backup', () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: bilet });
       await pencere.getByRole('button', { name: 'İş emri PDF’i kaydet' }).click();
       await pencere.waitFor({ state: 'detached', timeout: 60_000 });
-      await pdfDenetle(bilet, { metinler: ['İŞ EMRİ', 'Logolu kart.pdf', 'İmza / tarih'] });
+      await pdfDenetle(bilet, { metinler: ['İŞ EMRİ', 'Logolu kart.pdf', 'İmza / tarih'], tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(bilet)).toBeGreaterThan(1500);
       execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', bilet, join(tmpdir(), 'vq-vdp-gorsel-bilet')]);
 

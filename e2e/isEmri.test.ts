@@ -145,7 +145,7 @@ describe('job ticket', () => {
       await expect.poll(() => p.locator('.isler-bildirim').textContent()).toBe('İş emri kaydedildi.');
       const diyaloglar = (await sunucu.gosterilenDiyaloglar()).filter((d) => d.tur === 'kaydet');
       expect(diyaloglar.map((d) => d.onerilenAd)).toEqual(Array(3).fill('Kartvizit_is-emri.pdf'));
-      await pdfDenetle(ilk, { metinler: [...BILET_METINLERI, '24.12.2026'] });
+      await pdfDenetle(ilk, { metinler: [...BILET_METINLERI, '24.12.2026'], tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(ilk)).toBeGreaterThan(2000);
       execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', ilk, join(tmpdir(), 'vq-isemri-bilet')]);
 
@@ -157,7 +157,7 @@ describe('job ticket', () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: ikinci });
       await kaydet.click();
       await pencere.waitFor({ state: 'detached', timeout: 30_000 });
-      await pdfDenetle(ikinci, { metinler: BILET_METINLERI });
+      await pdfDenetle(ikinci, { metinler: BILET_METINLERI, tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(ikinci)).toBe(0);
       expect(s.hatalar).toEqual([]);
     } finally {
@@ -183,7 +183,7 @@ describe('job ticket', () => {
       await pencere.getByRole('button', { name: 'İş emri PDF’i kaydet' }).click();
       await pencere.waitFor({ state: 'detached', timeout: 60_000 });
       expect(s.istekler.some((r) => r.url().includes('iskeletli_kaydet'))).toBe(true);
-      await pdfDenetle(hedef, { metinler: ['İŞ EMRİ', 'Foto.pdf', 'İmza / tarih', 'VelmarQuin ile hazırlandı'] });
+      await pdfDenetle(hedef, { metinler: ['İŞ EMRİ', 'Foto.pdf', 'İmza / tarih', 'VelmarQuin ile hazırlandı'], tumMetin: true });
       const liste = execFileSync('pdfimages', ['-list', hedef], { encoding: 'utf8' });
       expect(liste).toMatch(/\n\s*1\s+\d+\s+image\s+240\s+160\s+rgb\b/);
       expect(montajAlanindakiKoyuPiksel(hedef)).toBeGreaterThan(2000);

@@ -6,8 +6,9 @@
 //   opens TrueType and OpenType programs and reads a bare CFF program; a Type 1 program starts as
 //   one);
 // - pdffonts lists every font as embedded and every subset with its tag (six capitals and "+");
-// - optionally, the given texts are drawn: their words (pdftotext -bbox) are found and the pixels
-//   inside each word's box are inked in both renders, so a text that is only extractable fails.
+// - optionally, the given texts (or every word) are drawn: their words (pdftotext -bbox) are found
+//   and the pixels inside each word's box are inked in both renders, so a text that is only
+//   extractable fails.
 //
 //   const rapor = await pdfDenetle(yol, { metinler: ['Ayşe Yılmaz'], gomulmemis: ['Frutiger-Bold'] });
 //
@@ -21,6 +22,8 @@ import { join } from 'node:path';
 export interface DenetimSecenekleri {
   /** Texts that must be drawn on some page (every word of each, inked in both renders). */
   metinler?: readonly string[];
+  /** Every word of every page must be drawn: for files whose every text the program placed. */
+  tumMetin?: boolean;
   /**
    * Fonts that may stay out: those the program had no file for and said so (its note names them).
    * Each must be listed by pdffonts as not embedded.
@@ -46,7 +49,7 @@ export interface DenetimRaporu {
 /** Debian's Python, where python3-fonttools lives (a python3 earlier on PATH may lack it). */
 const PYTHON = '/usr/bin/python3';
 /** Resolution of the renders the text check reads, in dots per inch. */
-const METIN_DPI = 100;
+const METIN_DPI = 150;
 /** Resolution of the whole-document renders that only look for complaints. */
 const GENEL_DPI = 24;
 
@@ -121,7 +124,7 @@ function yaziProgramlari(nesneler: Record<string, QpdfNesnesi>, sorunlar: string
   const programlar: YaziProgrami[] = [];
   for (const [anahtar, nesne] of Object.entries(nesneler)) {
     const d = sozluk(nesne);
-    if (!d || d['/Type'] !== '/FontDescriptor') continue;
+    if (!d || !['/FontFile', '/FontFile2', '/FontFile3'].some((k) => k in d)) continue;
     const ad = typeof d['/FontName'] === 'string' ? d['/FontName'].replace(/^\//, '') : '?';
     for (const k of ['/FontFile', '/FontFile2', '/FontFile3']) {
       const ref = d[k];
@@ -328,28 +331,31 @@ async function kelimeler(yol: string, sorunlar: string[]): Promise<Kelime[]> {
   return sonuc;
 }
 
-/** The share of the word's box (in points, from the top left) that the render inked. */
-function murekkepOrani(g: Gri, k: Kelime): number {
+/**
+ * Pixels of the word's box (in points, from the top left) that the render inked: darker than the
+ * lightest pixel of the box by more than a fifth of the scale, so a tinted background is no ink.
+ */
+function murekkep(g: Gri, k: Kelime): number {
   const o = METIN_DPI / 72;
   const x0 = Math.max(0, Math.floor(k.x0 * o));
   const x1 = Math.min(g.w, Math.ceil(k.x1 * o));
   const y0 = Math.max(0, Math.floor(k.y0 * o));
   const y1 = Math.min(g.h, Math.ceil(k.y1 * o));
+  let acik = 0;
+  for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) acik = Math.max(acik, g.p[y * g.w + x]);
+  const esik = Math.min(200, acik - 56);
   let koyu = 0;
-  let hepsi = 0;
-  for (let y = y0; y < y1; y++) {
-    for (let x = x0; x < x1; x++) {
-      hepsi++;
-      if (g.p[y * g.w + x] < 200) koyu++;
-    }
-  }
-  return hepsi > 0 ? koyu / hepsi : 0;
+  for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) if (g.p[y * g.w + x] < esik) koyu++;
+  return koyu;
 }
 
-/** A word counts as drawn when at least this share of its box is inked (a glyph's strokes do). */
-const EN_AZ_MUREKKEP = 0.03;
+/**
+ * A word counts as drawn when at least this many pixels of its box are inked: a box nothing was
+ * drawn in has none, a 9.5 pt middle dot has 4 to 7 at 150 dpi.
+ */
+const EN_AZ_MUREKKEP = 2;
 
-async function metinleriDenetle(yol: string, klasor: string, metinler: readonly string[], sorunlar: string[]): Promise<void> {
+async function metinleriDenetle(yol: string, klasor: string, metinler: readonly string[], tumMetin: boolean, sorunlar: string[]): Promise<void> {
   const tum = await kelimeler(yol, sorunlar);
   const sayfalar = [...new Set(tum.map((k) => k.sayfa))];
   const cizimler = new Map<number, { poppler: Gri; gs: Gri }>();
@@ -368,6 +374,14 @@ async function metinleriDenetle(yol: string, klasor: string, metinler: readonly 
       sorunlar.push(`${s}. sayfanın çizimi okunamadı: ${e instanceof Error ? e.message : String(e)}`);
     }
   }
+  const oran = (k: Kelime) => {
+    const c = cizimler.get(k.sayfa);
+    return c ? { k, poppler: murekkep(c.poppler, k), gs: murekkep(c.gs, k) } : { k, poppler: 0, gs: 0 };
+  };
+  const cizildi = (o: ReturnType<typeof oran>) => o.poppler >= EN_AZ_MUREKKEP && o.gs >= EN_AZ_MUREKKEP;
+  const neden = (o: ReturnType<typeof oran>) =>
+    `çizilmemiş (${o.k.sayfa}. sayfa, kutu ${o.k.x0.toFixed(1)},${o.k.y0.toFixed(1)}–${o.k.x1.toFixed(1)},${o.k.y1.toFixed(1)} pt; ` +
+    `mürekkepli piksel pdftoppm ${o.poppler}, Ghostscript ${o.gs})`;
   for (const metin of metinler) {
     for (const kelime of metin.split(/\s+/).filter(Boolean)) {
       const adaylar = tum.filter((k) => k.metin === kelime);
@@ -375,18 +389,15 @@ async function metinleriDenetle(yol: string, klasor: string, metinler: readonly 
         sorunlar.push(`"${metin}": "${kelime}" sözcüğü PDF'in metninde yok`);
         continue;
       }
-      const oranlar = adaylar.map((k) => {
-        const c = cizimler.get(k.sayfa);
-        return c ? { k, poppler: murekkepOrani(c.poppler, k), gs: murekkepOrani(c.gs, k) } : { k, poppler: 0, gs: 0 };
-      });
-      if (!oranlar.some((o) => o.poppler >= EN_AZ_MUREKKEP && o.gs >= EN_AZ_MUREKKEP)) {
-        const o = oranlar[0];
-        sorunlar.push(
-          `"${metin}": "${kelime}" çizilmemiş (${o.k.sayfa}. sayfa, kutu ${o.k.x0.toFixed(1)},${o.k.y0.toFixed(1)}–${o.k.x1.toFixed(1)},${o.k.y1.toFixed(1)} pt; ` +
-            `mürekkep pdftoppm %${(o.poppler * 100).toFixed(1)}, Ghostscript %${(o.gs * 100).toFixed(1)})`,
-        );
-      }
+      const oranlar = adaylar.map(oran);
+      if (!oranlar.some(cizildi)) sorunlar.push(`"${metin}": "${kelime}" ${neden(oranlar[0])}`);
     }
+  }
+  if (tumMetin) {
+    if (tum.length === 0) sorunlar.push('PDF’in metninde sözcük yok');
+    const cizilmeyen = tum.map(oran).filter((o) => !cizildi(o));
+    for (const o of cizilmeyen.slice(0, 20)) sorunlar.push(`"${o.k.metin}" ${neden(o)}`);
+    if (cizilmeyen.length > 20) sorunlar.push(`… ve çizilmemiş ${cizilmeyen.length - 20} sözcük daha`);
   }
 }
 
@@ -412,7 +423,9 @@ export async function pdfDenetle(pdf: string | Uint8Array, secenekler: DenetimSe
       sayfaSayisi(yol, sorunlar),
       hepsiniCiz(yol, klasor, sorunlar),
       yazilariDenetle(yol, secenekler.gomulmemis ?? [], sorunlar),
-      secenekler.metinler?.length ? metinleriDenetle(yol, klasor, secenekler.metinler, sorunlar) : undefined,
+      secenekler.metinler?.length || secenekler.tumMetin
+        ? metinleriDenetle(yol, klasor, secenekler.metinler ?? [], !!secenekler.tumMetin, sorunlar)
+        : undefined,
     ]);
     if (n === 0) sorunlar.push('PDF’te sayfa yok');
     const denetlenen = nesneler ? await programlariDenetle(yol, klasor, yaziProgramlari(nesneler, sorunlar), sorunlar) : [];
