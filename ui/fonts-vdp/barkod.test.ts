@@ -206,11 +206,15 @@ describe('Turkish text and the UTF-8 ECI designator', { timeout: 60_000 }, () =>
 
   it('keeps Aztec and PDF417 readable with the designator', () => {
     const yollar = ['azteccode', 'pdf417'].map((s) => pgm(barkodUret(s, 'Çağrı Şükrü Işık', ham), s));
+    // The header written above is one line ("P5 w h 255"); numpy reads the pixels after it.
     const betik = `
-import sys, zxingcpp
-from PIL import Image
+import sys, zxingcpp, numpy as np
 for yol in sys.argv[1:]:
-    print('|'.join(b.text for b in zxingcpp.read_barcodes(Image.open(yol))))
+    b = open(yol, 'rb').read()
+    bas = b.index(b'\\n') + 1
+    _, w, h, _ = b[:bas].split()
+    resim = np.frombuffer(b, dtype=np.uint8, offset=bas).reshape(int(h), int(w))
+    print('|'.join(s.text for s in zxingcpp.read_barcodes(resim)))
 `;
     expect(execFileSync('/usr/bin/python3', ['-c', betik, ...yollar]).toString('utf8')).toBe('Çağrı Şükrü Işık\nÇağrı Şükrü Işık\n');
   });
