@@ -1,8 +1,9 @@
 // The print export run in Chromium against the loopback host, with the page's own services: the
 // save dialog and folder dialog of the host (answered by the test), export workers from the page's
 // worker script, the built-in profile served beside the page, and a job kept in the host store as a
-// skeleton, which the host fills through an export session. The saved files are checked by qpdf,
-// the shared PDF/X-4 checker, pdftoppm renders and Ghostscript's ink coverage.
+// skeleton, which the host fills through an export session. The saved files pass the output
+// checker and the shared PDF/X-4 checker; pdftoppm renders and Ghostscript's ink coverage show the
+// colours.
 
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,6 +14,7 @@ import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { murekkepKapsami, pdfx4Denetle, sayfaGoruntusu, type Goruntu } from '../ui/export/sinama/pdfxDenetimi';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
 import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
@@ -210,6 +212,7 @@ describe('print export against the host', { timeout: 120_000 }, () => {
       expect(k.toastlar.at(-1)).toMatch(/^2 yüzlü PDF hazır\. /);
       const [diyalog] = (await sunucu.gosterilenDiyaloglar()).slice(-1);
       expect(diyalog).toMatchObject({ tur: 'kaydet', onerilenAd: 'Kartvizit_duzen.pdf' });
+      await pdfDenetle(hedef);
       const pdf = new Uint8Array(readFileSync(hedef));
       expect(Buffer.from(pdf).includes(Buffer.from('%VQISKELET'))).toBe(false);
       expect(pdfx4Denetle(pdf, { kimlik: 'FOGRA39', baslik: 'Kartvizit' }).sorunlar).toEqual([]);
@@ -231,6 +234,7 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     const k = await disaAktar({ isci: 'baslamaz' });
     expect(k.havuz).toBe(1);
     expect(k.hatalar).toEqual([]);
+    await pdfDenetle(hedef);
     renklerYerinde(new Uint8Array(readFileSync(hedef)));
   });
 
@@ -248,6 +252,7 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     expect(k.toastlar.at(-1)).toMatch(new RegExp(`^3 bölüm kaydedildi → .*${yeni}\\. Dosyalar \\(3 parça toplam\\): `));
     const sayfalar: number[] = [];
     for (const d of dosyalar) {
+      await pdfDenetle(join(yer, yeni, d));
       const pdf = new Uint8Array(readFileSync(join(yer, yeni, d)));
       expect(Buffer.from(pdf).includes(Buffer.from('%VQISKELET'))).toBe(false);
       sayfalar.push((await PDFDocument.load(pdf)).getPageCount());
@@ -262,6 +267,7 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     expect(k.notlar).toEqual([
       ['Seçili renk profili bu bilgisayarda yok (Ayarlar → Renk profilleri); PDF/X-4 programın profiliyle (FOGRA39L (Argyll colprof)) kaydedildi.'],
     ]);
+    await pdfDenetle(hedef);
     expect(pdfx4Denetle(new Uint8Array(readFileSync(hedef)), { kimlik: 'FOGRA39', baslik: 'Kartvizit' }).sorunlar).toEqual([]);
   });
 
@@ -270,6 +276,7 @@ describe('print export against the host', { timeout: 120_000 }, () => {
     await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
     const k = await disaAktar({ pdfx4: false, profilEkle: true });
     expect(k).toMatchObject({ notlar: [], hatalar: [] });
+    await pdfDenetle(hedef);
     const pdf = new Uint8Array(readFileSync(hedef));
     expect(Buffer.compare(Buffer.from(await profilBaytlari(pdf)), Buffer.from(YERLESIK))).toBe(0);
     const d = await PDFDocument.load(pdf, { updateMetadata: false });

@@ -17,6 +17,7 @@ import { yedekYaz } from '../ui/editor/yedekDosyasi';
 import { yeniAlan } from '../ui/fonts-vdp/vdpAlan';
 import { varsayilanVdpAyari } from '../ui/fonts-vdp/vdpAyari';
 import { defaultLayoutConfig } from '../ui/imposition/duzenAyarlari';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -144,7 +145,7 @@ describe('variable-data images of a backup', () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: bilet });
       await pencere.getByRole('button', { name: 'İş emri PDF’i kaydet' }).click();
       await pencere.waitFor({ state: 'detached', timeout: 60_000 });
-      execFileSync('qpdf', ['--check', bilet]);
+      await pdfDenetle(bilet, { metinler: ['İŞ EMRİ', 'Logolu kart.pdf', 'İmza / tarih'], tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(bilet)).toBeGreaterThan(1500);
       execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', bilet, join(tmpdir(), 'vq-vdp-gorsel-bilet')]);
 

@@ -15,6 +15,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { denetimKaynagi, siyahKaynak, spotKaynak, uzunKaynak } from './destek/denetimKaynaklari';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
@@ -121,6 +122,8 @@ describe('checks in the editor', { timeout: 180_000 }, () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
       await pencere(p).locator('button.primary').click();
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/PDF hazır\./);
+      // Frutiger-Bold is on no computer here: the dialog said it stays out.
+      await pdfDenetle(hedef, { gomulmemis: ['Frutiger-Bold'] });
 
       // The white box knocks the cyan out on the plates; the cyan around it stays.
       const deger = levha(hedef, 3);

@@ -14,6 +14,7 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
 import { boyutMetni } from '../ui/preflight/boyutRaporu';
 import { maskeEkle, resimEkle, sayfaEkle } from '../ui/preflight/sinama/pdfKurucu';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -119,7 +120,7 @@ test('a soft-masked image and two copies of a photo: 1-bit mask, one photo objec
     await p.screenshot({ path: join(tmpdir(), 'vq-disa-boyut-son-kayit.png') });
     await pencere(p).getByRole('button', { name: 'Vazgeç' }).click();
 
-    expect(execFileSync('qpdf', ['--check', hedef], { encoding: 'utf8' })).toContain('No syntax or stream encoding errors found');
+    await pdfDenetle(hedef);
 
     // pdfimages: the soft-masked image and one object for both photo draws. Poppler lists the soft
     // mask and not the 1-bit mask beside it; qpdf's object dump shows that one.

@@ -10,6 +10,7 @@ import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { pdfx4Denetle } from '../ui/export/sinama/pdfxDenetimi';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { KART_DUZENI, kartKaynagi } from './destek/kartKaynagi';
 import { DISA_AKTARIM_ISCISI, paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
@@ -89,6 +90,7 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       await birincil(s).click();
       await expect.poll(() => bildirim(s).textContent(), { timeout: 60_000 }).toMatch(/^2 yüzlü PDF hazır\. /);
       expect(await pencere(s).count()).toBe(0);
+      await pdfDenetle(hedef);
       expect(pdfx4Denetle(new Uint8Array(readFileSync(hedef)), { kimlik: 'FOGRA39', baslik: 'Kartvizit' }).sorunlar).toEqual([]);
       expect((await sunucu.gosterilenDiyaloglar()).at(-1)).toMatchObject({ tur: 'kaydet', onerilenAd: 'Kartvizit_duzen.pdf' });
       // The dialog now tells the last size.
@@ -124,6 +126,7 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       await expect.poll(() => bildirim(s).textContent(), { timeout: 60_000 }).toMatch(/^2 yüzlü PDF hazır\./);
       expect(await dugme.getAttribute('aria-busy')).toBeNull();
       expect(await s.sayfa.locator('.sahne-durum').getAttribute('data-mesgul')).toBe('1');
+      await pdfDenetle(hedef);
     } finally {
       await s.sayfa.keyboard.press('Escape');
     }
@@ -144,6 +147,7 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       ]);
       await notlar.getByRole('button', { name: 'Tamam' }).click();
       expect(await notlar.count()).toBe(0);
+      await pdfDenetle(join(klasor, 'profilsiz.pdf'));
     } finally {
       await s.sayfa.keyboard.press('Escape');
     }
@@ -201,6 +205,7 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       const [yeni] = readdirSync(yer);
       expect(await bildirim(s).textContent()).toContain(`${yeni}.`);
       expect(readdirSync(join(yer, yeni)).sort()).toEqual(['Kartvizit_bolum-1.pdf', 'Kartvizit_bolum-2.pdf', 'Kartvizit_bolum-3.pdf']);
+      for (const d of readdirSync(join(yer, yeni))) await pdfDenetle(join(yer, yeni, d));
       expect(await s.sayfa.locator('.sahne-durum').getAttribute('data-bolme')).toBe('2');
     } finally {
       await s.sayfa.keyboard.press('Escape');
@@ -218,6 +223,7 @@ describe('export dialog in Chromium', { timeout: 120_000 }, () => {
       await birincil(s).click();
       await expect.poll(() => bildirim(s).textContent(), { timeout: 60_000 }).toMatch(/^Prova hazır: 2 yüz \(ilk 1 tabaka\)\./);
       expect((await sunucu.gosterilenDiyaloglar()).at(-1)?.onerilenAd).toBe('Kartvizit_prova.pdf');
+      await pdfDenetle(join(klasor, 'prova.pdf'));
       expect(await s.sayfa.locator('.sahne-durum').getAttribute('data-bolme')).toBe('2');
     } finally {
       await s.sayfa.keyboard.press('Escape');

@@ -16,6 +16,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -113,6 +114,7 @@ describe('fonts in the export dialog', { timeout: 180_000 }, () => {
       await disaAktarimPenceresiniAc(p, 'Standart.pdf', readFileSync(kaynakYolu));
       const hedef = join(klasor, 'standart.pdf');
       await aktar(p, hedef);
+      await pdfDenetle(hedef, { metinler: ['Baski Hazirligi 2026', 'Times Roman metin'] });
 
       // pdffonts names the fonts as the PDF does; both are embedded, in the substitutes' formats.
       expect(yaziTipleri(hedef)).toEqual([
@@ -203,6 +205,7 @@ describe('fonts in the export dialog', { timeout: 180_000 }, () => {
       const toast = await aktar(p, hedef);
       expect(toast).toContain(' Bu bilgisayarda kurulu yazı tipinden gömüldü: DejaVuSans.');
       expect(toast).toContain(' Seçtiğin yazı tipi dosyasından gömüldü: DejaVuSans-Bold.');
+      await pdfDenetle(hedef, { metinler: ['Kartvizit 2026', 'Kalin satir'] });
       expect(yaziTipleri(hedef)).toEqual([
         { ad: 'DejaVuSans', tur: 'TrueType', gomulu: 'yes' },
         { ad: 'DejaVuSans-Bold', tur: 'TrueType', gomulu: 'yes' },

@@ -12,6 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { murekkepKapsami, pdfx4Denetle } from '../ui/export/sinama/pdfxDenetimi';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { kartKaynagi } from './destek/kartKaynagi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
@@ -72,6 +73,7 @@ describe('export from the job editor', { timeout: 180_000 }, () => {
       const toast = await kartviziteDisaAktar(p, `Kartvizit-${iskelet ? 'iskelet' : 'bellek'}.pdf`, hedef);
       expect(toast).toMatch(/^2 yüzlü PDF hazır\. /);
       expect((await sunucu.gosterilenDiyaloglar()).at(-1)?.onerilenAd).toBe(`Kartvizit-${iskelet ? 'iskelet' : 'bellek'}_duzen.pdf`);
+      await pdfDenetle(hedef);
       const pdf = new Uint8Array(readFileSync(hedef));
       expect(Buffer.from(pdf).includes(Buffer.from('%VQISKELET'))).toBe(false);
       expect(pdfx4Denetle(pdf, { kimlik: 'FOGRA39', baslik: `Kartvizit-${iskelet ? 'iskelet' : 'bellek'}` }).sorunlar).toEqual([]);

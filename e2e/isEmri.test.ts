@@ -1,7 +1,7 @@
 // The job ticket as a user makes it from the jobs home, against the loopback test host: the info
 // typed in the ticket dialog is kept even after "Vazgeç", a cancelled or failed save keeps the dialog
-// open, and the saved ticket is checked by outside tools (qpdf, pdftotext, pdftoppm), with and
-// without the montage picture of sheet 1.
+// open, and the saved ticket passes the output checker with every text the user typed drawn, with
+// and without the montage picture of sheet 1.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -13,6 +13,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { rgbaPng } from '../ui/cutting/eyeMarkDosyasi';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaBirak, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -72,6 +73,19 @@ function montajAlanindakiKoyuPiksel(pdf: string): number {
   return pikseller.reduce((n, v) => n + (v < 128 ? 1 : 0), 0);
 }
 
+/** What the user typed and the ticket's own fixed texts: each must be drawn, not only extractable. */
+const BILET_METINLERI = [
+  'İŞ EMRİ',
+  'Kartvizit.pdf',
+  'Ayşe Yılmaz',
+  'SP-2026/17',
+  '350 g kuşe mat',
+  'Heidelberg SM74',
+  'Çift yüz selefon; köşeler yuvarlak kesilecek.',
+  'İmza / tarih',
+  'VelmarQuin ile hazırlandı',
+];
+
 async function isEmriniAc(p: Page): Promise<void> {
   await p.locator('.isler-satir', { hasText: 'Kartvizit.pdf' }).locator('.job-ad-yazi').click({ button: 'right' });
   await p.getByRole('menuitem', { name: 'İş emri…' }).click();
@@ -94,6 +108,10 @@ describe('job ticket', () => {
       await isEmriniAc(p);
       await expect.poll(() => durum.textContent(), { timeout: 30_000 }).toBe('Sayfa düzenlemesi yok · sayfa ebadında · 1 tabaka');
       await pencere.getByLabel('Müşteri').fill('Ayşe Yılmaz');
+      await pencere.getByLabel('İş / sipariş referansı').fill('SP-2026/17');
+      await pencere.getByLabel('Kâğıt').fill('350 g kuşe mat');
+      await pencere.getByLabel('Makine').fill('Heidelberg SM74');
+      await pencere.getByLabel('Notlar').fill('Çift yüz selefon; köşeler yuvarlak kesilecek.');
       await pencere.locator('input[type="date"]').fill('2026-12-24');
       await p.screenshot({ path: join(tmpdir(), 'vq-isemri-pencere.png') });
       await pencere.getByRole('button', { name: 'Vazgeç' }).click();
@@ -127,9 +145,7 @@ describe('job ticket', () => {
       await expect.poll(() => p.locator('.isler-bildirim').textContent()).toBe('İş emri kaydedildi.');
       const diyaloglar = (await sunucu.gosterilenDiyaloglar()).filter((d) => d.tur === 'kaydet');
       expect(diyaloglar.map((d) => d.onerilenAd)).toEqual(Array(3).fill('Kartvizit_is-emri.pdf'));
-      execFileSync('qpdf', ['--check', ilk]);
-      const metin = execFileSync('pdftotext', ['-layout', ilk, '-'], { encoding: 'utf8' });
-      for (const parca of ['İŞ EMRİ', 'Kartvizit.pdf', 'Ayşe Yılmaz', '24.12.2026']) expect(metin).toContain(parca);
+      await pdfDenetle(ilk, { metinler: [...BILET_METINLERI, '24.12.2026'], tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(ilk)).toBeGreaterThan(2000);
       execFileSync('pdftoppm', ['-r', '40', '-png', '-singlefile', ilk, join(tmpdir(), 'vq-isemri-bilet')]);
 
@@ -141,8 +157,7 @@ describe('job ticket', () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: ikinci });
       await kaydet.click();
       await pencere.waitFor({ state: 'detached', timeout: 30_000 });
-      execFileSync('qpdf', ['--check', ikinci]);
-      expect(execFileSync('pdftotext', [ikinci, '-'], { encoding: 'utf8' })).toContain('Ayşe Yılmaz');
+      await pdfDenetle(ikinci, { metinler: BILET_METINLERI, tumMetin: true });
       expect(montajAlanindakiKoyuPiksel(ikinci)).toBe(0);
       expect(s.hatalar).toEqual([]);
     } finally {
@@ -168,7 +183,7 @@ describe('job ticket', () => {
       await pencere.getByRole('button', { name: 'İş emri PDF’i kaydet' }).click();
       await pencere.waitFor({ state: 'detached', timeout: 60_000 });
       expect(s.istekler.some((r) => r.url().includes('iskeletli_kaydet'))).toBe(true);
-      execFileSync('qpdf', ['--check', hedef]);
+      await pdfDenetle(hedef, { metinler: ['İŞ EMRİ', 'Foto.pdf', 'İmza / tarih', 'VelmarQuin ile hazırlandı'], tumMetin: true });
       const liste = execFileSync('pdfimages', ['-list', hedef], { encoding: 'utf8' });
       expect(liste).toMatch(/\n\s*1\s+\d+\s+image\s+240\s+160\s+rgb\b/);
       expect(montajAlanindakiKoyuPiksel(hedef)).toBeGreaterThan(2000);

@@ -13,6 +13,7 @@ import { PDFDocument, rgb, StandardFonts } from 'pdf-lib';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { invokeIle, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -159,7 +160,8 @@ describe('skeleton export session', () => {
       expect(await readdir(join(sunucu.yerel, 'iskeletli'))).toEqual([]);
 
       // A sound PDF that carries the stored image data in full…
-      await calistir('qpdf', ['--check', yol]);
+      // The label's Helvetica is left to the font pass of the assembly, which this output skips.
+      await pdfDenetle(yol, { gomulmemis: ['Helvetica'] });
       expect(Buffer.from(kaydedilen).includes(Buffer.from(sikisik))).toBe(true);
       expect(Buffer.from(kaydedilen).includes(Buffer.from('VQIskelet'))).toBe(false);
       // …and the same bytes as the output filled in memory (as a preview is).
@@ -270,7 +272,7 @@ describe('skeleton export session', () => {
       }
       const yol = join(masaustu, 'Resimli', 'Resimli_1.pdf');
       const kaydedilen = Buffer.from(await readFile(yol));
-      await calistir('qpdf', ['--check', yol]);
+      await pdfDenetle(yol);
       expect(kaydedilen.includes(Buffer.from('/VQ'))).toBe(false);
 
       // The report: the JPEG, and the Flate image with its soft mask (counted once), downsampled;

@@ -31,6 +31,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { ezdxfIleOku, hp2xxIleCiz, plakalar, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -151,6 +152,7 @@ describe('cut files', { timeout: 240_000 }, () => {
       expect(readFileSync(join(sicak, 'Etiket_kesim.dxf'), 'utf8')).toBe(yanindaki);
       expect(yanindaki).toContain('CUTCONTOUR');
       expect(qpdfDenetimi(new Uint8Array(readFileSync(hedef))).durum).toBe(0);
+      await pdfDenetle(hedef);
       const [oku] = ezdxfIleOku([yanindaki]);
       expect([oku.surum, oku.hatalar]).toEqual(['AC1009', 0]);
       // Every label of the sheet is one closed cut line of 48 × 28 mm on the CutContour layer.
@@ -229,6 +231,7 @@ describe('cut files', { timeout: 240_000 }, () => {
       const ilk = await disaAktar(p, join(klasor, 'Plotter_duzen.pdf'));
       expect(ilk).toContain('Kesim dosyası Plotter A klasörüne gönderildi: Plotter_kesim.plt');
       expect(readdirSync(sicak)).toEqual(['Plotter_kesim.plt']);
+      await pdfDenetle(join(klasor, 'Plotter_duzen.pdf'));
       const plt = readFileSync(join(sicak, 'Plotter_kesim.plt'), 'latin1');
       const cizim = hp2xxIleCiz(plt);
       expect([cizim.durum, cizim.beklenmedik]).toEqual([0, 0]);
@@ -265,6 +268,8 @@ describe('cut files', { timeout: 240_000 }, () => {
       expect(toast).toContain("Kesim PDF'i de kaydedildi: Bicaksiz_duzen_kesim.pdf");
       const kesim = new Uint8Array(readFileSync(join(klasor, 'Bicaksiz_duzen_kesim.pdf')));
       expect(qpdfDenetimi(kesim).durum).toBe(0);
+      await pdfDenetle(kesim);
+      await pdfDenetle(hedef);
       const plaka = plakalar(kesim);
       expect(plaka.get('CutContour') ?? 0).toBeGreaterThan(0);
       for (const m of ['Cyan', 'Magenta', 'Yellow', 'Black']) expect(plaka.get(m) ?? 0).toBe(0);

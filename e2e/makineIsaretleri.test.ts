@@ -15,6 +15,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -138,6 +139,7 @@ describe('machine marks', { timeout: 240_000 }, () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
       await pencere.locator('button.primary').click();
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/yüzlü PDF hazır\./);
+      await pdfDenetle(hedef);
       const { width } = (await PDFDocument.load(readFileSync(hedef))).getPage(0).getSize();
       const sw = (width * 25.4) / 72;
       // The barcode sits at the front edge's right: the top 60 mm of the right half.
@@ -180,6 +182,7 @@ describe('machine marks', { timeout: 240_000 }, () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
       await pencere.locator('button.primary').click();
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/yüzlü PDF hazır\./);
+      await pdfDenetle(hedef);
       const belge = await PDFDocument.load(readFileSync(hedef));
       expect(belge.getPageCount()).toBe(2);
       const { width, height } = belge.getPage(0).getSize();
@@ -287,6 +290,7 @@ describe('machine marks', { timeout: 240_000 }, () => {
       await sunucu.diyalogYanitla({ tur: 'kaydet', yol: hedef });
       await pencere.locator('button.primary').click();
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/yüzlü PDF hazır\./);
+      await pdfDenetle(hedef);
       // The 6 mm mark at 5 mm from the top-left corner: its inner 4 mm are black.
       expect(koyuOrani(hedef, 6, 6, 4, 4)).toBeGreaterThan(0.9);
       expect(s.hatalar).toEqual([]);

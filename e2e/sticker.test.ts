@@ -15,6 +15,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { ezdxfIleOku, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, politikaIhlalleri, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -235,6 +236,7 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       // The print file: sound, one 320 × 450 mm sheet, the red and the blue stickers on white paper.
       const baski = new Uint8Array(readFileSync(hedef));
       expect(qpdfDenetimi(baski).durum).toBe(0);
+      await pdfDenetle(hedef);
       const pdf = await PDFDocument.load(baski);
       expect(pdf.getPageCount()).toBe(1);
       const { width, height } = pdf.getPage(0).getSize();
@@ -278,6 +280,7 @@ describe('a sticker job', { timeout: 600_000 }, () => {
       expect(provaSonucu).toMatch(/Kesim dosyası Saga klasörüne gönderildi: daire ve 1 resim_prova_kesim\.dxf$/);
       const provaPdf = new Uint8Array(readFileSync(prova));
       expect(qpdfDenetimi(provaPdf).durum).toBe(0);
+      await pdfDenetle(prova);
       expect((await PDFDocument.load(provaPdf)).getPageCount()).toBe(1);
       const provaKesim = readFileSync(join(klasor, 'daire ve 1 resim_prova_kesim.dxf'), 'latin1');
       expect(readFileSync(join(sicak, 'daire ve 1 resim_prova_kesim.dxf'), 'latin1')).toBe(provaKesim);

@@ -11,6 +11,7 @@ import fontkit from '@pdf-lib/fontkit';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { paketle } from './destek/paketler';
 import { SinamaSunucusu } from './destek/sinama';
 import { sayfaAc, tarayiciBaslat } from './destek/tarayici';
@@ -105,6 +106,7 @@ test('a font installed on this computer is found by the scan and embedded into t
         .split('\n')
         .find((l) => l.startsWith('DejaVuSans'));
       expect(satir?.split(/\s+/).slice(-5, -4)).toEqual(['yes']);
+      await pdfDenetle(join(klasor, 'baski.pdf'), { metinler: ['Kartvizit 2026'] });
     } finally {
       rmSync(klasor, { recursive: true, force: true });
     }

@@ -101,9 +101,10 @@ describe('a 13-record card output read back by independent tools', () => {
       expect(sayfalar).toHaveLength(7);
       const zx = await calistir('/usr/bin/python3', ['-c', ZXING, k, JSON.stringify(KESITLER), ...sayfalar]);
       const kesit = (onek: string) => readdirSync(k).filter((f) => f.startsWith(onek)).map((f) => join(k, f));
-      // QR as raw bytes: zbar guesses the character set of a code without ECI, the bytes are UTF-8.
+      // zbarimg in its default mode, as a scanner that guesses the character set of a QR code
+      // without the UTF-8 designator: the names come back exact because the codes carry it.
       const [zbar, dmtx] = await Promise.all([
-        calistir('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Scode128.enable', '-Sqrcode.enable', '-Sqrcode.binary', ...kesit('zb-')]),
+        calistir('zbarimg', ['-q', '--raw', '-Sdisable', '-Sean13.enable', '-Scode128.enable', '-Sqrcode.enable', ...kesit('zb-')]),
         calistir('dmtxread', ['-n', '-N', '1', ...kesit('dm-')]),
       ]);
       const sirala = (l: string[]) => [...l].sort();

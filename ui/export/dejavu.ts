@@ -4,6 +4,7 @@
 
 import fontkit from '@pdf-lib/fontkit';
 import type { PDFDocument, PDFFont } from 'pdf-lib';
+import { altKumeEtiketle } from '../fonts-vdp/altKumeEtiketi';
 
 export interface DejavuCifti {
   regular: PDFFont;
@@ -49,32 +50,17 @@ function baytlar(yol: string): Promise<Uint8Array> {
   return s;
 }
 
-const etiketSayaci = new WeakMap<PDFDocument, number>();
-
-/**
- * The name of a subset: six upper-case letters, "+" and the font's name, so that readers know the
- * file carries only part of the font. The letters count per document ("VQAAAA", "VQAAAB", …), so
- * the same document gives the same names every time.
- */
-export function altKumeAdi(belge: PDFDocument, ad: string): string {
-  let n = etiketSayaci.get(belge) ?? 0;
-  etiketSayaci.set(belge, n + 1);
-  let harfler = '';
-  for (let i = 0; i < 4; i++, n = Math.floor(n / 26)) harfler = String.fromCharCode(65 + (n % 26)) + harfler;
-  return `VQ${harfler}+${ad}`;
-}
-
 /** The bytes of DejaVu Sans (bold when `kalin`), fetched once per page or worker. */
 export function dejavuBaytlari(kalin: boolean): Promise<Uint8Array> {
   return baytlar(kalin ? DEJAVU_YOLLARI.bold : DEJAVU_YOLLARI.regular);
 }
 
-/** Registers fontkit and embeds DejaVu Sans regular and bold as subsets. */
+/** Registers fontkit and embeds DejaVu Sans regular and bold as subsets, each with its subset tag. */
 export async function dejavuGom(belge: PDFDocument): Promise<DejavuCifti> {
   belge.registerFontkit(fontkit);
   const [r, b] = await Promise.all([baytlar(DEJAVU_YOLLARI.regular), baytlar(DEJAVU_YOLLARI.bold)]);
   return {
-    regular: await belge.embedFont(r, { subset: true, customName: altKumeAdi(belge, 'DejaVuSans') }),
-    bold: await belge.embedFont(b, { subset: true, customName: altKumeAdi(belge, 'DejaVuSans-Bold') }),
+    regular: altKumeEtiketle(await belge.embedFont(r, { subset: true })),
+    bold: altKumeEtiketle(await belge.embedFont(b, { subset: true })),
   };
 }

@@ -113,7 +113,8 @@ describe('isEmriPdfi', { timeout: 30_000 }, () => {
       execFileSync('pdftoppm', ['-r', '300', '-gray', '-png', '-singlefile', '-x', '0', '-y', '0', '-W', '2480', '-H', '700', join(klasor, 'a.pdf'), join(klasor, 'a')]);
       const kod = execFileSync('zbarimg', ['-q', '-Sdisable', '-Scode128.enable', join(klasor, 'a.png')], { stdio: ['ignore', 'pipe', 'ignore'] }).toString('utf8');
       expect(kod.trim()).toBe('CODE-128:20260042');
-      const qr = execFileSync('zbarimg', ['-q', '--raw', '-Sdisable', '-Sqrcode.enable', '-Sbinary', join(klasor, 'a.png')], { stdio: ['ignore', 'pipe', 'ignore'] });
+      // The default mode, as a scanner that guesses the character set: the UTF-8 designator decides.
+      const qr = execFileSync('zbarimg', ['-q', '--raw', '-Sdisable', '-Sqrcode.enable', join(klasor, 'a.png')], { stdio: ['ignore', 'pipe', 'ignore'] });
       expect(qr.toString('utf8').replace(/\n$/, '')).toBe(isEmriQrMetni(b));
     } finally {
       rmSync(klasor, { recursive: true, force: true });

@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { PDFArray, PDFDocument, PDFName, PDFNumber, PDFString } from 'pdf-lib';
+import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRawStream, PDFString, decodePDFRawStream } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
 import { ADSIZ_PROFIL, ICC_DEGIL, ICC_EKSIK, ciktiKosulu, iccProfiliOku } from './icc';
 import {
@@ -16,7 +16,11 @@ import {
   xmlKacis,
   xmpPaketi,
 } from './pdfx';
+import { rgbaPng } from '../cutting/eyeMarkDosyasi';
+import { dejavuGom, dejavuOkuyucusunuAyarla } from './dejavu';
+import { SayfaAdlari, kaynakBelge, sayfaFormu } from './sayfaFormu';
 import { iccYap } from './sinama/iccYap';
+import { sinamaKaynagi } from './sinama/kaynakPdf';
 
 const YERLESIK = new Uint8Array(readFileSync(new URL('../public/icc/FOGRA39L_argyll.icc', import.meta.url)));
 
@@ -192,5 +196,46 @@ describe('opiKaldir', () => {
     expect(r.dict.has(PDFName.of('OPI'))).toBe(false);
     expect(ctx.lookup(yalniz)).toBeUndefined();
     expect(ctx.lookup(ortak)).toBeDefined();
+  });
+});
+
+describe('pdfKaydet and copied documents', { timeout: 30_000 }, () => {
+  // Fonts, images and copied pages are written only when the document is saved, under numbers
+  // taken when they were added. Each copying route the program uses, after text has been set, so
+  // that the font objects are still to be written when the copy is made.
+  const yollar: [string, (hedef: PDFDocument, kaynak: PDFDocument, sayfa: import('pdf-lib').PDFPage) => Promise<void>][] = [
+    ['embedPdf (the ticket’s montage picture)', async (h, k, s) => s.drawPage((await h.embedPdf(k, [0]))[0], { x: 0, y: 0 })],
+    ['embedPage with a box (sticker images)', async (h, k, s) => s.drawPage(await h.embedPage(k.getPage(0), { left: 0, bottom: 0, right: 50, top: 50 }), { x: 0, y: 0 })],
+    ['embedPages (PDF images of variable data)', async (h, k, s) => s.drawPage((await h.embedPages([k.getPage(0)]))[0], { x: 0, y: 0 })],
+    ['copyPages (pages added to a source)', async (h, k) => void h.addPage((await h.copyPages(k, [0]))[0])],
+    ['the object copier of placed pages', async (h, k, s) => void new SayfaAdlari(s).xobject(sayfaFormu(h, kaynakBelge(k, h), 1, [0, 0, 50, 50]))],
+    ['embedPng (eye marks)', async (h, _k, s) => s.drawImage(await h.embedPng(rgbaPng(new Uint8Array([0, 0, 0, 255]), 1, 1)), { x: 0, y: 0, width: 9, height: 9 })],
+  ];
+
+  it.each(yollar)('no object number is taken twice: %s', async (_ad, kopyala) => {
+    dejavuOkuyucusunuAyarla(async (yol) => new Uint8Array(readFileSync(new URL(`../public/${yol}`, import.meta.url))));
+    const kaynak = await PDFDocument.load(await sinamaKaynagi([{ w: 100, h: 60 }]));
+    const hedef = await PDFDocument.create();
+    const { regular, bold } = await dejavuGom(hedef);
+    const sayfa = hedef.addPage([400, 300]);
+    sayfa.drawText('Ayşe Yılmaz', { x: 20, y: 250, size: 12, font: regular });
+    sayfa.drawText('İŞ EMRİ', { x: 20, y: 270, size: 12, font: bold });
+    await kopyala(hedef, kaynak, sayfa);
+    const geri = await PDFDocument.load(await pdfKaydet(hedef, 'sinama', false));
+    const programlar: string[] = [];
+    for (const [, n] of geri.context.enumerateIndirectObjects()) {
+      if (!(n instanceof PDFDict) || n.get(PDFName.of('Type')) !== PDFName.of('FontDescriptor')) continue;
+      const akis = n.lookup(PDFName.of('FontFile2'));
+      expect(akis).toBeInstanceOf(PDFRawStream);
+      programlar.push(Buffer.from(decodePDFRawStream(akis as PDFRawStream).decode().subarray(0, 4)).toString('hex'));
+    }
+    // Both subsets are there, each a TrueType program (fontkit tags its subsets "true") rather than
+    // whatever took its number.
+    expect(programlar).toEqual(['74727565', '74727565']);
+    const xobjectler = geri.getPages().flatMap((p) => {
+      const x = p.node.Resources()?.lookup(PDFName.of('XObject'));
+      return x instanceof PDFDict ? x.keys().map((a) => (x.lookup(a) as PDFRawStream).dict.get(PDFName.of('Subtype'))) : [];
+    });
+    expect(xobjectler.every((t) => t === PDFName.of('Form') || t === PDFName.of('Image'))).toBe(true);
   });
 });

@@ -372,7 +372,11 @@ export async function pdfKaydet(belge: PDFDocument, tohum: string, pdfx4: boolea
   const ctx = belge.context;
   if (!ctx.trailerInfo.ID) ctx.trailerInfo.ID = kimlikDizisi(belge, await belgeKimligiOzeti('VelmarQuin|' + tohum));
   // The trailer's /Size is one more than the highest object number; objects the optimiser dropped
-  // at the end must not leave it counting them (readers warn about such a file).
+  // at the end must not leave it counting them (readers warn about such a file). Fonts, images and
+  // pages copied from other documents hold numbers taken when they were added but are written only
+  // when the document is flushed: they are written first, so the count never falls below a number
+  // already given out and no later object can take it again.
+  await belge.flush();
   let enBuyuk = 0;
   for (const [ref] of ctx.enumerateIndirectObjects()) enBuyuk = Math.max(enBuyuk, ref.objectNumber);
   ctx.largestObjectNumber = enBuyuk;

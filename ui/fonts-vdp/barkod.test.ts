@@ -1,5 +1,9 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import bwipjs from 'bwip-js/browser';
-import { describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it } from 'vitest';
 import {
   BarkodHatasi,
   barkodDikdortgenleri,
@@ -9,9 +13,11 @@ import {
   barkodPaketle,
   barkodUret,
   barkodYerlesimi,
+  type BarkodCizimi,
   type HamCizici,
+  type HamSonuc,
 } from './barkod';
-import { barkodGruplari, barkodTuru, barkodTurleri, gecerliBarkodTuru, sessizBolge } from './barkodTurleri';
+import { ECI_ALAN_TURLERI, barkodGruplari, barkodTuru, barkodTurleri, gecerliBarkodTuru, sessizBolge } from './barkodTurleri';
 
 const ham = await barkodKutuphanesi();
 
@@ -162,4 +168,84 @@ it('packs the rectangles into one float array and back', () => {
   expect(p.rects).toBeInstanceOf(Float32Array);
   expect(p.rects.length).toBe(c.rects.length * 4);
   expect(barkodPaketiniAc(p)).toEqual(c);
+});
+
+describe('Turkish text and the UTF-8 ECI designator', { timeout: 60_000 }, () => {
+  const klasor = mkdtempSync(join(tmpdir(), 'vq-eci-'));
+  afterAll(() => rmSync(klasor, { recursive: true, force: true }));
+
+  /** The drawing as a PGM, `olcek` pixels per module, with a white margin around the quiet zone. */
+  function pgm(c: BarkodCizimi, ad: string, olcek = 4, kenar = 8): string {
+    const w = Math.ceil((c.width + 2 * kenar) * olcek);
+    const h = Math.ceil((c.twoD ? c.height + 2 * kenar : 30 + 2 * kenar) * olcek);
+    const p = new Uint8Array(w * h).fill(255);
+    const dikey = c.twoD ? 1 : 30 / c.height;
+    for (const r of c.rects) {
+      for (let y = Math.round((r.y * dikey + kenar) * olcek); y < Math.round(((r.y + r.h) * dikey + kenar) * olcek); y++)
+        for (let x = Math.round((r.x + kenar) * olcek); x < Math.round((r.x + r.w + kenar) * olcek); x++) p[y * w + x] = 0;
+    }
+    const yol = join(klasor, `${ad}.pgm`);
+    writeFileSync(yol, Buffer.concat([Buffer.from(`P5 ${w} ${h} 255\n`), p]));
+    return yol;
+  }
+
+  const ADLAR = ['Oğuz Erdoğan', 'İsmail Öztürk', 'Çağrı Şükrü Işık', 'Ayşe Gül Ünal', 'Ilgın Çelebi ^1'];
+
+  it('lets zbarimg in its default mode read Turkish names from QR codes exactly', () => {
+    for (const [i, ad] of ADLAR.entries()) {
+      const yol = pgm(barkodUret('qrcode', ad, ham), `qr${i}`);
+      expect(execFileSync('zbarimg', ['-q', '--raw', yol], { stdio: ['ignore', 'pipe', 'ignore'] }).toString('utf8')).toBe(ad + '\n');
+    }
+  });
+
+  it('marks the text of a Data Matrix as UTF-8 (dmtxread shows the designator 26)', () => {
+    const yol = pgm(barkodUret('datamatrix', 'Oğuz Erdoğan', ham), 'dm');
+    const okunan = execFileSync('dmtxread', [yol], { stdio: ['ignore', 'pipe', 'ignore'] });
+    expect([...okunan]).toEqual([26, ...Buffer.from('Oğuz Erdoğan')]);
+  });
+
+  it('keeps Aztec and PDF417 readable with the designator', () => {
+    const yollar = ['azteccode', 'pdf417'].map((s) => pgm(barkodUret(s, 'Çağrı Şükrü Işık', ham), s));
+    // The header written above is one line ("P5 w h 255"); numpy reads the pixels after it.
+    const betik = `
+import sys, zxingcpp, numpy as np
+for yol in sys.argv[1:]:
+    b = open(yol, 'rb').read()
+    bas = b.index(b'\\n') + 1
+    _, w, h, _ = b[:bas].split()
+    resim = np.frombuffer(b, dtype=np.uint8, offset=bas).reshape(int(h), int(w))
+    print('|'.join(s.text for s in zxingcpp.read_barcodes(resim)))
+`;
+    expect(execFileSync('/usr/bin/python3', ['-c', betik, ...yollar]).toString('utf8')).toBe('Çağrı Şükrü Işık\nÇağrı Şükrü Işık\n');
+  });
+
+  it('carries the designator in exactly the symbologies whose encoder takes one', () => {
+    // An encoder takes the designator when it reads "^ECI000026" as one rather than as ten
+    // characters of text (full-ASCII linear codes draw it as text) or refuses it.
+    const alanlar = barkodTurleri.filter((t) => {
+      const metin = '^ECI000026' + t.ornek;
+      try {
+        const eci = (ham as (s: object) => HamSonuc[])({ bcid: t.id, text: metin, parsefnc: true });
+        return JSON.stringify(eci[0]) !== JSON.stringify(ham({ bcid: t.id, text: metin })![0]);
+      } catch {
+        return false;
+      }
+    });
+    expect(alanlar.map((t) => t.id).sort()).toEqual([...ECI_ALAN_TURLERI].sort());
+    for (const id of ECI_ALAN_TURLERI) {
+      const duz = barkodDikdortgenleri(id, ham({ bcid: id, text: 'Ağ' })![0]);
+      expect(barkodUret(id, 'Ağ', ham)).not.toEqual(duz);
+    }
+  });
+
+  it('leaves every pure-ASCII symbol, and non-ASCII text in symbologies without ECI, as the encoder draws it', () => {
+    const ornekler: [string, string][] = [
+      ...barkodTurleri.map((t) => [t.id, t.ornek] as [string, string]),
+      ['qrcode', 'A^B ^^ ^ECI000026'],
+      ['pdf417', 'caret ^ here'],
+      ['code128', 'Ağaç'],
+      ['microqrcode', 'ğ'],
+    ];
+    for (const [id, metin] of ornekler) expect(barkodUret(id, metin, ham), `${id} ${metin}`).toEqual(barkodDikdortgenleri(id, ham({ bcid: id, text: metin })![0]));
+  });
 });

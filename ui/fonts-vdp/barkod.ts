@@ -3,7 +3,7 @@
 // 10-module quiet zones. Errors of the encoder become one Turkish sentence per symbology and
 // cause, so the same message is shown wherever a bad value turns up.
 
-import { barkodTuru, sessizBolge } from './barkodTurleri';
+import { ECI_ALAN_TURLERI, barkodTuru, sessizBolge } from './barkodTurleri';
 
 export interface BarkodDikdortgeni {
   x: number;
@@ -53,7 +53,7 @@ export interface HamSonuc {
   pixx?: number;
   pixy?: number;
 }
-export type HamCizici = (secenek: { bcid: string; text: string }) => HamSonuc[] | undefined | null;
+export type HamCizici = (secenek: { bcid: string; text: string; parsefnc?: boolean }) => HamSonuc[] | undefined | null;
 
 let yuklenen: Promise<HamCizici> | undefined;
 
@@ -146,13 +146,28 @@ export function barkodDikdortgenleri(sembol: string, r: HamSonuc): BarkodCizimi 
   return { width: x + 10, height: yukseklik, twoD: false, quiet: 10, rects: ham };
 }
 
+/**
+ * What the encoder gets for a text. The encoder writes text as UTF-8; in the symbologies that can
+ * say so, text that is not plain ASCII starts with the UTF-8 designator (ECI 000026), so that a
+ * scanner shows "Oğuz Erdoğan" rather than guessing another character set. Carets are then doubled:
+ * with function characters parsed a single one would start an escape. Plain ASCII goes as it is, so
+ * those symbols stay what they were.
+ */
+function hamGirdi(sembol: string, metin: string): { bcid: string; text: string; parsefnc?: boolean } {
+  // eslint-disable-next-line no-control-regex
+  if (!ECI_ALAN_TURLERI.has(sembol) || /^[\x00-\x7f]*$/.test(metin)) return { bcid: sembol, text: metin };
+  return { bcid: sembol, text: UTF8_ECI + metin.replaceAll('^', '^^'), parsefnc: true };
+}
+
+const UTF8_ECI = '^ECI000026';
+
 /** One barcode of the trimmed text; a refusal of the encoder becomes the user's sentence. */
 export function barkodUret(sembol: string, metin: string, ham: HamCizici): BarkodCizimi {
   const t = metin.trim();
   if (!t) throw new BarkodHatasi(BARKOD_BOS);
   let sonuc: HamSonuc[] | undefined | null;
   try {
-    sonuc = ham({ bcid: sembol, text: t });
+    sonuc = ham(hamGirdi(sembol, t));
   } catch (e) {
     throw new BarkodHatasi(barkodHatasiniCevir(sembol, e instanceof Error ? e.message : String(e)));
   }

@@ -115,3 +115,9 @@ export function sessizBolge(id: string): number {
       return barkodTuru(id).ikiBoyutlu && turler.has(id) ? 1 : 10;
   }
 }
+
+/**
+ * Symbologies whose encoder can put an ECI designator before the data: text that is not plain ASCII
+ * is marked as UTF-8 in them, so that a scanner does not have to guess the character set.
+ */
+export const ECI_ALAN_TURLERI: ReadonlySet<string> = new Set(['qrcode', 'datamatrix', 'azteccode', 'codeone', 'pdf417', 'micropdf417', 'dotcode']);

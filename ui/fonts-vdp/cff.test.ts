@@ -229,7 +229,7 @@ describe('subset embedding', { timeout: 60_000 }, () => {
     const klasor = mkdtempSync(join(tmpdir(), 'altkume-'));
     writeFileSync(join(klasor, 'a.pdf'), pdf);
     const fontlar = execFileSync('pdffonts', [join(klasor, 'a.pdf')]).toString();
-    expect(fontlar).toMatch(/CID Type 0C\s+Identity-H\s+yes (yes|no)\s+yes/);
+    expect(fontlar).toMatch(/^[A-Z]{6}\+NimbusSans-Regular\s+CID Type 0C\s+Identity-H\s+yes yes yes/m);
     expect(execFileSync('pdftotext', [join(klasor, 'a.pdf'), '-']).toString().trim()).toBe('Merhaba çağ');
   });
 
@@ -240,5 +240,33 @@ describe('subset embedding', { timeout: 60_000 }, () => {
     belge.addPage().drawText('abc', { font: yazi });
     await belge.save();
     expect(descendant(belge, yazi.ref).has(PDFName.of('CIDToGIDMap'))).toBe(true);
+  });
+
+  /** pdffonts' lines of the fonts in the PDF: name, type, encoding, emb, sub, uni. */
+  const pdffonts = (pdf: Uint8Array) => {
+    const klasor = mkdtempSync(join(tmpdir(), 'altkume-'));
+    writeFileSync(join(klasor, 'a.pdf'), pdf);
+    return execFileSync('pdffonts', [join(klasor, 'a.pdf')]).toString().split('\n').slice(2).filter(Boolean);
+  };
+  const dosyalar: [string, string, string][] = [
+    ['an OpenType (CFF) font', '/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf', 'NimbusSans-Regular'],
+    ['a TrueType font', 'node_modules/pdfjs-dist/standard_fonts/LiberationSans-Regular.ttf', 'LiberationSans'],
+  ];
+  it.each(dosyalar)('tags the subset of %s by what it holds, the same in every run', async (_ad, dosya, psAdi) => {
+    const veri = new Uint8Array(readFileSync(dosya));
+    const yap = async (...metinler: string[]) => {
+      const belge = await PDFDocument.create();
+      const sayfa = belge.addPage([300, 100]);
+      for (const [i, m] of metinler.entries()) sayfa.drawText(m, { font: await yaziTipiniAltKumeGom(belge, veri), size: 12, x: 10, y: 10 + 20 * i });
+      return pdffonts(await belge.save());
+    };
+    const ilk = await yap('Merhaba çağ');
+    expect(ilk).toEqual([expect.stringMatching(new RegExp(`^[A-Z]{6}\\+${psAdi}\\s.*\\byes yes yes\\b`))]);
+    expect(await yap('Merhaba çağ')).toEqual(ilk);
+    const baska = await yap('Başka yazı');
+    expect(baska[0].slice(0, 7)).not.toBe(ilk[0].slice(0, 7));
+    // Two subsets of one font in one document are two fonts with two tags.
+    const iki = await yap('Merhaba çağ', 'Başka yazı');
+    expect(iki.map((s) => s.slice(0, 7)).sort()).toEqual([ilk[0].slice(0, 7), baska[0].slice(0, 7)].sort());
   });
 });

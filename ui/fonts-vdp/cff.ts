@@ -4,6 +4,7 @@
 
 import fontkit from '@pdf-lib/fontkit';
 import { PDFArray, PDFDict, PDFDocument, PDFFont, PDFName, PDFRef, type PDFContext } from 'pdf-lib';
+import { altKumeEtiketle } from './altKumeEtiketi';
 import { cffStandartDizeleri } from './cffStandartDizeleri';
 
 export { cffStandartDizeleri };
@@ -476,12 +477,13 @@ interface CffGomucusu {
 }
 
 /**
- * Embeds a font file as a subset. A CFF subset passes the strict check before it is written, and
- * its CID font loses /CIDToGIDMap, which a CIDFontType0 font must not carry.
+ * Embeds a font file as a subset named with its subset tag. A CFF subset passes the strict check
+ * before it is written, and its CID font loses /CIDToGIDMap, which a CIDFontType0 font must not
+ * carry.
  */
 export async function yaziTipiniAltKumeGom(belge: PDFDocument, veri: Uint8Array): Promise<PDFFont> {
   belge.registerFontkit(fontkit);
-  const yazi = await belge.embedFont(veri, { subset: true });
+  const yazi = altKumeEtiketle(await belge.embedFont(veri, { subset: true }));
   const gomucu = (yazi as unknown as { embedder: CffGomucusu }).embedder;
   if (typeof gomucu.isCFF !== 'function' || !gomucu.isCFF()) return yazi;
   const dizi = gomucu.serializeFont;

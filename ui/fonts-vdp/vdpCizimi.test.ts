@@ -86,8 +86,9 @@ describe('vdpAlanlariniCiz', () => {
     const { sayfa, ops } = kayitliSayfa();
     const alan: VeriAlani = { ...yeniAlan('code', kart, '$Ad', 'qrcode'), x: 5, y: 5, w: 20, h: 30, showValue: false, background: false };
     const semboller: BarkodHaritasi = new Map();
-    await barkodlariHazirla([{ symbology: 'qrcode', text: 'Çağla Işık' }], { hedef: semboller });
-    vdpAlanlariniCiz(sayfa, secenek([alan], { semboller }));
+    // Plain ASCII: Turkish letters bring the UTF-8 designator, and with it a 25-module symbol.
+    await barkodlariHazirla([{ symbology: 'qrcode', text: 'Cagla Isik' }], { hedef: semboller });
+    vdpAlanlariniCiz(sayfa, secenek([alan], { semboller, values: { Ad: 'Cagla Isik' } }));
     const cm = ops.filter((o) => o.endsWith(' cm')).map((o) => o.split(' ').slice(0, 6).map(Number));
     const modul = 20 / 21;
     expect(cm[1][0]).toBeCloseTo(modul, 9);
