@@ -413,6 +413,9 @@ export class KabukYoneticisi {
   /** The jobs open in the other program windows (the clean-up of old jobs leaves them). */
   digerPencerelerdeAcik = (): Promise<Set<string>> => this.izleyici.digerPencerelerinAcikIsleri();
 
+  /** The same, as answers come: `gelen` gets every id heard so far; the result ends the question. */
+  digerPencerelerdeAcikIzle = (gelen: (ids: ReadonlySet<string>) => void): (() => void) => this.izleyici.digerPencerelerinAcikIsleriniIzle(gelen);
+
   /** Templates, paper sizes and preferences into one file through the save dialog. */
   ayarlariYedekle = (): Promise<string> =>
     yedekAl({
