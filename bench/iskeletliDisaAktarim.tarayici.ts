@@ -43,7 +43,7 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 
 import { DISA_AKTARIM_ISCISI, paketle } from '../e2e/destek/paketler';
 import { KOK, SinamaSunucusu } from '../e2e/destek/sinama';
-import { kopruBetigi, RAPOR_SORUSU_YANITLI } from '../e2e/destek/tarayici';
+import { kopruBetigi } from '../e2e/destek/tarayici';
 import { CiplakTarayici } from './ciplakTarayici';
 
 const HEDEF_MS = 200;
@@ -325,7 +325,7 @@ test('the page thread while a 500 MB skeleton job exports', { timeout: 3_600_000
   const hedef = join(gecici, 'Katalog_duzen.pdf');
 
   t = await CiplakTarayici.baslat(join(gecici, 'profil'));
-  await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar), RAPOR_SORUSU_YANITLI]);
+  await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar)]);
   const sinir = Date.now() + 120_000;
   while (!(await t.degerlendir<boolean>(`!!document.querySelector('.app-shell')`).catch(() => false))) {
     if (Date.now() > sinir) throw new Error('the page did not draw its shell');

@@ -33,7 +33,7 @@ import { build } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
 import { KOK, SinamaSunucusu } from '../e2e/destek/sinama';
-import { kopruBetigi, RAPOR_SORUSU_YANITLI, sayfaAc, tarayiciBaslat, type AcikSayfa } from '../e2e/destek/tarayici';
+import { kopruBetigi, sayfaAc, tarayiciBaslat, type AcikSayfa } from '../e2e/destek/tarayici';
 import { CiplakTarayici } from './ciplakTarayici';
 
 const MiB = 1048576;
@@ -190,7 +190,7 @@ interface Surucu {
 async function ciplakSurucu(paketMetni: string): Promise<Surucu> {
   const t = await CiplakTarayici.baslat(join(gecici, 'profil'));
   try {
-    await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar), RAPOR_SORUSU_YANITLI]);
+    await t.ac(`${sunucu.koken}/`, [kopruBetigi(sunucu.anahtar)]);
     const sinir = Date.now() + 120_000;
     while (!(await t.degerlendir<boolean>(`!!document.querySelector('.app-shell')`).catch(() => false))) {
       if (Date.now() > sinir) {

@@ -79,9 +79,7 @@ test('a 13 MiB PDF of four heavy pages added through "İş ekle" opens and previ
   expect(bytes.length).toBeGreaterThan(13 * 1048576);
   const yol = join(klasor, 'agir.pdf');
   writeFileSync(yol, bytes);
-  // Reading the heavy pages may freeze the page past the freeze threshold on a loaded machine; the
-  // consent question that would raise is a dialog over the job list.
-  const s = await sayfaAc(tarayici, sunucu, { raporSorusu: false });
+  const s = await sayfaAc(tarayici, sunucu);
   const p = s.sayfa;
   try {
     await p.setViewportSize({ width: 1500, height: 950 });

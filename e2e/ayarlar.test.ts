@@ -52,7 +52,7 @@ async function kartPdf(sayfa: number): Promise<Uint8Array> {
 
 describe('settings', () => {
   test('paper sizes, company, unit and machines; a backup restored in a fresh profile keeps its answer about reports', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+    const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
     try {
       // The paper pane: add, refuse a size beside SRA3, edit, and a second size deleted.
@@ -148,7 +148,7 @@ describe('settings', () => {
       expect(s.hatalar).toEqual([]);
 
       // A fresh profile restores it twice: sizes and settings come, the answer stays unasked.
-      const t = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+      const t = await sayfaAc(tarayici, sunucu);
       try {
         const q = t.sayfa;
         await bolumeGit(q, 'Ayarlar');
@@ -203,7 +203,7 @@ describe('settings', () => {
       }).join(''),
     );
 
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+    const s = await sayfaAc(tarayici, sunucu);
     const p = s.sayfa;
     try {
       await bolumeGit(p, 'Ayarlar');
@@ -215,14 +215,30 @@ describe('settings', () => {
       await bolumeGit(p, 'İşler');
       await expect.poll(() => p.locator('.isler-satir', { hasText: 'Eski kartvizit.pdf' }).locator('.job-montaj').textContent()).toMatch(/^2 sayfa · /);
 
-      // A second window of the same profile opens one of the old jobs.
+      // A second window of the same profile opens one of the old jobs. It is busy: its answers to
+      // "which jobs are open?" leave only when the test lets them go, as late as a window reading a
+      // large job answers.
       const ikinci = await s.baglam.newPage();
+      await ikinci.addInitScript(`(() => {
+        const gonder = BroadcastChannel.prototype.postMessage;
+        const tutulan = (window.__tutulanCevaplar = []);
+        BroadcastChannel.prototype.postMessage = function (m) {
+          if (m && m.tur === 'bunlar') tutulan.push(() => gonder.call(this, m));
+          else gonder.call(this, m);
+        };
+        window.__cevaplariSal = () => { for (const f of tutulan.splice(0)) f(); };
+      })();`);
       await ikinci.goto(p.url());
       await ikinci.locator('.isler-satir', { hasText: 'Öbür pencerede.pdf' }).dblclick();
       await ikinci.locator('.tab', { hasText: 'Öbür pencerede.pdf' }).first().waitFor();
 
       await bolumeGit(p, 'Ayarlar');
       const temizlik = p.getByRole('region', { name: 'Eski işleri temizle' });
+      const tutulan = () => ikinci.evaluate(() => (window as never as { __tutulanCevaplar: unknown[] }).__tutulanCevaplar.length);
+      await expect.poll(tutulan).toBeGreaterThan(0);
+      // No answer yet: the job open elsewhere still counts.
+      expect(await temizlik.getByRole('button', { name: /işi sil$/ }).textContent()).toBe('2 işi sil');
+      await ikinci.evaluate(() => (window as never as { __cevaplariSal(): void }).__cevaplariSal());
       await expect.poll(() => temizlik.getByRole('button', { name: /işi sil$/ }).textContent()).toBe('1 işi sil');
       await temizlik.getByRole('button', { name: '1 işi sil' }).click();
       const onay = p.getByRole('dialog', { name: 'Eski işleri silmeyi onayla' });

@@ -48,10 +48,7 @@ let acik: AcikSayfa | undefined;
 /** The stand-in editor of the card job, its layout laid over the card's. */
 async function sahne(yama: Record<string, unknown> = {}): Promise<AcikSayfa> {
   if (!acik) {
-    // The bundle's evaluation and the first layout can freeze the fresh page for seconds on a
-    // loaded machine; the consent question that freeze would raise is a dialog, and the editor
-    // ignores Ctrl+E while a dialog is open.
-    acik = await sayfaAc(tarayici, sunucu, { raporSorusu: false });
+    acik = await sayfaAc(tarayici, sunucu);
     await acik.sayfa.evaluate(sahneKodu);
   }
   const s = acik;

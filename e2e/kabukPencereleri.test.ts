@@ -57,10 +57,67 @@ function sayfaHatasi(s: AcikSayfa, ileti: string) {
   }, ileti);
 }
 
+/**
+ * Counts the ticks of the page's freeze watch (its one repeating one-second timer) in
+ * `window.__tik`; with `tut` > 0 it also holds the page's thread that many milliseconds right after
+ * the watch is installed, as a machine busy with other programs holds a starting page.
+ */
+const tikSayaci = (tut = 0) => `(() => {
+  const asil = window.setInterval.bind(window);
+  window.__tik = 0;
+  window.setInterval = (f, ms, ...a) => {
+    if (ms !== 1000) return asil(f, ms, ...a);
+    if (${tut} > 0) setTimeout(() => { const t = performance.now(); while (performance.now() - t < ${tut}) {} window.__tutuldu = true; }, 0);
+    return asil((...b) => { f(...b); window.__tik++; }, ms, ...a);
+  };
+})();`;
+
+/** Waits until the freeze watch has ticked `n` more times. */
+async function tiklar(s: AcikSayfa, n: number) {
+  const t = await s.sayfa.evaluate(() => (window as never as { __tik: number }).__tik);
+  await s.sayfa.waitForFunction((h) => (window as never as { __tik: number }).__tik >= h, t + n);
+}
+
 describe('problem reports', () => {
+  test('a start held up by a busy machine is not a freeze: no question, and F1 still opens the list', async () => {
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true, onceki: tikSayaci(7_000) });
+    try {
+      await s.sayfa.locator('.isler').waitFor();
+      await s.sayfa.waitForFunction(() => (window as never as { __tutuldu?: boolean }).__tutuldu === true);
+      // The watch has judged the 7 s gap and a tick after it.
+      await tiklar(s, 2);
+      expect((await kuyruk(s))?.olaylar ?? []).toEqual([]);
+      expect(await s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]').count()).toBe(0);
+      await s.sayfa.keyboard.press('F1');
+      await s.sayfa.locator('[role="dialog"][aria-label="Klavye kısayolları"]').waitFor();
+    } finally {
+      await s.kapat();
+    }
+  });
+
+  test('a hang once the page has settled is still a freeze: the page held for 7 s raises the question', async () => {
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true, onceki: tikSayaci() });
+    try {
+      // The job list is drawn (adding is enabled), and the page then keeps time for a few ticks.
+      await expect.poll(() => s.sayfa.locator('button.home-add').isEnabled()).toBe(true);
+      await tiklar(s, 5);
+      expect((await kuyruk(s))?.olaylar ?? []).toEqual([]);
+      await s.sayfa.evaluate(() => {
+        const t = performance.now();
+        while (performance.now() - t < 7_000);
+      });
+      await s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]').waitFor();
+      const [olay] = (await kuyruk(s))!.olaylar as { tur: string; sure?: number }[];
+      expect(olay.tur).toBe('donma');
+      expect(olay.sure).toBeGreaterThanOrEqual(7_000);
+    } finally {
+      await s.kapat();
+    }
+  });
+
   test('an uncaught error raises the consent prompt once; yes sends one scrubbed report', async () => {
     await sunucu.servisYaniti(RAPOR, 200);
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
@@ -92,7 +149,7 @@ describe('problem reports', () => {
   });
 
   test('twenty queued events go as ten, then ten; 500 keeps a batch, 400 removes it', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const olaylar = Array.from({ length: 20 }, (_, i) => ({ zaman: Date.UTC(2026, 0, 1) + i, tur: 'kayit-hatasi', ileti: `hata ${i}` }));
@@ -124,7 +181,7 @@ describe('problem reports', () => {
   });
 
   test('"Hayır" empties the queue; Esc is "Şimdi değil" and changes no preference', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       const soru = s.sayfa.locator('[role="dialog"][aria-label="Hata raporu gönderilsin mi"]');
@@ -154,7 +211,7 @@ describe('problem reports', () => {
   test('host crash records become "cokme" events and the crash sentence', async () => {
     const kayit = { zaman: Date.now() - 1000, tur: 'sayfa', sebep: 'cokme', cikisKodu: 0, bellek: { toplamMb: 2048, bosMb: 100, yuzde: 93 }, neYapildi: 'yeniden-yuklendi' };
     await sunucu.yerelYaz('cokmeler.json', JSON.stringify([kayit]));
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       const banner = s.sayfa.locator('.global-error[role="alert"]');
       await banner.waitFor();
@@ -172,7 +229,7 @@ describe('problem reports', () => {
 
 describe('feedback', () => {
   test('five letters enable sending; the service gets the body; its error and a lost connection are shown; Esc closes after success', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.locator('.brandbar button', { hasText: 'Geri bildirim' }).click();
@@ -216,7 +273,7 @@ describe('feedback', () => {
   });
 
   test('without the maker\'s address the dialog gives the connection sentence and nothing is requested', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+    const s = await sayfaAc(tarayici, sunucu);
     try {
       await s.sayfa.locator('.isler').waitFor();
       const onceki = (await sunucu.servisKayitlari()).length;
@@ -236,7 +293,7 @@ describe('feedback', () => {
 describe('update notice', () => {
   test('a newer feed version is announced, stays dismissed for that version, and opens only the configured page', async () => {
     await sunucu.servisYaniti(FEED, 200, { surum: '1.0.33' });
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true, servisler: true });
+    const s = await sayfaAc(tarayici, sunucu, { servisler: true });
     try {
       const chip = s.sayfa.locator('.brandbar .update-chip');
       await chip.waitFor();
@@ -277,11 +334,10 @@ describe('update notice', () => {
   test('with the notice switched off or outside the host no request is made', async () => {
     await sunucu.servisYaniti(FEED, 200, { surum: '1.0.33' });
     const kapali = await sayfaAc(tarayici, sunucu, {
-      raporSorusu: true,
       servisler: true,
       onceki: `localStorage.setItem('velmarquin-preferences', JSON.stringify({ surumDuyurusu: false }));`,
     });
-    const disarida = await sayfaAc(tarayici, sunucu, { raporSorusu: true, kopru: false });
+    const disarida = await sayfaAc(tarayici, sunucu, { kopru: false });
     try {
       await kapali.sayfa.locator('.isler').waitFor();
       await disarida.sayfa.waitForLoadState('networkidle');
@@ -297,7 +353,7 @@ describe('update notice', () => {
 
 describe('shortcut list', () => {
   test('F1 opens the list and Esc closes it', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+    const s = await sayfaAc(tarayici, sunucu);
     try {
       await s.sayfa.locator('.isler').waitFor();
       await s.sayfa.keyboard.press('F1');
@@ -315,7 +371,7 @@ describe('shortcut list', () => {
 
 describe('close confirmation', () => {
   test('while a file is being added a close request asks first, and Esc keeps the window', async () => {
-    const s = await sayfaAc(tarayici, sunucu, { raporSorusu: true });
+    const s = await sayfaAc(tarayici, sunucu);
     let birak: () => void = () => undefined;
     const bekletilen = new Promise<void>((coz) => (birak = coz));
     try {

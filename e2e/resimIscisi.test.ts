@@ -114,6 +114,41 @@ test('workers that cannot load leave the batch to the page thread', async () => 
   expect(sonuc).toEqual(['flate', 'flate', 'flate', 'flate', 'flate']);
 }, 120_000);
 
+test('a worker that hangs on its job (its script loops for ever) is ended; its job is done on the page thread', async () => {
+  const sonuc = await s.sayfa.evaluate(async (isciAdresi) => {
+    const R = (window as never as { __resim: any }).__resim;
+    const asili = URL.createObjectURL(new Blob(['self.onmessage = () => { for (;;) {} };'], { type: 'text/javascript' }));
+    const yapilan: string[] = [];
+    R.resimIsciOrtaminiAyarla({
+      islemci: 4,
+      // The product waits two minutes and more; the test's surroundings shorten the bound.
+      sessizlikSiniri: 3_000,
+      isciYap: () => {
+        const adres = yapilan.length === 0 ? asili : isciAdresi;
+        yapilan.push(adres === asili ? 'asili' : 'saglam');
+        return new Worker(adres, { type: 'module', name: 'resimIscisi' });
+      },
+    });
+    const isler = Array.from({ length: 4 }, (_, n) => ({
+      tur: 'ham',
+      veri: new Uint8Array(1000 * 1000).map((_, i) => (i * (n + 5)) & 0xff),
+      en: 1000,
+      boy: 1000,
+      bilesen: 1,
+      yeniEn: 200,
+      yeniBoy: 200,
+    }));
+    const havuz = await R.resimIsleriniCalistir(isler);
+    R.resimIsciOrtaminiAyarla(undefined);
+    const burada = [];
+    for (const is of isler) burada.push(await R.resimIsiniCalistir(is));
+    const ozet = (r: any) => ('hata' in r ? r.hata : `${r.tur} ${r.ongorucu} ${Array.from(r.veri as Uint8Array).join(',')}`);
+    return { yapilan, ayni: havuz.map(ozet).join('|') === burada.map(ozet).join('|'), turler: havuz.map((r: any) => r.tur ?? r.hata) };
+  }, await s.sayfa.evaluate(() => (window as never as { __isciAdresi: string }).__isciAdresi));
+  expect(sonuc).toEqual({ yapilan: ['asili', 'saglam', 'saglam'], ayni: true, turler: ['flate', 'flate', 'flate', 'flate'] });
+  expect(s.hatalar).toEqual([]);
+}, 120_000);
+
 // The host embeds the page built before it: its own worker asset, served from the page's origin.
 const paketliIsci = existsSync(join(kok, 'dist/assets'))
   ? readdirSync(join(kok, 'dist/assets')).find((a) => /^resimIscisi-[\w-]{8}\.js$/.test(a))

@@ -61,33 +61,13 @@ export interface SayfaSecenekleri {
   servisler?: boolean;
   /** Runs in the page before its own scripts (for example to preset local storage). */
   onceki?: string;
-  /**
-   * Whether the problem-report consent question may come up, as for a new user (default false). A
-   * page frozen for 6 s records a freeze, and the first event raises the question, a dialog that
-   * takes the keys and clicks a test meant for the screen under it: on a loaded machine a test's
-   * own heavy step can freeze the page that long. By default the question is answered "no"
-   * beforehand unless the stored preferences already answer it; the tests of the question itself
-   * and of a new user's preferences pass true.
-   */
-  raporSorusu?: boolean;
 }
-
-/** Answers the problem-report question "no" in the stored preferences unless they answer it already. */
-export const RAPOR_SORUSU_YANITLI = `(() => {
-  try {
-    const k = 'velmarquin-preferences';
-    const t = JSON.parse(localStorage.getItem(k) ?? '{}');
-    const o = t && typeof t === 'object' ? t : {};
-    if (o.hataRaporu !== 'evet' && o.hataRaporu !== 'hayir') localStorage.setItem(k, JSON.stringify({ ...o, hataRaporu: 'hayir' }));
-  } catch {}
-})();`;
 
 export async function sayfaAc(tarayici: Browser, sunucu: SinamaSunucusu, secenekler: SayfaSecenekleri = {}): Promise<AcikSayfa> {
   const baglam = await tarayici.newContext({ viewport: { width: 1440, height: 900 } });
   if (secenekler.kopru !== false) {
     await baglam.addInitScript(kopruBetigi(secenekler.anahtar ?? sunucu.anahtar, secenekler.servisler ? sunucu.adresler : undefined));
   }
-  if (secenekler.raporSorusu !== true) await baglam.addInitScript(RAPOR_SORUSU_YANITLI);
   if (secenekler.onceki) await baglam.addInitScript(secenekler.onceki);
   const sayfa = await baglam.newPage();
   const konsol: ConsoleMessage[] = [];

@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { dizVeDenetle, dizimSekliyleDiz } from './dizim';
 import type { DizimGirdisi } from './dizimGeometri';
-import { isciyleDiz, isciyleDizimOzeti, type DizimIscisiBenzeri } from './dizimIscisi';
+import { ElleSaat } from '../sources/sinama/elleSaat';
+import { DIZIM_ISCISI_SESSIZLIK_MS, isciyleDiz, isciyleDizimOzeti, type DizimIscisiBenzeri } from './dizimIscisi';
 import { dizimIscisiGirisi, type DizimIstegi, type DizimYaniti } from './dizimIscisiGirisi';
 import { kare } from './dizimSinama';
 
@@ -114,5 +115,27 @@ describe('running the nesting in a worker', () => {
     const c = await isciyleDiz(girdi, { isciYap: () => isci });
     expect(c.sonuc.yerlesimler).toHaveLength(30);
     expect(kayit.sonlandi).toBe(1);
+  });
+
+  it('a worker that says nothing for five minutes is ended and the layout is made here; progress keeps a slow one alive', async () => {
+    const saat = new ElleSaat();
+    const { isci, kayit } = sahteIsci({ bekle: true });
+    const oranlar: number[] = [];
+    let sonuc: Awaited<ReturnType<typeof isciyleDiz>> | undefined;
+    const p = isciyleDiz(girdi, { isciYap: () => isci, saat, ilerleme: (o) => oranlar.push(o) }).then((r) => (sonuc = r));
+    for (let i = 1; i <= 10; i++) {
+      saat.ilerle(DIZIM_ISCISI_SESSIZLIK_MS - 1_000);
+      isci.onmessage?.({ data: { tur: 'ilerleme', oran: i / 20 } });
+    }
+    await Promise.resolve();
+    expect(sonuc).toBeUndefined();
+    saat.ilerle(DIZIM_ISCISI_SESSIZLIK_MS);
+    await p;
+    // The worker's progress, then the main thread's own from the start.
+    expect(oranlar.slice(0, 10)).toEqual(Array.from({ length: 10 }, (_, i) => (i + 1) / 20));
+    expect(oranlar.at(-1)).toBe(1);
+    expect({ ...sonuc!.sonuc, sureMs: 0 }).toEqual({ ...dizVeDenetle(girdi).sonuc, sureMs: 0 });
+    expect(kayit.sonlandi).toBe(1);
+    expect(saat.kurulu).toBe(0);
   });
 });

@@ -1,6 +1,8 @@
 // The page's side of the nesting worker: one worker per call, progress passed on, abort by ending
-// the worker, and the same layout on the main thread when no worker can run.
+// the worker, and the same layout on the main thread when no worker can run, or when the worker
+// fails or says nothing (no result, no progress) for five minutes.
 
+import { gercekSaat, IsciBekcisi, type BekciSaati } from '../sources/isciBekcisi';
 import { dizimSekliyleDiz, dizVeDenetle } from './dizim';
 import type { DizimDenetimi, DizimGirdisi, DizimSonucu } from './dizimGeometri';
 import type { DizimIstegi, DizimYaniti } from './dizimIscisiGirisi';
@@ -20,7 +22,15 @@ export interface DizimCalistirmaSecenekleri {
   iptal?: AbortSignal;
   /** Starts the worker; absent = the module worker "dizimIscisi". */
   isciYap?: () => DizimIscisiBenzeri;
+  /** The clock of the silence watch (tests inject one). */
+  saat?: BekciSaati;
 }
+
+/**
+ * The nesting reports its progress with every item it places (at most every 100 ms), so five
+ * minutes of silence is a dead worker even for the check of a large layout on a busy machine.
+ */
+export const DIZIM_ISCISI_SESSIZLIK_MS = 300_000;
 
 export function dizimIptalHatasi(): Error {
   if (typeof DOMException !== 'undefined') return new DOMException(DIZIM_IPTAL_METNI, 'AbortError') as unknown as Error;
@@ -55,11 +65,22 @@ export function dizimIscisindeCalistir<T>(
     let bitti = false;
     const bitir = () => {
       bitti = true;
+      bekci.dur();
       iptal?.removeEventListener('abort', iptalde);
       isci.onmessage = null;
       isci.onerror = null;
       isci.terminate();
     };
+    const burayaDon = () => {
+      if (bitti) return;
+      bitir();
+      try {
+        coz(burada());
+      } catch (h) {
+        reddet(h);
+      }
+    };
+    const bekci = new IsciBekcisi(DIZIM_ISCISI_SESSIZLIK_MS, burayaDon, secenek.saat ?? gercekSaat);
     const iptalde = () => {
       if (bitti) return;
       bitir();
@@ -68,6 +89,7 @@ export function dizimIscisindeCalistir<T>(
     iptal?.addEventListener('abort', iptalde);
     isci.onmessage = (e) => {
       if (bitti) return;
+      bekci.duydu();
       const y = e.data;
       if (y?.tur === 'ilerleme') {
         ilerleme?.(y.oran);
@@ -85,16 +107,11 @@ export function dizimIscisindeCalistir<T>(
     };
     isci.onerror = (e) => {
       e?.preventDefault?.();
-      if (bitti) return;
-      bitir();
-      try {
-        coz(burada());
-      } catch (h) {
-        reddet(h);
-      }
+      burayaDon();
     };
     try {
       isci.postMessage(ileti);
+      bekci.bekle();
     } catch {
       bitir();
       Promise.resolve().then(burada).then(coz, reddet);

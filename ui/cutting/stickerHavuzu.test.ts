@@ -1,8 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { ElleSaat } from '../sources/sinama/elleSaat';
 import { isciHavuzuBoyu } from './dosyaTurleri';
 import {
   bicakIziIste,
+  STICKER_ISCISI_SESSIZLIK_MS,
   havuzBellegiGb,
   stickerHavuzOrtaminiKur,
   stickerHavuzunuHazirla,
@@ -63,7 +65,7 @@ describe('sticker worker pool', () => {
 
   it('gives each request to the worker with the fewest pending, the first on a tie', async () => {
     const isciler: ReturnType<typeof tutanIsci>[] = [];
-    stickerHavuzOrtaminiKur({ isciYap: () => (isciler.push(tutanIsci()), isciler.at(-1)!), islemci: 4, bellekGb: 8 });
+    stickerHavuzOrtaminiKur({ isciYap: () => (isciler.push(tutanIsci()), isciler.at(-1)!), islemci: 4, bellekGb: 8, saat: new ElleSaat() });
     const vaatler = [1, 2, 3].map((n) => bicakIziIste(istek(n)));
     await vi.waitFor(() => expect(isciler.map((w) => w.alinan.length)).toEqual([1, 1, 1]));
     // The second worker answers: it is now the least busy and takes the next one.
@@ -78,7 +80,7 @@ describe('sticker worker pool', () => {
   it('after a worker failure computes the pending traces on this thread and never uses workers again', async () => {
     const isciler: ReturnType<typeof tutanIsci>[] = [];
     const hesapla = vi.fn(izOf);
-    stickerHavuzOrtaminiKur({ isciYap: () => (isciler.push(tutanIsci()), isciler.at(-1)!), islemci: 2, bellekGb: 4, hesapla });
+    stickerHavuzOrtaminiKur({ isciYap: () => (isciler.push(tutanIsci()), isciler.at(-1)!), islemci: 2, bellekGb: 4, hesapla, saat: new ElleSaat() });
     const vaatler = [5, 6, 7].map((n) => bicakIziIste(istek(n)));
     await vi.waitFor(() => expect(isciler[0]?.alinan).toHaveLength(3));
     isciler[0].coksun();
@@ -94,9 +96,48 @@ describe('sticker worker pool', () => {
     expect(isciler).toHaveLength(1);
   });
 
+  it('a worker that holds requests and says nothing for two minutes ends the pool like a failure; answers start the silence again', async () => {
+    const saat = new ElleSaat();
+    const isciler: ReturnType<typeof tutanIsci>[] = [];
+    const hesapla = vi.fn(izOf);
+    stickerHavuzOrtaminiKur({ isciYap: () => (isciler.push(tutanIsci()), isciler.at(-1)!), islemci: 2, bellekGb: 4, hesapla, saat });
+    const vaatler = [1, 2, 3].map((n) => bicakIziIste(istek(n)));
+    await vi.waitFor(() => expect(isciler[0]?.alinan).toHaveLength(3));
+    const w = isciler[0];
+    // A slow worker: an answer every 100 s keeps it alive.
+    saat.ilerle(100_000);
+    w.cevapla(w.alinan[0].no, izOf(w.alinan[0].istek));
+    saat.ilerle(100_000);
+    w.cevapla(w.alinan[1].no, izOf(w.alinan[1].istek));
+    expect((await Promise.all(vaatler.slice(0, 2))).map((i) => i.resimMm.w)).toEqual([1, 2]);
+    expect(hesapla).not.toHaveBeenCalled();
+    // Then nothing more: the third request was taken by a worker that has died without a word.
+    saat.ilerle(STICKER_ISCISI_SESSIZLIK_MS - 1_000);
+    expect(stickerIscileri()).not.toBeNull();
+    saat.ilerle(1_000);
+    expect((await vaatler[2]).resimMm.w).toBe(3);
+    expect(hesapla).toHaveBeenCalledOnce();
+    expect(w.sonlandi).toBe(true);
+    expect(stickerIscileri()).toBeNull();
+    expect(saat.kurulu).toBe(0);
+  });
+
+  it('an idle worker is not watched: a pool without requests lives on however long', async () => {
+    const saat = new ElleSaat();
+    const w = tutanIsci();
+    stickerHavuzOrtaminiKur({ isciYap: () => w, islemci: 2, saat });
+    const v = bicakIziIste(istek(4));
+    await vi.waitFor(() => expect(w.alinan).toHaveLength(1));
+    w.cevapla(w.alinan[0].no, izOf(w.alinan[0].istek));
+    await v;
+    expect(saat.kurulu).toBe(0);
+    saat.ilerle(3_600_000);
+    expect(stickerIscileri()).not.toBeNull();
+  });
+
   it('turns a worker error reply into an error with its text', async () => {
     const w = tutanIsci();
-    stickerHavuzOrtaminiKur({ isciYap: () => w, islemci: 2 });
+    stickerHavuzOrtaminiKur({ isciYap: () => w, islemci: 2, saat: new ElleSaat() });
     const v = bicakIziIste(istek(1));
     await vi.waitFor(() => expect(w.alinan).toHaveLength(1));
     w.onmessage?.({ data: { no: w.alinan[0].no, tur: 'hata', ileti: 'Resim okunamadı.' } });

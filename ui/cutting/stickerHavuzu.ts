@@ -1,7 +1,9 @@
 // The sticker workers: a pool made on first use and kept for the page's life, each request going to
-// the worker with the fewest pending. A worker that fails ends the whole pool: every pending trace
-// is computed on the main thread, and so is every later one. Nothing is ever lost to a worker.
+// the worker with the fewest pending. A worker that fails, or says nothing for two minutes while it
+// holds requests, ends the whole pool: every pending trace is computed on the main thread, and so
+// is every later one. Nothing is ever lost to a worker.
 
+import { gercekSaat, IsciBekcisi, type BekciSaati } from '../sources/isciBekcisi';
 import { isciHavuzuBoyu } from './dosyaTurleri';
 import type { IzIstekIletisi, IzSonucIletisi } from './stickerIscisiGirisi';
 import { stickerIscisiYap } from './stickerIscisiYap';
@@ -25,7 +27,15 @@ export interface StickerHavuzOrtami {
   sistemBellegi?: () => Promise<{ toplamMb: number } | null>;
   /** The main thread's trace (tests count its calls). */
   hesapla?: (istek: BicakIziIstegi) => BicakIzi;
+  /** The clock of the silence watch (tests inject one). */
+  saat?: BekciSaati;
 }
+
+/**
+ * One trace of an image of at most 2,000 px takes a worker a second or two; two minutes without a
+ * word from a worker holding requests is a dead worker even on a machine busy with other programs.
+ */
+export const STICKER_ISCISI_SESSIZLIK_MS = 120_000;
 
 interface Bekleyen {
   istek: BicakIziIstegi;
@@ -36,6 +46,7 @@ interface Bekleyen {
 interface Girdi {
   w: StickerIscisiBenzeri;
   bekleyen: Map<number, Bekleyen>;
+  bekci: IsciBekcisi;
 }
 
 export interface StickerHavuzu {
@@ -58,7 +69,12 @@ export async function havuzBellegiGb(bellekGb: number | undefined, sistemBellegi
 }
 
 /** A pool of `boy` workers, or null when none could start. */
-export function stickerHavuzuKur(boy: number, isciYap: () => StickerIscisiBenzeri, hesapla: (istek: BicakIziIstegi) => BicakIzi = bicakIziHesapla): StickerHavuzu | null {
+export function stickerHavuzuKur(
+  boy: number,
+  isciYap: () => StickerIscisiBenzeri,
+  hesapla: (istek: BicakIziIstegi) => BicakIzi = bicakIziHesapla,
+  saat: BekciSaati = gercekSaat,
+): StickerHavuzu | null {
   let girdiler: Girdi[] | null = [];
   let sayac = 0;
 
@@ -78,6 +94,7 @@ export function stickerHavuzuKur(boy: number, isciYap: () => StickerIscisiBenzer
     if (!liste) return;
     girdiler = null;
     for (const g of liste) {
+      g.bekci.dur();
       g.w.onmessage = null;
       g.w.onerror = null;
       try {
@@ -101,12 +118,14 @@ export function stickerHavuzuKur(boy: number, isciYap: () => StickerIscisiBenzer
       bitir();
       return null;
     }
-    const g: Girdi = { w, bekleyen: new Map() };
+    const g: Girdi = { w, bekleyen: new Map(), bekci: new IsciBekcisi(STICKER_ISCISI_SESSIZLIK_MS, bitir, saat) };
     w.onmessage = (e) => {
+      g.bekci.duydu();
       const y = e.data;
       const b = g.bekleyen.get(y?.no);
       if (!b) return;
       g.bekleyen.delete(y.no);
+      if (g.bekleyen.size === 0) g.bekci.dur();
       if (y.tur === 'bitti') b.coz(y.iz);
       else b.reddet(new Error(y.ileti));
     };
@@ -133,6 +152,7 @@ export function stickerHavuzuKur(boy: number, isciYap: () => StickerIscisiBenzer
         secilen.bekleyen.set(no, b);
         try {
           secilen.w.postMessage({ no, istek });
+          secilen.bekci.bekle();
         } catch {
           secilen.bekleyen.delete(no);
           bitir();
@@ -169,7 +189,7 @@ function kur(): Promise<StickerHavuzu | null> {
     const o = ortam ?? varsayilanOrtam();
     if (!o.isciYap) return null;
     const gb = await havuzBellegiGb(o.bellekGb, o.sistemBellegi);
-    havuz = stickerHavuzuKur(isciHavuzuBoyu(o.islemci, gb), o.isciYap, o.hesapla);
+    havuz = stickerHavuzuKur(isciHavuzuBoyu(o.islemci, gb), o.isciYap, o.hesapla, o.saat);
     return havuz;
   })();
   return kuruluyor;

@@ -5,6 +5,7 @@
 
 import { useEffect, useMemo, useRef, useState } from 'react';
 
+import { uzunIsIsaretle } from '../shell/hataRaporu';
 import { dizimiHizala } from './dizimDenetimi';
 import { stickerHattiHizmetleri } from './stickerCizimi';
 import {
@@ -30,7 +31,10 @@ export function useStickerDizimi(g: StickerGirdisi, h: StickerHattiHizmetleri = 
     if (!g.etkin) return;
     const no = ++sayac.current;
     const iptal = new AbortController();
+    let uzunIsBitti: (() => void) | undefined;
     const zaman = setTimeout(() => {
+      // Rendering the images, tracing and nesting: the page's own long work while it runs.
+      uzunIsBitti = uzunIsIsaretle();
       void stickerDiziminiCalistir(guncel.current, h, iptal.signal, {
         yaz: (d) => {
           if (sayac.current !== no) return;
@@ -41,11 +45,12 @@ export function useStickerDizimi(g: StickerGirdisi, h: StickerHattiHizmetleri = 
           if (sayac.current !== no) return;
           setDurum((onceki) => (onceki.gosterim?.anahtar === anahtar ? { ...onceki, gosterim: { ...onceki.gosterim, karsilastirma: k } } : onceki));
         },
-      });
+      }).finally(() => uzunIsBitti?.());
     }, STICKER_BEKLEME_MS);
     return () => {
       clearTimeout(zaman);
       iptal.abort();
+      uzunIsBitti?.();
     };
   }, [g.etkin, imza, h]); // eslint-disable-line react-hooks/exhaustive-deps
 

@@ -57,6 +57,8 @@ export interface ZincirOrtami {
   simdi(): number;
   /** Gives way to the event loop between slices of a scan. */
   birak(): Promise<void>;
+  /** Marks a scan as the page's own long work while it runs; answers its release. */
+  uzunIs?(): () => void;
 }
 
 /** Progress throttles in milliseconds, and whether the final count is shown. */
@@ -69,6 +71,8 @@ export const ILERLEME_ARALIGI = {
 interface Kosu {
   ac: AbortController;
   anahtar: unknown;
+  /** Ends the run's long-work mark (once). */
+  bitir(): void;
 }
 
 function ayniRapor(a: unknown, b: unknown): boolean {
@@ -135,6 +139,7 @@ export class DenetimZinciri<D = unknown> {
     const k = this.calisan[ad];
     if (!k) return;
     delete this.calisan[ad];
+    k.bitir();
     k.ac.abort();
   }
 
@@ -195,7 +200,7 @@ export class DenetimZinciri<D = unknown> {
     if (ad in this.biten && this.anahtarAyni(this.biten[ad], anahtar)) return;
     this.durdur(ad);
     const g = this.girdi!;
-    const kosu: Kosu = { ac: new AbortController(), anahtar };
+    const kosu: Kosu = { ac: new AbortController(), anahtar, bitir: this.ortam.uzunIs?.() ?? (() => undefined) };
     this.calisan[ad] = kosu;
     delete this.biten[ad];
     const canli = () => !kosu.ac.signal.aborted && this.calisan[ad] === kosu && !this.kapali;
@@ -229,6 +234,7 @@ export class DenetimZinciri<D = unknown> {
     }
     p.then(
       (rapor) => {
+        kosu.bitir();
         if (!canli()) return;
         delete this.calisan[ad];
         this.biten[ad] = anahtar;
@@ -242,6 +248,7 @@ export class DenetimZinciri<D = unknown> {
         this.ilerlet();
       },
       () => {
+        kosu.bitir();
         if (!canli()) return;
         delete this.calisan[ad];
         this.biten[ad] = anahtar;

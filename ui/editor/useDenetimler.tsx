@@ -31,6 +31,7 @@ import type { SaydamlikRaporu } from '../preflight/saydamlikTaramasi';
 import { secilenYaziTipleri, type SecilenYaziTipi } from '../preflight/secilenYaziTipleri';
 import { eyeMarkSaydamMi, varlikSaydamMi } from '../preflight/varlikSaydamligi';
 import type { Varlik } from '../sources/varlikKitapligi';
+import { uzunIsIsaretle } from '../shell/hataRaporu';
 import { stickerIsiMi } from './denetciKurallari';
 import {
   bulguHedefi,
@@ -158,7 +159,7 @@ export function useDenetimler(
   taramalar: ZincirTaramalari<SecilenYaziTipi[]> = kaynakTaramalari,
   varlikHizmetleri: SaydamVarlikHizmetleri = saydamVarlikHizmetleri,
 ): Denetimler {
-  const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak }));
+  const [zincir] = useState(() => new DenetimZinciri(taramalar, { simdi: () => performance.now(), birak: taramaBirak, uzunIs: uzunIsIsaretle }));
   const [renkOlcumu] = useState(
     () =>
       new RenkOlcumu({

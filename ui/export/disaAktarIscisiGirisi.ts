@@ -29,8 +29,26 @@ export function isciKurulumunuUnut(): void {
 
 /** Progress goes out at the first and the last step and at most every 100 ms in between. */
 const ILERLEME_ARALIGI = 100;
+/**
+ * While a part waits (for its image or barcode workers, for a font), the last progress goes out
+ * again after this long without a message, so that the page knows this worker still lives.
+ */
+export const ILERLEME_TEKRARI = 10_000;
 
-export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderici, saat: () => number = () => Date.now()): Promise<void> {
+/** A repeating timer (tests inject one). */
+export type Tekrarlayici = (ms: number, f: () => void) => () => void;
+
+const gercekTekrarlayici: Tekrarlayici = (ms, f) => {
+  const z = setInterval(f, ms);
+  return () => clearInterval(z);
+};
+
+export async function disaAktarIscisiGirisi(
+  ileti: IsciyeIleti,
+  gonder: Gonderici,
+  saat: () => number = () => Date.now(),
+  tekrarla: Tekrarlayici = gercekTekrarlayici,
+): Promise<void> {
   if (ileti.tur === 'kur') {
     const k = ciktiKancalari();
     (globalThis as { __sayfaAdresi?: string }).__sayfaAdresi = ileti.sayfaAdresi;
@@ -52,8 +70,17 @@ export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderic
   }
   const { ileti: kur, kitaplik } = kurulum;
   let son = -Infinity;
+  let sonIleti: IsciYaniti | undefined;
   let rapor: BoyutRaporu | undefined;
   const notlar: string[] = [];
+  const ilerlemeGonder = (y: IsciYaniti) => {
+    son = saat();
+    sonIleti = y;
+    gonder(y);
+  };
+  const durdur = tekrarla(ILERLEME_TEKRARI, () => {
+    if (sonIleti && saat() - son >= ILERLEME_TEKRARI) ilerlemeGonder(sonIleti);
+  });
   try {
     const out = await tabakaPdfiOlustur(
       kur.bytes,
@@ -63,15 +90,15 @@ export async function disaAktarIscisiGirisi(ileti: IsciyeIleti, gonder: Gonderic
       kitaplik,
       notlar,
       (biten, toplam, asama) => {
-        const simdi = saat();
-        if (biten !== 0 && biten !== toplam && simdi - son < ILERLEME_ARALIGI) return;
-        son = simdi;
-        gonder(asama === 'barkod' ? { tur: 'ilerleme', no, biten, toplam, asama } : { tur: 'ilerleme', no, biten, toplam });
+        if (biten !== 0 && biten !== toplam && saat() - son < ILERLEME_ARALIGI) return;
+        ilerlemeGonder(asama === 'barkod' ? { tur: 'ilerleme', no, biten, toplam, asama } : { tur: 'ilerleme', no, biten, toplam });
       },
       { ...kur.secenek, rapor: (r) => (rapor = r) },
     );
+    durdur();
     gonder({ tur: 'bitti', no, out, notlar, ...(rapor ? { boyut: rapor } : {}) }, [out.buffer as ArrayBuffer]);
   } catch (e) {
+    durdur();
     gonder({ tur: 'hata', no, ileti: e instanceof Error ? e.message : String(e) });
   }
 }

@@ -1,7 +1,8 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { duzen } from '../imposition/tabakaSinama';
-import { disaAktarIscisiGirisi, isciKurulumunuUnut } from './disaAktarIscisiGirisi';
+import { disaAktarIscisiGirisi, ILERLEME_TEKRARI, isciKurulumunuUnut } from './disaAktarIscisiGirisi';
 import {
+  DISA_AKTARIM_SESSIZLIK_MS,
   DisaAktarimIscisiHatasi,
   disaAktarimIsciSayisi,
   isciyleDisaAktarilabilir,
@@ -9,7 +10,8 @@ import {
   kurIletisiVeAktarim,
   type IsciBenzeri,
 } from './disaAktarimHavuzu';
-import { ISCI_ACILAMADI, ISCI_ILETISI_OKUNAMADI, KURULMADAN_IS, type IsciYaniti, type IsciyeIleti } from './disaAktarimIletileri';
+import { ISCI_ACILAMADI, ISCI_ILETISI_OKUNAMADI, ISCI_YANIT_VERMEDI, KURULMADAN_IS, type IsciYaniti, type IsciyeIleti } from './disaAktarimIletileri';
+import { ElleSaat } from '../sources/sinama/elleSaat';
 import { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { ciktiKancalariniAyarla } from './kancalar';
 import { sinamaKaynagi } from './sinama/kaynakPdf';
@@ -188,6 +190,59 @@ describe('iscilerleDisaAktar', () => {
     await is;
   });
 
+  it('a worker that says nothing for five minutes with a part in work is taken for dead: every worker ends, the caller builds on the main thread', async () => {
+    const saat = new ElleSaat();
+    const w = [new SahteIsci(), new SahteIsci()];
+    let hata: unknown;
+    const is = iscilerleDisaAktar([{}, {}, {}], kurulum, 2, { bitti: () => true }, { ...ortam(w), saat }).catch((e) => (hata = e));
+    // The second worker finishes its part; the first went silent (crashed or looping) at once.
+    saat.ilerle(60_000);
+    w[1].yanitla({ tur: 'bitti', no: 1, out: new Uint8Array(1), notlar: [] });
+    await bos();
+    expect(w[1].isler()).toEqual([1, 2]);
+    saat.ilerle(DISA_AKTARIM_SESSIZLIK_MS - 60_000 - 1_000);
+    await bos();
+    expect(hata).toBeUndefined();
+    saat.ilerle(1_000);
+    await is;
+    expect(hata).toBeInstanceOf(DisaAktarimIscisiHatasi);
+    expect((hata as Error).message).toBe(ISCI_YANIT_VERMEDI);
+    expect(w.every((x) => x.sonlandi)).toBe(true);
+    expect(saat.kurulu).toBe(0);
+  });
+
+  it('a slow worker that keeps sending progress, and a long save of its part, never count as silence', async () => {
+    const saat = new ElleSaat();
+    const w = [new SahteIsci()];
+    let kaydet!: () => void;
+    let hata: unknown;
+    const is = iscilerleDisaAktar(
+      [{}, {}],
+      kurulum,
+      1,
+      { ilerleme: () => {}, bitti: () => new Promise<void>((r) => (kaydet = r)) },
+      { ...ortam(w), saat, sessizlikSiniri: 10_000 },
+    ).catch((e) => (hata = e));
+    for (let i = 0; i < 60; i++) {
+      saat.ilerle(9_000);
+      w[0].yanitla({ tur: 'ilerleme', no: 0, biten: i, toplam: 60 });
+    }
+    w[0].yanitla({ tur: 'bitti', no: 0, out: new Uint8Array(1), notlar: [] });
+    // The save dialog stays open for ten minutes: the worker has nothing to do meanwhile.
+    saat.ilerle(600_000);
+    kaydet();
+    await bos();
+    expect(w[0].isler()).toEqual([0, 1]);
+    // The next part is watched from zero.
+    saat.ilerle(9_000);
+    w[0].yanitla({ tur: 'bitti', no: 1, out: new Uint8Array(1), notlar: [] });
+    await bos();
+    kaydet();
+    await is;
+    expect(hata).toBeUndefined();
+    expect(saat.kurulu).toBe(0);
+  });
+
   it('passes progress on', async () => {
     const w = [new SahteIsci()];
     const gorulen: unknown[] = [];
@@ -228,6 +283,46 @@ describe('disaAktarIscisiGirisi', () => {
       expect(giden.at(-1)?.tur).toBe('bitti');
       expect(gorulen).toBeInstanceOf(VarlikKitapligi);
       expect((gorulen as VarlikKitapligi).find('logo')?.name).toBe('Logo.PNG');
+    } finally {
+      ciktiKancalariniAyarla({ yaziTipleri: onceki.yaziTipleri });
+    }
+  });
+
+  it('repeats its last progress while its part waits, so that the page knows it lives', async () => {
+    let sal!: () => void;
+    const onceki = ciktiKancalariniAyarla({ yaziTipleri: () => new Promise((r) => (sal = () => r({ eksik: [] }))) });
+    try {
+      const bytes = await sinamaKaynagi([{ w: 85, h: 55 }]);
+      const giden: IsciYaniti[] = [];
+      await disaAktarIscisiGirisi({ tur: 'kur', bytes, c: duzen(1, 85, 55), secenek: { an: 0 }, sayfaAdresi: 'http://x/', barkodIsci: 1 }, (m) => giden.push(m));
+      let zaman = 0;
+      let tik: (() => void) | undefined;
+      let durdu = false;
+      const is = disaAktarIscisiGirisi(
+        { tur: 'is', no: 0 },
+        (m) => giden.push(m),
+        () => zaman,
+        (ms, f) => {
+          expect(ms).toBe(ILERLEME_TEKRARI);
+          tik = f;
+          return () => (durdu = true);
+        },
+      );
+      // The part waits (here for its fonts; in an export, for its image or barcode workers).
+      await vi.waitFor(() => expect(sal).toBeTypeOf('function'));
+      expect(giden).toEqual([{ tur: 'ilerleme', no: 0, biten: 0, toplam: 1 }]);
+      zaman = ILERLEME_TEKRARI - 1;
+      tik!();
+      expect(giden).toHaveLength(1);
+      zaman = ILERLEME_TEKRARI;
+      tik!();
+      zaman += ILERLEME_TEKRARI;
+      tik!();
+      expect(giden).toEqual(Array.from({ length: 3 }, () => ({ tur: 'ilerleme', no: 0, biten: 0, toplam: 1 })));
+      sal();
+      await is;
+      expect(giden.at(-1)?.tur).toBe('bitti');
+      expect(durdu).toBe(true);
     } finally {
       ciktiKancalariniAyarla({ yaziTipleri: onceki.yaziTipleri });
     }

@@ -1,12 +1,15 @@
 // The page's side of the export workers: how many the machine can afford, and the pool that sends
 // each worker the job once, hands out parts one at a time, passes progress on and awaits the save
-// of each finished part. When the workers cannot be started or stop talking, the caller gets
+// of each finished part. When the workers cannot be started or stop talking (an error, a message
+// that cannot be read, or no word at all for five minutes while a part is in work), the caller gets
 // `DisaAktarimIscisiHatasi` and builds the same output on the main thread.
 
 import type { DuzenAyarlari } from '../imposition/duzenAyarlari';
+import { gercekSaat, IsciBekcisi, type BekciSaati } from '../sources/isciBekcisi';
 import {
   ISCI_ACILAMADI,
   ISCI_ILETISI_OKUNAMADI,
+  ISCI_YANIT_VERMEDI,
   type DisaAktarimKurIletisi,
   type IsciSecenekleri,
   type IsciYaniti,
@@ -35,7 +38,18 @@ export interface HavuzOrtami {
   isciYap(): IsciBenzeri;
   /** The processor count the web engine reports, or undefined. */
   cekirdek?: number;
+  /** The clock of the silence watch (tests inject one). */
+  saat?: BekciSaati;
+  /** Milliseconds without any message from a worker with a part in work before it counts as dead. */
+  sessizlikSiniri?: number;
 }
+
+/**
+ * A worker with a part in work that has sent nothing for this long is taken for dead. Generous: a
+ * worker sends progress at least at every face and repeats it while it waits, so only one very
+ * large synchronous step (reading or writing a huge PDF on a loaded machine) is silent.
+ */
+export const DISA_AKTARIM_SESSIZLIK_MS = 300_000;
 
 function varsayilanOrtam(): HavuzOrtami {
   return {
@@ -154,14 +168,27 @@ export function iscilerleDisaAktar(
     let dur = false;
     let sonraki = 0;
     let acik = n;
+    // One silence watch per worker, running while it has a part in work.
+    const bekciler = new Map<IsciBenzeri, IsciBekcisi>();
     const sonlandir = (hata?: unknown) => {
       if (bitti) return;
       bitti = true;
       dur = true;
+      for (const b of bekciler.values()) b.dur();
       for (const w of isciler) w.terminate();
       if (hata !== undefined) reddet(hata);
       else coz();
     };
+    for (const w of isciler) {
+      bekciler.set(
+        w,
+        new IsciBekcisi(
+          ortam.sessizlikSiniri ?? DISA_AKTARIM_SESSIZLIK_MS,
+          () => sonlandir(new DisaAktarimIscisiHatasi(ISCI_YANIT_VERMEDI)),
+          ortam.saat ?? gercekSaat,
+        ),
+      );
+    }
     const ver = (w: IsciBenzeri) => {
       if (bitti) return;
       if (dur || sonraki >= parcalar.length) {
@@ -171,10 +198,13 @@ export function iscilerleDisaAktar(
       const no = sonraki++;
       const p = parcalar[no];
       w.postMessage(p.yuzler ? { tur: 'is', no, yuzler: p.yuzler } : { tur: 'is', no });
+      bekciler.get(w)!.bekle();
     };
     for (const w of isciler) {
+      const bekci = bekciler.get(w)!;
       w.onmessage = (e) => {
         if (bitti) return;
+        bekci.duydu();
         const y = e.data as IsciYaniti;
         if (y && y.tur === 'ilerleme') {
           geri.ilerleme?.(y.no, y.biten, y.toplam, y.asama);
@@ -184,6 +214,8 @@ export function iscilerleDisaAktar(
           sonlandir(new Error(y.ileti));
           return;
         }
+        // The part is done: while the page saves it the worker has nothing to do.
+        bekci.dur();
         const b = y as Extract<IsciYaniti, { tur: 'bitti' }>;
         void (async () => {
           try {

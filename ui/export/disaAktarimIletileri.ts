@@ -55,3 +55,4 @@ export type IsciYaniti = DisaAktarimIlerlemeIletisi | DisaAktarimBittiIletisi | 
 export const KURULMADAN_IS = 'Worker kurulmadan iş geldi.';
 export const ISCI_ACILAMADI = 'dışa aktarım worker\u2019ı açılamadı';
 export const ISCI_ILETISI_OKUNAMADI = 'dışa aktarım worker\u2019ının iletisi okunamadı';
+export const ISCI_YANIT_VERMEDI = 'dışa aktarım worker\u2019ı yanıt vermedi';

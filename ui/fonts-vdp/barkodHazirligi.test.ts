@@ -1,4 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ElleSaat } from '../sources/sinama/elleSaat';
 import { BarkodHatasi, barkodKutuphanesi, barkodUret } from './barkod';
 import { barkodTurleri } from './barkodTurleri';
 import {
@@ -7,6 +8,7 @@ import {
   barkodIsciSayisi,
   barkodIsciSayisiniAyarla,
   barkodlariHazirla,
+  BARKOD_ISCISI_SESSIZLIK_MS,
   barkodOnbellegi,
   hazirBarkod,
   type BarkodHaritasi,
@@ -15,7 +17,7 @@ import {
 import { sembolIscisiGirisi, type BarkodIsIletisi, type BarkodSonucIletisi } from './sembolIscisiGirisi';
 
 /** Workers that run the real handler in this thread, recording what they were given. */
-function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
+function sahteIsciler(secenek: { bozuk?: (no: number) => boolean; sessiz?: (no: number) => boolean } = {}) {
   const kayit = { isci: 0, partiler: [] as number[][], bitirilen: 0, aktarilan: 0, alanlar: new Set<string>() };
   const yap = (): SembolIscisi => {
     const ben = kayit.isci++;
@@ -27,6 +29,8 @@ function sahteIsciler(secenek: { bozuk?: (no: number) => boolean } = {}) {
         kayit.partiler[ben].push(ileti.no);
         for (const is of ileti.isler) for (const k of Object.keys(is)) kayit.alanlar.add(k);
         const kopya = structuredClone(ileti);
+        // A worker that crashed without an error event, or loops: it never answers.
+        if (secenek.sessiz?.(kopya.no)) return;
         setTimeout(() => {
           if (secenek.bozuk?.(kopya.no)) {
             w.onerror?.({ message: 'betik hatası' });
@@ -119,6 +123,27 @@ describe('barkodlariHazirla', () => {
     const ikinci: BarkodHaritasi = new Map();
     await barkodlariHazirla(kodlar(400, 'Z'), { hedef: ikinci });
     expect(ikinci.size).toBe(400);
+  });
+
+  it('a worker silent over its batch for two minutes ends the pool; what it left is generated here', async () => {
+    const saat = new ElleSaat();
+    const s = sahteIsciler({ sessiz: (no) => no === 1 });
+    barkodIsciOrtaminiAyarla({ isciYap: s.yap, islemci: 3, saat });
+    const hedef: BarkodHaritasi = new Map();
+    let bitti = false;
+    const is = barkodlariHazirla(kodlar(600), { hedef }).then(() => (bitti = true));
+    // The other worker goes on: its batches are answered and stored.
+    await vi.waitFor(() => expect(hedef.size).toBe(400), { timeout: 60_000 });
+    expect(s.kayit.partiler).toEqual([[0, 2], [1]]);
+    saat.ilerle(BARKOD_ISCISI_SESSIZLIK_MS - 1_000);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(bitti).toBe(false);
+    saat.ilerle(1_000);
+    await is;
+    expect(hedef.size).toBe(600);
+    expect([...hedef.values()].every((k) => !(k instanceof BarkodHatasi))).toBe(true);
+    expect(s.kayit.bitirilen).toBe(2);
+    expect(saat.kurulu).toBe(0);
   });
 
   it('ends every worker it made when a later one cannot start, and takes no second answer to a batch', async () => {

@@ -2,7 +2,9 @@
 // generated once, kept packed in a 3,000-entry cache (or in the caller's own map during an
 // export), and from 300 new ones on handed in batches of 200 to a pool of barcode workers
 // ("sembolIscisi"). A failing pool never fails the call: what it left undone is generated here.
+// A worker that says nothing for two minutes over its batch counts as failed.
 
+import { gercekSaat, IsciBekcisi, type BekciSaati } from '../sources/isciBekcisi';
 import { LruOnbellek } from '../sources/lruOnbellek';
 import {
   barkodAnahtari,
@@ -51,7 +53,17 @@ export interface BarkodIsciOrtami {
   isciYap?: () => SembolIscisi;
   /** Logical processors, undefined when unknown. */
   islemci?: number;
+  /** The clock of the silence watch (tests inject one). */
+  saat?: BekciSaati;
+  /** Milliseconds a worker may stay silent over a batch (tests shorten it). */
+  sessizlikSiniri?: number;
 }
+
+/**
+ * A batch of 200 barcodes takes a worker well under a second, its first batch also the loading of
+ * bwip-js; two minutes of silence is a dead worker even on a machine busy with other programs.
+ */
+export const BARKOD_ISCISI_SESSIZLIK_MS = 120_000;
 
 function modulIscisi(): SembolIscisi {
   return new Worker(new URL('../workers/sembolIscisi.ts', import.meta.url), { type: 'module', name: 'sembolIscisi' }) as unknown as SembolIscisi;
@@ -138,6 +150,7 @@ export function barkodIscileriyleCiz(
   for (let i = 0; i < ogeler.length; i += BARKOD_PARTI_BOYU) partiler.push(ogeler.slice(i, i + BARKOD_PARTI_BOYU));
   const sayi = barkodIsciSayisi(partiler.length, o.islemci);
   const isciler: SembolIscisi[] = [];
+  const bekciler: IsciBekcisi[] = [];
   return new Promise<void>((tamam, hata) => {
     let bitti = false;
     let sonraki = 0;
@@ -146,6 +159,7 @@ export function barkodIscileriyleCiz(
     let biten = 0;
     const kapat = () => {
       bitti = true;
+      for (const b of bekciler) b.dur();
       for (const w of isciler) {
         try {
           w.terminate();
@@ -159,19 +173,28 @@ export function barkodIscileriyleCiz(
       kapat();
       hata(new Error(ileti || BARKOD_ISCISI_CALISMADI));
     };
-    const gonder = (w: SembolIscisi) => {
-      if (bitti || sonraki >= partiler.length) return;
+    const gonder = (w: SembolIscisi, bekci: IsciBekcisi) => {
+      if (bitti) return;
+      if (sonraki >= partiler.length) {
+        bekci.dur();
+        return;
+      }
       const no = sonraki++;
       try {
         w.postMessage({ no, isler: partiler[no] });
       } catch (e) {
         basarisiz(e instanceof Error ? e.message : '');
+        return;
       }
+      bekci.duydu();
+      bekci.bekle();
     };
     try {
       for (let i = 0; i < sayi; i++) {
         const w = o.isciYap!();
         isciler.push(w);
+        const bekci = new IsciBekcisi(o.sessizlikSiniri ?? BARKOD_ISCISI_SESSIZLIK_MS, () => basarisiz(BARKOD_ISCISI_CALISMADI), o.saat ?? gercekSaat);
+        bekciler.push(bekci);
         w.onmessage = (e) => {
           if (bitti) return;
           const { no, sonuc } = e.data ?? ({} as BarkodSonucIletisi);
@@ -198,7 +221,7 @@ export function barkodIscileriyleCiz(
           if (cevaplanan === partiler.length) {
             kapat();
             tamam();
-          } else gonder(w);
+          } else gonder(w, bekci);
         };
         w.onerror = (e) => {
           e?.preventDefault?.();
@@ -206,7 +229,7 @@ export function barkodIscileriyleCiz(
         };
         w.onmessageerror = () => basarisiz('');
       }
-      for (const w of isciler) gonder(w);
+      isciler.forEach((w, i) => gonder(w, bekciler[i]));
     } catch (e) {
       basarisiz(e instanceof Error ? e.message : '');
     }

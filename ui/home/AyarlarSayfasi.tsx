@@ -65,8 +65,10 @@ export interface AyarlarSayfasiOzellikleri {
   yedektenGeriYukle: (dosya: Blob) => Promise<string>;
   /** The shell's deletion (jobs, their images and their stored history). */
   sil: (ids: readonly string[]) => Promise<void>;
-  /** The jobs other program windows hold open. */
+  /** The jobs other program windows hold open (what answers within a short wait). */
   digerPencerelerdeAcik?: () => Promise<Set<string>>;
+  /** The same as answers come, late ones included; the result ends the question. */
+  digerPencerelerdeAcikIzle?: (gelen: (ids: ReadonlySet<string>) => void) => () => void;
   hakkindaAc: () => void;
   simdi?: () => number;
 }
@@ -526,25 +528,32 @@ function YedekBolumu({ yedekAl, yedektenGeriYukle }: Pick<AyarlarSayfasiOzellikl
   );
 }
 
-function Temizlik({ jobs, openTabs, sil, digerPencerelerdeAcik, simdi = Date.now }: Pick<AyarlarSayfasiOzellikleri, 'jobs' | 'openTabs' | 'sil' | 'digerPencerelerdeAcik' | 'simdi'>) {
+function Temizlik({
+  jobs,
+  openTabs,
+  sil,
+  digerPencerelerdeAcik,
+  digerPencerelerdeAcikIzle,
+  simdi = Date.now,
+}: Pick<AyarlarSayfasiOzellikleri, 'jobs' | 'openTabs' | 'sil' | 'digerPencerelerdeAcik' | 'digerPencerelerdeAcikIzle' | 'simdi'>) {
   const [gun, setGun] = useState(90);
-  const [digerleri, setDigerleri] = useState<Set<string>>(new Set());
+  const [digerleri, setDigerleri] = useState<ReadonlySet<string>>(new Set());
   const [onay, setOnay] = useState(false);
   const [siliniyor, setSiliniyor] = useState(false);
   const [sonuc, setSonuc] = useState('');
+  // The other windows answer when they can (one busy with a large job answers late): every answer
+  // that comes while the page is shown takes its jobs out of the count. Asked again when the list
+  // changes; what was heard stays, so a job open elsewhere is never counted back in.
   useEffect(() => {
-    let gecerli = true;
-    void digerPencerelerdeAcik?.().then((k) => gecerli && setDigerleri(k));
-    return () => {
-      gecerli = false;
-    };
-  }, [digerPencerelerdeAcik, jobs]);
+    if (!digerPencerelerdeAcikIzle) return;
+    return digerPencerelerdeAcikIzle((k) => setDigerleri((onceki) => new Set([...onceki, ...k])));
+  }, [digerPencerelerdeAcikIzle, jobs]);
   const adaylar = eskiIsleriBul(jobs, gun, [...openTabs, ...digerleri], simdi());
   const toplam = adaylar.reduce((t, j) => t + kaynakBoyutu(j.source), 0);
   const silmeyiOnayla = async () => {
     setSiliniyor(true);
     // Asked again at the moment of deleting: a job opened meanwhile in another window stays.
-    const acik = new Set([...openTabs, ...((await digerPencerelerdeAcik?.()) ?? [])]);
+    const acik = new Set([...openTabs, ...digerleri, ...((await digerPencerelerdeAcik?.()) ?? [])]);
     const ids = adaylar.filter((j) => !acik.has(j.id)).map((j) => j.id);
     try {
       await sil(ids);
@@ -679,7 +688,14 @@ export function AyarlarSayfasi(p: AyarlarSayfasiOzellikleri) {
       </Bolum>
       <YeniDuzenVarsayilanlari />
       <YedekBolumu yedekAl={p.yedekAl} yedektenGeriYukle={p.yedektenGeriYukle} />
-      <Temizlik jobs={p.jobs} openTabs={p.openTabs} sil={p.sil} digerPencerelerdeAcik={p.digerPencerelerdeAcik} simdi={p.simdi} />
+      <Temizlik
+        jobs={p.jobs}
+        openTabs={p.openTabs}
+        sil={p.sil}
+        digerPencerelerdeAcik={p.digerPencerelerdeAcik}
+        digerPencerelerdeAcikIzle={p.digerPencerelerdeAcikIzle}
+        simdi={p.simdi}
+      />
       <Bolum baslik="Güncelleme" simge={BellRing} aciklama="Program kendi kendine bir şey indirmez; yeni sürüm çıkınca yalnız haber verir, indirme sayfasını sen açarsın." hata={hata}>
         <label className="checkbox">
           <input type="checkbox" checked={t.surumDuyurusu} onChange={(e) => degistir({ surumDuyurusu: e.target.checked })} /> Yeni sürüm çıkınca üst çubukta duyur

@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, test } from 'vitest';
 
+import { ElleSaat } from '../sources/sinama/elleSaat';
 import {
   resimIsciOrtaminiAyarla,
+  resimIsiSiniri,
   resimIsciSayisi,
   resimIsciSayisiniAyarla,
   resimIsleriniCalistir,
@@ -12,7 +14,7 @@ import {
 import type { ResimIsi } from './resimKucultme';
 
 // What the fake worker does with the n-th job it is given (counting from 1).
-type Davranis = 'yanit' | 'hata' | 'bozuk' | 'okunamaz';
+type Davranis = 'yanit' | 'hata' | 'bozuk' | 'okunamaz' | 'sessiz';
 
 class SahteIsci implements ResimIscisi {
   onmessage: ((e: { data: ResimSonucIletisi }) => void) | null = null;
@@ -38,7 +40,7 @@ class SahteIsci implements ResimIscisi {
     let bekle = Promise.resolve();
     for (let i = 0; i < 5 - (ileti.no % 5); i++) bekle = bekle.then(() => undefined);
     void bekle.then(() => {
-      if (this.bitti) return;
+      if (this.bitti || d === 'sessiz') return;
       if (d === 'hata') this.onerror?.({ preventDefault: () => this.iptal++ });
       else if (d === 'okunamaz') this.onmessageerror?.({});
       else if (d === 'bozuk') this.onmessage?.({ data: { no: ileti.no } as ResimSonucIletisi });
@@ -59,10 +61,11 @@ function isler(n: number, en = 1000): ResimIsi[] {
 
 const BURADA = { hata: 'resim verisi eksik' };
 
-function ortam(islemci: number | undefined, davranislar: ((sira: number) => Davranis)[] = []) {
+function ortam(islemci: number | undefined, davranislar: ((sira: number) => Davranis)[] = [], saat?: ElleSaat) {
   const yapilan: SahteIsci[] = [];
   resimIsciOrtaminiAyarla({
     islemci,
+    ...(saat ? { saat } : {}),
     isciYap: () => {
       const w = new SahteIsci(yapilan.length, davranislar[yapilan.length]);
       yapilan.push(w);
@@ -133,6 +136,30 @@ describe('the pool', () => {
     expect(w1.alinan.length + w2.alinan.length).toBe(10);
     expect(sonuc.filter((s) => 'hata' in s && s.hata === BURADA.hata)).toHaveLength(1);
     expect(yapilan.every((w) => w.bitti)).toBe(true);
+  });
+
+  test('a worker that never answers its second job (crashed silently, or looping) is ended after that job\'s bound; the job runs here, the others go on', async () => {
+    const saat = new ElleSaat();
+    const yapilan = ortam(4, [(sira) => (sira === 2 ? 'sessiz' : 'yanit')], saat);
+    let sonuc: Awaited<ReturnType<typeof resimIsleriniCalistir>> | undefined;
+    const is = resimIsleriniCalistir(isler(12)).then((s) => (sonuc = s));
+    await new Promise((r) => setTimeout(r, 0));
+    const [w0, w1, w2] = yapilan;
+    expect(w1.alinan.length + w2.alinan.length).toBe(10);
+    // Two minutes and two seconds for one megapixel; nothing ends before.
+    expect(resimIsiSiniri({ en: 1000, boy: 1000 })).toBe(122_000);
+    saat.ilerle(121_000);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(sonuc).toBeUndefined();
+    expect(w0.bitti).toBe(false);
+    saat.ilerle(1_000);
+    await is;
+    expect(w0.alinan).toHaveLength(2);
+    expect(sonuc![w0.alinan[0]]).toEqual({ hata: `işçi 0: ${w0.alinan[0]}` });
+    expect(sonuc![w0.alinan[1]]).toEqual(BURADA);
+    expect(sonuc!.filter((s) => 'hata' in s && s.hata === BURADA.hata)).toHaveLength(1);
+    expect(yapilan.every((w) => w.bitti)).toBe(true);
+    expect(saat.kurulu).toBe(0);
   });
 
   test.each<[string, Davranis]>([

@@ -1,7 +1,9 @@
 // The page image codec's batch runner: a large batch is spread over a pool of module image
 // workers that lives for one call; every job a worker does not finish (it failed, could not be
-// sent to, or answered unreadably) runs on the calling thread afterwards, so a batch never fails.
+// sent to, answered unreadably, or said nothing for longer than its job may take) runs on the
+// calling thread afterwards, so a batch never fails and never waits for ever.
 
+import { gercekSaat, IsciBekcisi, type BekciSaati } from '../sources/isciBekcisi';
 import { resimIsiniCalistir } from './resimKodlayici';
 import type { ResimIsi, ResimIsiSonucu } from './resimKucultme';
 
@@ -33,6 +35,20 @@ export interface ResimIsciOrtami {
   isciYap?: () => ResimIscisi;
   /** Logical processors, undefined when unknown. */
   islemci?: number;
+  /** The clock of the silence watch (tests inject one). */
+  saat?: BekciSaati;
+  /** Milliseconds of silence allowed for one job (tests shorten it); absent = `resimIsiSiniri`. */
+  sessizlikSiniri?: number;
+}
+
+/**
+ * How long a worker may stay silent over one job before it counts as dead: two minutes, and two
+ * seconds more per million source pixels (decoding, resampling and encoding grow with the image;
+ * a machine busy with other programs may take many times a quiet one's time).
+ */
+export function resimIsiSiniri(is: Pick<ResimIsi, 'en' | 'boy'>): number {
+  const piksel = Math.max(0, Number(is.en) || 0) * Math.max(0, Number(is.boy) || 0);
+  return 120_000 + Math.ceil(piksel / 1_000_000) * 2_000;
 }
 
 function modulIscisi(): ResimIscisi {
@@ -78,16 +94,35 @@ async function buradaCalistir(is: ResimIsi): Promise<ResimIsiSonucu> {
 }
 
 /** Runs the jobs on the workers; resolves when every worker has stopped. Fills `sonuclar` by index. */
-function iscilerdeCalistir(isler: ResimIsi[], isciler: ResimIscisi[], sonuclar: (ResimIsiSonucu | undefined)[]): Promise<void> {
+function iscilerdeCalistir(
+  isler: ResimIsi[],
+  isciler: ResimIscisi[],
+  sonuclar: (ResimIsiSonucu | undefined)[],
+  o: ResimIsciOrtami,
+): Promise<void> {
   let sonraki = 0;
   let calisan = isciler.length;
   return new Promise<void>((bitti) => {
     for (const w of isciler) {
       let durdu = false;
       let elde: number | undefined;
+      // A worker that says nothing for longer than its job may take is ended; its job stays undone.
+      const bekci = new IsciBekcisi(
+        0,
+        () => {
+          try {
+            w.terminate();
+          } catch {
+            // ended with the others at the end of the call
+          }
+          dur();
+        },
+        o.saat ?? gercekSaat,
+      );
       const dur = () => {
         if (durdu) return;
         durdu = true;
+        bekci.dur();
         w.onmessage = null;
         if (--calisan === 0) bitti();
       };
@@ -103,7 +138,10 @@ function iscilerdeCalistir(isler: ResimIsi[], isciler: ResimIscisi[], sonuclar: 
           w.postMessage({ no, is: { ...is, veri: kopya } }, [kopya.buffer]);
         } catch {
           dur();
+          return;
         }
+        bekci.duydu();
+        bekci.bekle(o.sessizlikSiniri ?? resimIsiSiniri(is));
       };
       w.onmessage = (e) => {
         const ileti = e.data as ResimSonucIletisi | undefined;
@@ -152,7 +190,7 @@ export async function resimIsleriniCalistir(isler: ResimIsi[]): Promise<ResimIsi
         break;
       }
     }
-    if (kullanilir) await iscilerdeCalistir(isler, isciler, sonuclar);
+    if (kullanilir) await iscilerdeCalistir(isler, isciler, sonuclar, o);
     for (const w of isciler) {
       try {
         w.terminate();

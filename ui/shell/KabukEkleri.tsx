@@ -2,8 +2,8 @@
 // notice on the right of the brand bar, and the feedback form, the shortcut list and the
 // problem-report consent prompt when their window events ask for them. It also registers the
 // problem-report context and the freeze watch when the shell is first drawn (before the shell
-// reads the host's crash records, so that they are recorded as events), and runs the update check
-// once per start.
+// reads the host's crash records, so that they are recorded as events), tells the watch when the
+// start-up work is over (the job list is drawn), and runs the update check once per start.
 
 import { BookMarked, MessageSquare } from 'lucide-react';
 import { useEffect, useState, useSyncExternalStore } from 'react';
@@ -15,7 +15,7 @@ import { PREFERENCES_CHANGED_EVENT, tercihleriOku, tercihleriYaz } from '../impo
 import { kaynakBoyutu } from '../sources/kaynakBilgisi';
 import { masaustuMu } from './calismaKipi';
 import { GERI_BILDIRIM_OLAYI } from './geriBildirim';
-import { donmaIzleyicisiniKur, HATA_IZNI_OLAYI, hataIzniUygula, hataRaporunuKur } from './hataRaporu';
+import { acilisBitti, donmaIzleyicisiniKur, HATA_IZNI_OLAYI, hataIzniUygula, hataRaporunuKur } from './hataRaporu';
 import type { KabukYoneticisi } from './kabukYoneticisi';
 import { GeriBildirimPenceresi, GuncellemeDuyurusu, HakkindaPenceresi, HataIzniSorusu, KisayollarPenceresi } from './KabukPencereleri';
 import { EV } from './klavye';
@@ -80,6 +80,12 @@ export function KabukEkleri({ yonetici }: { yonetici: KabukYoneticisi }) {
       window.removeEventListener(PREFERENCES_CHANGED_EVENT, tercih);
     };
   }, [yonetici]);
+
+  // The job list is loaded and drawn: the page's start-up work is over, and the freeze watch
+  // counts gaps once the page keeps time after it.
+  useEffect(() => {
+    if (d.hazir) acilisBitti();
+  }, [d.hazir]);
 
   const izinCevabi = (cevap?: boolean) => {
     setIzinSorusu(false);

@@ -209,6 +209,7 @@ export function UygulamaKabugu({
             yedektenGeriYukle: yonetici.yedektenGeriYukle,
             sil: yonetici.isleriSil,
             digerPencerelerdeAcik: yonetici.digerPencerelerdeAcik,
+            digerPencerelerdeAcikIzle: yonetici.digerPencerelerdeAcikIzle,
             hakkindaAc: hakkindaPenceresiniAc,
           }}
         />

@@ -1,7 +1,8 @@
 // Several windows of the program warn each other when the same job is open in both: each window
 // announces the jobs that enter its tabs on the broadcast channel "velmarquin-acik-isler", and a
 // window that has the job open answers and shows the warning. The clean-up of old jobs asks the
-// other windows on the same channel which jobs they hold open, so that it leaves those alone.
+// other windows on the same channel which jobs they hold open, so that it leaves those alone; its
+// count takes every answer, also one that comes long after the question.
 
 export const ACIK_ISLER_KANALI = 'velmarquin-acik-isler';
 
@@ -21,7 +22,7 @@ export const ACIK_IS_SORGU_MS = 400;
 export class AcikIsIzleyici {
   private acik: readonly string[] = [];
   private readonly duyurulan = new Set<string>();
-  private readonly sorgular = new Map<string, Set<string>>();
+  private readonly sorgular = new Map<string, { toplanan: Set<string>; gelen?: (ids: ReadonlySet<string>) => void }>();
   private sorguSayaci = 0;
 
   /** Without a channel (the environment has none) the warning is never shown. */
@@ -49,9 +50,9 @@ export class AcikIsIzleyici {
    */
   async digerPencerelerinAcikIsleri(bekle: () => Promise<void> = () => new Promise((r) => setTimeout(r, ACIK_IS_SORGU_MS))): Promise<Set<string>> {
     if (!this.kanal) return new Set();
-    const sorgu = `${Date.now().toString(36)}-${++this.sorguSayaci}-${Math.random().toString(36).slice(2)}`;
+    const sorgu = this.yeniSorgu();
     const toplanan = new Set<string>();
-    this.sorgular.set(sorgu, toplanan);
+    this.sorgular.set(sorgu, { toplanan });
     try {
       this.gonder({ tur: 'hangileri', sorgu });
       await bekle();
@@ -59,6 +60,21 @@ export class AcikIsIzleyici {
     } finally {
       this.sorgular.delete(sorgu);
     }
+  }
+
+  /**
+   * Asks the other windows which jobs they hold open and hands `gelen` every id heard so far each
+   * time an answer adds one, however late it comes: a window busy reading a large job answers when
+   * it gets to it. The returned function ends the question. Without a channel nothing is asked.
+   */
+  digerPencerelerinAcikIsleriniIzle(gelen: (ids: ReadonlySet<string>) => void): () => void {
+    if (!this.kanal) return () => undefined;
+    const sorgu = this.yeniSorgu();
+    this.sorgular.set(sorgu, { toplanan: new Set(), gelen });
+    this.gonder({ tur: 'hangileri', sorgu });
+    return () => {
+      this.sorgular.delete(sorgu);
+    };
   }
 
   kapat(): void {
@@ -69,6 +85,10 @@ export class AcikIsIzleyici {
     } catch {
       // already closed
     }
+  }
+
+  private yeniSorgu(): string {
+    return `${Date.now().toString(36)}-${++this.sorguSayaci}-${Math.random().toString(36).slice(2)}`;
   }
 
   private gonder(ileti: { tur: string; [alan: string]: unknown }): void {
@@ -87,8 +107,11 @@ export class AcikIsIzleyici {
       return;
     }
     if (tur === 'bunlar' && typeof sorgu === 'string') {
-      const toplanan = this.sorgular.get(sorgu);
-      if (toplanan && Array.isArray(ids)) for (const x of ids) if (typeof x === 'string') toplanan.add(x);
+      const s = this.sorgular.get(sorgu);
+      if (!s || !Array.isArray(ids)) return;
+      const once = s.toplanan.size;
+      for (const x of ids) if (typeof x === 'string') s.toplanan.add(x);
+      if (s.gelen && s.toplanan.size > once) s.gelen(new Set(s.toplanan));
       return;
     }
     if (typeof id !== 'string' || id === '' || !this.acik.includes(id)) return;

@@ -3,7 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   BOS_HATA_KUYRUGU,
   cokmeAyrintisi,
+  DonmaBekcisi,
   donmaMi,
+  etkinlikIsaretle,
   hataIzniUygula,
   hataKuyrugunuOku,
   hataOlayiEkle,
@@ -17,6 +19,8 @@ import {
   raporMetniniTemizle,
   type HataKuyrugu,
   type Izin,
+  uzunIsIsaretle,
+  YERLESME_TIKI,
 } from './hataRaporu';
 
 class BellekDeposu {
@@ -112,6 +116,116 @@ describe('donmaMi', () => {
     [10_000, true, false, false],
   ])('gap %i, visible before %s, now %s → %s', (bosluk, once, simdi, beklenen) => {
     expect(donmaMi(bosluk, once, simdi)).toBe(beklenen);
+  });
+});
+
+describe('the freeze watch', () => {
+  // A monotonic clock the test moves; each move ends with the watch's tick.
+  function saat() {
+    let simdi = 0;
+    let gorunur = true;
+    let tik: (() => void) | undefined;
+    const kayitlar: number[] = [];
+    const bekci = new DonmaBekcisi(
+      { simdi: () => simdi, gorunur: () => gorunur, her: (ms, f) => ((tik = f), expect(ms).toBe(1_000)) },
+      (sure) => kayitlar.push(sure),
+    );
+    bekci.kur();
+    return {
+      bekci,
+      kayitlar,
+      /** The next tick comes `ms` after the last one. */
+      tikla(ms = 1_000) {
+        simdi += ms;
+        tik!();
+      },
+      gizle(g: boolean) {
+        gorunur = !g;
+        bekci.gorunurlukDegisti();
+      },
+      /** The start-up is over and the page kept time long enough to count. */
+      yerles() {
+        bekci.acilisiBitir();
+        for (let i = 0; i < YERLESME_TIKI; i++) this.tikla();
+        expect(bekci.sayiyor).toBe(true);
+      },
+    };
+  }
+  beforeEach(() => hataRaporuDurumunuSifirla());
+  afterEach(() => hataRaporuDurumunuSifirla());
+
+  it('counts no gap of the start-up: before its work ends, nor until the page has kept time after it', () => {
+    const s = saat();
+    // The page's code and first screens on a loaded machine.
+    s.tikla(9_000);
+    s.tikla(20_000);
+    s.bekci.acilisiBitir();
+    // The job list drawn: a long gap right after it is still start-up, and restarts the calm count.
+    s.tikla(1_000);
+    s.tikla(1_000);
+    s.tikla(7_000);
+    for (let i = 0; i < YERLESME_TIKI - 1; i++) s.tikla(1_400);
+    expect(s.bekci.sayiyor).toBe(false);
+    s.tikla(5_999);
+    expect(s.bekci.sayiyor).toBe(true);
+    expect(s.kayitlar).toEqual([]);
+    // From now on a gap of 6 s or more is a freeze, rounded to the millisecond.
+    s.tikla(6_000.5);
+    expect(s.kayitlar).toEqual([6_001]);
+  });
+
+  it('a page that never ends its start-up work reports nothing', () => {
+    const s = saat();
+    for (let i = 0; i < 10; i++) s.tikla(1_000);
+    s.tikla(30_000);
+    expect(s.bekci.sayiyor).toBe(false);
+    expect(s.kayitlar).toEqual([]);
+  });
+
+  it('a long task of the page itself is not a hang: while it runs, and in the gap in which it ended', () => {
+    const s = saat();
+    s.yerles();
+    const bitir = uzunIsIsaretle();
+    s.tikla(40_000);
+    s.tikla(1_000);
+    s.tikla(9_000);
+    bitir();
+    // The task ended inside this gap (its last synchronous stretch, or the drawing of its result).
+    s.tikla(12_000);
+    // Released twice: the count does not go below nothing, and the next long gap is a freeze.
+    bitir();
+    s.tikla(1_000);
+    s.tikla(8_000);
+    expect(s.kayitlar).toEqual([8_000]);
+  });
+
+  it('two overlapping tasks: the gap after the first ends is still the second one\'s', () => {
+    const s = saat();
+    s.yerles();
+    const a = uzunIsIsaretle();
+    const b = etkinlikIsaretle('disa-aktarma');
+    a();
+    s.tikla(1_000);
+    s.tikla(15_000);
+    b();
+    s.tikla(1_000);
+    s.tikla(7_000);
+    expect(s.kayitlar).toEqual([7_000]);
+  });
+
+  it('a real hang after the start-up is reported; hidden pages and a sleeping computer are not', () => {
+    const s = saat();
+    s.yerles();
+    s.tikla(25_000);
+    s.tikla(1_000);
+    s.gizle(true);
+    s.tikla(60_000);
+    s.gizle(false);
+    s.tikla(8_000);
+    s.tikla(1_000);
+    s.tikla(600_000);
+    s.tikla(599_999);
+    expect(s.kayitlar).toEqual([25_000, 599_999]);
   });
 });
 

@@ -65,6 +65,10 @@ let soruSoruldu = false;
 let bekleyenZamanlayici: ReturnType<typeof setTimeout> | null = null;
 let etkinlik = '';
 let izleyiciKuruldu = false;
+let bekci: DonmaBekcisi | null = null;
+let acilisBittiMi = false;
+let uzunIsSayisi = 0;
+let uzunIsOldu = false;
 
 /** Forgets the module state, as a new page load would (tests only). */
 export function hataRaporuDurumunuSifirla(): void {
@@ -74,6 +78,10 @@ export function hataRaporuDurumunuSifirla(): void {
   bekleyenZamanlayici = null;
   etkinlik = '';
   izleyiciKuruldu = false;
+  bekci = null;
+  acilisBittiMi = false;
+  uzunIsSayisi = 0;
+  uzunIsOldu = false;
 }
 
 // --- scrubbing ----------------------------------------------------------------------------------
@@ -234,12 +242,42 @@ export function hataIzniUygula(evet: boolean): void {
   else hataKuyrugunuYaz({ ...BOS_HATA_KUYRUGU, olaylar: [] });
 }
 
-/** Makes `etiket` the current activity; the release clears it only while it is still current. */
+/**
+ * Makes `etiket` the current activity; the release clears it only while it is still current. An
+ * activity is also a long task of the page's own (see `uzunIsIsaretle`) until it is released.
+ */
 export function etkinlikIsaretle(etiket: string): () => void {
   etkinlik = etiket;
+  const uzunIsBitti = uzunIsIsaretle();
   return () => {
+    uzunIsBitti();
     if (etkinlik === etiket) etkinlik = '';
   };
+}
+
+/**
+ * Marks a long task the page itself started (an export, a check, a trace, reading or opening a
+ * job): while one runs, and for the tick after the last one ended, a long gap is the page's own
+ * work that the user is waiting for, not a hang. The release ends the mark once; later calls do
+ * nothing.
+ */
+export function uzunIsIsaretle(): () => void {
+  uzunIsSayisi++;
+  uzunIsOldu = true;
+  let bitti = false;
+  return () => {
+    if (bitti) return;
+    bitti = true;
+    uzunIsSayisi = Math.max(0, uzunIsSayisi - 1);
+    uzunIsOldu = true;
+  };
+}
+
+/** Whether an own long task ran at some moment since the last call (each call starts a new span). */
+export function uzunIsSurdu(): boolean {
+  const surdu = uzunIsSayisi > 0 || uzunIsOldu;
+  uzunIsOldu = false;
+  return surdu;
 }
 
 export function raporGonderiminiPlanla(gecikme: number): void {
@@ -289,23 +327,98 @@ export function donmaMi(bosluk: number, oncekiGorunur: boolean, simdiGorunur: bo
   return oncekiGorunur && simdiGorunur && bosluk >= DONMA_ESIGI && bosluk < UYKU_ESIGI;
 }
 
+/** Ticks in a row without a freeze-long gap after the start-up work, before gaps are counted. */
+export const YERLESME_TIKI = 3;
+
+/** What the freeze watch needs of the page: a monotonic clock, the visibility, a repeating timer. */
+export interface DonmaOrtami {
+  simdi(): number;
+  gorunur(): boolean;
+  her(ms: number, f: () => void): void;
+}
+
+/**
+ * The freeze watch: a tick every second, and a gap between two ticks that `donmaMi` holds for is a
+ * freeze, with two exceptions. Start-up is not a freeze: the page's code is evaluated and its first
+ * screens are drawn and filled while the machine may be busy with other programs, so nothing counts
+ * before the start-up work has ended (`acilisBitti`) and the page has then kept time for
+ * `YERLESME_TIKI` ticks in a row. And a long task the page itself started (`uzunIsSurdu`) is work
+ * the user waits for with its progress on screen, not a hang.
+ */
+export class DonmaBekcisi {
+  private sonTik = 0;
+  private sonGorunur = false;
+  private acilisBitti = false;
+  private sakin = 0;
+  private yerlesti = false;
+
+  constructor(
+    private readonly o: DonmaOrtami,
+    private readonly kaydet: (sure: number) => void,
+    private readonly uzunIs: () => boolean = uzunIsSurdu,
+  ) {}
+
+  kur(): void {
+    this.sonTik = this.o.simdi();
+    this.sonGorunur = this.o.gorunur();
+    this.o.her(TIK, () => this.tik());
+  }
+
+  /** The document's visibility changed: the gap in progress is not judged. */
+  gorunurlukDegisti(): void {
+    this.sonGorunur = false;
+  }
+
+  /** The page's start-up work has ended (the shell has drawn its job list). */
+  acilisiBitir(): void {
+    this.acilisBitti = true;
+  }
+
+  /** Whether gaps are judged now (the page has settled after its start-up). */
+  get sayiyor(): boolean {
+    return this.yerlesti;
+  }
+
+  tik(): void {
+    const simdi = this.o.simdi();
+    const bosluk = simdi - this.sonTik;
+    const g = this.o.gorunur();
+    const kendiIsi = this.uzunIs();
+    if (this.yerlesti) {
+      if (!kendiIsi && donmaMi(bosluk, this.sonGorunur, g)) this.kaydet(Math.floor(bosluk + 0.5));
+    } else if (this.acilisBitti) {
+      this.sakin = bosluk < DONMA_ESIGI ? this.sakin + 1 : 0;
+      if (this.sakin >= YERLESME_TIKI) this.yerlesti = true;
+    }
+    this.sonTik = simdi;
+    this.sonGorunur = g;
+  }
+}
+
+/**
+ * The shell's start-up work has ended (its job list is loaded and drawn): the freeze watch starts
+ * counting once the page keeps time after it. Before the watch is installed the note is kept.
+ */
+export function acilisBitti(): void {
+  acilisBittiMi = true;
+  bekci?.acilisiBitir();
+}
+
 export function donmaIzleyicisiniKur(): void {
   if (izleyiciKuruldu || typeof window === 'undefined') return;
   izleyiciKuruldu = true;
-  const gorunur = () => document.visibilityState === 'visible';
-  let sonTik = performance.now();
-  let sonGorunur = gorunur();
-  document.addEventListener('visibilitychange', () => {
-    sonGorunur = false;
-  });
-  setInterval(() => {
-    const simdi = performance.now();
-    const bosluk = simdi - sonTik;
-    const g = gorunur();
-    if (donmaMi(bosluk, sonGorunur, g)) hataOlayiEkle({ tur: 'donma', sure: Math.floor(bosluk + 0.5) });
-    sonTik = simdi;
-    sonGorunur = g;
-  }, TIK);
+  bekci = new DonmaBekcisi(
+    {
+      simdi: () => performance.now(),
+      gorunur: () => document.visibilityState === 'visible',
+      her: (ms, f) => void setInterval(f, ms),
+    },
+    (sure) => hataOlayiEkle({ tur: 'donma', sure }),
+  );
+  if (acilisBittiMi) bekci.acilisiBitir();
+  const b = bekci;
+  b.kur();
+  document.addEventListener('visibilitychange', () => b.gorunurlukDegisti());
   window.addEventListener('error', (e: ErrorEvent) => {
     const dosya = (e.filename ?? '').split('/').pop() ?? '';
     hataOlayiEkle({ tur: 'program-hatasi', ileti: `${e.message} @${dosya}:${e.lineno}` });

@@ -177,4 +177,58 @@ describe('the same job in two windows', () => {
     ka.onmessage?.({ data: { tur: 'bunlar', sorgu: 'eski', ids: ['x'] } });
     expect(u).not.toHaveBeenCalled();
   });
+
+  it('the clean-up count hears every answer as it comes, a late one too, until it ends the question', async () => {
+    // Window A asks; windows B and C answer whenever the test lets them (a busy window answers late).
+    const tutulan: (() => void)[] = [];
+    const kanallar: YayinKanali[] = [];
+    const kanal = (): YayinKanali => {
+      const k: YayinKanali = {
+        onmessage: null,
+        postMessage: (m) => {
+          const dagit = () => {
+            for (const d of kanallar) if (d !== k) d.onmessage?.({ data: m });
+          };
+          if ((m as { tur?: string }).tur === 'bunlar') tutulan.push(dagit);
+          else queueMicrotask(dagit);
+        },
+        close: () => undefined,
+      };
+      kanallar.push(k);
+      return k;
+    };
+    const u = vi.fn();
+    const a = new AcikIsIzleyici(kanal(), u);
+    const b = new AcikIsIzleyici(kanal(), u);
+    const c = new AcikIsIzleyici(kanal(), u);
+    b.guncelle(['is-1']);
+    c.guncelle(['is-2', 'is-3']);
+    await bekle();
+    tutulan.length = 0;
+    const duyulan: string[][] = [];
+    const bitir = a.digerPencerelerinAcikIsleriniIzle((ids) => duyulan.push([...ids].sort()));
+    await bekle();
+    expect(tutulan).toHaveLength(2);
+    expect(duyulan).toEqual([]);
+    // Long after a short wait would have ended: C's answer, then B's, then B's again (nothing new).
+    tutulan[1]();
+    tutulan[0]();
+    tutulan[0]();
+    expect(duyulan).toEqual([
+      ['is-2', 'is-3'],
+      ['is-1', 'is-2', 'is-3'],
+    ]);
+    // Ended: a still later answer is not taken.
+    bitir();
+    c.guncelle(['is-4']);
+    await bekle();
+    const sorgu = a.digerPencerelerinAcikIsleriniIzle(() => undefined);
+    sorgu();
+    for (const f of tutulan.splice(0)) f();
+    expect(duyulan).toHaveLength(2);
+    expect(u).not.toHaveBeenCalled();
+    // Without a channel nothing is asked and nothing heard.
+    new AcikIsIzleyici(null, u).digerPencerelerinAcikIsleriniIzle(() => duyulan.push([]))();
+    expect(duyulan).toHaveLength(2);
+  });
 });

@@ -15,6 +15,7 @@ import type { IsKaydi } from '../editor/isKaydi';
 import type { EklemeIlerlemesi } from '../editor/kaynakKaydi';
 import { hataIletisi, kayitHatasiKisaMetni, kayitHatasiMetni, kayitHatasiTuru } from '../editor/kayitHatalari';
 import { AcikIsIzleyici, ikiPencereUyarisi, type YayinKanali } from './acikIsler';
+import { uzunIsIsaretle } from './hataRaporu';
 import {
   bellektekiDosya,
   DosyaEkleme,
@@ -156,10 +157,17 @@ export class KabukYoneticisi {
   private readonly izleyici: AcikIsIzleyici;
   private koruma = false;
   private bekleyenSoru: ((kapat: boolean) => void) | null = null;
+  /** Held while an operation runs: the freeze watch does not take the page's own work for a hang. */
+  private uzunIsBitti: (() => void) | null = null;
   readonly ekleme: DosyaEkleme;
 
   constructor(private readonly b: KabukBaglantilari) {
     this.mesgulSayaci = new MesgulSayaci(() => {
+      if (this.mesgulSayaci.toplam > 0) this.uzunIsBitti ??= uzunIsIsaretle();
+      else {
+        this.uzunIsBitti?.();
+        this.uzunIsBitti = null;
+      }
       this.yaz({ sekmeMesgul: new Map(this.mesgulSayaci.sekmeler) });
       this.pdfleriUzlastir();
     });
@@ -324,6 +332,8 @@ export class KabukYoneticisi {
   }
 
   private async pdfiYukle(job: IsKaydi): Promise<void> {
+    // Reading a large job (and drawing its editor) is the page's own long work.
+    const uzunIsBitti = uzunIsIsaretle();
     try {
       const yuklu = await this.b.isDeposu.isiPdfiyleYukle(job, true, true, true);
       const simdi = this.isinSonHali(job.id);
@@ -334,6 +344,8 @@ export class KabukYoneticisi {
         uyari: `${job.name} açılamadı: ${hataIletisi(hata) || 'PDF depodan okunamadı.'}`,
         sekmeler: sekmeyiKapatDurumu(this.d.sekmeler, job.id),
       });
+    } finally {
+      uzunIsBitti();
     }
   }
 
@@ -400,6 +412,9 @@ export class KabukYoneticisi {
 
   /** The jobs open in the other program windows (the clean-up of old jobs leaves them). */
   digerPencerelerdeAcik = (): Promise<Set<string>> => this.izleyici.digerPencerelerinAcikIsleri();
+
+  /** The same, as answers come: `gelen` gets every id heard so far; the result ends the question. */
+  digerPencerelerdeAcikIzle = (gelen: (ids: ReadonlySet<string>) => void): (() => void) => this.izleyici.digerPencerelerinAcikIsleriniIzle(gelen);
 
   /** Templates, paper sizes and preferences into one file through the save dialog. */
   ayarlariYedekle = (): Promise<string> =>
