@@ -15,8 +15,9 @@ import { PDFDocument, fill, popGraphicsState, pushGraphicsState, rectangle, setF
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
-import { ezdxfIleOku, qpdfDenetimi } from '../ui/cutting/sinama/araclar';
+import { ezdxfIleOku } from '../ui/cutting/sinama/araclar';
 import { MM_BASINA_NOKTA as K } from '../ui/imposition/birimler';
+import { pdfDenetle } from './destek/ciktiDenetimi';
 import { SinamaSunucusu } from './destek/sinama';
 import { dosyaSec, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -103,13 +104,9 @@ async function disaAktar(p: Page, hedef: string): Promise<string> {
   return metin;
 }
 
-/** Renders the PDF with pdftoppm and Ghostscript; both must say nothing on standard error. */
-function temizCizilir(pdf: string): void {
-  expect(qpdfDenetimi(new Uint8Array(readFileSync(pdf))).durum).toBe(0);
-  const ppm = spawnSync('pdftoppm', ['-r', '36', '-png', pdf, join(klasor, 'deneme')], { encoding: 'utf8' });
-  expect([ppm.status, ppm.stderr]).toEqual([0, '']);
-  const gs = spawnSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-dSAFER', '-sDEVICE=nullpage', pdf], { encoding: 'utf8' });
-  expect([gs.status, gs.stderr]).toEqual([0, '']);
+/** The program's output judged by the shared output checker (qpdf, both renders, fonts). */
+async function temizCizilir(pdf: string): Promise<void> {
+  await pdfDenetle(pdf);
 }
 
 /** A grey render of a region (mm from the top-left) of page 1 at 300 dpi: the share of dark pixels. */
@@ -226,7 +223,7 @@ describe('marks beside the rest of a cut sheet', { timeout: 600_000 }, () => {
       const once = join(klasor, 'Graphtec_once.pdf');
       const notlar = await disaAktar(p, once);
       expect(notlar).toContain('İş barkodu kesim makinesinin işaretine ya da işaretin çevresindeki boş alana geliyor; makine işareti bulamayabilir.');
-      temizCizilir(once);
+      await temizCizilir(once);
       const { sw, sh } = await sayfaOlcusu(once);
       expect([Math.round(sw), Math.round(sh)]).toEqual([320, 450]);
       // Inside the L's box, off its arms (x 10..10.5 and y sh−10.5..sh−10): bars before the move.
@@ -238,7 +235,7 @@ describe('marks beside the rest of a cut sheet', { timeout: 600_000 }, () => {
       await expect.poll(() => uyari.count()).toBe(0);
       const sonra = join(klasor, 'Graphtec_sonra.pdf');
       expect(await disaAktar(p, sonra)).not.toContain('İş barkodu');
-      temizCizilir(sonra);
+      await temizCizilir(sonra);
       tabakaGoruntusu(sonra, 'barkod-sonra-sol-alt', 0, sh - 40, 80, 40, 300);
       tabakaGoruntusu(sonra, 'barkod-sonra-tabaka', 0, 0, sw, sh, 40);
       // The clear paper around the bottom-left L (5..25 mm, sh−25..sh−5) holds the L alone: its
@@ -304,7 +301,7 @@ describe('marks beside the rest of a cut sheet', { timeout: 600_000 }, () => {
 
       const hedef = join(klasor, 'daire_duzen.pdf');
       await disaAktar(p, hedef);
-      temizCizilir(hedef);
+      await temizCizilir(hedef);
       const { sh, sw } = await sayfaOlcusu(hedef);
       tabakaGoruntusu(hedef, 'sticker-isaretli-tabaka', 0, 0, sw, sh, 50);
       tabakaGoruntusu(hedef, 'sticker-isaretli-kose', 0, 0, 60, 60, 200);
