@@ -112,6 +112,12 @@ describe('export from the job editor', { timeout: 180_000 }, () => {
       expect(ipucu).toBe('Düzende değişiklik gerekmez: kaydetmedeki sorunu giderip yeniden aktar.');
       await p.screenshot({ path: join(klasor, `klasor-yok-${iskelet}.png`) });
       if (process.env.VELMARQUIN_GORUNTU_KLASORU) await p.screenshot({ path: join(process.env.VELMARQUIN_GORUNTU_KLASORU, `klasor-yok-${iskelet}.png`) });
+      // A failed save is a problem event: the first one of a page load asks, over the failure, whether
+      // problem reports may be sent. The operator answers it before closing the failure.
+      const soru = p.getByRole('dialog', { name: 'Hata raporu gönderilsin mi' });
+      await soru.waitFor();
+      await soru.getByRole('button', { name: 'Hayır' }).click();
+      await soru.waitFor({ state: 'detached' });
       await hata.getByRole('button', { name: 'Tamam' }).click();
       expect(await hata.count()).toBe(0);
       // The job is whole: the same export into an existing folder saves it.
@@ -122,6 +128,7 @@ describe('export from the job editor', { timeout: 180_000 }, () => {
       await pencere(p).locator('button.primary').click();
       await expect.poll(() => duzen(p).locator('.toast[role="status"]').textContent(), { timeout: 90_000 }).toMatch(/^2 yüzlü PDF hazır\. /);
       expect(pdfx4Denetle(new Uint8Array(readFileSync(hedef)), { kimlik: 'FOGRA39', baslik: `Kartvizit-yok-${iskelet}` }).sorunlar).toEqual([]);
+      await pdfDenetle(hedef);
       expect(s.hatalar).toEqual([]);
     } finally {
       await s.kapat();

@@ -190,6 +190,7 @@ describe('cut files', { timeout: 240_000 }, () => {
       const dorduncu = join(klasor, 'Etiket-4_duzen.pdf');
       await disaAktar(p, dorduncu);
       expect(existsSync(dorduncu)).toBe(true);
+      await pdfDenetle(dorduncu);
       await notlar.waitFor();
       expect(await notlar.textContent()).toContain(`Kesim klasörünün yerinde bir bağlantı (symlink) var: ${sicak}.`);
       expect(readdirSync(baska)).toEqual([]);
