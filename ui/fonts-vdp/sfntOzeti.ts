@@ -468,12 +468,95 @@ export function koleksiyondanYuzAl(veri: Uint8Array, yuz: number): Uint8Array {
 export const CIZIM_YERLERI_YOK = 'Yazı tipinde harf çizimlerinin yer tablosu (loca) yok; dosya eksik ya da bozuk.';
 export const CIZIM_YERLERI_BOZUK = 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk.';
 
+/** How deep composite glyphs may nest (real fonts use two or three levels; FreeType stops at five). */
+export const BILESIK_EN_DERIN = 16;
+/** How many simple glyphs one composite glyph may draw once its parts are unfolded. */
+export const BILESIK_EN_COK_PARCA = 10_000;
+
+export const bilesikYarimMetni = (g: number) => `Yazı tipinin ${g}. harfinin bileşik çizimi yarım; dosya eksik ya da bozuk.`;
+export const bilesenYokMetni = (g: number, c: number) => `Yazı tipinin ${g}. harfi olmayan bir harfi (${c}) içeriyor; dosya bozuk.`;
+export const bilesikDonguMetni = (g: number) => `Yazı tipinin ${g}. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk.`;
+export const bilesikDerinMetni = (g: number) =>
+  `Yazı tipinin ${g}. harfi iç içe çok fazla bileşik harften oluşuyor (en çok ${BILESIK_EN_DERIN} kat); dosya bozuk.`;
+export const bilesikCokParcaMetni = (g: number) =>
+  `Yazı tipinin ${g}. harfi çok fazla parçadan oluşuyor (en çok ${BILESIK_EN_COK_PARCA.toLocaleString('tr-TR')}); dosya bozuk.`;
+
+/** The glyphs each composite glyph of a glyf table draws, read as the font parser reads them. */
+function bilesikHarfler(o: Okuyucu, glyf: Tablo, yerler: number[], glifSayisi: number): Map<number, number[]> {
+  const harita = new Map<number, number[]>();
+  for (let g = 0; g < glifSayisi; g++) {
+    const bas = glyf.konum + yerler[g];
+    const son = glyf.konum + yerler[g + 1];
+    if (son - bas < 2 || o.i16(bas) >= 0) continue;
+    if (son - bas < 10) throw new Error(bilesikYarimMetni(g));
+    const parcalar: number[] = [];
+    let k = bas + 10;
+    for (;;) {
+      if (k + 4 > son) throw new Error(bilesikYarimMetni(g));
+      const bayrak = o.u16(k);
+      const c = o.u16(k + 2);
+      if (c >= glifSayisi) throw new Error(bilesenYokMetni(g, c));
+      parcalar.push(c);
+      // The offsets, then one scale, an x and a y scale, or a 2 × 2 matrix (the first one set wins).
+      k += 4 + (bayrak & 0x1 ? 4 : 2) + (bayrak & 0x8 ? 2 : bayrak & 0x40 ? 4 : bayrak & 0x80 ? 8 : 0);
+      if (k > son) throw new Error(bilesikYarimMetni(g));
+      if (!(bayrak & 0x20)) break;
+    }
+    harita.set(g, parcalar);
+  }
+  return harita;
+}
+
 /**
- * Checks that every glyph's outline can be reached before the font is taken into use: in a
- * TrueType file the glyph locations (loca, in head's format, one entry more than glyphs, never
- * falling, ending inside glyf), in a CFF-based file the program with one charstring per glyph,
- * each of which runs. The summary alone does not look that deep, and a font that fails here
- * would only fail later, while drawing. Throws a Turkish sentence.
+ * Walks the composite glyphs as a font parser unfolds them when it draws (a part at a time, with no
+ * memory of what it drew): refuses a glyph that contains itself, nests deeper than
+ * `BILESIK_EN_DERIN`, or unfolds into more than `BILESIK_EN_COK_PARCA` simple glyphs. The walk itself
+ * visits each glyph once.
+ */
+function bilesikleriDenetle(harita: Map<number, number[]>): void {
+  const durum = new Map<number, 1 | 2>();
+  const parca = new Map<number, number>();
+  const derinlik = new Map<number, number>();
+  for (const kok of harita.keys()) {
+    if (durum.has(kok)) continue;
+    const yigin: { g: number; i: number }[] = [{ g: kok, i: 0 }];
+    durum.set(kok, 1);
+    while (yigin.length > 0) {
+      const ust = yigin[yigin.length - 1];
+      const cocuklar = harita.get(ust.g)!;
+      if (ust.i < cocuklar.length) {
+        const c = cocuklar[ust.i++];
+        if (!harita.has(c) || durum.get(c) === 2) continue;
+        if (durum.get(c) === 1) throw new Error(bilesikDonguMetni(c));
+        if (yigin.length >= BILESIK_EN_DERIN) throw new Error(bilesikDerinMetni(kok));
+        durum.set(c, 1);
+        yigin.push({ g: c, i: 0 });
+        continue;
+      }
+      let toplam = 0;
+      let en = 0;
+      for (const c of cocuklar) {
+        toplam += parca.get(c) ?? 1;
+        en = Math.max(en, derinlik.get(c) ?? 0);
+      }
+      if (toplam > BILESIK_EN_COK_PARCA) throw new Error(bilesikCokParcaMetni(ust.g));
+      if (en + 1 > BILESIK_EN_DERIN) throw new Error(bilesikDerinMetni(ust.g));
+      parca.set(ust.g, toplam);
+      derinlik.set(ust.g, en + 1);
+      durum.set(ust.g, 2);
+      yigin.pop();
+    }
+  }
+}
+
+/**
+ * Checks that every glyph's outline can be read before the font is taken into use: in a TrueType
+ * file the glyph locations (loca, in head's format, one entry more than glyphs, never falling,
+ * ending inside glyf) and the composite glyphs (every part a glyph of the font, read within its own
+ * glyph's bytes, no glyph containing itself, nesting and unfolding bounded); in a CFF-based file the
+ * program with one charstring per glyph, each of which runs within its bounds. The summary alone does
+ * not look that deep, and a font that fails here would only fail later, while drawing or printing
+ * (a parser that unfolds a self-containing glyph runs out of stack). Throws a Turkish sentence.
  */
 export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): void {
   if (ozet.tur === 'cff') {
@@ -501,11 +584,35 @@ export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): v
   const adim = uzun ? 4 : 2;
   const n = ozet.glifSayisi + 1;
   if (loca.boy < n * adim) throw new Error(CIZIM_YERLERI_BOZUK);
+  if (glyf.konum + glyf.boy > veri.length) throw new Error(CIZIM_YERLERI_BOZUK);
+  const yerler: number[] = new Array(n);
   let onceki = 0;
   for (let g = 0; g < n; g++) {
     const k = loca.konum + g * adim;
     const yer = uzun ? o.u32(k) : 2 * o.u16(k);
     if (yer < onceki || yer > glyf.boy) throw new Error(CIZIM_YERLERI_BOZUK);
+    yerler[g] = yer;
     onceki = yer;
   }
+  bilesikleriDenetle(bilesikHarfler(o, glyf, yerler, ozet.glifSayisi));
+}
+
+const denetlenen = new WeakMap<Uint8Array, string | null>();
+
+/**
+ * `harfCizimleriniDenetle` of a whole font file, remembered per byte array (the same bytes are
+ * asked again by every output): the reason the outlines cannot be read, without a closing full
+ * stop, or null when they can.
+ */
+export function harfCizimiEngeli(veri: Uint8Array): string | null {
+  const onceki = denetlenen.get(veri);
+  if (onceki !== undefined) return onceki;
+  let sebep: string | null = null;
+  try {
+    harfCizimleriniDenetle(veri, yaziTipiDosyasiniOku(veri));
+  } catch (e) {
+    sebep = (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
+  }
+  denetlenen.set(veri, sebep);
+  return sebep;
 }
