@@ -52,7 +52,7 @@ describe('the font library in the variable-data output', () => {
         (ad === 'sistem_yazi_tipleri' ? { yazilar: [{ dosya: 'w:kirik.ttf', aile: 'Kirik', kalin: false, italik: false, agirlik: 400 }], eksikHarf: 0, izinsiz: 0, okunamayan: 0 } : kirik) as T,
       dosya: async () => kirik,
     });
-    if (tur === 'sistem') await vdpYaziTipiAlani.sistemYaziTipleriniYukle();
+    if (tur === 'sistem') await vdpYaziTipiAlani.sistemYaziTipleriniYukle?.();
     const kitaplik = new VarlikKitapligi();
     kitaplik.add({ key: 'kirik.ttf', name: 'Kirik Regular', kind: 'font', bytes: kirik });
     const alan = { ...yeniAlan('text', olcu), ...ek };
