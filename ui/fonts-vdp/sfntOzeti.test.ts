@@ -12,7 +12,7 @@ import {
   bilesikCokParcaMetni,
   bilesikDerinMetni,
   bilesikDonguMetni,
-  bilesikYarimMetni,
+  cizimYarimMetni,
   CIZIM_YERLERI_BOZUK,
   CIZIM_YERLERI_YOK,
   harfCizimiEngeli,
@@ -232,7 +232,7 @@ print(f["name"].getDebugName(6), f["head"].checkSumAdjustment)`,
 });
 
 describe('reachable glyph outlines', () => {
-  // The small font has four glyphs and four bytes of glyf; loca holds five locations.
+  // The small font has four glyphs and twelve bytes of glyf; loca holds five locations.
   const taban = temelTablolar();
   const kisaLoca = (...yerler: number[]) => new BaytYazici().u16(...yerler.map((y) => y / 2)).bitir();
   const uzunLoca = (...yerler: number[]) => new BaytYazici().u32(...yerler).bitir();
@@ -248,15 +248,16 @@ describe('reachable glyph outlines', () => {
   const olmali = (ad: string, veri: Uint8Array, metin: string | null) => ({ ad, veri, metin });
 
   it.each([
-    olmali('short locations', ttLoca(kisaLoca(0, 0, 0, 0, 4)), null),
-    olmali('long locations', ttLoca(uzunLoca(0, 0, 2, 2, 4), locaBicimi(1)), null),
-    olmali('locations past the glyph count', ttLoca(kisaLoca(0, 0, 0, 0, 4, 4, 4)), null),
+    olmali('short locations', ttLoca(kisaLoca(0, 0, 0, 0, 12)), null),
+    olmali('long locations', ttLoca(uzunLoca(0, 0, 0, 0, 10), locaBicimi(1)), null),
+    olmali('locations past the glyph count', ttLoca(kisaLoca(0, 0, 0, 0, 12, 12, 12)), null),
     olmali('no loca', ttLoca(), CIZIM_YERLERI_YOK),
-    olmali('one location too few', ttLoca(kisaLoca(0, 0, 0, 4)), CIZIM_YERLERI_BOZUK),
-    olmali('long format, short table', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(1)), CIZIM_YERLERI_BOZUK),
-    olmali('location format 2', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(2)), CIZIM_YERLERI_BOZUK),
-    olmali('a falling location', ttLoca(kisaLoca(0, 2, 0, 2, 4)), CIZIM_YERLERI_BOZUK),
-    olmali('a location past glyf', ttLoca(kisaLoca(0, 0, 0, 0, 6)), CIZIM_YERLERI_BOZUK),
+    olmali('one location too few', ttLoca(kisaLoca(0, 0, 0, 12)), CIZIM_YERLERI_BOZUK),
+    olmali('long format, short table', ttLoca(kisaLoca(0, 0, 0, 0, 12), locaBicimi(1)), CIZIM_YERLERI_BOZUK),
+    olmali('location format 2', ttLoca(kisaLoca(0, 0, 0, 0, 12), locaBicimi(2)), CIZIM_YERLERI_BOZUK),
+    olmali('a falling location', ttLoca(kisaLoca(0, 2, 0, 2, 12)), CIZIM_YERLERI_BOZUK),
+    olmali('a location past glyf', ttLoca(kisaLoca(0, 0, 0, 0, 14)), CIZIM_YERLERI_BOZUK),
+    olmali('a glyph shorter than its header', ttLoca(kisaLoca(0, 0, 0, 8, 12)), cizimYarimMetni(2)),
     olmali('CFF with a charstring per glyph', otf([SON, SON, SON, SON]), null),
     olmali('CFF without charstrings', otf([]), 'CFF yazı tipi verisi bozuk (harf çizimi yok).'),
     olmali('CFF with fewer charstrings than glyphs', otf([SON, SON]), 'CFF yazı tipi verisi bozuk (2 harf çizimi var, 4 bekleniyordu).'),
@@ -286,8 +287,20 @@ describe('composite glyphs', () => {
     olmali('a glyph that holds itself', yazi([BOS, kareGlif(), bilesikGlif([2]), kareGlif()]), bilesikDonguMetni(2)),
     olmali('two glyphs that hold each other', yazi([BOS, kareGlif(), bilesikGlif([1, 3]), bilesikGlif([2])]), bilesikDonguMetni(2)),
     olmali('a part past the glyph count', yazi([BOS, kareGlif(), bilesikGlif([9])]), bilesenYokMetni(2, 9)),
-    olmali('a composite cut inside its parts', yazi([BOS, kareGlif(), bilesikGlif([1, 1]).subarray(0, 14)]), bilesikYarimMetni(2)),
-    olmali('a composite of its header alone', yazi([BOS, kareGlif(), bilesikGlif([1]).subarray(0, 6)]), bilesikYarimMetni(2)),
+    olmali('a composite cut inside its parts', yazi([BOS, kareGlif(), bilesikGlif([1, 1]).subarray(0, 14)]), cizimYarimMetni(2)),
+    olmali('a composite of its header alone', yazi([BOS, kareGlif(), bilesikGlif([1]).subarray(0, 6)]), cizimYarimMetni(2)),
+    olmali('a simple glyph whose points run past its bytes', yazi([BOS, kareGlif(), kareGlif().subarray(0, 20)]), cizimYarimMetni(2)),
+    olmali('a simple glyph claiming 500 contours in 8 bytes', yazi([BOS, kareGlif(), new Uint8Array([1, 0xf4, 0, 2, 0, 4, 0, 0])]), cizimYarimMetni(2)),
+    olmali('a simple glyph whose flags repeat past its bytes', yazi([BOS, kareGlif(), (() => {
+      const k = kareGlif();
+      k[16] = 0x09; // the first flag repeats…
+      return k.subarray(0, 17); // …but its count is cut off
+    })()]), cizimYarimMetni(2)),
+    olmali('a composite whose instructions run past its bytes', yazi([BOS, kareGlif(), (() => {
+      const c = bilesikGlif([1]);
+      c[10] |= 0x01; // WE_HAVE_INSTRUCTIONS, with no room for them
+      return c;
+    })()]), cizimYarimMetni(2)),
     olmali('every glyph past the end of glyf', yazi([BOS, kareGlif(), kareGlif()], [0, 4000, 4000, 4000]), CIZIM_YERLERI_BOZUK),
     olmali(
       'a glyph that unfolds into 120 × 120 squares',

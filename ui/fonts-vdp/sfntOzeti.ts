@@ -473,7 +473,7 @@ export const BILESIK_EN_DERIN = 16;
 /** How many simple glyphs one composite glyph may draw once its parts are unfolded. */
 export const BILESIK_EN_COK_PARCA = 10_000;
 
-export const bilesikYarimMetni = (g: number) => `Yazı tipinin ${g}. harfinin bileşik çizimi yarım; dosya eksik ya da bozuk.`;
+export const cizimYarimMetni = (g: number) => `Yazı tipinin ${g}. harfinin çizimi yarım; dosya eksik ya da bozuk.`;
 export const bilesenYokMetni = (g: number, c: number) => `Yazı tipinin ${g}. harfi olmayan bir harfi (${c}) içeriyor; dosya bozuk.`;
 export const bilesikDonguMetni = (g: number) => `Yazı tipinin ${g}. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk.`;
 export const bilesikDerinMetni = (g: number) =>
@@ -481,26 +481,70 @@ export const bilesikDerinMetni = (g: number) =>
 export const bilesikCokParcaMetni = (g: number) =>
   `Yazı tipinin ${g}. harfi çok fazla parçadan oluşuyor (en çok ${BILESIK_EN_COK_PARCA.toLocaleString('tr-TR')}); dosya bozuk.`;
 
-/** The glyphs each composite glyph of a glyf table draws, read as the font parser reads them. */
-function bilesikHarfler(o: Okuyucu, glyf: Tablo, yerler: number[], glifSayisi: number): Map<number, number[]> {
+/**
+ * Reads every glyph of a glyf table as the font parser reads it (header, contour ends, instructions,
+ * flags with their repeats, coordinates; for a composite its parts and their instructions) and
+ * checks that what it reads lies within the glyph's own bytes: a parser reads on past them into
+ * whatever follows, and past the end of the file it fails in the middle of writing a subset, which
+ * then never finishes. Answers the parts of each composite glyph.
+ */
+function harfleriOku(o: Okuyucu, glyf: Tablo, yerler: number[], glifSayisi: number): Map<number, number[]> {
   const harita = new Map<number, number[]>();
+  let bayraklar = new Uint8Array(0);
   for (let g = 0; g < glifSayisi; g++) {
     const bas = glyf.konum + yerler[g];
     const son = glyf.konum + yerler[g + 1];
-    if (son - bas < 2 || o.i16(bas) >= 0) continue;
-    if (son - bas < 10) throw new Error(bilesikYarimMetni(g));
-    const parcalar: number[] = [];
+    if (son === bas) continue;
+    const yarim = () => new Error(cizimYarimMetni(g));
+    if (son - bas < 10) throw yarim();
+    const konturlar = o.i16(bas);
     let k = bas + 10;
+    if (konturlar > 0) {
+      if (k + 2 * konturlar + 2 > son) throw yarim();
+      const noktalar = o.u16(k + 2 * konturlar - 2) + 1;
+      k += 2 * konturlar;
+      k += 2 + o.u16(k);
+      // Flags, each with a repeat count when its bit 3 is set; a run may pass the last point.
+      if (bayraklar.length < noktalar + 256) bayraklar = new Uint8Array(noktalar + 256);
+      let n = 0;
+      while (n < noktalar) {
+        if (k >= son) throw yarim();
+        const b = o.u8(k++);
+        bayraklar[n++] = b;
+        if (b & 0x8) {
+          if (k >= son) throw yarim();
+          const tekrar = o.u8(k++);
+          bayraklar.fill(b, n, n + tekrar);
+          n += tekrar;
+        }
+      }
+      // x: one byte when short, none when the same as before, else two; y likewise with bits 2 and 5.
+      for (let i = 0; i < n; i++) {
+        const b = bayraklar[i];
+        k += b & 0x2 ? 1 : b & 0x10 ? 0 : 2;
+        k += b & 0x4 ? 1 : b & 0x20 ? 0 : 2;
+      }
+      if (k > son) throw yarim();
+      continue;
+    }
+    if (konturlar === 0) continue;
+    const parcalar: number[] = [];
+    let komutlu = false;
     for (;;) {
-      if (k + 4 > son) throw new Error(bilesikYarimMetni(g));
+      if (k + 4 > son) throw yarim();
       const bayrak = o.u16(k);
       const c = o.u16(k + 2);
       if (c >= glifSayisi) throw new Error(bilesenYokMetni(g, c));
       parcalar.push(c);
+      if (bayrak & 0x100) komutlu = true;
       // The offsets, then one scale, an x and a y scale, or a 2 × 2 matrix (the first one set wins).
       k += 4 + (bayrak & 0x1 ? 4 : 2) + (bayrak & 0x8 ? 2 : bayrak & 0x40 ? 4 : bayrak & 0x80 ? 8 : 0);
-      if (k > son) throw new Error(bilesikYarimMetni(g));
+      if (k > son) throw yarim();
       if (!(bayrak & 0x20)) break;
+    }
+    if (komutlu) {
+      if (k + 2 > son) throw yarim();
+      if (k + 2 + o.u16(k) > son) throw yarim();
     }
     harita.set(g, parcalar);
   }
@@ -552,8 +596,8 @@ function bilesikleriDenetle(harita: Map<number, number[]>): void {
 /**
  * Checks that every glyph's outline can be read before the font is taken into use: in a TrueType
  * file the glyph locations (loca, in head's format, one entry more than glyphs, never falling,
- * ending inside glyf) and the composite glyphs (every part a glyph of the font, read within its own
- * glyph's bytes, no glyph containing itself, nesting and unfolding bounded); in a CFF-based file the
+ * ending inside glyf), every glyph's data within its own bytes, and the composite glyphs (every part
+ * a glyph of the font, no glyph containing itself, nesting and unfolding bounded); in a CFF-based file the
  * program with one charstring per glyph, each of which runs within its bounds. The summary alone does
  * not look that deep, and a font that fails here would only fail later, while drawing or printing
  * (a parser that unfolds a self-containing glyph runs out of stack). Throws a Turkish sentence.
@@ -594,7 +638,7 @@ export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): v
     yerler[g] = yer;
     onceki = yer;
   }
-  bilesikleriDenetle(bilesikHarfler(o, glyf, yerler, ozet.glifSayisi));
+  bilesikleriDenetle(harfleriOku(o, glyf, yerler, ozet.glifSayisi));
 }
 
 const denetlenen = new WeakMap<Uint8Array, string | null>();

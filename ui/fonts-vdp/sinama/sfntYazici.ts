@@ -148,14 +148,14 @@ export function os2Tablosu(boy: number, fsType: number, agirlik = 700, fsSelecti
 }
 
 /**
- * The tables of a small valid TrueType font of `glifler` glyphs: the last glyph holds the four
- * bytes of glyf (no contours), the others are empty.
+ * The tables of a small valid TrueType font of `glifler` glyphs: the last glyph is a glyph header
+ * without contours (and two bytes of padding), the others are empty.
  */
 export function temelTablolar(glifler = 4): [string, Uint8Array][] {
   return [
     ['cmap', cmapTablosu([[3, 1, bicim4([[65, 1], [66, 2]])]])],
-    ['glyf', new Uint8Array(4)],
-    ['loca', new BaytYazici().u16(...new Array(glifler).fill(0), 2).bitir()],
+    ['glyf', new Uint8Array(12)],
+    ['loca', new BaytYazici().u16(...new Array(glifler).fill(0), 6).bitir()],
     ['head', headTablosu()],
     ['hhea', hheaTablosu(800, -200, 2)],
     ['hmtx', hmtxTablosu([500, 600])],
@@ -230,7 +230,7 @@ export function bilesikGlif(parcalar: number[]): Uint8Array {
  * locations in a long loca, the characters A, B, C… mapped to glyphs 1, 2, 3… and every glyph 600
  * units wide: something a font parser draws and subsets.
  */
-export function glifliYaziTipi(ps: string, glifler: Uint8Array[], loca?: number[]): Uint8Array {
+export function glifliYaziTipi(ps: string, glifler: Uint8Array[], loca?: number[], kodlar?: [number, number][]): Uint8Array {
   const glyf = new BaytYazici();
   const yerler: number[] = [];
   for (const g of glifler) {
@@ -243,7 +243,7 @@ export function glifliYaziTipi(ps: string, glifler: Uint8Array[], loca?: number[
   head[51] = 1;
   const n = glifler.length;
   const [aile, stil = 'Regular'] = ps.split('-');
-  const harita: [number, number][] = Array.from({ length: n - 1 }, (_, i) => [65 + i, i + 1]);
+  const harita: [number, number][] = kodlar ?? Array.from({ length: n - 1 }, (_, i) => [65 + i, i + 1]);
   return sfntYaz(0x00010000, [
     ['cmap', cmapTablosu([[3, 1, bicim4(harita)]])],
     ['glyf', glyf.bitir()],

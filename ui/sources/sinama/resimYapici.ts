@@ -281,3 +281,20 @@ export function jpegBasligi(w: number, h: number, dpi = 300, bilesen = 3): Uint8
   const sos = jpegBolumu(0xda, [bilesen, ...Array.from({ length: bilesen }, (_, i) => [i + 1, 0]).flat(), 0, 63, 0]);
   return new Uint8Array([0xff, 0xd8, ...jfifBolumu(1, dpi, dpi), ...dqt, ...sof, ...dht, ...sos, ...new Array(150).fill(0), 0xff, 0xd9]);
 }
+
+/**
+ * A PNG whose chunk CRCs are made right again wherever its chunks can still be walked: damage
+ * that a CRC would reveal at once then reaches the readers behind it.
+ */
+export function crcDuzelt(png: Uint8Array): Uint8Array {
+  const b = png.slice();
+  let o = 8;
+  while (o + 12 <= b.length) {
+    const n = ((b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]) >>> 0;
+    if (o + 12 + n > b.length) break;
+    const c = crc32([b.subarray(o + 4, o + 8 + n)]);
+    b.set(be32(c), o + 8 + n);
+    o += 12 + n;
+  }
+  return b;
+}
