@@ -112,12 +112,13 @@ describe('the PNG decoder of the page', () => {
     expect((await sonra).genislik).toBe(3);
   });
 
-  it('a worker that fails refuses its PNG with a sentence, not by decoding it on this thread', async () => {
+  it('on the page, a worker that fails refuses its PNG with a sentence, not by decoding it on the page\u2019s thread', async () => {
     SahteIsci.hepsi = [];
     let burada = 0;
     const coz = pngCozucusuOlustur({
       isciYap: () => new SahteIsci(),
       zamanlayici: sahteSaat().z,
+      sayfada: true,
       burada: async (b) => {
         burada++;
         return pngyiCoz(b);
@@ -128,6 +129,28 @@ describe('the PNG decoder of the page', () => {
     SahteIsci.hepsi[0].onerror?.({ preventDefault: () => (onlendi = true) });
     await expect(s).rejects.toThrow(PNG_COZUCU_DURDU);
     expect([onlendi, SahteIsci.hepsi[0].bitti, burada]).toEqual([true, true, 0]);
+    expect(PNG_COZUCU_DURDU).toBe('PNG çözülemedi: çözücü yarıda durdu (dosya bozuk ya da çok büyük olabilir).');
+  });
+
+  it('inside a worker, one that fails before it ever answered is taken for none: the PNG and the later ones are decoded in place', async () => {
+    SahteIsci.hepsi = [];
+    const coz = pngCozucusuOlustur({ isciYap: () => new SahteIsci(), zamanlayici: sahteSaat().z, sayfada: false });
+    const a = coz(pngYap(4, 4));
+    SahteIsci.hepsi[0].onerror?.({});
+    expect((await a).genislik).toBe(4);
+    expect((await coz(pngYap(2, 2))).genislik).toBe(2);
+    expect(SahteIsci.hepsi).toHaveLength(1);
+  });
+
+  it('inside a worker, one that fails after it has answered refuses that PNG like on the page', async () => {
+    SahteIsci.hepsi = [];
+    const coz = pngCozucusuOlustur({ isciYap: () => new SahteIsci(), zamanlayici: sahteSaat().z, sayfada: false });
+    const a = coz(pngYap(4, 4));
+    const b = coz(pngYap(3, 3));
+    await SahteIsci.hepsi[0].yanitla();
+    expect((await a).genislik).toBe(4);
+    SahteIsci.hepsi[0].onerror?.({});
+    await expect(b).rejects.toThrow(PNG_COZUCU_DURDU);
   });
 
   it('the worker\u2019s refusal of a damaged PNG is its sentence', async () => {

@@ -3,7 +3,10 @@
 // one that has not answered within a generous bound is ended and its PNG refused with a sentence,
 // and the next PNG gets a fresh worker. A worker left idle is ended after a short while. Where no
 // worker can be started (tests in node, an engine without them) the PNG is decoded in place: its
-// structure has been checked first, so its work is bounded by its pixels.
+// structure has been checked first, so the decoder's work is bounded by its pixels. Inside a worker
+// (image-to-PDF, export), which is off the page's thread already, a PNG worker that fails before
+// it ever answered is taken for an engine that cannot start one there, and the PNG is decoded in
+// place; on the page such a failure refuses the PNG.
 
 import type { PDFDocument, PDFImage } from 'pdf-lib';
 import { cozulmusPngyiGom, pngyiCoz, type CozulmusPng } from './pngCozumu';
@@ -40,6 +43,8 @@ export interface PngCozucuSecenekleri {
   bostaMs?: number;
   /** The decoding in place, when no worker can be had. */
   burada?: (bytes: Uint8Array) => Promise<CozulmusPng>;
+  /** Whether this runs on the page's own thread (default: a document is there). */
+  sayfada?: boolean;
 }
 
 function modulIscisi(): PngIscisi | undefined {
@@ -67,7 +72,10 @@ export function pngCozucusuOlustur(secenek: PngCozucuSecenekleri = {}): PngCozuc
   const sinir = secenek.sinirMs ?? PNG_COZME_SINIRI_MS;
   const bosta = secenek.bostaMs ?? PNG_ISCISI_BOSTA_MS;
   const burada = secenek.burada ?? pngyiCoz;
+  const sayfada = secenek.sayfada ?? typeof document !== 'undefined';
   const kuyruk: Istek[] = [];
+  // Set once a worker here failed before it ever answered: no more are started.
+  let isciYok = false;
   let isci: PngIscisi | null = null;
   let suanki: { no: number; istek: Istek; sure: unknown } | null = null;
   let bostaSure: unknown = null;
@@ -103,7 +111,9 @@ export function pngCozucusuOlustur(secenek: PngCozucuSecenekleri = {}): PngCozuc
       w = undefined;
     }
     if (!w || typeof w.postMessage !== 'function' || typeof w.terminate !== 'function') return null;
+    let yanitladi = false;
     w.onmessage = (e) => {
+      yanitladi = true;
       const ileti = e.data;
       if (ileti.tur === 'bitti') sonuclandir(ileti.no, (i) => i.tamam(ileti.sonuc));
       else sonuclandir(ileti.no, (i) => i.hata(new Error(ileti.ileti || PNG_COZUCU_DURDU)));
@@ -111,7 +121,11 @@ export function pngCozucusuOlustur(secenek: PngCozucuSecenekleri = {}): PngCozuc
     const dustu = () => {
       const no = suanki?.no;
       bitir();
-      if (no !== undefined) sonuclandir(no, (i) => i.hata(new Error(PNG_COZUCU_DURDU)));
+      if (no === undefined) return;
+      if (!sayfada && !yanitladi) {
+        isciYok = true;
+        sonuclandir(no, (i) => burada(i.bayt).then(i.tamam, i.hata));
+      } else sonuclandir(no, (i) => i.hata(new Error(PNG_COZUCU_DURDU)));
     };
     w.onerror = (e) => {
       e.preventDefault?.();
@@ -137,7 +151,7 @@ export function pngCozucusuOlustur(secenek: PngCozucuSecenekleri = {}): PngCozuc
       zaman.kaldir(bostaSure);
       bostaSure = null;
     }
-    isci ??= yeniIsci();
+    if (!isciYok) isci ??= yeniIsci();
     if (!isci) {
       burada(istek.bayt).then(istek.tamam, istek.hata);
       sonraki();
