@@ -82,7 +82,9 @@ ResimSonucu resmi_kucult(const std::vector<uint8_t>& veri, const ResimIstegi& i)
       break;
     }
     case ResimIstegi::Suzgec::flate: {
-      auto a = flate_tam_ac(metin(veri), 2 * D + 1024, false);
+      // Data that inflate past 2 × D + 1024 bytes are not the image the dictionary describes: they
+      // are refused, as the page refuses them, not printed from the part that fits.
+      auto a = flate_tam_ac(metin(veri), 2 * D + 1025, true);
       if (!a) return atla("Flate verisi açılamadı");
       acik = std::move(*a);
       if (i.ongorucu) {

@@ -502,6 +502,30 @@ TEST(ResimKucult, FailureSentences) {
   EXPECT_EQ(kucult_okuma_siniri(kucult(10, 10, 3, 5, 5, kFlate), 1'000'000), 1'000'000u);
 }
 
+// The page's codec refuses Flate data that inflate past 2 × D + 1024 bytes with this sentence; the
+// host must not print such an image from the cut-off data instead. The same cases stand in the
+// page's tests (resimKodlayici), with the same sentences.
+TEST(ResimKucult, FlatePastItsSizeIsRefusedWithThePagesSentence) {
+  const std::string rgb = test::ornek_pikseller(64, 48, 3);
+  const size_t sinir = 2 * rgb.size() + 1024;  // D = 9216
+  struct Durum {
+    const char* ad;
+    std::string veri;
+    std::string beklenen;
+  };
+  const Durum durumlar[] = {
+      {"one byte past 2 × D + 1024", test::zlib_sikistir(rgb + std::string(sinir + 1 - rgb.size(), 'x')), "Flate verisi açılamadı"},
+      {"exactly 2 × D + 1024", test::zlib_sikistir(rgb + std::string(sinir - rgb.size(), 'x')), ""},
+      {"a megabyte of zeros after the samples", test::zlib_sikistir(rgb + std::string(1 << 20, '\0')), "Flate verisi açılamadı"},
+  };
+  for (const Durum& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    const ResimSonucu r = resim_istegini_uygula(kucult(64, 48, 3, 32, 24, kFlate), v8(d.veri));
+    EXPECT_EQ(neden(r), d.beklenen);
+    EXPECT_EQ(r.veri.empty(), !d.beklenen.empty());
+  }
+}
+
 TEST(ResimKucult, HugeFrameUnderASmallDictionaryEndsQuickly) {
   const std::string kucuk = yaz(test::ornek_pikseller(16, 16, 3), 16, 16, 3);
   const std::string dev = cerceve_degistir(kucuk, 60000, 60000);

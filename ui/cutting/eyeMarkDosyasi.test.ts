@@ -7,6 +7,7 @@ import { pngBoyutu } from '../sources/resimBilgisi';
 import {
   EYE_MARK_COK_BUYUK,
   EYE_MARK_EN_BUYUK_BAYT,
+  EYE_MARK_GORSEL_OKUNAMADI,
   EYE_MARK_PDF_COK_SAYFA,
   EYE_MARK_PDF_OKUNAMADI,
   EYE_MARK_PDF_SAYFA_YOK,
@@ -124,6 +125,12 @@ describe('eyeMarkDosyasiOku', () => {
       [EYE_MARK_TIFF_OLCU, dosya('dev.tif', dev)],
     ];
     for (const [cumle, d] of durumlar) expect(await hata(eyeMarkDosyasiOku(d, araclar)), d.name).toBe(cumle);
+  });
+
+  it('refuses a PNG cut inside its image data, which a web engine may still draw as far as it goes', async () => {
+    const png = rgbaPng(new Uint8Array(64 * 64 * 4).map((_, i) => (i * 37) & 0xff), 64, 64);
+    expect(await hata(eyeMarkDosyasiOku(dosya('kesik.png', png.subarray(0, 200)), araclar))).toBe(EYE_MARK_GORSEL_OKUNAMADI);
+    expect(await hata(eyeMarkDosyasiOku(dosya('tam.png', png), araclar))).toBe('başardı');
   });
 
   it('refuses a PNG above 16 megapixels', async () => {

@@ -7,6 +7,7 @@ import { MM_BASINA_NOKTA } from '../imposition/birimler';
 import type { EyeMark } from '../imposition/duzenAyarlari';
 import { etkinKutu, kendiKutusuVarMi } from '../imposition/sayfaOlcumu';
 import { base64Yaz } from '../editor/yedekDosyasi';
+import { pngObekleriTamMi } from '../sources/pngYapisi';
 import { pngBoyutu } from '../sources/resimBilgisi';
 import { utifYukle, type TiffDizini, type Utif } from '../sources/resimPdf';
 import { tiffYapisiniDenetle } from '../sources/tiffYapisi';
@@ -47,10 +48,14 @@ export interface EyeMarkOkumaAraclari {
   utif(): Promise<Utif>;
 }
 
-/** Decodes the PNG with the web engine when it can, so that a broken file is refused here. */
+/**
+ * Decodes the PNG with the web engine when it can, so that a broken file is refused here. A file
+ * cut short, which an engine may still draw as far as it goes, is refused by its chunks first: the
+ * output's PDF library would not take it.
+ */
 async function pngCoz(bytes: Uint8Array): Promise<{ w: number; h: number }> {
   const baslik = pngBoyutu(bytes);
-  if (!baslik || !(baslik.w > 0) || !(baslik.h > 0)) throw new Error(EYE_MARK_GORSEL_OKUNAMADI);
+  if (!baslik || !(baslik.w > 0) || !(baslik.h > 0) || !pngObekleriTamMi(bytes)) throw new Error(EYE_MARK_GORSEL_OKUNAMADI);
   // The header alone decides a picture too large to decode at all.
   if (baslik.w * baslik.h > EYE_MARK_EN_COK_PIKSEL) return baslik;
   if (typeof createImageBitmap !== 'function') return baslik;

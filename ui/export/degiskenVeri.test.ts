@@ -10,6 +10,7 @@ import { duzen } from '../imposition/tabakaSinama';
 import { barkodIsciOrtaminiAyarla, barkodOnbellegi } from '../fonts-vdp/barkodHazirligi';
 import { yeniAlan, type VeriAlani } from '../fonts-vdp/vdpAlan';
 import { VarlikKitapligi, varlikAnahtari } from '../sources/varlikKitapligi';
+import { jpegBasligi, pngYap } from '../sources/sinama/resimYapici';
 import { dejavuOkuyucusunuAyarla } from './dejavu';
 import { vdpYaziTipiAlaniniAyarla } from './degiskenVeri';
 import { sinamaKaynagi } from './sinama/kaynakPdf';
@@ -312,6 +313,16 @@ describe('images of variable data', () => {
       'Görsel türü desteklenmiyor (1): kedi.webp (WebP bu sürümde okunmuyor).',
       'Görsel bulunamadı (1): yok.jpg. Görsel dosyalarını ekle ya da dosya adı sütununu kontrol et.',
     ]);
+  });
+
+  it.each([
+    ['a JPEG whose frame declares 65,535 × 65,535', 'dev.jpg', 'jpeg', () => jpegBasligi(65535, 65535, 1000)],
+    ['a PNG cut inside its image data', 'kesik.png', 'png', () => pngYap(128, 128).subarray(0, 109)],
+  ] as const)('refuses %s (an asset that came in some other way) without decoding it', async (_, ad, tur, bayt) => {
+    const k = kitaplik([ad, tur, bayt()]);
+    await expect(tabakaPdfiOlustur(kaynak, gorselIsi([{ Foto: ad }]), null, null, k, null, null, { an: AN })).rejects.toThrow(
+      `Görsel okunamadı: ${ad}. Dosya bozuk ya da desteklenmeyen bir JPEG/PNG olabilir.`,
+    );
   });
 
   it('refuses a small PNG that claims 50,000 × 50,000 pixels before decoding it', async () => {

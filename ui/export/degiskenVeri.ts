@@ -33,7 +33,8 @@ import { vdpAyariniNormallestir, type DegiskenVeriAyarlari } from '../fonts-vdp/
 import { vdpAlanlariniCiz, type VdpGorseli, type VdpYaziTipi } from '../fonts-vdp/vdpCizimi';
 import type { Kayit } from '../fonts-vdp/veriTablosu';
 import { gizliKatmanlariIsaretle } from '../sources/katmanlar';
-import { jpegExifDonusu, pngBoyutunuDenetle } from '../sources/resimBilgisi';
+import { jpegBoyutunuDenetle, jpegExifDonusu } from '../sources/resimBilgisi';
+import { kullaniciPngsiniGom } from '../sources/pngCozucu';
 import { eksikVarliklar, type VarlikKitapligi } from '../sources/varlikKitapligi';
 import type { DejavuCifti } from './dejavu';
 import type { CiktiBaglami, DegiskenVeriKancasi } from './kancalar';
@@ -412,10 +413,12 @@ async function gorselleriGom(b: CiktiBaglami, d: VdpDurumu, anahtarlar: string[]
         const [sayfa] = await b.belge.embedPages([kaynak.getPage(0)]);
         d.gorseller.set(v.key, { image: sayfa, rotation: 0 });
       } else if (v.kind === 'png') {
-        // A small file may declare a huge picture, which the decoder would unpack whole.
-        pngBoyutunuDenetle(v.bytes);
-        d.gorseller.set(v.key, { image: await b.belge.embedPng(v.bytes), rotation: 0 });
+        // A small file may declare a huge picture, which the decoder would unpack whole, or be cut
+        // short, which would keep the decoder busy for minutes: checked, and decoded in a worker.
+        d.gorseller.set(v.key, { image: await kullaniciPngsiniGom(b.belge, v.bytes), rotation: 0 });
       } else if (v.kind === 'jpeg') {
+        // Embedded undecoded, but every preview of the output decodes it at its declared size.
+        jpegBoyutunuDenetle(v.bytes);
         d.gorseller.set(v.key, { image: await b.belge.embedJpg(v.bytes), rotation: jpegExifDonusu(v.bytes) });
       }
     } catch {

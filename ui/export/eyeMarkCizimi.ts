@@ -19,6 +19,7 @@ import { effectiveBackFlip, type DuzenAyarlari, type EyeMark } from '../impositi
 import { etkinKutu } from '../imposition/sayfaOlcumu';
 import type { TabakaYuzu } from '../imposition/tabaka';
 import { gizliKatmanlariIsaretle } from '../sources/katmanlar';
+import { kullaniciPngsiniGom } from '../sources/pngCozucu';
 import { ciktiKancalari } from './kancalar';
 import { kutuDortlu, pdfDikdortgen } from './kutular';
 import { base64Baytlar, kaynakBelge, sayfaFormu, type SayfaAdlari } from './sayfaFormu';
@@ -121,7 +122,8 @@ export class EyeMarkCizici {
     if (ref !== undefined) return ref;
     try {
       const b = base64Baytlar(veri);
-      ref = b ? (await this.belge.embedPng(b)).ref : null;
+      // A PNG from the preferences may be damaged like any other: checked, and decoded in a worker.
+      ref = b ? (await kullaniciPngsiniGom(this.belge, b)).ref : null;
     } catch {
       ref = null;
     }

@@ -12,10 +12,12 @@ import {
   cffCoz,
   cffGlifAdlari,
   cffStandartDizeleri,
+  olmayanHarfMetni,
   SEAC_ALT_KUME,
   yaziTipiniAltKumeGom,
 } from './cff';
 import { ciz, cffYaz, cidYaz, type CffTanimi } from './sinama/cffYazici';
+import { glifliYaziTipi, kareGlif } from './sinama/sfntYazici';
 
 const SON = ciz('endchar');
 const bozuk = (neden: string) => `CFF yazı tipi verisi bozuk (${neden}).`;
@@ -269,4 +271,21 @@ describe('subset embedding', { timeout: 60_000 }, () => {
     const iki = await yap('Merhaba çağ', 'Başka yazı');
     expect(iki.map((s) => s.slice(0, 7)).sort()).toEqual([ilk[0].slice(0, 7), baska[0].slice(0, 7)].sort());
   });
+
+  it('refuses a subset of a glyph the font does not have instead of writing it', async () => {
+    // "A" points to glyph 40 of a three-glyph font: the subset writer reads whatever lies where the
+    // glyph would be, and past the end of the file it fails in a task of its own, leaving the save
+    // waiting for ever (a damaged copy in bozukYaziTipleri did so).
+    const veri = glifliYaziTipi('Kirik-Regular', [new Uint8Array(0), kareGlif(), kareGlif()], undefined, [[65, 40], [66, 2]]);
+    const belge = await PDFDocument.create();
+    const yazi = await yaziTipiniAltKumeGom(belge, veri);
+    belge.addPage().drawText('AB', { font: yazi });
+    await expect(belge.save()).rejects.toThrow(olmayanHarfMetni(40, 3));
+    expect(olmayanHarfMetni(40, 3)).toBe('yazı tipinin harf tablosu (cmap) olmayan bir harfi (40) gösteriyor, yazı tipinde 3 harf var; dosya bozuk');
+    const saglam = await PDFDocument.create();
+    const iyi = await yaziTipiniAltKumeGom(saglam, glifliYaziTipi('Saglam-Regular', [new Uint8Array(0), kareGlif(), kareGlif()]));
+    saglam.addPage().drawText('AB', { font: iyi });
+    expect((await saglam.save()).length).toBeGreaterThan(0);
+  });
 });
+

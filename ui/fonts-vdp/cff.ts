@@ -474,24 +474,42 @@ interface CffGomucusu {
   serializeFont?: () => Promise<Uint8Array>;
   embedIntoContext?: (context: PDFContext, ref?: PDFRef) => Promise<PDFRef>;
   subset?: { glyphs?: unknown[] };
+  font?: { numGlyphs?: number };
 }
 
+/** A glyph the font's character map points to that the font does not have. */
+export const olmayanHarfMetni = (g: number, sayi: number) =>
+  `yazı tipinin harf tablosu (cmap) olmayan bir harfi (${g}) gösteriyor, yazı tipinde ${sayi} harf var; dosya bozuk`;
+
 /**
- * Embeds a font file as a subset named with its subset tag. A CFF subset passes the strict check
- * before it is written, and its CID font loses /CIDToGIDMap, which a CIDFontType0 font must not
- * carry.
+ * Embeds a font file as a subset named with its subset tag. The glyphs of the subset must be glyphs
+ * of the font: the parser takes what a damaged character map points to, and the subset writer,
+ * reading a glyph that is not there, fails where nothing hears it, so the document would never
+ * finish saving. A CFF subset passes the strict check before it is written, and its CID font loses
+ * /CIDToGIDMap, which a CIDFontType0 font must not carry.
  */
 export async function yaziTipiniAltKumeGom(belge: PDFDocument, veri: Uint8Array): Promise<PDFFont> {
   belge.registerFontkit(fontkit);
   const yazi = altKumeEtiketle(await belge.embedFont(veri, { subset: true }));
   const gomucu = (yazi as unknown as { embedder: CffGomucusu }).embedder;
-  if (typeof gomucu.isCFF !== 'function' || !gomucu.isCFF()) return yazi;
   const dizi = gomucu.serializeFont;
+  if (typeof dizi === 'function') {
+    gomucu.serializeFont = async () => {
+      const sayi = gomucu.font?.numGlyphs;
+      const glifler = gomucu.subset?.glyphs;
+      if (typeof sayi === 'number' && Array.isArray(glifler)) {
+        for (const g of glifler) if (typeof g === 'number' && !(g >= 0 && g < sayi)) throw new Error(olmayanHarfMetni(g, sayi));
+      }
+      return dizi.call(gomucu);
+    };
+  }
+  if (typeof gomucu.isCFF !== 'function' || !gomucu.isCFF()) return yazi;
   const gom = gomucu.embedIntoContext;
   if (typeof dizi !== 'function' || typeof gom !== 'function')
     throw new Error('OpenType (CFF) yazı tipi gömülemedi (gömücü beklenen biçimde değil)');
+  const denetli = gomucu.serializeFont!;
   gomucu.serializeFont = async () => {
-    const ham = await dizi.call(gomucu);
+    const ham = await denetli.call(gomucu);
     const glifler = gomucu.subset?.glyphs;
     return altKumeCffDogrula(ham, Array.isArray(glifler) ? glifler.length : undefined);
   };

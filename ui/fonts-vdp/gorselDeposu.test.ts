@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { IsVarliklari } from '../editor/isVarliklari';
 import { YEDEK_HIZMETLER } from '../editor/komsuHizmetler';
 import { istekSonucu, islemde } from '../editor/veritabani';
-import { be32, pngBasligi } from '../sources/sinama/resimYapici';
+import { be32, crcBoz, jpegBasligi, pngBasligi, pngYap } from '../sources/sinama/resimYapici';
 import {
   GORSEL_DEPOSU,
   GORSEL_VERITABANI,
@@ -148,6 +148,28 @@ describe('reading picked image files', () => {
     // Only the 100-megapixel GIF reached the decoder.
     expect(c.cagrilar).toBe(1);
     expect(r.assets.map((v) => v.key)).toEqual(['sinirda.gif']);
+  });
+
+  it('a PNG cut short, or with a damaged chunk, is refused when picked; a JPEG frame of 65,535 × 65,535 too', async () => {
+    const tam = pngYap(128, 128);
+    const r = await vdpGorselleriniOku(
+      [dosya('kesik.png', tam.subarray(0, 109)), dosya('bin.png', tam.subarray(0, 1000)), dosya('crc.png', crcBoz(tam, 'IDAT')), dosya('dev.jpg', jpegBasligi(65535, 65535, 1000)), dosya('tam.png', tam)],
+      undefined,
+      sahteCevirici(),
+    );
+    expect(r.errors).toEqual([
+      `kesik.png: PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir). ${KABUL}`,
+      `bin.png: PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir). ${KABUL}`,
+      `crc.png: PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir). ${KABUL}`,
+      `dev.jpg: görsel çok büyük (65535 × 65535 piksel; en çok 100 megapiksel). ${KABUL}`,
+    ]);
+    expect(r.reddedilen.map((x) => x.sebep)).toEqual([
+      'PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir)',
+      'PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir)',
+      'PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir)',
+      'görsel çok büyük (65535 × 65535 piksel; en çok 100 megapiksel)',
+    ]);
+    expect(r.assets.map((v) => v.key)).toEqual(['tam.png']);
   });
 
   it('a format without a readable header is refused by the decoded size before it is drawn', async () => {

@@ -4,6 +4,7 @@
 // anything decodes it, so a small file declaring a gigantic picture is refused instead of taking
 // the page down with it, now or when a stored job is opened again.
 
+import { pngObekleriTamMi } from '../sources/pngYapisi';
 import { dosyaImzasiTuru, pngBoyutu } from '../sources/resimBilgisi';
 import { varlikAnahtari, type Varlik, type VarlikTuru } from '../sources/varlikKitapligi';
 import { istekSonucu, islemde } from '../editor/veritabani';
@@ -21,6 +22,8 @@ export const AYNI_ANDA_OKUNAN = 16;
 
 export const KABUL_EDILEN_BICIMLER = 'PNG, JPEG, WebP, GIF, BMP ve PDF (vektör logo) kabul edilir.';
 export const GORSEL_OKUNAMADI = 'görsel okunamadı';
+/** A PNG whose chunks do not all lie whole in the file: cut short or damaged in transfer. */
+export const PNG_EKSIK = 'PNG dosyası eksik ya da bozuk (yarıda kesilmiş olabilir)';
 
 export interface GorselKaydi extends Varlik {
   id: string;
@@ -234,6 +237,8 @@ async function gorselDosyasiniOkuIc(dosya: File, cevirici: GorselCevirici): Prom
   if (imza) {
     // A header cut short before its size is no image to keep.
     if (!boyut || boyut.w === 0 || boyut.h === 0) throw new Error(GORSEL_OKUNAMADI);
+    // Kept byte for byte, so a file cut short is told now rather than when an output is made.
+    if (imza === 'png' && !pngObekleriTamMi(bytes)) throw new GorselReddiHatasi(PNG_EKSIK);
     return { key, name: dosya.name, kind: imza, bytes };
   }
   const png = await cevirici(bytes, dosya.type, (w, h) => {

@@ -7,8 +7,15 @@ import { macGlifAdlari } from './macGlifAdlari';
 import { ciz, cffYaz } from './sinama/cffYazici';
 import {
   BOZUK_YAZI_TIPI,
+  BILESIK_EN_DERIN,
+  bilesenYokMetni,
+  bilesikCokParcaMetni,
+  bilesikDerinMetni,
+  bilesikDonguMetni,
+  cizimYarimMetni,
   CIZIM_YERLERI_BOZUK,
   CIZIM_YERLERI_YOK,
+  harfCizimiEngeli,
   harfCizimleriniDenetle,
   KOLEKSIYON_OKUNMUYOR,
   koleksiyondanYuzAl,
@@ -18,6 +25,9 @@ import {
 import {
   bicim12,
   bicim4,
+  bilesikGlif,
+  glifliYaziTipi,
+  kareGlif,
   cmapTablosu,
   headTablosu,
   koleksiyonYaz,
@@ -189,8 +199,8 @@ describe('collection faces', { timeout: 60_000 }, () => {
     const etiketler = Array.from({ length: g.getUint16(4) }, (_, i) =>
       String.fromCharCode(...yuz.subarray(12 + 16 * i, 16 + 16 * i)),
     );
-    expect(etiketler).toEqual(['OS/2', 'cmap', 'glyf', 'head', 'hhea', 'hmtx', 'maxp', 'name', 'post']);
-    expect([g.getUint16(6), g.getUint16(8), g.getUint16(10)]).toEqual([128, 3, 16]);
+    expect(etiketler).toEqual(['OS/2', 'cmap', 'glyf', 'head', 'hhea', 'hmtx', 'loca', 'maxp', 'name', 'post']);
+    expect([g.getUint16(6), g.getUint16(8), g.getUint16(10)]).toEqual([128, 3, 32]);
     let toplam = 0;
     for (let i = 0; i < yuz.length; i += 4) toplam = (toplam + g.getUint32(i)) >>> 0;
     expect(toplam).toBe(0xb1b0afba);
@@ -222,7 +232,7 @@ print(f["name"].getDebugName(6), f["head"].checkSumAdjustment)`,
 });
 
 describe('reachable glyph outlines', () => {
-  // The small font has four glyphs and four bytes of glyf; loca holds five locations.
+  // The small font has four glyphs and twelve bytes of glyf; loca holds five locations.
   const taban = temelTablolar();
   const kisaLoca = (...yerler: number[]) => new BaytYazici().u16(...yerler.map((y) => y / 2)).bitir();
   const uzunLoca = (...yerler: number[]) => new BaytYazici().u32(...yerler).bitir();
@@ -238,15 +248,16 @@ describe('reachable glyph outlines', () => {
   const olmali = (ad: string, veri: Uint8Array, metin: string | null) => ({ ad, veri, metin });
 
   it.each([
-    olmali('short locations', ttLoca(kisaLoca(0, 0, 0, 0, 4)), null),
-    olmali('long locations', ttLoca(uzunLoca(0, 0, 2, 2, 4), locaBicimi(1)), null),
-    olmali('locations past the glyph count', ttLoca(kisaLoca(0, 0, 0, 0, 4, 4, 4)), null),
+    olmali('short locations', ttLoca(kisaLoca(0, 0, 0, 0, 12)), null),
+    olmali('long locations', ttLoca(uzunLoca(0, 0, 0, 0, 10), locaBicimi(1)), null),
+    olmali('locations past the glyph count', ttLoca(kisaLoca(0, 0, 0, 0, 12, 12, 12)), null),
     olmali('no loca', ttLoca(), CIZIM_YERLERI_YOK),
-    olmali('one location too few', ttLoca(kisaLoca(0, 0, 0, 4)), CIZIM_YERLERI_BOZUK),
-    olmali('long format, short table', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(1)), CIZIM_YERLERI_BOZUK),
-    olmali('location format 2', ttLoca(kisaLoca(0, 0, 0, 0, 4), locaBicimi(2)), CIZIM_YERLERI_BOZUK),
-    olmali('a falling location', ttLoca(kisaLoca(0, 2, 0, 2, 4)), CIZIM_YERLERI_BOZUK),
-    olmali('a location past glyf', ttLoca(kisaLoca(0, 0, 0, 0, 6)), CIZIM_YERLERI_BOZUK),
+    olmali('one location too few', ttLoca(kisaLoca(0, 0, 0, 12)), CIZIM_YERLERI_BOZUK),
+    olmali('long format, short table', ttLoca(kisaLoca(0, 0, 0, 0, 12), locaBicimi(1)), CIZIM_YERLERI_BOZUK),
+    olmali('location format 2', ttLoca(kisaLoca(0, 0, 0, 0, 12), locaBicimi(2)), CIZIM_YERLERI_BOZUK),
+    olmali('a falling location', ttLoca(kisaLoca(0, 2, 0, 2, 12)), CIZIM_YERLERI_BOZUK),
+    olmali('a location past glyf', ttLoca(kisaLoca(0, 0, 0, 0, 14)), CIZIM_YERLERI_BOZUK),
+    olmali('a glyph shorter than its header', ttLoca(kisaLoca(0, 0, 0, 8, 12)), cizimYarimMetni(2)),
     olmali('CFF with a charstring per glyph', otf([SON, SON, SON, SON]), null),
     olmali('CFF without charstrings', otf([]), 'CFF yazı tipi verisi bozuk (harf çizimi yok).'),
     olmali('CFF with fewer charstrings than glyphs', otf([SON, SON]), 'CFF yazı tipi verisi bozuk (2 harf çizimi var, 4 bekleniyordu).'),
@@ -259,5 +270,66 @@ describe('reachable glyph outlines', () => {
   it('walks the charstrings of a CFF program', () => {
     const veri = otf([SON, SON, ciz(0, 'callsubr'), SON]);
     expect(() => harfCizimleriniDenetle(veri, yaziTipiDosyasiniOku(veri))).toThrow(/CFF yazı tipi verisi bozuk/);
+  });
+});
+
+describe('composite glyphs', () => {
+  const BOS = new Uint8Array(0);
+  const yazi = (glifler: Uint8Array[], loca?: number[]) => glifliYaziTipi('Deneme-Regular', glifler, loca);
+  /** A chain: glyph i + 1 holds glyph i, from a square at glyph 1 up `kat` composite levels. */
+  const zincir = (kat: number) => yazi([BOS, kareGlif(), ...Array.from({ length: kat }, (_, i) => bilesikGlif([i + 1]))]);
+  const olmali = (ad: string, veri: Uint8Array, metin: string | null) => ({ ad, veri, metin });
+
+  it.each([
+    olmali('a composite of two squares, another of it and a square', yazi([BOS, kareGlif(), kareGlif(200), bilesikGlif([1, 2]), bilesikGlif([3, 1])]), null),
+    olmali(`a chain ${BILESIK_EN_DERIN} composites deep`, zincir(BILESIK_EN_DERIN), null),
+    olmali(`a chain ${BILESIK_EN_DERIN + 1} composites deep`, zincir(BILESIK_EN_DERIN + 1), bilesikDerinMetni(BILESIK_EN_DERIN + 2)),
+    olmali('a glyph that holds itself', yazi([BOS, kareGlif(), bilesikGlif([2]), kareGlif()]), bilesikDonguMetni(2)),
+    olmali('two glyphs that hold each other', yazi([BOS, kareGlif(), bilesikGlif([1, 3]), bilesikGlif([2])]), bilesikDonguMetni(2)),
+    olmali('a part past the glyph count', yazi([BOS, kareGlif(), bilesikGlif([9])]), bilesenYokMetni(2, 9)),
+    olmali('a composite cut inside its parts', yazi([BOS, kareGlif(), bilesikGlif([1, 1]).subarray(0, 14)]), cizimYarimMetni(2)),
+    olmali('a composite of its header alone', yazi([BOS, kareGlif(), bilesikGlif([1]).subarray(0, 6)]), cizimYarimMetni(2)),
+    olmali('a simple glyph whose points run past its bytes', yazi([BOS, kareGlif(), kareGlif().subarray(0, 20)]), cizimYarimMetni(2)),
+    olmali('a simple glyph claiming 500 contours in 8 bytes', yazi([BOS, kareGlif(), new Uint8Array([1, 0xf4, 0, 2, 0, 4, 0, 0])]), cizimYarimMetni(2)),
+    olmali('a simple glyph whose flags repeat past its bytes', yazi([BOS, kareGlif(), (() => {
+      const k = kareGlif();
+      k[16] = 0x09; // the first flag repeats…
+      return k.subarray(0, 17); // …but its count is cut off
+    })()]), cizimYarimMetni(2)),
+    olmali('a composite whose instructions run past its bytes', yazi([BOS, kareGlif(), (() => {
+      const c = bilesikGlif([1]);
+      c[10] |= 0x01; // WE_HAVE_INSTRUCTIONS, with no room for them
+      return c;
+    })()]), cizimYarimMetni(2)),
+    olmali('every glyph past the end of glyf', yazi([BOS, kareGlif(), kareGlif()], [0, 4000, 4000, 4000]), CIZIM_YERLERI_BOZUK),
+    olmali(
+      'a glyph that unfolds into 120 × 120 squares',
+      yazi([BOS, kareGlif(), bilesikGlif(new Array(120).fill(1)), bilesikGlif(new Array(120).fill(2))]),
+      bilesikCokParcaMetni(3),
+    ),
+  ])('$ad', ({ veri, metin }) => {
+    const ozet = yaziTipiDosyasiniOku(veri);
+    if (metin === null) expect(() => harfCizimleriniDenetle(veri, ozet)).not.toThrow();
+    else expect(() => harfCizimleriniDenetle(veri, ozet)).toThrow(expect.objectContaining({ message: metin }));
+  });
+
+  it('the sentences', () => {
+    expect(bilesikDonguMetni(2)).toBe('Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk.');
+    expect(bilesikDerinMetni(5)).toBe('Yazı tipinin 5. harfi iç içe çok fazla bileşik harften oluşuyor (en çok 16 kat); dosya bozuk.');
+    expect(bilesikCokParcaMetni(3)).toBe('Yazı tipinin 3. harfi çok fazla parçadan oluşuyor (en çok 10.000); dosya bozuk.');
+    expect(bilesenYokMetni(2, 9)).toBe('Yazı tipinin 2. harfi olmayan bir harfi (9) içeriyor; dosya bozuk.');
+  });
+
+  it('a chain of 60,000 composites is refused without the walk itself running out of stack', () => {
+    const n = 60_000;
+    const veri = yazi([BOS, kareGlif(), ...Array.from({ length: n }, (_, i) => bilesikGlif([i + 1]))]);
+    expect(() => harfCizimleriniDenetle(veri, yaziTipiDosyasiniOku(veri))).toThrow(/iç içe çok fazla bileşik harften/);
+  });
+
+  it('the reason of a whole file, without its full stop, remembered for the same bytes', () => {
+    const dongu = yazi([BOS, kareGlif(), bilesikGlif([2])]);
+    expect(harfCizimiEngeli(dongu)).toBe('Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk');
+    expect(harfCizimiEngeli(yazi([BOS, kareGlif()]))).toBeNull();
+    expect(harfCizimiEngeli(new Uint8Array([1, 2, 3]))).toBe('Yazı tipi dosyası bozuk ya da tanınmıyor');
   });
 });

@@ -468,12 +468,139 @@ export function koleksiyondanYuzAl(veri: Uint8Array, yuz: number): Uint8Array {
 export const CIZIM_YERLERI_YOK = 'Yazı tipinde harf çizimlerinin yer tablosu (loca) yok; dosya eksik ya da bozuk.';
 export const CIZIM_YERLERI_BOZUK = 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk.';
 
+/** How deep composite glyphs may nest (real fonts use two or three levels; FreeType stops at five). */
+export const BILESIK_EN_DERIN = 16;
+/** How many simple glyphs one composite glyph may draw once its parts are unfolded. */
+export const BILESIK_EN_COK_PARCA = 10_000;
+
+export const cizimYarimMetni = (g: number) => `Yazı tipinin ${g}. harfinin çizimi yarım; dosya eksik ya da bozuk.`;
+export const bilesenYokMetni = (g: number, c: number) => `Yazı tipinin ${g}. harfi olmayan bir harfi (${c}) içeriyor; dosya bozuk.`;
+export const bilesikDonguMetni = (g: number) => `Yazı tipinin ${g}. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk.`;
+export const bilesikDerinMetni = (g: number) =>
+  `Yazı tipinin ${g}. harfi iç içe çok fazla bileşik harften oluşuyor (en çok ${BILESIK_EN_DERIN} kat); dosya bozuk.`;
+export const bilesikCokParcaMetni = (g: number) =>
+  `Yazı tipinin ${g}. harfi çok fazla parçadan oluşuyor (en çok ${BILESIK_EN_COK_PARCA.toLocaleString('tr-TR')}); dosya bozuk.`;
+
 /**
- * Checks that every glyph's outline can be reached before the font is taken into use: in a
- * TrueType file the glyph locations (loca, in head's format, one entry more than glyphs, never
- * falling, ending inside glyf), in a CFF-based file the program with one charstring per glyph,
- * each of which runs. The summary alone does not look that deep, and a font that fails here
- * would only fail later, while drawing. Throws a Turkish sentence.
+ * Reads every glyph of a glyf table as the font parser reads it (header, contour ends, instructions,
+ * flags with their repeats, coordinates; for a composite its parts and their instructions) and
+ * checks that what it reads lies within the glyph's own bytes: a parser reads on past them into
+ * whatever follows, and past the end of the file it fails in the middle of writing a subset, which
+ * then never finishes. Answers the parts of each composite glyph.
+ */
+function harfleriOku(o: Okuyucu, glyf: Tablo, yerler: number[], glifSayisi: number): Map<number, number[]> {
+  const harita = new Map<number, number[]>();
+  let bayraklar = new Uint8Array(0);
+  for (let g = 0; g < glifSayisi; g++) {
+    const bas = glyf.konum + yerler[g];
+    const son = glyf.konum + yerler[g + 1];
+    if (son === bas) continue;
+    const yarim = () => new Error(cizimYarimMetni(g));
+    if (son - bas < 10) throw yarim();
+    const konturlar = o.i16(bas);
+    let k = bas + 10;
+    if (konturlar > 0) {
+      if (k + 2 * konturlar + 2 > son) throw yarim();
+      const noktalar = o.u16(k + 2 * konturlar - 2) + 1;
+      k += 2 * konturlar;
+      k += 2 + o.u16(k);
+      // Flags, each with a repeat count when its bit 3 is set; a run may pass the last point.
+      if (bayraklar.length < noktalar + 256) bayraklar = new Uint8Array(noktalar + 256);
+      let n = 0;
+      while (n < noktalar) {
+        if (k >= son) throw yarim();
+        const b = o.u8(k++);
+        bayraklar[n++] = b;
+        if (b & 0x8) {
+          if (k >= son) throw yarim();
+          const tekrar = o.u8(k++);
+          bayraklar.fill(b, n, n + tekrar);
+          n += tekrar;
+        }
+      }
+      // x: one byte when short, none when the same as before, else two; y likewise with bits 2 and 5.
+      for (let i = 0; i < n; i++) {
+        const b = bayraklar[i];
+        k += b & 0x2 ? 1 : b & 0x10 ? 0 : 2;
+        k += b & 0x4 ? 1 : b & 0x20 ? 0 : 2;
+      }
+      if (k > son) throw yarim();
+      continue;
+    }
+    if (konturlar === 0) continue;
+    const parcalar: number[] = [];
+    let komutlu = false;
+    for (;;) {
+      if (k + 4 > son) throw yarim();
+      const bayrak = o.u16(k);
+      const c = o.u16(k + 2);
+      if (c >= glifSayisi) throw new Error(bilesenYokMetni(g, c));
+      parcalar.push(c);
+      if (bayrak & 0x100) komutlu = true;
+      // The offsets, then one scale, an x and a y scale, or a 2 × 2 matrix (the first one set wins).
+      k += 4 + (bayrak & 0x1 ? 4 : 2) + (bayrak & 0x8 ? 2 : bayrak & 0x40 ? 4 : bayrak & 0x80 ? 8 : 0);
+      if (k > son) throw yarim();
+      if (!(bayrak & 0x20)) break;
+    }
+    if (komutlu) {
+      if (k + 2 > son) throw yarim();
+      if (k + 2 + o.u16(k) > son) throw yarim();
+    }
+    harita.set(g, parcalar);
+  }
+  return harita;
+}
+
+/**
+ * Walks the composite glyphs as a font parser unfolds them when it draws (a part at a time, with no
+ * memory of what it drew): refuses a glyph that contains itself, nests deeper than
+ * `BILESIK_EN_DERIN`, or unfolds into more than `BILESIK_EN_COK_PARCA` simple glyphs. The walk itself
+ * visits each glyph once.
+ */
+function bilesikleriDenetle(harita: Map<number, number[]>): void {
+  const durum = new Map<number, 1 | 2>();
+  const parca = new Map<number, number>();
+  const derinlik = new Map<number, number>();
+  for (const kok of harita.keys()) {
+    if (durum.has(kok)) continue;
+    const yigin: { g: number; i: number }[] = [{ g: kok, i: 0 }];
+    durum.set(kok, 1);
+    while (yigin.length > 0) {
+      const ust = yigin[yigin.length - 1];
+      const cocuklar = harita.get(ust.g)!;
+      if (ust.i < cocuklar.length) {
+        const c = cocuklar[ust.i++];
+        if (!harita.has(c) || durum.get(c) === 2) continue;
+        if (durum.get(c) === 1) throw new Error(bilesikDonguMetni(c));
+        if (yigin.length >= BILESIK_EN_DERIN) throw new Error(bilesikDerinMetni(kok));
+        durum.set(c, 1);
+        yigin.push({ g: c, i: 0 });
+        continue;
+      }
+      let toplam = 0;
+      let en = 0;
+      for (const c of cocuklar) {
+        toplam += parca.get(c) ?? 1;
+        en = Math.max(en, derinlik.get(c) ?? 0);
+      }
+      if (toplam > BILESIK_EN_COK_PARCA) throw new Error(bilesikCokParcaMetni(ust.g));
+      if (en + 1 > BILESIK_EN_DERIN) throw new Error(bilesikDerinMetni(ust.g));
+      parca.set(ust.g, toplam);
+      derinlik.set(ust.g, en + 1);
+      durum.set(ust.g, 2);
+      yigin.pop();
+    }
+  }
+}
+
+/**
+ * Checks that every glyph's outline can be read before the font is taken into use: in a TrueType
+ * file the glyph locations (loca, in head's format, one entry more than glyphs, never falling,
+ * ending inside glyf), every glyph's data within its own bytes, and the composite glyphs (every part
+ * a glyph of the font, no glyph containing itself, nesting and unfolding bounded); in a CFF-based file the
+ * program with one charstring per glyph, each of which runs within its bounds. The summary alone does
+ * not look that deep, and a font that fails here would only fail later, while drawing or printing
+ * (a parser that unfolds a self-containing glyph runs out of stack). Throws a Turkish sentence.
  */
 export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): void {
   if (ozet.tur === 'cff') {
@@ -501,11 +628,35 @@ export function harfCizimleriniDenetle(veri: Uint8Array, ozet: YaziTipiOzeti): v
   const adim = uzun ? 4 : 2;
   const n = ozet.glifSayisi + 1;
   if (loca.boy < n * adim) throw new Error(CIZIM_YERLERI_BOZUK);
+  if (glyf.konum + glyf.boy > veri.length) throw new Error(CIZIM_YERLERI_BOZUK);
+  const yerler: number[] = new Array(n);
   let onceki = 0;
   for (let g = 0; g < n; g++) {
     const k = loca.konum + g * adim;
     const yer = uzun ? o.u32(k) : 2 * o.u16(k);
     if (yer < onceki || yer > glyf.boy) throw new Error(CIZIM_YERLERI_BOZUK);
+    yerler[g] = yer;
     onceki = yer;
   }
+  bilesikleriDenetle(harfleriOku(o, glyf, yerler, ozet.glifSayisi));
+}
+
+const denetlenen = new WeakMap<Uint8Array, string | null>();
+
+/**
+ * `harfCizimleriniDenetle` of a whole font file, remembered per byte array (the same bytes are
+ * asked again by every output): the reason the outlines cannot be read, without a closing full
+ * stop, or null when they can.
+ */
+export function harfCizimiEngeli(veri: Uint8Array): string | null {
+  const onceki = denetlenen.get(veri);
+  if (onceki !== undefined) return onceki;
+  let sebep: string | null = null;
+  try {
+    harfCizimleriniDenetle(veri, yaziTipiDosyasiniOku(veri));
+  } catch (e) {
+    sebep = (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
+  }
+  denetlenen.set(veri, sebep);
+  return sebep;
 }

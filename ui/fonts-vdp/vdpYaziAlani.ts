@@ -4,7 +4,7 @@
 
 import type { VdpYaziTipiAlani } from '../export/degiskenVeri';
 import { yaziTipiniAltKumeGom } from './cff';
-import { alanYaziTipi, eksikHarfler, sistemYaziTipleri, yaziTipiBaytlari, yaziTipiKaynakAnahtari } from './vdpYaziTipleri';
+import { alanYaziTipi, cizimleriOkunurBaytlar, eksikHarfler, sistemYaziTipleri, yaziTipiBaytlari, yaziTipiKaynakAnahtari } from './vdpYaziTipleri';
 
 export const vdpYaziTipiAlani: VdpYaziTipiAlani = {
   alanYaziTipi(alan) {
@@ -19,7 +19,7 @@ export const vdpYaziTipiAlani: VdpYaziTipiAlani = {
     };
   },
   async gom(alan, belge, kitaplik) {
-    return yaziTipiniAltKumeGom(belge, await yaziTipiBaytlari(alanYaziTipi(alan).kaynak, kitaplik));
+    return yaziTipiniAltKumeGom(belge, cizimleriOkunurBaytlar(await yaziTipiBaytlari(alanYaziTipi(alan).kaynak, kitaplik)));
   },
   sistemYaziTipleriniYukle: () => sistemYaziTipleri(),
   eksikHarfler,

@@ -4,6 +4,7 @@ import fontkit from '@pdf-lib/fontkit';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { cffDizini, cffOkuyucu, cffSozlugu } from './cff';
+import { bilesikGlif, glifliYaziTipi, kareGlif } from './sinama/sfntYazici';
 import {
   alanYaziTipi,
   ekVdpYaziTipleri,
@@ -268,6 +269,32 @@ describe('uploaded font checks', () => {
     if (cizim === 'hata') expect(() => cizimler(b)).toThrow();
     else expect(cizimler(b)).toEqual([0, 0]);
     expect(yuklenenYaziTipiniDenetle(b)).toEqual({ hata });
+  });
+
+  // Composite glyphs that hold themselves: fontkit opens the file and runs out of stack on drawing.
+  const BOS = new Uint8Array(0);
+  it.each([
+    ['a glyph that holds itself', glifliYaziTipi('Kirik-Regular', [BOS, kareGlif(), bilesikGlif([2])]), 'Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk'],
+    ['every glyph past the end of glyf', glifliYaziTipi('Kirik-Regular', [BOS, kareGlif(), kareGlif()], [0, 9000, 9000, 9000]), 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk'],
+  ])('refuses an upload with %s', (_ad, b, hata) => {
+    expect(yuklenenYaziTipiniDenetle(b)).toEqual({ hata });
+  });
+
+  it('fontkit itself would draw the self-holding glyph into a stack overflow', () => {
+    const b = glifliYaziTipi('Kirik-Regular', [BOS, kareGlif(), bilesikGlif([2])]);
+    expect(() => fontkit.create(b).getGlyph(2).path).toThrow(/call stack/);
+    expect(fontkit.create(glifliYaziTipi('Saglam-Regular', [BOS, kareGlif(), bilesikGlif([1])])).getGlyph(2).path.toSVG().length).toBeGreaterThan(0);
+  });
+
+  it('an installed or stored font whose outlines cannot be read is refused before it is parsed', async () => {
+    const kirik = glifliYaziTipi('Kirik-Regular', [BOS, kareGlif(), bilesikGlif([2])]);
+    const kitaplik = new VarlikKitapligi();
+    kitaplik.add({ key: 'k.ttf', name: 'Kirik Regular', kind: 'font', bytes: kirik });
+    await expect(fontkitYaziTipi({ tur: 'yuklu', anahtar: 'k.ttf' }, kitaplik)).rejects.toThrow(
+      'Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk',
+    );
+    yaziOrtaminiAyarla({ masaustu: () => true, komut: async <T,>() => kirik as T });
+    await expect(yaziOlcer({ tur: 'sistem', dosya: 'w:kirik.ttf', ad: 'Kirik' })).rejects.toThrow(/kendi kendini içeriyor/);
   });
 
   it('accepts a sound CFF OpenType file', () => {

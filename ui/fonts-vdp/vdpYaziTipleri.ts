@@ -9,7 +9,7 @@ import { dejavuBaytlari } from '../export/dejavu';
 import { masaustuMu } from '../shell/calismaKipi';
 import { yaziKomutu } from '../shell/kopru/komutlar';
 import type { VarlikKitapligi } from '../sources/varlikKitapligi';
-import { harfCizimleriniDenetle, yaziTipiDosyasiniOku } from './sfntOzeti';
+import { harfCizimiEngeli, harfCizimleriniDenetle, yaziTipiDosyasiniOku } from './sfntOzeti';
 import { yaziTipiDosyasiniGetir } from './standartYaziTipleri';
 import {
   SISTEM_YAZI_TIPI_GRUBU,
@@ -247,6 +247,17 @@ export async function yaziTipiBaytlari(k: YaziTipiKaynagi, kitaplik?: VarlikKita
   }
 }
 
+/**
+ * The bytes of a font that is about to be parsed or embedded, once its glyph outlines were found
+ * readable (`harfCizimiEngeli`); otherwise an error whose message is the reason. Every source passes
+ * here: an installed file, one of the library, an uploaded one read back from storage.
+ */
+export function cizimleriOkunurBaytlar(b: Uint8Array): Uint8Array {
+  const engel = harfCizimiEngeli(b);
+  if (engel) throw new Error(engel);
+  return b;
+}
+
 /** The parsed font of a source; an uploaded font is keyed with its byte length too. */
 export async function fontkitYaziTipi(k: YaziTipiKaynagi, kitaplik?: VarlikKitapligi): Promise<Font> {
   let anahtar = yaziTipiKaynakAnahtari(k);
@@ -254,7 +265,7 @@ export async function fontkitYaziTipi(k: YaziTipiKaynagi, kitaplik?: VarlikKitap
     const v = kitaplik?.yaziTipi(k.anahtar);
     if (v) anahtar += ':' + v.bytes.length;
   }
-  return onbellekle(cozulenler, anahtar, async () => fontkit.create(await yaziTipiBaytlari(k, kitaplik)));
+  return onbellekle(cozulenler, anahtar, async () => fontkit.create(cizimleriOkunurBaytlar(await yaziTipiBaytlari(k, kitaplik))));
 }
 
 /** A function from a text to its advance width in millimetres at 1 pt. */

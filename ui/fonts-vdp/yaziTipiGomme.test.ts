@@ -6,6 +6,9 @@ import fontkit from '@pdf-lib/fontkit';
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFRef, PDFStream, type PDFObject } from 'pdf-lib';
 import { afterEach, describe, expect, it } from 'vitest';
 import {
+  bilesikGlif,
+  glifliYaziTipi,
+  kareGlif,
   bicim4,
   cmapTablosu,
   hheaTablosu,
@@ -203,6 +206,23 @@ describe('gomulmemisYaziTipleriniTara', () => {
     const g = await yaziTipleriniGom(belge, k);
     expect(g.reddedilen.map((r) => r.sebep)).toEqual([sebep]);
     expect(g.gomulen.size).toBe(0);
+  });
+
+  it.each([
+    ['composite glyphs that hold themselves', [new Uint8Array(0), kareGlif(), bilesikGlif([2]), kareGlif()], undefined, 'Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk'],
+    ['glyph locations all past the glyph table', [new Uint8Array(0), kareGlif(), kareGlif(), kareGlif()], [0, 800, 800, 800, 800], 'Yazı tipinin harf çizimi yer tablosu (loca) bozuk; dosya eksik ya da bozuk'],
+  ])('refuses an installed file whose widths all match but whose outlines cannot be read: %s', async (_ad, glifler, loca, sebep) => {
+    const belge = await pdf([{ ad: 'Frutiger-Bold', sayfalar: [1, 2], genislikler: [600, 600, 600] }]);
+    const saglam = kaynakOlustur([[aday('k:Frutiger-Bold.ttf', 'Frutiger-Bold'), glifliYaziTipi('Frutiger-Bold', [new Uint8Array(0), kareGlif(), kareGlif(), kareGlif()])]]);
+    expect((await gomulmemisYaziTipleriniTara(belge, saglam)).bulunan.map((b) => b.ad)).toEqual(['Frutiger-Bold']);
+
+    const kirik = kaynakOlustur([[aday('k:Frutiger-Bold.ttf', 'Frutiger-Bold'), glifliYaziTipi('Frutiger-Bold', glifler, loca)]]);
+    const t = await gomulmemisYaziTipleriniTara(belge, kirik);
+    expect(t.bulunan).toEqual([]);
+    expect(t.bulunamayan).toEqual([{ ad: 'Frutiger-Bold', sebep, secilebilir: true, sayfalar: [1, 2] }]);
+    const g = await yaziTipleriniGom(belge, kirik);
+    expect(g.reddedilen).toEqual([{ ad: 'Frutiger-Bold', dosya: 'k:Frutiger-Bold.ttf', sebep, bilgisayar: true }]);
+    expect([g.gomulen.size, g.kalan]).toEqual([0, ['Frutiger-Bold']]);
   });
 
   it('takes fsType 0x0006 and refuses 0x0002 already from the host record, as a licence matter', async () => {

@@ -8,7 +8,7 @@
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRef, PDFStream, type PDFObject } from 'pdf-lib';
 import { basitCffYaziTipi, type BasitCffYaziTipi } from './cff';
 import { macRomanKodlamasi, winAnsiKodlamasi } from './kodlamalar';
-import { koleksiyondanYuzAl, koleksiyonYuzu, yaziTipiDosyasiniOku, type YaziTipiOzeti } from './sfntOzeti';
+import { harfCizimiEngeli, koleksiyondanYuzAl, koleksiyonYuzu, yaziTipiDosyasiniOku, type YaziTipiOzeti } from './sfntOzeti';
 import {
   farklarDizisi,
   sikistir,
@@ -336,14 +336,21 @@ export class YaziTipiEslestirici {
     return this.kaynak.koken?.(id) ?? 'kitaplik';
   }
 
-  /** The file read and summarised once per matcher; a failure is remembered as the file's error. */
+  /**
+   * The file read and summarised once per matcher; a failure is remembered as the file's error. A
+   * file whose glyph outlines cannot be read is refused here: its widths may all be right, and it
+   * would still print blank or wrong.
+   */
   dosya(id: string): Promise<OkunanDosya> {
     let s = this.okunan.get(id);
     if (!s) {
       s = (async (): Promise<OkunanDosya> => {
         try {
           const bayt = await this.kaynak.yukle(id);
-          return { ozet: yaziTipiDosyasiniOku(bayt), bayt };
+          const ozet = yaziTipiDosyasiniOku(bayt);
+          const engel = harfCizimiEngeli(bayt);
+          if (engel) return { hata: engel, lisans: false };
+          return { ozet, bayt };
         } catch (e) {
           return { hata: hataMetni(e), lisans: e instanceof LisansHatasi };
         }

@@ -142,6 +142,27 @@ describe('failure sentences', () => {
   });
 });
 
+describe('Flate data past the size the dictionary gives', () => {
+  // The same cases stand in the host's tests (ResimKucult.FlatePastItsSizeIsRefusedWithThePagesSentence),
+  // with the same sentences: host and page refuse such an image alike.
+  const D = 64 * 48 * 3;
+  const ornekler = Uint8Array.from({ length: D }, (_, i) => (i * 7) & 0xff);
+  const ardina = (n: number, deger: number) => {
+    const b = new Uint8Array(D + n).fill(deger);
+    b.set(ornekler);
+    return pako.deflate(b);
+  };
+  test.each([
+    ['one byte past 2 × D + 1024', ardina(D + 1025, 0x78), 'Flate verisi açılamadı'],
+    ['exactly 2 × D + 1024', ardina(D + 1024, 0x78), null],
+    ['a megabyte of zeros after the samples', ardina(1 << 20, 0), 'Flate verisi açılamadı'],
+  ])('%s', async (_, veri, cumle) => {
+    const r = await resimIsiniCalistir(is(veri, 64, 48, 3, { tur: 'flate', yeniEn: 32, yeniBoy: 24 }));
+    if (cumle === null) expect(r).toMatchObject({ tur: 'flate' });
+    else expect(r).toEqual({ hata: cumle });
+  });
+});
+
 describe('re-encoding', () => {
   test('an RGB JPEG with APP14 gets APP14 transform 1 again; a grey one never gets it', async () => {
     const rgb = await resimIsiniCalistir(is(oku('rgb-17x9-adobe.jpg'), 17, 9, 3, { yeniEn: 9, yeniBoy: 5 }));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { abcYaziTipi } from '../fonts-vdp/sinama/sfntYazici';
+import { abcYaziTipi, bilesikGlif, glifliYaziTipi, kareGlif } from '../fonts-vdp/sinama/sfntYazici';
 import { EN_BUYUK_YAZI_TIPI_DOSYASI, secilenDosyaAdi, secilenYaziTipiniEkle, secilenYaziTipleri } from './secilenYaziTipleri';
 
 describe('secilenYaziTipiniEkle', () => {
@@ -8,6 +8,12 @@ describe('secilenYaziTipiniEkle', () => {
     ['a file of another font', abcYaziTipi('Univers-Bold'), 'ABCDEF+Frutiger-Bold', 'adı tutmuyor (PDF\'te "Frutiger-Bold", dosyada "Univers-Bold")'],
     ['a bitmap-only licence', abcYaziTipi('Frutiger-Bold', undefined, 0x0200), 'Frutiger-Bold', 'yazı tipinin lisansı yalnız bit eşlem gömmeye izin veriyor'],
     ['a restricted licence', abcYaziTipi('Frutiger-Bold', undefined, 0x0002), 'Frutiger-Bold', 'yazı tipinin lisansı gömmeye izin vermiyor (kısıtlı lisans)'],
+    [
+      'a file whose composite glyphs hold themselves',
+      glifliYaziTipi('Frutiger-Bold', [new Uint8Array(0), kareGlif(), bilesikGlif([2])]),
+      'Frutiger-Bold',
+      'Yazı tipinin 2. harfi kendi kendini içeriyor (bileşik harflerde döngü); dosya bozuk',
+    ],
     ['a file that is no font', new TextEncoder().encode('wOFF0000 kesinlikle yazı tipi değil'), 'Frutiger-Bold', 'Yazı tipi dosyası bozuk ya da tanınmıyor'],
     // Never parsed: a picked file above the host's font limit is refused before it is read.
     ['a file above 40 MiB', new Uint8Array(EN_BUYUK_YAZI_TIPI_DOSYASI + 1), 'Frutiger-Bold', 'Yazı tipi dosyası bozuk ya da tanınmıyor'],

@@ -6,7 +6,7 @@
 
 import { altKumeOnekisiz } from '../fonts-vdp/yaziTipiModeli';
 import { adayAnahtarlari, gommeIzniEngeli, SECILEN_YAZI_TIPI_ONEKI, yaziTipiAnahtari, type YaziAdayi } from '../fonts-vdp/yaziTipiGomme';
-import { BOZUK_YAZI_TIPI, yaziTipiDosyasiniOku } from '../fonts-vdp/sfntOzeti';
+import { BOZUK_YAZI_TIPI, harfCizimiEngeli, yaziTipiDosyasiniOku } from '../fonts-vdp/sfntOzeti';
 
 /** The largest font file read: the host's limit for installed fonts. */
 export const EN_BUYUK_YAZI_TIPI_DOSYASI = 40 * 1_048_576;
@@ -57,6 +57,8 @@ export function secilenYaziTipiniEkle(isKimligi: string, dosyaAdi: string, bayt:
   }
   const engel = gommeIzniEngeli(ozet.fsType);
   if (engel) return { tamam: false, sebep: engel };
+  const cizim = harfCizimiEngeli(bayt);
+  if (cizim) return { tamam: false, sebep: cizim };
 
   const liste = isler.get(isKimligi) ?? [];
   const var_ = liste.find((y) => ayniBaytlar(y.bayt, bayt));

@@ -38,6 +38,10 @@ export function pngCokBuyukMetni(w: number, h: number): string {
   return `PNG çok büyük (${w} × ${h} piksel); en çok 40 megapiksel.`;
 }
 
+export function jpegCokBuyukMetni(w: number, h: number): string {
+  return `JPEG çok büyük (${w} × ${h} piksel); en çok 40 megapiksel.`;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Byte readers that answer nothing outside [0, son)
 
@@ -320,6 +324,18 @@ function jpegOku(b: Uint8Array): ResimBilgisi {
   const dpi = kullanilir(photoshop) ?? kullanilir(exifDpi(exif)) ?? kullanilir(jfif);
   const renk: ResimRengi = kare.bilesen === 4 ? 'cmyk' : kare.bilesen === 1 ? 'gri' : 'rgb';
   return resimBilgisiniTamamla({ tur: 'jpeg', yon: exif.yon ?? 1, renk, adobe, w: kare.w, h: kare.h, dpi });
+}
+
+/**
+ * Refuses a JPEG whose frame (SOFn) declares more than 40 megapixels, from its headers alone. A JPEG
+ * goes into the PDF undecoded, but whatever shows the page afterwards (previews, thumbnails) decodes
+ * it whole at the size its frame declares: a few hundred bytes can ask for gigabytes. Damaged
+ * headers give the damage sentence.
+ */
+export function jpegBoyutunuDenetle(b: Uint8Array): void {
+  const bilgi = jpegOku(b);
+  const [w, h] = bilgi.yon >= 5 ? [bilgi.yukseklik, bilgi.genislik] : [bilgi.genislik, bilgi.yukseklik];
+  if (w * h > EN_COK_PIKSEL) throw new Error(jpegCokBuyukMetni(w, h));
 }
 
 /** The facts of a PNG or JPEG. */

@@ -9,6 +9,8 @@ import { afterAll, describe, expect, it, vi } from 'vitest';
 
 import {
   dosyaImzasiTuru,
+  jpegBoyutunuDenetle,
+  jpegCokBuyukMetni,
   jpegExifDonusu,
   pngBoyutunuDenetle,
   pngCokBuyukMetni,
@@ -24,12 +26,14 @@ import {
   exifBolumu,
   griGirdiler,
   jfifBolumu,
+  jpegBasligi,
   jpegBolumleriyle,
   jpegBolumu,
   metin,
   ornekResim,
   pngBasligi,
   pngParcasi,
+  pngYap,
   photoshopBolumu,
   tiffYaz,
   type TiffGirdisi,
@@ -199,6 +203,61 @@ describe('a PNG', () => {
 
   it('of another kind is refused when its facts are asked', () => {
     expect(() => resimBilgisiOku(new Uint8Array(metin('GIF89a......')))).toThrow('Bu dosya PNG ya da JPEG değil.');
+  });
+});
+
+describe('pixel sizes judged from the headers before anything decodes', () => {
+  it.each([
+    ['65,535 × 65,535 at 1,000 dpi', 65535, 65535, 1000],
+    ['20,000 × 20,000 at 3,000 dpi', 20000, 20000, 3000],
+    ['6,325 × 6,325 (a little over 40 megapixels)', 6325, 6325, 300],
+  ])('a JPEG whose frame declares %s is refused with its size', async (_, w, h, dpi) => {
+    const jpeg = jpegBasligi(w, h, dpi);
+    expect(jpeg.length).toBeLessThan(500);
+    const metin = jpegCokBuyukMetni(w, h);
+    await expect(resmiPdfeCevir(jpeg)).rejects.toThrow(metin);
+    await expect(resimPdfiHazirla('dev.jpg', jpeg)).rejects.toThrow(metin);
+    expect(() => jpegBoyutunuDenetle(jpeg)).toThrow(metin);
+  });
+
+  it('the JPEG sentence; 8000 × 5000 (40 megapixels exactly) still becomes a page, undecoded', async () => {
+    expect(jpegCokBuyukMetni(65535, 65535)).toBe('JPEG çok büyük (65535 × 65535 piksel); en çok 40 megapiksel.');
+    expect(() => jpegBoyutunuDenetle(jpegBasligi(8000, 5000))).not.toThrow();
+    expect(await sayfaBoyutlari(await resmiPdfeCevir(jpegBasligi(8000, 5000, 1000)))).toEqual([[576, 360]]);
+  });
+
+  it('a JPEG turned by its EXIF orientation is named by its frame, as stored', () => {
+    const jpeg = jpegBolumleriyle(jpegBasligi(9000, 5000), [exifBolumu([{ etiket: 274, kisa: 6 }])]);
+    expect(() => jpegBoyutunuDenetle(jpeg)).toThrow(jpegCokBuyukMetni(9000, 5000));
+  });
+
+  it('a JPEG without a frame is damage, as its facts are', () => {
+    expect(() => jpegBoyutunuDenetle(new Uint8Array([0xff, 0xd8, 0xff, 0xd9]))).toThrow('Resim dosyası bozuk ya da eksik.');
+  });
+
+  it('the pixel size is what a too-large image is refused for, before its page size', async () => {
+    // 65,535 pixels at an assumed 300 dpi would also be a page of 5,548 mm.
+    const jpeg = jpegBolumleriyle(jpegBasligi(65535, 1000), []);
+    await expect(resmiPdfeCevir(jpeg)).rejects.toThrow(jpegCokBuyukMetni(65535, 1000));
+  });
+});
+
+describe('a PNG cut short or damaged', () => {
+  const png = pngYap(128, 128);
+  it.each([
+    ['cut inside its image data at 109 bytes', png.subarray(0, 109)],
+    ['cut inside its image data at 1,000 bytes', png.subarray(0, 1000)],
+    ['with image data that inflate short', pngYap(128, 128, { ham: new Uint8Array(100) })],
+  ])('%s is refused as damaged, never handed to the decoder', async (_, b) => {
+    await expect(resmiPdfeCevir(b)).rejects.toThrow('Resim dosyası bozuk ya da eksik.');
+  });
+
+  it('a sound one of the same kind becomes a page with its pixels', async () => {
+    const pdf = await resmiPdfeCevir(png);
+    const belge = await PDFDocument.load(pdf);
+    const [akis] = resimAkislari(belge);
+    expect([akis.dict.get(PDFName.of('Width'))?.toString(), akis.dict.get(PDFName.of('ColorSpace'))?.toString()]).toEqual(['128', '/DeviceRGB']);
+    expect(inflateSync(akis.contents).length).toBe(128 * 128 * 3);
   });
 });
 

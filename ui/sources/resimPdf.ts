@@ -1,6 +1,8 @@
 // Images as PDF pages of their physical size: a PNG or JPEG becomes a one-page PDF, a TIFF one page
 // per full-resolution image, each drawn upright by its orientation. JPEGs go in unchanged; PNGs and
-// TIFFs are decoded, and only after their size was checked against the 40-megapixel bound.
+// TIFFs are decoded. Every image's pixel size is checked against the 40-megapixel bound from its
+// header first (a JPEG's too: what shows the page later decodes it whole), and a PNG's structure
+// before it is decoded, in a worker of its own.
 
 import {
   concatTransformationMatrix,
@@ -15,10 +17,12 @@ import {
   type PDFRef,
 } from 'pdf-lib';
 import pako from 'pako';
+import { kullaniciPngsiniGom } from './pngCozucu';
 import { flateSikistir } from './sikistirma';
 import {
   EN_BUYUK_RESIM_KENARI_MM,
   EN_COK_PIKSEL,
+  jpegBoyutunuDenetle,
   pngBoyutunuDenetle,
   RESIM_BOZUK,
   RESIM_OLCUSU_GECERSIZ,
@@ -79,27 +83,15 @@ function resmiCiz(page: PDFPage, ref: PDFRef, yon: number): void {
   page.pushOperators(pushGraphicsState(), concatTransformationMatrix(a, b, c, d, e, f), drawObject(ad), popGraphicsState());
 }
 
-/**
- * Embeds a user's PNG with the PDF library after checking its header size: the library decodes the
- * whole image to 8-bit RGBA with no limit. A PNG the library cannot decode is a damaged image.
- */
-export async function kullaniciPngsiniGom(belge: PDFDocument, bytes: Uint8Array): Promise<PDFImage> {
-  pngBoyutunuDenetle(bytes);
-  try {
-    const resim = await belge.embedPng(bytes);
-    await resim.embed();
-    return resim;
-  } catch {
-    throw new Error(RESIM_BOZUK);
-  }
-}
-
 /** A PNG or JPEG as a one-page PDF of its physical size (or of the size given, in millimetres). */
 export async function resmiPdfeCevir(
   bytes: Uint8Array,
   secenek: { ad?: string; genislikMm?: number; yukseklikMm?: number } = {},
 ): Promise<Uint8Array> {
   const bilgi = resimBilgisiOku(bytes);
+  // The pixels first: a size that no page can take is not what is wrong with such a file.
+  if (bilgi.tur === 'jpeg') jpegBoyutunuDenetle(bytes);
+  else pngBoyutunuDenetle(bytes);
   const wMm = secenek.genislikMm ?? bilgi.genislikMm;
   const hMm = secenek.yukseklikMm ?? bilgi.yukseklikMm;
   if (!olcuGecerliMi(wMm) || !olcuGecerliMi(hMm)) throw new Error(RESIM_OLCUSU_GECERSIZ);

@@ -147,11 +147,15 @@ export function os2Tablosu(boy: number, fsType: number, agirlik = 700, fsSelecti
   return t;
 }
 
-/** The tables of a small valid TrueType font of `glifler` glyphs. */
+/**
+ * The tables of a small valid TrueType font of `glifler` glyphs: the last glyph is a glyph header
+ * without contours (and two bytes of padding), the others are empty.
+ */
 export function temelTablolar(glifler = 4): [string, Uint8Array][] {
   return [
     ['cmap', cmapTablosu([[3, 1, bicim4([[65, 1], [66, 2]])]])],
-    ['glyf', new Uint8Array(4)],
+    ['glyf', new Uint8Array(12)],
+    ['loca', new BaytYazici().u16(...new Array(glifler).fill(0), 6).bitir()],
     ['head', headTablosu()],
     ['hhea', hheaTablosu(800, -200, 2)],
     ['hmtx', hmtxTablosu([500, 600])],
@@ -201,4 +205,55 @@ export function abcYaziTipi(ps: string, genislikler = [500, 600, 700, 800], fsTy
       return [etiket, tablo];
     }),
   );
+}
+
+/** A simple glyph: one square contour of four on-curve points, `k` units a side. */
+export function kareGlif(k = 500): Uint8Array {
+  return new BaytYazici()
+    .u16(1, 0, 0, k, k) // one contour, its box
+    .u16(3, 0) // the last point's index, no instructions
+    .u8(1, 1, 1, 1) // four on-curve points with 16-bit coordinates
+    .u16(0, k, 0, -k & 0xffff) // x deltas
+    .u16(0, 0, k, 0) // y deltas
+    .bitir();
+}
+
+/** A composite glyph of the given parts, each placed with byte offsets (0, 0) and nothing else. */
+export function bilesikGlif(parcalar: number[]): Uint8Array {
+  const y = new BaytYazici().u16(0xffff, 0, 0, 500, 500);
+  parcalar.forEach((p, i) => y.u16(i < parcalar.length - 1 ? 0x0020 | 0x0002 : 0x0002, p).u8(0, 0));
+  return y.bitir();
+}
+
+/**
+ * A TrueType font named `ps` whose glyphs are the records given (glyph 0 first), with their
+ * locations in a long loca, the characters A, B, C… mapped to glyphs 1, 2, 3… and every glyph 600
+ * units wide: something a font parser draws and subsets.
+ */
+export function glifliYaziTipi(ps: string, glifler: Uint8Array[], loca?: number[], kodlar?: [number, number][]): Uint8Array {
+  const glyf = new BaytYazici();
+  const yerler: number[] = [];
+  for (const g of glifler) {
+    yerler.push(glyf.boy);
+    glyf.baytlar(g);
+    while (glyf.boy % 4) glyf.u8(0);
+  }
+  yerler.push(glyf.boy);
+  const head = headTablosu(1000, 0, [0, 0, 600, 600]);
+  head[51] = 1;
+  const n = glifler.length;
+  const [aile, stil = 'Regular'] = ps.split('-');
+  const harita: [number, number][] = kodlar ?? Array.from({ length: n - 1 }, (_, i) => [65 + i, i + 1]);
+  return sfntYaz(0x00010000, [
+    ['cmap', cmapTablosu([[3, 1, bicim4(harita)]])],
+    ['glyf', glyf.bitir()],
+    ['head', head],
+    ['hhea', hheaTablosu(800, -200, n)],
+    ['hmtx', hmtxTablosu(new Array(n).fill(600))],
+    ['loca', new BaytYazici().u32(...(loca ?? yerler)).bitir()],
+    ['maxp', new BaytYazici().u32(0x00010000).u16(n, 4, 1, 8, 2, 2, 0, 0, 0, 0, 0, 0, 2, 2).bitir()],
+    ['name', nameTablosu([[3, 1, 1033, 1, aile], [3, 1, 1033, 2, stil], [3, 1, 1033, 4, `${aile} ${stil}`], [3, 1, 1033, 6, ps]])],
+    ['OS/2', os2Tablosu(96, 0, 400, 0, 4, 600)],
+    ['post', postTablosu(0x00030000)],
+  ]);
 }

@@ -5,6 +5,9 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { deflateSync } from 'node:zlib';
+
+import { crc32 } from '../pngYapisi';
 
 const KLASOR = join(dirname(fileURLToPath(import.meta.url)), 'resimler');
 
@@ -170,10 +173,11 @@ export function photoshopBolumu(dpi: number, boyYalan?: number): Uint8Array {
   return jpegBolumu(0xed, [...metin('Photoshop 3.0\0'), ...blok]);
 }
 
-/** PNG chunks (CRCs are not checked by the reader: zeros). */
+/** A PNG chunk with its CRC. */
 export function pngParcasi(tur: string, veri: ArrayLike<number>): number[] {
   const n = veri.length;
-  return [(n >>> 24) & 0xff, (n >>> 16) & 0xff, (n >>> 8) & 0xff, n & 0xff, ...metin(tur), ...Array.from(veri), 0, 0, 0, 0];
+  const govde = new Uint8Array([...metin(tur), ...Array.from(veri)]);
+  return [(n >>> 24) & 0xff, (n >>> 16) & 0xff, (n >>> 8) & 0xff, n & 0xff, ...govde, ...be32(crc32([govde]))];
 }
 
 export function be32(n: number): number[] {
@@ -188,4 +192,109 @@ export function pngBasligi(w: number, h: number, parcalar: number[][] = [], tip 
     ...parcalar.flat(),
     ...pngParcasi('IEND', []),
   ]);
+}
+
+/** Samples per pixel by PNG colour type. */
+const PNG_KANALI: Record<number, number> = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
+
+export interface PngSecenekleri {
+  /** Colour type (default 2, RGB) and bit depth (default 8). */
+  tip?: number;
+  derinlik?: number;
+  /** Adam7 interlacing. */
+  arali?: boolean;
+  /** Chunks put between the header and the image data (a palette, say). */
+  once?: number[][];
+  /** The inflated image data, when a test wants other bytes than the rows. */
+  ham?: Uint8Array;
+  /** The compressed image data as given, cut into IDAT chunks of this size (default: one chunk). */
+  idatBoyu?: number;
+}
+
+/**
+ * A real PNG of w × h pixels, noise that does not compress away, each row with filter 0 (every
+ * pass's rows when interlaced), with its CRCs: what a decoder accepts.
+ */
+export function pngYap(w: number, h: number, s: PngSecenekleri = {}): Uint8Array {
+  const tip = s.tip ?? 2;
+  const derinlik = s.derinlik ?? 8;
+  const bit = PNG_KANALI[tip] * derinlik;
+  const satirlar: number[] = [];
+  let x = 12345;
+  const gurultu = () => {
+    x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+    // Within a palette of one entry per index value and short of 16-bit overflow on purpose.
+    return tip === 3 ? (x >>> 24) & ((1 << derinlik) - 1) & 0x03 : (x >>> 24) & 0x0f;
+  };
+  const gecis = (en: number, boy: number) => {
+    const bayt = Math.ceil((en * bit) / 8);
+    for (let y = 0; y < boy; y++) {
+      satirlar.push(0);
+      for (let i = 0; i < bayt; i++) satirlar.push(gurultu());
+    }
+  };
+  if (s.arali) {
+    for (const [x0, y0, dx, dy] of [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]]) {
+      const en = w > x0 ? Math.ceil((w - x0) / dx) : 0;
+      const boy = h > y0 ? Math.ceil((h - y0) / dy) : 0;
+      if (en > 0 && boy > 0) gecis(en, boy);
+    }
+  } else gecis(w, h);
+  const ham = s.ham ?? new Uint8Array(satirlar);
+  const z = new Uint8Array(deflateSync(ham));
+  const parca = s.idatBoyu ?? z.length;
+  const idat: number[][] = [];
+  for (let o = 0; o < z.length; o += parca) idat.push(pngParcasi('IDAT', z.subarray(o, o + parca)));
+  const once = s.once ?? (tip === 3 ? [pngParcasi('PLTE', [0, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 255])] : []);
+  return new Uint8Array([
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a,
+    ...pngParcasi('IHDR', [...be32(w), ...be32(h), derinlik, tip, 0, 0, s.arali ? 1 : 0]),
+    ...once.flat(),
+    ...idat.flat(),
+    ...pngParcasi('IEND', []),
+  ]);
+}
+
+/** The bytes of a PNG with one chunk's CRC spoilt (the first chunk of that type). */
+export function crcBoz(png: Uint8Array, tur: string): Uint8Array {
+  const b = png.slice();
+  let o = 8;
+  while (o + 12 <= b.length) {
+    const n = ((b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]) >>> 0;
+    if (String.fromCharCode(...b.subarray(o + 4, o + 8)) === tur) {
+      b[o + 8 + n] ^= 0xff;
+      return b;
+    }
+    o += 12 + n;
+  }
+  throw new Error(`no ${tur} chunk`);
+}
+
+/**
+ * A JPEG of headers only (SOI, JFIF at the dpi given, a quantisation table, the frame, a Huffman
+ * table, a scan header and a few bytes of scan, EOI): about 400 bytes that declare w × h pixels.
+ */
+export function jpegBasligi(w: number, h: number, dpi = 300, bilesen = 3): Uint8Array {
+  const dqt = jpegBolumu(0xdb, [0, ...new Array(64).fill(1)]);
+  const sof = jpegBolumu(0xc0, [8, h >> 8, h & 0xff, w >> 8, w & 0xff, bilesen, ...Array.from({ length: bilesen }, (_, i) => [i + 1, 0x11, 0]).flat()]);
+  const dht = jpegBolumu(0xc4, [0x00, 1, ...new Array(15).fill(0), 0, 0x10, 1, ...new Array(15).fill(0), 0]);
+  const sos = jpegBolumu(0xda, [bilesen, ...Array.from({ length: bilesen }, (_, i) => [i + 1, 0]).flat(), 0, 63, 0]);
+  return new Uint8Array([0xff, 0xd8, ...jfifBolumu(1, dpi, dpi), ...dqt, ...sof, ...dht, ...sos, ...new Array(150).fill(0), 0xff, 0xd9]);
+}
+
+/**
+ * A PNG whose chunk CRCs are made right again wherever its chunks can still be walked: damage
+ * that a CRC would reveal at once then reaches the readers behind it.
+ */
+export function crcDuzelt(png: Uint8Array): Uint8Array {
+  const b = png.slice();
+  let o = 8;
+  while (o + 12 <= b.length) {
+    const n = ((b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]) >>> 0;
+    if (o + 12 + n > b.length) break;
+    const c = crc32([b.subarray(o + 4, o + 8 + n)]);
+    b.set(be32(c), o + 8 + n);
+    o += 12 + n;
+  }
+  return b;
 }
