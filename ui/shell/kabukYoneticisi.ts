@@ -24,7 +24,7 @@ import {
   type EklemeSecimi,
 } from './dosyaEkleme';
 import { kopyaAdi } from '../home/islerMantigi';
-import { kayitliSablonlar, sablonDeposuHazir, sablonKaydet } from '../editor/sablonDeposu';
+import { kayitliSablonlar, sablonDeposuHazir, sablonlariEkle } from '../editor/sablonDeposu';
 import { yedekAl, yedektenGeriYukle, yeniOnce } from '../editor/yedekIslemleri';
 import { yedektekiGorselleriYaz, type GorselDeposu } from '../fonts-vdp/gorselDeposu';
 import { savePaperSizes, savedPaperSizes } from '../imposition/kagitEbatlari';
@@ -424,7 +424,7 @@ export class KabukYoneticisi {
       },
       isNolariAta: (isler) => this.b.isNolariAta(isler),
       listeyeEkle: (isler) => this.yaz({ isler: yeniOnce([...this.d.isler, ...isler]) }),
-      sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonKaydet },
+      sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonlariEkle },
       savedPaperSizes: () => savedPaperSizes(),
       savePaperSizes: (liste) => savePaperSizes(liste),
       tercihleriOku,
