@@ -157,6 +157,15 @@ describe('restoring', () => {
     expect(d.liste.slice(1).map((j) => (j.source as { bytes?: Uint8Array }).bytes?.length ?? 0)).toEqual([0, 0]);
   });
 
+  it('restores jobs named with direction controls or nothing visible under clean names, and says how many', async () => {
+    const { d, b } = bilgisayar();
+    const dosya = eskiYedek([eskiIs('yon', { name: 'fatura\u202efdp.exe.pdf' }), eskiIs('bos', { name: '\u2066 \u2069' }), eskiIs('duz', { name: ' Afiş.pdf' })]);
+    expect(await yedektenGeriYukle(dosya, b)).toBe(
+      '3 iş, 0 şablon, 0 kâğıt ebadı eklendi; 2 işin adı düzeltildi (görünmez yazı yönü karakteri ya da boş ad); ayarlar yedektekiyle değişti.',
+    );
+    expect(d.kayitlar.map((j) => j.name)).toEqual(['faturafdp.exe.pdf', 'Adsız iş', ' Afiş.pdf']);
+  });
+
   it('puts the jobs saved so far into the list before reporting a failing save', async () => {
     const { d, b } = bilgisayar();
     d.kaydetHatasi = (j) => j.id === 'iki';

@@ -7,6 +7,7 @@ import { isNoGecerliMi, type NumaralanacakIs } from '../imposition/isNo';
 import { KAGIT_KAYDEDILEMEDI, KagitDizini, STANDARD_PAPERS, type KagitEbadi } from '../imposition/kagitEbatlari';
 import { tercihleriDuzelt, type Tercihler } from '../imposition/tercihler';
 import { isKaynaginiBosalt } from '../sources/kaynakBilgisi';
+import { tasinanIsAdi } from './isAdi';
 import { isKaydiniDuzelt, type IsKaydi } from './isKaydi';
 import { kayitHatasiMetni } from './kayitHatalari';
 import type { SablonDeposu } from './sablonDeposu';
@@ -91,6 +92,7 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
   const geriGelen: IsKaydi[] = [];
   let vardi = 0;
   let okunamadi = 0;
+  let adiDuzelen = 0;
   const bitir = () => {
     if (geriGelen.length > 0) b.listeyeEkle(geriGelen.splice(0));
   };
@@ -115,6 +117,11 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
         continue;
       }
       let job = kayit as unknown as IsKaydi;
+      const ad = tasinanIsAdi(job.name);
+      if (ad.not) {
+        job = { ...job, name: ad.ad };
+        adiDuzelen++;
+      }
       const atanan = b.isNolariAta([...numarali, { id, created: job.created, no: job.no }]).get(id);
       if (atanan !== undefined) job = { ...job, no: atanan };
       job = isKaydiniDuzelt(job);
@@ -181,6 +188,7 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
     const parcalar = [`${eklenenIs} iş, ${eklenenSablon} şablon, ${eklenecek.length} kâğıt ebadı eklendi`];
     if (vardi > 0) parcalar.push(`${vardi} iş zaten vardı, dokunulmadı`);
     if (okunamadi > 0) parcalar.push(`${okunamadi} iş okunamadı (yedekte PDF'i yok ya da bozuk)`);
+    if (adiDuzelen > 0) parcalar.push(`${adiDuzelen} işin adı düzeltildi (görünmez yazı yönü karakteri ya da boş ad)`);
     if (tercihVar) parcalar.push('ayarlar yedektekiyle değişti');
     return parcalar.join('; ') + '.';
   } finally {
