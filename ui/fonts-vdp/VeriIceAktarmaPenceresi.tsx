@@ -11,6 +11,7 @@ import {
   baytlariMetneCevir,
   BU_AYARLARLA_KAYIT_YOK,
   GOSTERILEN_SUTUN,
+  gosterilenHucre,
   gosterilenSutunNotu,
   ilkSatirBaslikMi,
   kodlamaTahminEt,
@@ -222,7 +223,7 @@ export function VeriIceAktarmaPenceresi({ file, onCancel, onImport }: VeriIceAkt
                     <tr key={ilk + i} style={{ height: SATIR_YUKSEKLIGI }}>
                       <td>{ilk + i + 1}</td>
                       {sutunlar.map((c) => (
-                        <td key={c}>{r[c]}</td>
+                        <td key={c}>{gosterilenHucre(r[c])}</td>
                       ))}
                     </tr>
                   ))}

@@ -5,6 +5,7 @@ import {
   ayracliMetniOku,
   ayraciTahminEt,
   kodlamaUyarisi,
+  gosterilenHucre,
   nulUyarisi,
   tirnakUyarisi,
   veriHucreCokFazla,
@@ -152,6 +153,12 @@ describe('careless and hostile data files', () => {
     const sonuc = ayracliMetniCozumle(metin, ';', '"', baslik, { sutun: 3, hucre: 10 });
     expect(sonuc.hata).toBe(hata);
     if (hata) expect(sonuc.tablo.rows).toEqual([]);
+  });
+
+  it('the preview draws at most 200 characters of a cell', () => {
+    expect(gosterilenHucre('a'.repeat(200))).toBe('a'.repeat(200));
+    expect(gosterilenHucre('a'.repeat(2_000_000))).toBe('a'.repeat(200) + '…');
+    expect(gosterilenHucre(undefined)).toBeUndefined();
   });
 
   it('NUL characters are taken out of the cells, with the line they first stand on', () => {

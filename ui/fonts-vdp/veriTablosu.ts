@@ -44,6 +44,12 @@ export const veriHucreCokFazla = (satir: number, sutun: number, sinir = VERI_HUC
 /** The most columns a table on screen shows: the rest are kept and printed, only not drawn. */
 export const GOSTERILEN_SUTUN = 100;
 
+/** The most characters of one cell the read-only preview draws (a quote left open can make a cell of megabytes). */
+export const GOSTERILEN_HUCRE = 200;
+
+export const gosterilenHucre = (deger: string | undefined) =>
+  deger !== undefined && deger.length > GOSTERILEN_HUCRE ? deger.slice(0, GOSTERILEN_HUCRE) + '…' : deger;
+
 /** The note under a table that shows only its first columns; `ne` says what happens to the rest. */
 export const gosterilenSutunNotu = (sutun: number, ne: 'aktarılır' | 'basılır') =>
   `İlk ${sayiTr(GOSTERILEN_SUTUN)} sütun gösteriliyor; ${sayiTr(sutun)} sütunun tamamı ${ne}.`;
