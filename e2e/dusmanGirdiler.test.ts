@@ -129,16 +129,20 @@ describe('data files chosen in the "Veri" tab', () => {
     const aktarma = p.getByRole('dialog', { name: 'Veri dosyasını içe aktar' });
     // Read: the preview or a refusal is shown.
     const okundu = aktarma.locator('.vdp-onizleme-tablosu, [role="alert"]');
-    await olcerek(ad, bellek, p, () => dosyaSec(p, () => veri.getByRole('button', { name: 'Excel veya CSV yükle' }).click(), [yol]), okundu);
-    if (tur === 'alert') {
-      expect(await aktarma.getByRole('alert').textContent()).toBe(cumle);
-      expect(await aktarma.getByRole('button', { name: 'İçe aktar' }).isDisabled()).toBe(true);
-    } else {
-      expect(await aktarma.locator('.vdp-uyari').allTextContents()).toContain(cumle);
+    try {
+      await olcerek(ad, bellek, p, () => dosyaSec(p, () => veri.getByRole('button', { name: 'Excel veya CSV yükle' }).click(), [yol]), okundu);
+      if (tur === 'alert') {
+        expect(await aktarma.getByRole('alert').allTextContents()).toEqual([cumle]);
+        expect(await aktarma.getByRole('button', { name: 'İçe aktar' }).isDisabled()).toBe(true);
+      } else {
+        expect(await aktarma.locator('.vdp-uyari').allTextContents()).toContain(cumle);
+      }
+      await p.screenshot({ path: join(tmpdir(), `vq-dusman-veri-${durumlar.findIndex((d) => d[0] === ad)}.png`) });
+    } finally {
+      // The next case starts from the panel, whatever this one showed.
+      if (await aktarma.count()) await aktarma.getByRole('button', { name: 'İptal et' }).click();
+      await aktarma.waitFor({ state: 'detached' });
     }
-    await p.screenshot({ path: join(tmpdir(), `vq-dusman-veri-${durumlar.findIndex((d) => d[0] === ad)}.png`) });
-    await aktarma.getByRole('button', { name: 'İptal et' }).click();
-    await aktarma.waitFor({ state: 'detached' });
     expect(s.hatalar).toEqual([]);
   });
 
