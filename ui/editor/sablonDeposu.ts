@@ -42,6 +42,11 @@ export interface SablonDeposu {
   kayitliSablonlar(): Sablonlar;
   /** An empty text, or the store's failure sentence. */
   sablonKaydet(ad: string, sablon: Sablon): Promise<string>;
+  /**
+   * Adds, in one write, the templates whose names the store does not hold yet; answers how many
+   * were added and an empty text, or the store's failure sentence (nothing added).
+   */
+  sablonlariEkle(yeniler: Sablonlar): Promise<{ eklenen: number; hata: string }>;
   /** Replaces the whole object; rejects when storage fails. */
   sablonlariYaz(hepsi: Sablonlar): Promise<void>;
   /** An empty text, or the store's failure sentence. */
@@ -199,6 +204,24 @@ export function sablonDeposuOlustur(b: SablonDeposuBaglantilari): SablonDeposu {
         return SABLON_KAYDEDILEMEDI;
       }
     },
+    async sablonlariEkle(yeniler) {
+      let eklenen = 0;
+      try {
+        await guncelle((hepsi) => {
+          const sonuc = { ...hepsi };
+          eklenen = 0;
+          for (const [ad, sablon] of Object.entries(yeniler)) {
+            if (Object.prototype.hasOwnProperty.call(sonuc, ad) || !nesneMi(sablon)) continue;
+            sonuc[ad] = sablon;
+            eklenen++;
+          }
+          return sonuc;
+        });
+        return { eklenen, hata: '' };
+      } catch {
+        return { eklenen: 0, hata: SABLON_KAYDEDILEMEDI };
+      }
+    },
     async sablonlariYaz(hepsi) {
       await guncelle(() => hepsi);
     },
@@ -261,6 +284,7 @@ function sayfaninDeposu(): SablonDeposu {
 export const sablonDeposuHazir = (): Promise<void> => sayfaninDeposu().sablonDeposuHazir();
 export const kayitliSablonlar = (): Sablonlar => sayfaninDeposu().kayitliSablonlar();
 export const sablonKaydet = (ad: string, sablon: Sablon): Promise<string> => sayfaninDeposu().sablonKaydet(ad, sablon);
+export const sablonlariEkle = (yeniler: Sablonlar): Promise<{ eklenen: number; hata: string }> => sayfaninDeposu().sablonlariEkle(yeniler);
 export const sablonlariYaz = (hepsi: Sablonlar): Promise<void> => sayfaninDeposu().sablonlariYaz(hepsi);
 export const sablonuSil = (ad: string): Promise<string> => sayfaninDeposu().sablonuSil(ad);
 export const sablonuDuzenle = (eski: string, yeni: string, yama: Partial<Sablon>): Promise<string> =>

@@ -1,5 +1,5 @@
 import { IDBFactory } from 'fake-indexeddb';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { BellekDeposu } from '../imposition/depolama';
 import { defaultLayoutConfig } from '../imposition/duzenAyarlari';
@@ -157,6 +157,15 @@ describe('restoring', () => {
     expect(d.liste.slice(1).map((j) => (j.source as { bytes?: Uint8Array }).bytes?.length ?? 0)).toEqual([0, 0]);
   });
 
+  it('restores jobs named with direction controls or nothing visible under clean names, and says how many', async () => {
+    const { d, b } = bilgisayar();
+    const dosya = eskiYedek([eskiIs('yon', { name: 'fatura\u202efdp.exe.pdf' }), eskiIs('bos', { name: '\u2066 \u2069' }), eskiIs('duz', { name: ' Afiş.pdf' })]);
+    expect(await yedektenGeriYukle(dosya, b)).toBe(
+      '3 iş, 0 şablon, 0 kâğıt ebadı eklendi; 2 işin adı düzeltildi (görünmez yazı yönü karakteri ya da boş ad); ayarlar yedektekiyle değişti.',
+    );
+    expect(d.kayitlar.map((j) => j.name)).toEqual(['faturafdp.exe.pdf', 'Adsız iş', ' Afiş.pdf']);
+  });
+
   it('puts the jobs saved so far into the list before reporting a failing save', async () => {
     const { d, b } = bilgisayar();
     d.kaydetHatasi = (j) => j.id === 'iki';
@@ -169,7 +178,7 @@ describe('restoring', () => {
 
   it('ends with the template store sentence and keeps the restored jobs in the list', async () => {
     const { d, b } = bilgisayar();
-    b.sablonlar = { ...b.sablonlar, sablonKaydet: async () => SABLON_KAYDEDILEMEDI };
+    b.sablonlar = { ...b.sablonlar, sablonlariEkle: async () => ({ eklenen: 0, hata: SABLON_KAYDEDILEMEDI }) };
     const dosya = eskiYedek([eskiIs('bir')], { sablonlar: { A: {} } });
     await expect(yedektenGeriYukle(dosya, b)).rejects.toThrow(SABLON_KAYDEDILEMEDI);
     expect(d.liste.map((j) => j.id)).toEqual(['bir']);
@@ -188,6 +197,49 @@ describe('restoring', () => {
     ];
     expect(await yedektenGeriYukle(eskiYedek([], { kagitlar }), b)).toMatch(/^0 iş, 0 şablon, 1 kâğıt ebadı eklendi/);
     expect(d.kagitlar.map((k) => k.name)).toEqual(['Kuşe', 'İyi']);
+  });
+
+  // The work of a restore is counted, not timed: a paper list of n sizes checked against each
+  // other pair by pair lower-cases names n² times; checked through an index, a few times n.
+  it('restores a thousand paper sizes with work linear in their number, refusing near and turned duplicates', async () => {
+    const { d, b } = bilgisayar();
+    d.kagitlar = [{ name: 'Kuşe', width: 350, height: 500 }];
+    const n = 1000;
+    const kagitlar: unknown[] = Array.from({ length: n }, (_, i) => ({ name: `Ebat ${i + 1}`, width: 10 + Math.floor(i / 100), height: 300 + (i % 100) }));
+    kagitlar.push(
+      { name: 'Yakın', width: 10.005, height: 299.995 },
+      { name: 'Yatay', width: 300, height: 10 },
+      { name: 'Kuşe yatay', width: 500.009, height: 349.991 },
+      { name: 'A4 gibi', width: 297, height: 210 },
+      { name: 'ebat 7', width: 1500, height: 1500 },
+      { name: 'Yeni', width: 10.02, height: 300 },
+    );
+    const kucuk = vi.spyOn(String.prototype, 'toLocaleLowerCase');
+    try {
+      expect(await yedektenGeriYukle(eskiYedek([], { kagitlar }), b)).toMatch(new RegExp(`^0 iş, 0 şablon, ${n + 1} kâğıt ebadı eklendi`));
+      expect(kucuk.mock.calls.length).toBeLessThan(10 * n);
+    } finally {
+      kucuk.mockRestore();
+    }
+    expect(d.kagitlar).toHaveLength(n + 2);
+    expect(d.kagitlar.at(-1)).toEqual({ name: 'Yeni', width: 10.02, height: 300 });
+  });
+
+  it('stores the templates of a backup in one write, however many there are', async () => {
+    const { d, b } = bilgisayar();
+    let yazim = 0;
+    const fabrika = new IDBFactory();
+    const sablonlar = sablonDeposuOlustur({ indexedDB: () => fabrika, yerel: new BellekDeposu(), yay: () => void yazim++, kanal: () => null });
+    b.sablonlar = sablonlar;
+    await sablonlar.sablonKaydet('Var', { mode: 'multi' });
+    yazim = 0;
+    const dosyadakiler = Object.fromEntries(Array.from({ length: 500 }, (_, i) => [`Şablon ${i}`, { mode: 'multi', cols: i }]));
+    const sonuc = await yedektenGeriYukle(eskiYedek([], { sablonlar: { ...dosyadakiler, Var: { mode: 'booklet' }, Bozuk: 3 } }), b);
+    expect(sonuc).toMatch(/^0 iş, 500 şablon, 0 kâğıt ebadı eklendi/);
+    expect(yazim).toBe(1);
+    expect(Object.keys(sablonlar.kayitliSablonlar())).toHaveLength(501);
+    expect(sablonlar.kayitliSablonlar().Var).toEqual({ mode: 'multi' });
+    expect(d.tercihler.birim).toBe('cm');
   });
 
   it('changes nothing when the file is no backup', async () => {

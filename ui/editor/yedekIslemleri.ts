@@ -4,12 +4,14 @@
 // put into the list first, so that nothing already stored is missing from it until a restart.
 
 import { isNoGecerliMi, type NumaralanacakIs } from '../imposition/isNo';
-import { KAGIT_KAYDEDILEMEDI, STANDARD_PAPERS, validatePaperSize, type KagitEbadi } from '../imposition/kagitEbatlari';
+import { KAGIT_KAYDEDILEMEDI, KagitDizini, STANDARD_PAPERS, type KagitEbadi } from '../imposition/kagitEbatlari';
 import { tercihleriDuzelt, type Tercihler } from '../imposition/tercihler';
 import { isKaynaginiBosalt } from '../sources/kaynakBilgisi';
+import { tasinanIsAdi } from './isAdi';
 import { isKaydiniDuzelt, type IsKaydi } from './isKaydi';
 import { kayitHatasiMetni } from './kayitHatalari';
 import type { SablonDeposu } from './sablonDeposu';
+import type { Sablon } from './sablonlar';
 import { yedekDosyaAdi, yedekOku, yedekYaz, type YedekSinirlari } from './yedekDosyasi';
 
 export interface YedekAlmaBaglantilari {
@@ -53,7 +55,7 @@ export interface GeriYuklemeBaglantilari {
   isNolariAta(isler: readonly NumaralanacakIs[]): Map<string, string>;
   /** Puts restored jobs into the job list (which then sorts itself newest first). */
   listeyeEkle(isler: IsKaydi[]): void;
-  sablonlar: Pick<SablonDeposu, 'sablonDeposuHazir' | 'kayitliSablonlar' | 'sablonKaydet'>;
+  sablonlar: Pick<SablonDeposu, 'sablonDeposuHazir' | 'kayitliSablonlar' | 'sablonlariEkle'>;
   savedPaperSizes(): KagitEbadi[];
   savePaperSizes(liste: readonly KagitEbadi[]): boolean;
   tercihleriOku(): Tercihler;
@@ -90,6 +92,7 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
   const geriGelen: IsKaydi[] = [];
   let vardi = 0;
   let okunamadi = 0;
+  let adiDuzelen = 0;
   const bitir = () => {
     if (geriGelen.length > 0) b.listeyeEkle(geriGelen.splice(0));
   };
@@ -114,6 +117,11 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
         continue;
       }
       let job = kayit as unknown as IsKaydi;
+      const ad = tasinanIsAdi(job.name);
+      if (ad.not) {
+        job = { ...job, name: ad.ad };
+        adiDuzelen++;
+      }
       const atanan = b.isNolariAta([...numarali, { id, created: job.created, no: job.no }]).get(id);
       if (atanan !== undefined) job = { ...job, no: atanan };
       job = isKaydiniDuzelt(job);
@@ -135,24 +143,35 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
       }
     }
 
+    // All of the file's new templates go into the store in one write: saving them one by one
+    // would rewrite the whole template object once per template.
     await b.sablonlar.sablonDeposuHazir();
-    let eklenenSablon = 0;
+    const yeniSablonlar: Record<string, Sablon> = {};
     for (const [ad, sablon] of Object.entries(y.sablonlar)) {
       if (Object.prototype.hasOwnProperty.call(b.sablonlar.kayitliSablonlar(), ad) || !nesneMi(sablon)) continue;
-      const hata = await b.sablonlar.sablonKaydet(ad, sablon);
+      yeniSablonlar[ad] = sablon as Sablon;
+    }
+    let eklenenSablon = 0;
+    if (Object.keys(yeniSablonlar).length > 0) {
+      const { eklenen, hata } = await b.sablonlar.sablonlariEkle(yeniSablonlar);
       if (hata) throw new Error(hata);
-      eklenenSablon++;
+      eklenenSablon = eklenen;
     }
 
+    // Each size is checked against an index of the saved ones and those taken so far: the work
+    // grows with the number of sizes, not with its square.
     const kayitli = b.savedPaperSizes();
+    const kayitliAdlar = new Set(kayitli.map((m) => m.name));
+    const dizin = new KagitDizini([...STANDARD_PAPERS, ...kayitli]);
     const eklenecek: KagitEbadi[] = [];
     for (const k of y.kagitlar) {
       if (!nesneMi(k) || typeof k.name !== 'string') continue;
       const aday = { name: k.name, width: k.width as number, height: k.height as number };
-      if (kayitli.some((m) => m.name === aday.name)) continue;
+      if (kayitliAdlar.has(aday.name)) continue;
       // The same rule as a size typed into the paper pane: 0–2000 mm, no name or size twice.
-      if (validatePaperSize(aday, [...STANDARD_PAPERS, ...kayitli, ...eklenecek], 'mm') !== '') continue;
+      if (dizin.denetle(aday, 'mm') !== '') continue;
       eklenecek.push(aday);
+      dizin.ekle(aday);
     }
     if (eklenecek.length > 0 && !b.savePaperSizes([...kayitli, ...eklenecek])) {
       throw new Error(KAGIT_KAYDEDILEMEDI);
@@ -169,6 +188,7 @@ export async function yedektenGeriYukle(dosya: Blob, b: GeriYuklemeBaglantilari)
     const parcalar = [`${eklenenIs} iş, ${eklenenSablon} şablon, ${eklenecek.length} kâğıt ebadı eklendi`];
     if (vardi > 0) parcalar.push(`${vardi} iş zaten vardı, dokunulmadı`);
     if (okunamadi > 0) parcalar.push(`${okunamadi} iş okunamadı (yedekte PDF'i yok ya da bozuk)`);
+    if (adiDuzelen > 0) parcalar.push(`${adiDuzelen} işin adı düzeltildi (görünmez yazı yönü karakteri ya da boş ad)`);
     if (tercihVar) parcalar.push('ayarlar yedektekiyle değişti');
     return parcalar.join('; ') + '.';
   } finally {

@@ -21,6 +21,11 @@ export const ICC_DEGIL = 'Bu dosya ICC renk profili değil.';
 export const ICC_EKSIK = 'Profil dosyası eksik (yarım inmiş olabilir).';
 export const ADSIZ_PROFIL = 'Adsız profil';
 
+/** The longest name kept (characters); a longer description is cut and marked with an ellipsis. */
+export const PROFIL_ADI_SINIRI = 128;
+/** The most bytes of a description read: a length claimed beyond this is not followed. */
+const ACIKLAMA_OKUMA_SINIRI = 4096;
+
 const UZAYLAR: Readonly<Record<string, RenkUzayi>> = { CMYK: 'CMYK', 'RGB ': 'RGB', GRAY: 'Gri', 'Lab ': 'Lab' };
 
 const SINIFLAR: Readonly<Record<string, string>> = {
@@ -57,8 +62,8 @@ function aciklamaOku(b: Uint8Array): string {
     if (tur === 'desc') {
       const L = u32beOku(b, konum + 8);
       if (L < 1) return '';
-      // A hostile length past the end reads what is there, no further.
-      return latin1(b, konum + 12, Math.min(b.length, konum + 12 + L - 1));
+      // A hostile length reads what is there, and no more than a name could need.
+      return latin1(b, konum + 12, Math.min(b.length, konum + 12 + L - 1, konum + 12 + ACIKLAMA_OKUMA_SINIRI));
     }
     if (tur === 'mluc') {
       if (konum + 28 > b.length) return '';
@@ -67,11 +72,20 @@ function aciklamaOku(b: Uint8Array): string {
       const veri = konum + u32beOku(b, konum + 24);
       // The record's offset and length must lie inside the file, like the "desc" length.
       if (veri > b.length || uzunluk > b.length - veri) return '';
-      return utf16be(b, veri, uzunluk);
+      return utf16be(b, veri, Math.min(uzunluk, 2 * ACIKLAMA_OKUMA_SINIRI));
     }
     return '';
   }
   return '';
+}
+
+/** The name cut to `PROFIL_ADI_SINIRI` characters (never between the halves of a surrogate pair). */
+function adiKisalt(ad: string): string {
+  if (ad.length <= PROFIL_ADI_SINIRI) return ad;
+  let son = PROFIL_ADI_SINIRI - 1;
+  const c = ad.charCodeAt(son - 1);
+  if (c >= 0xd800 && c <= 0xdbff) son--;
+  return ad.slice(0, son).trimEnd() + '…';
 }
 
 /** The profile's name, colour space, class and version; throws the refusal sentence. */
@@ -79,7 +93,7 @@ export function iccProfiliOku(bytes: Uint8Array): IccBilgisi {
   if (bytes.length < 132 || dortHarfOku(bytes, 36) !== 'acsp') throw new Error(ICC_DEGIL);
   if (u32beOku(bytes, 0) > bytes.length) throw new Error(ICC_EKSIK);
   const sinifAlani = dortHarfOku(bytes, 12);
-  const ad = aciklamaOku(bytes).replace(/\u0000/g, '').trim();
+  const ad = adiKisalt(aciklamaOku(bytes).replace(/\u0000/g, '').trim());
   return {
     ad: ad || ADSIZ_PROFIL,
     renkUzayi: UZAYLAR[dortHarfOku(bytes, 16)] ?? 'Diğer',

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { PDFArray, PDFDict, PDFDocument, PDFName, PDFNumber, PDFRawStream, PDFString, decodePDFRawStream } from 'pdf-lib';
 import { describe, expect, it } from 'vitest';
-import { ADSIZ_PROFIL, ICC_DEGIL, ICC_EKSIK, ciktiKosulu, iccProfiliOku } from './icc';
+import { ADSIZ_PROFIL, ICC_DEGIL, ICC_EKSIK, PROFIL_ADI_SINIRI, ciktiKosulu, iccProfiliOku } from './icc';
 import {
   PDFX_PROFIL_YOK,
   belgeKimligiOzeti,
@@ -41,6 +41,26 @@ describe('iccProfiliOku', () => {
     ['a desc length past the end (read up to the end)', iccYap({ desc: 'Uzun', descUzunlugu: 0x7fffffff }), 'Uzun'],
   ])('names %s', (_ad, bytes, ad) => {
     expect(iccProfiliOku(bytes).ad).toBe(ad);
+  });
+
+  // A description that claims (or holds) millions of characters gives a name of sane length.
+  it.each<[string, () => Uint8Array, string]>([
+    ['a desc claiming a huge length in a 20 MB file', () => {
+      const b = iccYap({ desc: 'A'.repeat(20 * 1024 * 1024), descUzunlugu: 0xffffffff });
+      return b;
+    }, 'A'],
+    ['an mluc record of 5.2 million characters', () => iccYap({ mluc: 'Ş'.repeat(5_200_000) }), 'Ş'],
+  ])('cuts %s', (_ad, yap, harf) => {
+    const ad = iccProfiliOku(yap()).ad;
+    expect(ad.length).toBe(PROFIL_ADI_SINIRI);
+    expect(ad).toBe(harf.repeat(PROFIL_ADI_SINIRI - 1) + '…');
+  });
+
+  it('never cuts between the halves of a surrogate pair', () => {
+    // The cut would fall after the high half of the 63rd pair: the whole pair goes.
+    expect(iccProfiliOku(iccYap({ mluc: 'ab' + '😀'.repeat(200) })).ad).toBe('ab' + '😀'.repeat(62) + '…');
+    expect(iccProfiliOku(iccYap({ mluc: 'a' + '😀'.repeat(200) })).ad).toBe('a' + '😀'.repeat(63) + '…');
+    expect(iccProfiliOku(iccYap({ desc: 'K'.repeat(PROFIL_ADI_SINIRI) })).ad).toBe('K'.repeat(PROFIL_ADI_SINIRI));
   });
 
   it.each([

@@ -2,7 +2,9 @@ import { IDBFactory } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ICC_DEGIL } from './icc';
 import {
+  PROFIL_BOYUT_SINIRI,
   RENK_PROFILLERI_DEPOSU,
+  profilCokBuyuk,
   ciktiAmaciOlabilirMi,
   profilOrtaminiAyarla,
   renkProfiliEkle,
@@ -50,6 +52,18 @@ describe('colour-profile library', () => {
 
   it('passes the reader refusal on and stores nothing', async () => {
     await expect(renkProfiliEkle(dosya('x.icc', new Uint8Array(200)))).rejects.toThrow(ICC_DEGIL);
+    expect(await renkProfilleriniListele()).toEqual([]);
+  });
+
+  it('refuses a file above the size limit by its size, before reading it, in Turkish', async () => {
+    let okundu = false;
+    const buyuk = { name: 'dev.icc', size: 300 * 1024 * 1024, arrayBuffer: async () => ((okundu = true), new ArrayBuffer(0)) };
+    await expect(renkProfiliEkle(buyuk)).rejects.toThrow(profilCokBuyuk(300 * 1024 * 1024));
+    expect(okundu).toBe(false);
+    expect(profilCokBuyuk(300 * 1024 * 1024)).toBe('Profil dosyası çok büyük (300 MB): en fazla 64 MB büyüklüğünde profiller eklenebilir.');
+    // A file that states no size is measured once read.
+    const sessiz = { name: 'x.icc', arrayBuffer: async () => new ArrayBuffer(PROFIL_BOYUT_SINIRI + 1) };
+    await expect(renkProfiliEkle(sessiz)).rejects.toThrow(profilCokBuyuk(PROFIL_BOYUT_SINIRI + 1));
     expect(await renkProfilleriniListele()).toEqual([]);
   });
 

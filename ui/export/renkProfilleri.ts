@@ -2,6 +2,7 @@
 // profile. The database is opened for each operation and always closed again, so that an upgrade
 // in another window is never blocked by this one.
 
+import { boyutMetni } from '../kit/sayilar';
 import { iccProfiliOku, type RenkUzayi } from './icc';
 import type { CiktiProfili } from './pdfx';
 
@@ -99,9 +100,23 @@ export async function renkProfiliniAl(id: string): Promise<CiktiProfili | null> 
   return p ? { ad: p.ad, bytes: new Uint8Array(p.bytes) } : null;
 }
 
-/** Reads and stores a profile file; a profile of the same name and size replaces the older one. */
-export async function renkProfiliEkle(dosya: { name: string; arrayBuffer(): Promise<ArrayBuffer> }): Promise<RenkProfiliOzeti> {
+/**
+ * The largest profile the library takes. Real profiles, device links included, stay well below
+ * it; the browser's storage refuses far larger records with its own English words.
+ */
+export const PROFIL_BOYUT_SINIRI = 64 * 1024 * 1024;
+
+export const profilCokBuyuk = (boyut: number) =>
+  `Profil dosyası çok büyük (${boyutMetni(boyut)}): en fazla ${boyutMetni(PROFIL_BOYUT_SINIRI)} büyüklüğünde profiller eklenebilir.`;
+
+/**
+ * Reads and stores a profile file; a profile of the same name and size replaces the older one. A
+ * file above the size limit is refused before it is read.
+ */
+export async function renkProfiliEkle(dosya: { name: string; size?: number; arrayBuffer(): Promise<ArrayBuffer> }): Promise<RenkProfiliOzeti> {
+  if (typeof dosya.size === 'number' && dosya.size > PROFIL_BOYUT_SINIRI) throw new Error(profilCokBuyuk(dosya.size));
   const bytes = new Uint8Array(await dosya.arrayBuffer());
+  if (bytes.length > PROFIL_BOYUT_SINIRI) throw new Error(profilCokBuyuk(bytes.length));
   const bilgi = iccProfiliOku(bytes);
   const kayit: RenkProfili = {
     id: `${bilgi.ad}|${bytes.length}`,

@@ -5,6 +5,7 @@ import { VarlikKitapligi } from '../sources/varlikKitapligi';
 import { yeniAlan } from './vdpAlan';
 import { varsayilanVdpAyari, type DegiskenVeriAyarlari } from './vdpAyari';
 import { VdpPaneli } from './VdpPaneli';
+import { VeriTablosuPenceresi } from './VeriTablosuPenceresi';
 import { vdpSecimDeposu } from './vdpSecimi';
 
 const kesim = { w: 85, h: 55 };
@@ -53,5 +54,22 @@ describe('the data panel', () => {
     expect(html).toContain(' kesim dışında');
     expect(html).toContain('3 / 10');
     expect(html).toContain('Basılacak: Kişi 3');
+  });
+
+  it('a table of 5,000 columns draws only the first 100 of them, in the panel and in the big table', () => {
+    const columns = Array.from({ length: 5000 }, (_, i) => `S${i + 1}`);
+    const rows = [Object.fromEntries(columns.map((c) => [c, c.toLowerCase()]))];
+    const data = { columns, rows, numbering: null };
+    const html = ciz({ ...varsayilanVdpAyari(), enabled: true, data });
+    const panel = html.slice(html.indexOf('vdp-panel-tablosu'));
+    expect(panel.match(/sütununu sil/g)).toHaveLength(100);
+    expect(panel).toContain('aria-label="1. kayıt S100"');
+    expect(panel).not.toContain('aria-label="1. kayıt S101"');
+    expect(html).toContain('İlk 100 sütun gösteriliyor; 5.000 sütunun tamamı basılır.');
+    const pencere = renderToStaticMarkup(
+      <VeriTablosuPenceresi data={data} basilan={1} onChange={() => undefined} onClose={() => undefined} onKayitGoster={() => undefined} />,
+    );
+    expect(pencere.match(/sütununu sil/g)).toHaveLength(100);
+    expect(pencere).toContain('İlk 100 sütun gösteriliyor; 5.000 sütunun tamamı basılır.');
   });
 });

@@ -24,7 +24,7 @@ import { VdpYaziTipiSecici } from './VdpYaziTipiSecici';
 import { alanYaziTipi, yaziOlcer } from './vdpYaziTipleri';
 import { VeriIceAktarmaPenceresi } from './VeriIceAktarmaPenceresi';
 import { VeriTablosuPenceresi } from './VeriTablosuPenceresi';
-import { hucreyiYaz, satirEkle, satirSil, sutunEkle, sutunSil, tabloyuIceAktar, vdpKayitSayisi, yapistirilanVeriDosyasi, type VeriTablosu } from './veriTablosu';
+import { GOSTERILEN_SUTUN, gosterilenSutunNotu, hucreyiYaz, satirEkle, satirSil, sutunEkle, sutunSil, tabloyuIceAktar, vdpKayitSayisi, yapistirilanVeriDosyasi, type VeriTablosu } from './veriTablosu';
 
 const PANEL_SATIRI = 50;
 /** The largest position or size a field box takes, mm. */
@@ -414,12 +414,13 @@ export function VdpPaneli(p: VdpPaneliOzellikleri) {
 }
 
 function PanelTablosu({ data, degistir }: { data: VeriTablosu; degistir: (t: VeriTablosu) => void }) {
+  const sutunlar = data.columns.length > GOSTERILEN_SUTUN ? data.columns.slice(0, GOSTERILEN_SUTUN) : data.columns;
   return (
     <div className="vdp-panel-tablosu">
       <table>
         <thead>
           <tr>
-            {data.columns.map((c) => (
+            {sutunlar.map((c) => (
               <th key={c}>
                 {c}
                 <button type="button" className="icon" aria-label={`${c} sütununu sil`} onClick={() => degistir(sutunSil(data, c))}>
@@ -433,7 +434,7 @@ function PanelTablosu({ data, degistir }: { data: VeriTablosu; degistir: (t: Ver
         <tbody>
           {data.rows.slice(0, PANEL_SATIRI).map((r, i) => (
             <tr key={i}>
-              {data.columns.map((c) => (
+              {sutunlar.map((c) => (
                 <td key={c}>
                   <input aria-label={`${i + 1}. kayıt ${c}`} value={r[c] ?? ''} onChange={(e) => degistir(hucreyiYaz(data, i, c, e.currentTarget.value))} />
                 </td>
@@ -448,6 +449,7 @@ function PanelTablosu({ data, degistir }: { data: VeriTablosu; degistir: (t: Ver
         </tbody>
       </table>
       {data.rows.length > PANEL_SATIRI && <p className="hint">İlk 50 satır gösteriliyor; tamamı basılır.</p>}
+      {sutunlar.length < data.columns.length && <p className="hint">{gosterilenSutunNotu(data.columns.length, 'basılır')}</p>}
       <div className="vdp-dugmeler">
         <button type="button" onClick={() => degistir(satirEkle(data.columns.length ? data : sutunEkle(data, 'Ad')))}>
           Satır ekle

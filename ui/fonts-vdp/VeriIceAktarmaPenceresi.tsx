@@ -7,11 +7,15 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { excelDosyasiMi, excelOku, type ExcelIcerigi } from './excelOku';
 import {
   ayraciTahminEt,
-  ayracliMetniOku,
+  ayracliMetniCozumle,
   baytlariMetneCevir,
   BU_AYARLARLA_KAYIT_YOK,
+  GOSTERILEN_SUTUN,
+  gosterilenHucre,
+  gosterilenSutunNotu,
   ilkSatirBaslikMi,
   kodlamaTahminEt,
+  kodlamaUyarisi,
   metinDosyasiBoyutHatasi,
   okumaHatasiMetni,
   type VeriTablosu,
@@ -103,7 +107,12 @@ export function VeriIceAktarmaPenceresi({ file, onCancel, onImport }: VeriIceAkt
   const etkinTirnak = excel ? '"' : tirnak;
   const baslikTahmini = useMemo(() => ilkSatirBaslikMi(metin, etkinAyrac, etkinTirnak), [metin, etkinAyrac, etkinTirnak]);
   const etkinBaslik = baslik ?? baslikTahmini;
-  const tablo = useMemo(() => ayracliMetniOku(metin, etkinAyrac, etkinTirnak, etkinBaslik), [metin, etkinAyrac, etkinTirnak, etkinBaslik]);
+  const ayrisim = useMemo(() => ayracliMetniCozumle(metin, etkinAyrac, etkinTirnak, etkinBaslik), [metin, etkinAyrac, etkinTirnak, etkinBaslik]);
+  const tablo = ayrisim.tablo;
+  const kodlamaUyari = useMemo(() => (okunan?.tur === 'metin' ? kodlamaUyarisi(okunan.bytes, etkinKodlama) : null), [okunan, etkinKodlama]);
+  // Text read in the wrong encoding is full of NULs: the encoding's warning says it better.
+  const uyarilar = [...(kodlamaUyari ? [kodlamaUyari] : []), ...ayrisim.uyarilar.filter((u) => !(kodlamaUyari && u.tur === 'nul')).map((u) => u.metin)];
+  const sutunlar = tablo.columns.length > GOSTERILEN_SUTUN ? tablo.columns.slice(0, GOSTERILEN_SUTUN) : tablo.columns;
 
   useEffect(() => {
     if (onizleme.current) onizleme.current.scrollTop = 0;
@@ -203,7 +212,7 @@ export function VeriIceAktarmaPenceresi({ file, onCancel, onImport }: VeriIceAkt
                 <thead>
                   <tr>
                     <th>#</th>
-                    {tablo.columns.map((c) => (
+                    {sutunlar.map((c) => (
                       <th key={c}>{c}</th>
                     ))}
                   </tr>
@@ -213,8 +222,8 @@ export function VeriIceAktarmaPenceresi({ file, onCancel, onImport }: VeriIceAkt
                   {tablo.rows.slice(ilk, son).map((r, i) => (
                     <tr key={ilk + i} style={{ height: SATIR_YUKSEKLIGI }}>
                       <td>{ilk + i + 1}</td>
-                      {tablo.columns.map((c) => (
-                        <td key={c}>{r[c]}</td>
+                      {sutunlar.map((c) => (
+                        <td key={c}>{gosterilenHucre(r[c])}</td>
                       ))}
                     </tr>
                   ))}
@@ -226,9 +235,20 @@ export function VeriIceAktarmaPenceresi({ file, onCancel, onImport }: VeriIceAkt
               Veri setleri: <strong>{n.toLocaleString('tr-TR')}</strong>
               {sanal ? ' · tamamı listede, kaydırarak gör' : ''} · {tablo.columns.length} sütun
             </p>
+            {sutunlar.length < tablo.columns.length && <p className="hint">{gosterilenSutunNotu(tablo.columns.length, 'aktarılır')}</p>}
             {okunan.tur === 'metin' && n > 0 && tablo.columns.length === 1 && <p className="hint vdp-uyari">Tek sütun görünüyor. Ayracı ya da kodlamayı değiştirmeyi dene.</p>}
             {gizli > 0 && <p className="hint">Excel'de gizli ya da filtreyle saklanmış {gizli} satır atlandı; yalnız görünen satırlar alındı.</p>}
-            {n === 0 && <p className="hint vdp-uyari">{BU_AYARLARLA_KAYIT_YOK}</p>}
+            {uyarilar.map((u) => (
+              <p key={u} className="hint vdp-uyari">
+                {u}
+              </p>
+            ))}
+            {ayrisim.hata && (
+              <p className="vdp-hata" role="alert">
+                {ayrisim.hata}
+              </p>
+            )}
+            {n === 0 && !ayrisim.hata && <p className="hint vdp-uyari">{BU_AYARLARLA_KAYIT_YOK}</p>}
           </>
         )}
         <div className="dialog-actions">

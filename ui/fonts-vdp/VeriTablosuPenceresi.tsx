@@ -5,7 +5,7 @@ import { X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { geriAlinabilirMi, type Degistirme } from './vdpDuzenleyiciKurallari';
-import { hucreyiYaz, kayitAra, satirEkle, satirSil, sutunEkle, sutunSil, tumunuDegistir, type VeriTablosu } from './veriTablosu';
+import { GOSTERILEN_SUTUN, gosterilenSutunNotu, hucreyiYaz, kayitAra, satirEkle, satirSil, sutunEkle, sutunSil, tumunuDegistir, type VeriTablosu } from './veriTablosu';
 
 const SATIR = 32;
 const EK = 8;
@@ -102,6 +102,7 @@ export function VeriTablosuPenceresi({ data, onChange, onClose, onKayitGoster, b
     setBildiri('Değiştirme geri alındı.');
   };
 
+  const sutunlar = data.columns.length > GOSTERILEN_SUTUN ? data.columns.slice(0, GOSTERILEN_SUTUN) : data.columns;
   const baslik = `${satirSayisi} kayıt · ${data.columns.length} sütun` + (basilan < satirSayisi ? ` · ilk ${basilan} kayıt basılır` : '');
 
   return (
@@ -159,7 +160,7 @@ export function VeriTablosuPenceresi({ data, onChange, onClose, onKayitGoster, b
             <thead>
               <tr>
                 <th>#</th>
-                {data.columns.map((c) => (
+                {sutunlar.map((c) => (
                   <th key={c}>
                     {c}
                     <button type="button" className="icon" aria-label={`${c} sütununu sil`} title="Sütunu sil" onClick={() => onChange(sutunSil(data, c))}>
@@ -196,7 +197,7 @@ export function VeriTablosuPenceresi({ data, onChange, onClose, onKayitGoster, b
                         i + 1
                       )}
                     </td>
-                    {data.columns.map((c) => (
+                    {sutunlar.map((c) => (
                       <td key={c}>
                         <input aria-label={`${i + 1}. kayıt ${c}`} value={r[c] ?? ''} onChange={(e) => onChange(hucreyiYaz(data, i, c, e.currentTarget.value))} />
                       </td>
@@ -213,6 +214,7 @@ export function VeriTablosuPenceresi({ data, onChange, onClose, onKayitGoster, b
             </tbody>
           </table>
           {n === 0 && <p className="hint">{arama.trim() ? 'Aranan metin hiçbir kayıtta yok.' : 'Tabloda kayıt yok.'}</p>}
+          {sutunlar.length < data.columns.length && <p className="hint">{gosterilenSutunNotu(data.columns.length, 'basılır')}</p>}
         </div>
         <div className="dialog-actions">
           <button type="button" className="primary" onClick={onClose}>

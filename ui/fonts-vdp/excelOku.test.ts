@@ -1,7 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import * as X from 'xlsx';
 import {
-  acikBoyutunuDenetle,
+  okuyucuyaVerilecek,
   baslikSatirlariniAt,
   EXCEL_ACIK_COK_BUYUK,
   EXCEL_DOSYA_COK_BUYUK,
@@ -12,6 +12,7 @@ import {
   excelSatirCokFazla,
 } from './excelOku';
 import { ayracliMetniOku } from './veriTablosu';
+import { ikiSonKayitliBomba, tekduzeAkis, yalanBoyutluBomba, zipUyeleri, zipYaz } from './sinama/zipYapici';
 
 type Hucre = string | number | null;
 
@@ -101,13 +102,87 @@ describe('reading spreadsheets', () => {
   it('measures the inflated size itself instead of believing the sizes the zip declares', () => {
     const bomba = sayfaXmliniDegistir(kitap({ S: aoa([['Ad']]) }), (xml) => xml.replace('</worksheet>', `<!--${' '.repeat(2 << 20)}--></worksheet>`));
     expect(bomba.length).toBeLessThan(64 * 1024);
-    expect(() => acikBoyutunuDenetle(bomba, 1 << 20)).toThrow(EXCEL_ACIK_COK_BUYUK);
-    expect(() => acikBoyutunuDenetle(bomba, 4 << 20)).not.toThrow();
+    expect(() => okuyucuyaVerilecek(X, bomba, 1 << 20)).toThrow(EXCEL_ACIK_COK_BUYUK);
+    expect(() => okuyucuyaVerilecek(X, bomba, 4 << 20)).not.toThrow();
     // Declared sizes made small do not get it through.
     const yalan = bomba.slice();
     const dv = new DataView(yalan.buffer);
     for (let i = 0; i + 46 < yalan.length; i++) if (dv.getUint32(i, true) === 0x02014b50) dv.setUint32(i + 24, 10, true);
-    expect(() => acikBoyutunuDenetle(yalan, 1 << 20)).toThrow(EXCEL_ACIK_COK_BUYUK);
+    expect(() => okuyucuyaVerilecek(X, yalan, 1 << 20)).toThrow(EXCEL_ACIK_COK_BUYUK);
+  });
+
+  // The bombs of customers' files, at a small scale: 64 MiB inflated against a bound of 8 MiB.
+  describe('zips that lie about their sizes', () => {
+    const saglam = () => kitap({ S: aoa([['Ad', 'Soyad'], ['Ali', 'Kaya']]) });
+    const SINIR = { acik: 8 << 20 };
+
+    it.each<[string, () => Uint8Array, string]>([
+      ['a sheet whose headers understate its compressed and inflated sizes', () => yalanBoyutluBomba(saglam(), 64), EXCEL_ACIK_COK_BUYUK],
+      ['a second, cut end record after a sound workbook', () => ikiSonKayitliBomba(saglam(), 64), EXCEL_OKUNAMADI],
+      ['one bomb member listed many times', () => {
+        const bomba = tekduzeAkis(1);
+        const bir = zipYaz([{ ad: 'a', veri: bomba, yontem: 8 }]);
+        // Twenty directory entries all pointing at the one member: 20 MiB from one 1 MiB stream.
+        const dv = new DataView(bir.buffer);
+        const merkez = dv.getUint32(bir.length - 6, true);
+        const giris = bir.slice(merkez, bir.length - 22);
+        const cogu = new Uint8Array(merkez + giris.length * 20 + 22);
+        cogu.set(bir.subarray(0, merkez));
+        for (let i = 0; i < 20; i++) cogu.set(giris, merkez + i * giris.length);
+        cogu.set(bir.subarray(bir.length - 22), merkez + giris.length * 20);
+        const cv = new DataView(cogu.buffer);
+        cv.setUint16(cogu.length - 14, 20, true);
+        cv.setUint16(cogu.length - 12, 20, true);
+        cv.setUint32(cogu.length - 10, giris.length * 20, true);
+        return cogu;
+      }, EXCEL_ACIK_COK_BUYUK],
+    ])('%s is refused', async (_ad, dosya, cumle) => {
+      await expect(excelOku(dosya(), SINIR)).rejects.toThrow(cumle);
+    });
+
+    // The old binary format keeps its theme as a zip inside a record, which the reader inflates
+    // when it reads styles; the record is closed before the reader sees it.
+    it('a theme record of an .xls carrying a zip is never inflated', async () => {
+      const xls = kitap({ S: aoa([['Ad', 'Soyad'], ['Ali', 'Kaya']]) }, 'biff8');
+      const kap = X.CFB.read(xls, { type: 'array' });
+      const giris = X.CFB.find(kap, 'Workbook');
+      const akis = Uint8Array.from(giris.content as ArrayLike<number>);
+      const tema = zipYaz([{ ad: 'theme/theme/theme1.xml', veri: tekduzeAkis(50), yontem: 8 }]);
+      const kayit = new Uint8Array(4 + 16 + tema.length);
+      const kv = new DataView(kayit.buffer);
+      kv.setUint16(0, 0x0896, true);
+      kv.setUint16(2, 16 + tema.length, true);
+      kv.setUint16(4, 0x0896, true);
+      kayit.set(tema, 20);
+      const bof = 4 + new DataView(akis.buffer).getUint16(2, true);
+      const yeni = new Uint8Array(akis.length + kayit.length);
+      yeni.set(akis.subarray(0, bof));
+      yeni.set(kayit, bof);
+      yeni.set(akis.subarray(bof), bof + kayit.length);
+      // The sheets' records moved by the inserted one: their positions in the sheet list follow.
+      const yv = new DataView(yeni.buffer);
+      for (let i = 0; i + 4 <= yeni.length; i += 4 + yv.getUint16(i + 2, true)) {
+        if (yv.getUint16(i, true) === 0x0085) yv.setUint32(i + 4, yv.getUint32(i + 4, true) + kayit.length, true);
+      }
+      giris.content = yeni;
+      giris.size = yeni.length;
+      const dosya = new Uint8Array(X.CFB.write(kap, { type: 'array' }) as ArrayLike<number>);
+
+      const okuma = vi.spyOn(X.CFB, 'read');
+      try {
+        expect((await excelOku(dosya)).sheets.S).toBe('Ad;Soyad\nAli;Kaya');
+        const zipler = okuma.mock.calls.filter(([b]) => (b as Uint8Array)[0] === 0x50 && (b as Uint8Array)[1] === 0x4b);
+        expect(zipler).toEqual([]);
+      } finally {
+        okuma.mockRestore();
+      }
+    });
+
+    it('a sound workbook reaches the reader as stored members with their true sizes', async () => {
+      const yeniden = zipYaz(zipUyeleri(saglam()).map(({ ad, acik }) => ({ ad, veri: acik, yontem: 0 as const })));
+      expect((await excelOku(yeniden, SINIR)).sheets.S).toBe('Ad;Soyad\nAli;Kaya');
+      expect((await excelOku(saglam(), SINIR)).sheets.S).toBe('Ad;Soyad\nAli;Kaya');
+    });
   });
 
   it.each([['Liste.XLSX', true], ['eski.xls', true], ['veri.csv', false], ['xlsx.txt', false]])('%s is a spreadsheet: %s', (ad, evet) =>

@@ -1,10 +1,11 @@
 // Spreadsheets as variable data: every sheet of a workbook becomes semicolon-separated text that
 // the delimited-text reader parses. Workbooks are customers' files, so nothing in them is trusted:
-// the zip is measured while it is inflated before the reader sees it, rows are cut at read time,
-// and the range converted is the one the cells present span, never the one the file claims.
+// the zip is inflated by the program itself within a bound and the reader is given only that,
+// rows are cut at read time, and the range converted is the one the cells present span, never
+// the one the file claims.
 
-import pako from 'pako';
 import type * as SheetJS from 'xlsx';
+import { ArsivBozuk, ArsivSiniriAsildi, zipGibiMi, zipiSinirliAc } from './excelArsivi';
 import { ilkSatirBaslikMi } from './veriTablosu';
 
 export const EXCEL_OKUNAMADI = 'Excel dosyası okunamadı. Dosya bozuk ya da şifreli olabilir.';
@@ -34,6 +35,11 @@ export interface ExcelIcerigi {
 
 class SinirHatasi extends Error {}
 
+export interface ExcelSinirlari {
+  /** The most bytes the workbook's zip may inflate to, headers included. */
+  acik: number;
+}
+
 /** Names ending in .xlsx or .xls, in any case, are read as spreadsheets. */
 export function excelDosyasiMi(ad: string): boolean {
   return /\.xlsx?$/i.test(ad);
@@ -41,51 +47,6 @@ export function excelDosyasiMi(ad: string): boolean {
 
 let okuyucu: Promise<typeof SheetJS> | null = null;
 const sheetJs = () => (okuyucu ??= import('xlsx'));
-
-const u16 = (b: Uint8Array, i: number) => b[i] | (b[i + 1] << 8);
-const u32 = (b: Uint8Array, i: number) => (u16(b, i) | (u16(b, i + 2) << 16)) >>> 0;
-
-/**
- * Inflates every member of a zip without keeping the output, and throws once the total passes
- * the bound. Sizes the file declares are not believed. A file that is not a zip (the old .xls
- * format) is left to the reader, bounded by the file size alone.
- */
-export function acikBoyutunuDenetle(b: Uint8Array, sinir = EXCEL_ACIK_SINIRI): void {
-  if (b.length < 22 || u32(b, 0) !== 0x04034b50) return;
-  let son = -1;
-  for (let i = b.length - 22; i >= Math.max(0, b.length - 22 - 65535); i--) {
-    if (u32(b, i) === 0x06054b50) {
-      son = i;
-      break;
-    }
-  }
-  if (son < 0) return; // the reader reports the damage
-  const adet = u16(b, son + 10);
-  let p = u32(b, son + 16);
-  let toplam = 0;
-  for (let k = 0; k < adet && p + 46 <= b.length && u32(b, p) === 0x02014b50; k++) {
-    const yontem = u16(b, p + 10);
-    const sikisik = u32(b, p + 20);
-    const yerel = u32(b, p + 42);
-    p += 46 + u16(b, p + 28) + u16(b, p + 30) + u16(b, p + 32);
-    if (yerel + 30 > b.length || u32(b, yerel) !== 0x04034b50) continue;
-    const bas = yerel + 30 + u16(b, yerel + 26) + u16(b, yerel + 28);
-    const govde = b.subarray(bas, Math.min(b.length, bas + sikisik));
-    if (yontem !== 8) {
-      toplam += govde.length;
-    } else {
-      const inf = new pako.Inflate({ raw: true, chunkSize: 1 << 16 });
-      inf.onData = (parca: pako.Data) => {
-        toplam += parca.length;
-        if (toplam > sinir) throw new SinirHatasi(EXCEL_ACIK_COK_BUYUK);
-      };
-      for (let i = 0; i < govde.length; i += 1 << 20) {
-        inf.push(govde.subarray(i, i + (1 << 20)), i + (1 << 20) >= govde.length);
-      }
-    }
-    if (toplam > sinir) throw new SinirHatasi(EXCEL_ACIK_COK_BUYUK);
-  }
-}
 
 /**
  * Drops leading blank lines and title lines: a line with one distinct value above a line with at
@@ -163,14 +124,77 @@ function sayfayiMetneCevir(X: typeof SheetJS, ad: string, ws: SheetJS.WorkSheet)
   return { metin: baslikSatirlariniAt(metin), gizliSatir };
 }
 
+const TEMA_KAYDI = 0x0896;
+// The theme version the reader takes for the built-in theme: it then reads no theme zip at all.
+const YERLESIK_TEMA = 124226;
+
+/**
+ * The old binary format carries its theme as a zip inside a record, which the reader would
+ * inflate with no bound of ours. Colours are not imported, so every theme record of the record
+ * stream is marked as the built-in theme (in place); a record too short to hold the mark is
+ * damage. Answers whether anything was marked.
+ */
+export function biffTemalariniKapat(akis: Uint8Array): boolean {
+  const dv = new DataView(akis.buffer, akis.byteOffset, akis.byteLength);
+  let degisti = false;
+  for (let i = 0; i + 4 <= akis.length; i += 4 + dv.getUint16(i + 2, true)) {
+    if (dv.getUint16(i, true) !== TEMA_KAYDI) continue;
+    // The record: a 12-byte future-record header, the theme version, then the zip.
+    if (dv.getUint16(i + 2, true) < 16 || i + 20 > akis.length) throw new ArsivBozuk();
+    dv.setUint32(i + 16, YERLESIK_TEMA, true);
+    degisti = true;
+  }
+  return degisti;
+}
+
+const CFB_IMZASI = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
+
+interface CfbGirisi {
+  name: string;
+  type: number;
+  content?: Uint8Array | number[];
+}
+
+/**
+ * The bytes the spreadsheet reader is given: a zip is replaced by the program's own inflation of it
+ * within the bound (the reader would otherwise inflate whatever the file's records point at); the
+ * old binary format, in its container or bare, has its theme records closed. Other formats are not
+ * compressed and are bounded by the file's size.
+ */
+export function okuyucuyaVerilecek(X: typeof SheetJS, baytlar: Uint8Array, sinir = EXCEL_ACIK_SINIRI): Uint8Array {
+  if (zipGibiMi(baytlar)) {
+    try {
+      return zipiSinirliAc(baytlar, sinir);
+    } catch (e) {
+      throw e instanceof ArsivSiniriAsildi ? new SinirHatasi(EXCEL_ACIK_COK_BUYUK) : e;
+    }
+  }
+  if (CFB_IMZASI.every((v, i) => baytlar[i] === v)) {
+    const kap = X.CFB.read(baytlar, { type: 'array' }) as { FileIndex: CfbGirisi[] };
+    let degisti = false;
+    for (const g of kap.FileIndex) {
+      if (g.type !== 2 || !g.content || !/^(workbook|book)$/i.test(g.name)) continue;
+      if (!(g.content instanceof Uint8Array)) g.content = Uint8Array.from(g.content);
+      if (biffTemalariniKapat(g.content)) degisti = true;
+    }
+    return degisti ? new Uint8Array(X.CFB.write(kap, { type: 'array' }) as ArrayLike<number>) : baytlar;
+  }
+  // A bare record stream of the oldest versions, read as one when it starts with a start record.
+  if (baytlar[0] === 0x09 && baytlar[1] <= 0x08) {
+    const kopya = baytlar.slice();
+    return biffTemalariniKapat(kopya) ? kopya : baytlar;
+  }
+  return baytlar;
+}
+
 /** Every sheet of a workbook as semicolon-separated text, hidden rows left out and counted. */
-export async function excelOku(baytlar: Uint8Array): Promise<ExcelIcerigi> {
+export async function excelOku(baytlar: Uint8Array, sinirlar: Partial<ExcelSinirlari> = {}): Promise<ExcelIcerigi> {
   if (baytlar.length > EXCEL_DOSYA_SINIRI) throw new Error(EXCEL_DOSYA_COK_BUYUK);
   const X = await sheetJs();
   let kitap: SheetJS.WorkBook;
   try {
-    acikBoyutunuDenetle(baytlar);
-    kitap = X.read(baytlar, { type: 'array', cellStyles: true, dense: true, sheetRows: EXCEL_SATIR_SINIRI + 1 });
+    const okunacak = okuyucuyaVerilecek(X, baytlar, sinirlar.acik);
+    kitap = X.read(okunacak, { type: 'array', cellStyles: true, dense: true, sheetRows: EXCEL_SATIR_SINIRI + 1 });
   } catch (e) {
     throw new Error(e instanceof SinirHatasi ? e.message : EXCEL_OKUNAMADI);
   }

@@ -1,8 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { veriTablosunuDuzelt } from '../imposition/duzenAyarlari';
 import {
+  ayracliMetniCozumle,
   ayracliMetniOku,
   ayraciTahminEt,
+  kodlamaUyarisi,
+  gosterilenHucre,
+  nulUyarisi,
+  tirnakUyarisi,
+  veriHucreCokFazla,
+  veriSutunCokFazla,
   baytlariMetneCevir,
   hucreyiYaz,
   ilkSatirBaslikMi,
@@ -112,6 +119,83 @@ describe('encodings', () => {
   it('refuses a text file above the size bound with its own sentence', () => {
     expect(metinDosyasiBoyutHatasi(1024)).toBeNull();
     expect(metinDosyasiBoyutHatasi(101 * 1024 * 1024)).toMatch(/^Veri dosyası çok büyük/);
+  });
+});
+
+describe('careless and hostile data files', () => {
+  const utf16 = (metin: string, be = false) => {
+    const b = new Uint8Array(metin.length * 2);
+    for (let i = 0; i < metin.length; i++) {
+      const c = metin.charCodeAt(i);
+      b[2 * i + (be ? 1 : 0)] = c & 0xff;
+      b[2 * i + (be ? 0 : 1)] = c >> 8;
+    }
+    return b;
+  };
+
+  it('a row of a million columns is refused at the scan with its figures, within the default limits', () => {
+    const metin = Array.from({ length: 1_000_000 }, (_, i) => `s${i}`).join(',') + '\n' + '1,2\n';
+    const sonuc = ayracliMetniCozumle(metin, ',');
+    expect(sonuc.hata).toBe(veriSutunCokFazla(1, 1_000_000));
+    expect(sonuc.hata).toContain('1.000.000 sütun');
+    expect(sonuc.tablo).toEqual({ columns: [], rows: [], numbering: null });
+    expect(() => ayracliMetniOku(metin, ',')).toThrow(veriSutunCokFazla(1, 1_000_000));
+  });
+
+  it.each<[string, string, boolean, string | null]>([
+    ['the row of names too wide', 'a;b;c;d\n1;2;3;4', true, veriSutunCokFazla(1, 4, 3)],
+    ['a data row too wide when names come from the longest row', 'a;b\n1;2;3;4', false, veriSutunCokFazla(2, 4, 3)],
+    ['a data row too wide under names: its extra cells are dropped', 'a;b\n1;2;3;4', true, null],
+    ['too many cells under names', 'a;b;c\n1;2;3\n4;5;6\n7;8;9\n10;11;12', true, veriHucreCokFazla(4, 3, 10)],
+    ['too many cells without names', '1;2;3\n4;5;6\n7;8;9\n10;11;12', false, veriHucreCokFazla(4, 3, 10)],
+    ['as many cells as allowed', 'a;b\n1;2\n3;4\n5;6\n7;8\n9;10', true, null],
+  ])('%s', (_ad, metin, baslik, hata) => {
+    const sonuc = ayracliMetniCozumle(metin, ';', '"', baslik, { sutun: 3, hucre: 10 });
+    expect(sonuc.hata).toBe(hata);
+    if (hata) expect(sonuc.tablo.rows).toEqual([]);
+  });
+
+  it('the preview draws at most 200 characters of a cell', () => {
+    expect(gosterilenHucre('a'.repeat(200))).toBe('a'.repeat(200));
+    expect(gosterilenHucre('a'.repeat(2_000_000))).toBe('a'.repeat(200) + '…');
+    expect(gosterilenHucre(undefined)).toBeUndefined();
+  });
+
+  it('NUL characters are taken out of the cells, with the line they first stand on', () => {
+    const sonuc = ayracliMetniCozumle('Ad;Kod\nAli;1\nVe\u0000li;2\u0000\r\nCan;3\n\u0000Ece;4', ';');
+    expect(sonuc.tablo.rows).toEqual([
+      { Ad: 'Ali', Kod: '1' }, { Ad: 'Veli', Kod: '2' }, { Ad: 'Can', Kod: '3' }, { Ad: 'Ece', Kod: '4' },
+    ]);
+    expect(sonuc.uyarilar).toEqual([{ tur: 'nul', metin: nulUyarisi(3, 2) }]);
+    expect(nulUyarisi(3, 2)).toBe('3. satırda görünmez NUL karakteri var (toplam 2 satırda); hücrelerden çıkarıldı. Dosya bozuk ya da başka bir kodlamada olabilir.');
+    expect(ayracliMetniOku('a\nb\u0000').rows).toEqual([{ a: 'b' }]);
+  });
+
+  it('a quote left open to the end names the line it opened on and the lines it swallowed', () => {
+    const satirlar = ['Ad;Not', 'Ali;iyi', 'Veli;"açık kaldı', ...Array.from({ length: 100_000 }, (_, i) => `K${i};x`)];
+    const sonuc = ayracliMetniCozumle(satirlar.join('\r\n') + '\r\n', ';');
+    expect(sonuc.tablo.rows.length).toBe(2);
+    expect(sonuc.uyarilar).toEqual([{ tur: 'tirnak', metin: tirnakUyarisi(3, 100_000, '"') }]);
+    expect(tirnakUyarisi(3, 100_000, '"')).toBe(
+      '3. satırda açılan tırnak (") dosyanın sonuna kadar kapanmıyor; sonraki 100.000 satır tek hücreye girdi. Dosyadaki tırnağı düzeltin ya da metin niteleyicisini "Yok" yapın.',
+    );
+    // A quote closed later, however far, is the file's own business; without quoting nothing is open.
+    expect(ayracliMetniCozumle('a;b\n"x\ny";2', ';').uyarilar).toEqual([]);
+    expect(ayracliMetniCozumle('a;b\n"x;2', ';', '').uyarilar).toEqual([]);
+  });
+
+  it.each<[string, Uint8Array, string, boolean]>([
+    ['UTF-16 LE without a mark read as guessed', utf16('Ad;Şehir\r\nAli;İzmir\r\n'), 'utf-8', true],
+    ['UTF-16 BE without a mark read as guessed', utf16('Ad;Şehir\r\nAli;İzmir\r\n', true), 'utf-8', true],
+    ['UTF-16 LE without a mark read as UTF-16 LE', utf16('Ad;Şehir\r\nAli;İzmir\r\n'), 'utf-16le', false],
+    ['UTF-16 LE with its mark', new Uint8Array([0xff, 0xfe, ...utf16('Ad;Şehir')]), 'utf-16le', false],
+    ['plain UTF-8', new TextEncoder().encode('Ad;Şehir\nAli;İzmir'), 'utf-8', false],
+    ['a binary file', Uint8Array.from({ length: 4096 }, (_, i) => (i * 7919) & 0xff), 'windows-1254', false],
+  ])('%s: warned %s', (_ad, baytlar, kodlama, uyari) => {
+    expect(kodlamaTahminEt(baytlar) === 'utf-8' || !uyari).toBe(true);
+    const metin = kodlamaUyarisi(baytlar, kodlama);
+    expect(metin !== null).toBe(uyari);
+    if (uyari) expect(metin).toMatch(/^Dosya bayt sırası işareti olmayan UTF-16 metne benziyor: 1\. satırdan başlayarak .* Kodlama olarak "UTF-16 (LE|BE)" seçin\.$/);
   });
 });
 

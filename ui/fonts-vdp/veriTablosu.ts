@@ -29,18 +29,72 @@ const trKucuk = (s: string) => s.toLocaleLowerCase('tr-TR');
 const LF = 10;
 const CR = 13;
 
+/** The most columns and cells a table may hold: the widest sheet a spreadsheet program writes, and the cells the spreadsheet reader allows. */
+export const VERI_SUTUN_SINIRI = 16_384;
+export const VERI_HUCRE_SINIRI = 5_000_000;
+
+const sayiTr = (n: number) => n.toLocaleString('tr-TR');
+const BOLUN = ' Dosyayı bölün ya da gereksiz sütunları silin.';
+
+export const veriSutunCokFazla = (satir: number, sutun: number, sinir = VERI_SUTUN_SINIRI) =>
+  `Veri dosyası çok geniş: ${sayiTr(satir)}. satırda ${sayiTr(sutun)} sütun var; en fazla ${sayiTr(sinir)} sütun okunabilir. Ayracı doğru seçtiğinizden emin olun.` + BOLUN;
+export const veriHucreCokFazla = (satir: number, sutun: number, sinir = VERI_HUCRE_SINIRI) =>
+  `Veri dosyası çok büyük: ${sayiTr(satir)} satır × ${sayiTr(sutun)} sütun = ${sayiTr(satir * sutun)} hücre; en fazla ${sayiTr(sinir)} hücre okunabilir.` + BOLUN;
+
+/** The most columns a table on screen shows: the rest are kept and printed, only not drawn. */
+export const GOSTERILEN_SUTUN = 100;
+
+/** The most characters of one cell the read-only preview draws (a quote left open can make a cell of megabytes). */
+export const GOSTERILEN_HUCRE = 200;
+
+export const gosterilenHucre = (deger: string | undefined) =>
+  deger !== undefined && deger.length > GOSTERILEN_HUCRE ? deger.slice(0, GOSTERILEN_HUCRE) + '…' : deger;
+
+/** The note under a table that shows only its first columns; `ne` says what happens to the rest. */
+export const gosterilenSutunNotu = (sutun: number, ne: 'aktarılır' | 'basılır') =>
+  `İlk ${sayiTr(GOSTERILEN_SUTUN)} sütun gösteriliyor; ${sayiTr(sutun)} sütunun tamamı ${ne}.`;
+
+export interface VeriSinirlari {
+  sutun: number;
+  hucre: number;
+}
+
+const VARSAYILAN_SINIRLAR: VeriSinirlari = { sutun: VERI_SUTUN_SINIRI, hucre: VERI_HUCRE_SINIRI };
+
+interface Tarama {
+  /** The line (1-based) at which a quote opened that the text never closes, or 0. */
+  acikTirnak: number;
+  /** The number of lines of the text. */
+  satirSayisi: number;
+}
+
 /**
- * Splits text into rows of raw cells in one pass and hands each row to
- * `satirVer` (the array is reused: copy what you keep). A quote character enters quotes wherever
- * it stands; inside quotes a doubled one stands for itself. `satirVer` answers false to stop.
+ * Splits text into rows of raw cells in one pass and hands each row to `satirVer` with the line it
+ * starts on and its true cell count (the array is reused: copy what you keep). A row keeps at most
+ * `enCok` cells; the rest are only counted. A quote character enters quotes wherever it stands;
+ * inside quotes a doubled one stands for itself. `satirVer` answers false to stop.
  */
-function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (hucreler: string[]) => boolean | void): void {
+function hucreleriTara(
+  metin: string,
+  ayrac: string,
+  tirnak: string,
+  satirVer: (hucreler: string[], satirNo: number, hucreSayisi: number) => boolean | void,
+  enCok = Infinity,
+): Tarama {
   const d = ayrac.length ? ayrac.charCodeAt(0) : -1;
   const q = tirnak.length ? tirnak.charCodeAt(0) : -1;
   const satir: string[] = [];
   let tampon = '';
   let parca = 0;
   let tirnakta = false;
+  let satirNo = 1;
+  let satirBasi = 1;
+  let tirnakSatiri = 0;
+  let fazla = 0;
+  const hucre = (h: string) => {
+    if (satir.length < enCok) satir.push(h);
+    else fazla++;
+  };
   const n = metin.length;
   for (let i = 0; i < n; i++) {
     const c = metin.charCodeAt(i);
@@ -50,6 +104,11 @@ function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (
         tampon += metin.slice(parca, i) + '\n';
         if (metin.charCodeAt(i + 1) === LF) i++;
         parca = i + 1;
+        satirNo++;
+        continue;
+      }
+      if (c === LF) {
+        satirNo++;
         continue;
       }
       if (c !== q) continue;
@@ -64,25 +123,33 @@ function hucreleriTara(metin: string, ayrac: string, tirnak: string, satirVer: (
     } else if (c === q) {
       tampon += metin.slice(parca, i);
       tirnakta = true;
+      tirnakSatiri = satirNo;
       parca = i + 1;
     } else if (c === d) {
-      satir.push(tampon + metin.slice(parca, i));
+      hucre(tampon + metin.slice(parca, i));
       tampon = '';
       parca = i + 1;
     } else if (c === LF || c === CR) {
-      satir.push(tampon + metin.slice(parca, i));
+      hucre(tampon + metin.slice(parca, i));
       if (c === CR && metin.charCodeAt(i + 1) === LF) i++;
-      if (satirVer(satir) === false) return;
+      const sayi = satir.length + fazla;
+      if (satirVer(satir, satirBasi, sayi) === false) return { acikTirnak: 0, satirSayisi: satirNo };
       satir.length = 0;
+      fazla = 0;
       tampon = '';
       parca = i + 1;
+      satirNo++;
+      satirBasi = satirNo;
     }
   }
   tampon += metin.slice(parca, n);
-  if (tampon !== '' || satir.length) {
-    satir.push(tampon);
-    satirVer(satir);
+  if (tampon !== '' || satir.length || fazla) {
+    hucre(tampon);
+    satirVer(satir, satirBasi, satir.length + fazla);
   }
+  // A line break at the very end opens no further line.
+  const sonKirik = n > 0 && (metin.charCodeAt(n - 1) === LF || metin.charCodeAt(n - 1) === CR);
+  return { acikTirnak: tirnakta ? tirnakSatiri : 0, satirSayisi: sonKirik ? satirNo - 1 : satirNo };
 }
 
 /** Without a leading byte-order mark; line ends (LF, CR LF, CR) are left to the scanner. */
@@ -145,11 +212,17 @@ export function ilkSatirBaslikMi(metin: string, ayrac?: string, tirnak = '"'): b
   const d = ayrac || ayraciTahminEt(t);
   // Only the first non-blank row matters; read no further than needed.
   let ilk: string[] | undefined;
-  hucreleriTara(t, d, tirnak, (s) => {
-    if (bosSatirMi(s)) return true;
-    ilk = [...s];
-    return false;
-  });
+  hucreleriTara(
+    t,
+    d,
+    tirnak,
+    (s) => {
+      if (bosSatirMi(s)) return true;
+      ilk = [...s];
+      return false;
+    },
+    VERI_SUTUN_SINIRI,
+  );
   if (!ilk) return true;
   return !ilk.some((h) => {
     const v = h.trim();
@@ -157,36 +230,166 @@ export function ilkSatirBaslikMi(metin: string, ayrac?: string, tirnak = '"'): b
   });
 }
 
-/** Parses delimited text into a table (numbering null). */
-export function ayracliMetniOku(metin: string, ayrac?: string, tirnak = '"', baslik = true): VeriTablosu {
-  const t = normallestir(metin);
-  if (t.trim() === '') return emptyVdpData();
+/** Something odd in the text that the user should know about, naming the line. */
+export interface VeriUyarisi {
+  tur: 'nul' | 'tirnak';
+  metin: string;
+}
+
+export interface AyrisimSonucu {
+  tablo: VeriTablosu;
+  uyarilar: VeriUyarisi[];
+  /** The sentence refusing a table beyond the limits (the table is then empty), or null. */
+  hata: string | null;
+}
+
+class SinirAsildi extends Error {}
+
+/** The lines (1-based) holding NUL characters: the first one and how many there are. */
+function nulSatirlari(metin: string): { ilk: number; adet: number } | null {
+  let i = metin.indexOf('\u0000');
+  if (i < 0) return null;
+  let satir = 1;
+  let bakilan = 0;
+  let ilk = 0;
+  let adet = 0;
+  let sonSatir = 0;
+  while (i >= 0) {
+    for (; bakilan < i; bakilan++) {
+      const c = metin.charCodeAt(bakilan);
+      if (c === LF || (c === CR && metin.charCodeAt(bakilan + 1) !== LF)) satir++;
+    }
+    if (satir !== sonSatir) {
+      if (!ilk) ilk = satir;
+      adet++;
+      sonSatir = satir;
+    }
+    i = metin.indexOf('\u0000', i + 1);
+  }
+  return { ilk, adet };
+}
+
+export const nulUyarisi = (ilk: number, adet: number) =>
+  `${sayiTr(ilk)}. satırda görünmez NUL karakteri var` +
+  (adet > 1 ? ` (toplam ${sayiTr(adet)} satırda)` : '') +
+  '; hücrelerden çıkarıldı. Dosya bozuk ya da başka bir kodlamada olabilir.';
+
+export const tirnakUyarisi = (satir: number, yutulan: number, tirnak: string) =>
+  `${sayiTr(satir)}. satırda açılan tırnak (${tirnak}) dosyanın sonuna kadar kapanmıyor` +
+  (yutulan > 0 ? `; sonraki ${sayiTr(yutulan)} satır tek hücreye girdi` : '') +
+  '. Dosyadaki tırnağı düzeltin ya da metin niteleyicisini "Yok" yapın.';
+
+/**
+ * Parses delimited text into a table (numbering null), with warnings about NUL characters (taken
+ * out of the cells) and a quote left open to the end. A table beyond the column or cell limits is
+ * refused with its figures, found while scanning: nothing beyond the limits is kept.
+ */
+export function ayracliMetniCozumle(
+  metin: string,
+  ayrac?: string,
+  tirnak = '"',
+  baslik = true,
+  sinirlar: Partial<VeriSinirlari> = {},
+): AyrisimSonucu {
+  const sinir = { ...VARSAYILAN_SINIRLAR, ...sinirlar };
+  const uyarilar: VeriUyarisi[] = [];
+  let t = normallestir(metin);
+  if (t.trim() === '') return { tablo: emptyVdpData(), uyarilar, hata: null };
+  const nul = nulSatirlari(t);
+  if (nul) {
+    uyarilar.push({ tur: 'nul', metin: nulUyarisi(nul.ilk, nul.adet) });
+    t = t.replace(/\u0000/g, '');
+  }
   const d = ayrac || ayraciTahminEt(t);
   const rows: Kayit[] = [];
-  let columns: string[] | null = null;
-  const ekle = (s: readonly string[]) => {
-    if (bosSatirMi(s)) return;
+  let columns: string[] = [];
+  // Past the cell limit nothing more is kept; the scan goes on only to count the rows for the
+  // figures of the sentence.
+  let asildi = false;
+  let satirSayisi = 0;
+  const kayitYap = (s: readonly string[]) => {
     const kayit: Kayit = {};
-    for (let j = 0; j < columns!.length; j++) kayit[columns![j]] = j < s.length ? s[j].trim() : '';
-    rows.push(kayit);
+    for (let j = 0; j < columns.length; j++) kayit[columns[j]] = j < s.length ? s[j].trim() : '';
+    return kayit;
   };
-  if (baslik) {
-    // Rows become records as they are scanned: no second copy of the cells is kept.
-    hucreleriTara(t, d, tirnak, (s) => {
-      if (columns) ekle(s);
-      else columns = sutunAdlariniTeklestir(s.map((h, j) => h.trim() || `Sütun ${j + 1}`));
-    });
-  } else {
-    // Names come from the longest row, so the rows are kept until it is known.
-    const satirlar: string[][] = [];
-    hucreleriTara(t, d, tirnak, (s) => void satirlar.push([...s]));
-    let k = 0;
-    for (const s of satirlar) if (s.length > k) k = s.length;
-    columns = sutunAdlariniTeklestir(Array.from({ length: k }, (_, j) => `Sütun ${j + 1}`));
-    for (const s of satirlar) ekle(s);
+  const genislik = (sayi: number, satirNo: number) => {
+    if (sayi > sinir.sutun) throw new SinirAsildi(veriSutunCokFazla(satirNo, sayi, sinir.sutun));
+  };
+  let tarama: Tarama;
+  try {
+    if (baslik) {
+      // Rows become records as they are scanned: no second copy of the cells is kept. Cells beyond
+      // the named columns are dropped, so only the row of names is held to the column limit.
+      let adlar = false;
+      tarama = hucreleriTara(
+        t,
+        d,
+        tirnak,
+        (s, satirNo, sayi) => {
+          if (!adlar) {
+            genislik(sayi, satirNo);
+            columns = sutunAdlariniTeklestir(s.map((h, j) => h.trim() || `Sütun ${j + 1}`));
+            adlar = true;
+            return;
+          }
+          if (bosSatirMi(s)) return;
+          satirSayisi++;
+          if (asildi) return;
+          if (satirSayisi * columns.length > sinir.hucre) {
+            asildi = true;
+            rows.length = 0;
+            return;
+          }
+          rows.push(kayitYap(s));
+        },
+        sinir.sutun,
+      );
+    } else {
+      // Names come from the longest row, so the rows are kept until it is known (only while the
+      // cells kept stay within the limit).
+      const satirlar: string[][] = [];
+      let tutulan = 0;
+      let k = 0;
+      tarama = hucreleriTara(
+        t,
+        d,
+        tirnak,
+        (s, satirNo, sayi) => {
+          genislik(sayi, satirNo);
+          if (sayi > k) k = sayi;
+          if (bosSatirMi(s)) return;
+          satirSayisi++;
+          if (asildi) return;
+          tutulan += s.length;
+          if (tutulan > sinir.hucre) {
+            asildi = true;
+            satirlar.length = 0;
+            return;
+          }
+          satirlar.push([...s]);
+        },
+        sinir.sutun,
+      );
+      columns = sutunAdlariniTeklestir(Array.from({ length: k }, (_, j) => `Sütun ${j + 1}`));
+      if (satirSayisi * k > sinir.hucre) asildi = true;
+      if (!asildi) for (const s of satirlar) rows.push(kayitYap(s));
+    }
+  } catch (e) {
+    if (!(e instanceof SinirAsildi)) throw e;
+    return { tablo: emptyVdpData(), uyarilar, hata: e.message };
   }
-  columns ??= [];
-  return { columns, rows, numbering: null };
+  if (asildi) return { tablo: emptyVdpData(), uyarilar, hata: veriHucreCokFazla(satirSayisi, columns.length, sinir.hucre) };
+  if (tarama.acikTirnak > 0) {
+    uyarilar.push({ tur: 'tirnak', metin: tirnakUyarisi(tarama.acikTirnak, tarama.satirSayisi - tarama.acikTirnak, tirnak) });
+  }
+  return { tablo: { columns, rows, numbering: null }, uyarilar, hata: null };
+}
+
+/** Parses delimited text into a table (numbering null); a table beyond the limits throws its sentence. */
+export function ayracliMetniOku(metin: string, ayrac?: string, tirnak = '"', baslik = true): VeriTablosu {
+  const { tablo, hata } = ayracliMetniCozumle(metin, ayrac, tirnak, baslik);
+  if (hata) throw new Error(hata);
+  return tablo;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +435,39 @@ export function kodlamaTahminEt(baytlar: Uint8Array): Kodlama {
   if (baytlar[0] === 0xff && baytlar[1] === 0xfe) return 'utf-16le';
   if (baytlar[0] === 0xfe && baytlar[1] === 0xff) return 'utf-16be';
   return gecerliUtf8Mi(baytlar) ? 'utf-8' : 'windows-1254';
+}
+
+/**
+ * Text in UTF-16 without a byte-order mark, told by its zero bytes: in the first 4 KiB, at least a
+ * quarter of the byte pairs have a zero on one side (the high byte of Latin letters) and almost
+ * none on the other. Null for anything else.
+ */
+export function bomsuzUtf16(baytlar: Uint8Array): 'utf-16le' | 'utf-16be' | null {
+  if (baytlar.length >= 2 && ((baytlar[0] === 0xff && baytlar[1] === 0xfe) || (baytlar[0] === 0xfe && baytlar[1] === 0xff))) return null;
+  const n = Math.min(baytlar.length, 4096) & ~1;
+  const ciftler = n / 2;
+  if (ciftler < 2) return null;
+  let cift = 0;
+  let tek = 0;
+  for (let i = 0; i < n; i += 2) {
+    if (baytlar[i] === 0) cift++;
+    if (baytlar[i + 1] === 0) tek++;
+  }
+  if (tek >= ciftler / 4 && cift <= ciftler / 50) return 'utf-16le';
+  if (cift >= ciftler / 4 && tek <= ciftler / 50) return 'utf-16be';
+  return null;
+}
+
+const KODLAMA_ADLARI: Readonly<Record<string, string>> = { 'utf-16le': 'UTF-16 LE', 'utf-16be': 'UTF-16 BE' };
+
+/** The warning for text that looks like UTF-16 without a byte-order mark but is read otherwise, or null. */
+export function kodlamaUyarisi(baytlar: Uint8Array, kodlama: string): string | null {
+  const gorunen = bomsuzUtf16(baytlar);
+  if (!gorunen || kodlama === gorunen) return null;
+  return (
+    `Dosya bayt sırası işareti olmayan UTF-16 metne benziyor: 1. satırdan başlayarak harflerin arasında boş baytlar var, ` +
+    `bu yüzden yazılar bozuk görünüyor. Kodlama olarak "${KODLAMA_ADLARI[gorunen]}" seçin.`
+  );
 }
 
 export function baytlariMetneCevir(baytlar: Uint8Array, kodlama: string): string {

@@ -68,6 +68,7 @@ import {
   type TeslimDurumu,
   montajOzeti,
   type MontajOzeti,
+  yeniAdKarari,
 } from './islerMantigi';
 
 /** Beside the empty list: the three steps of a first job. */
@@ -319,10 +320,11 @@ export function IsListesi(p: IsListesiOzellikleri) {
     const n = await p.onSaveOriginal(ids);
     if (n > 0) bildir(n === 1 ? 'Orijinal PDF kaydedildi.' : `${n} orijinal PDF kaydedildi.`);
   };
-  const yenidenAdlandir = (job: IsKaydi, ad: string) => {
+  const yenidenAdlandir = (job: IsKaydi, yazilan: string) => {
     setAdlandirilan(null);
-    const yeni = ad.trim();
-    if (yeni && yeni !== job.name) guncelle([{ ...job, name: yeni }]);
+    const { ad, bildiri } = yeniAdKarari(job.name, yazilan);
+    if (ad !== null) guncelle([{ ...job, name: ad }]);
+    if (bildiri) bildir(bildiri);
   };
 
   // --- selection ----------------------------------------------------------------------------

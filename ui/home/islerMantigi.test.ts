@@ -10,6 +10,7 @@ import {
   kisaTarihMetni,
   gunFarki,
   kopyaAdi,
+  yeniAdKarari,
   montajOzeti,
   siraOku,
   sonDuzenlemeMetni,
@@ -232,6 +233,20 @@ describe('kopyaAdi', () => {
     expect(kopyaAdi('Afiş (KOPYA).PDF', ['afiş (kopya).pdf'])).toBe('Afiş (kopya 2).PDF');
     expect(kopyaAdi('(kopya)', ['(kopya)'])).toBe('(kopya 2)');
     expect(kopyaAdi('Etiket', [])).toBe('Etiket (kopya)');
+  });
+});
+
+describe('renaming', () => {
+  it.each<[string, string, string | null, string]>([
+    ['Kartvizit.pdf', 'Afiş.pdf', 'Afiş.pdf', ''],
+    ['Kartvizit.pdf', '  Afiş.pdf  ', 'Afiş.pdf', ''],
+    ['Kartvizit.pdf', 'Kartvizit.pdf', null, ''],
+    ['Kartvizit.pdf', '   ', null, 'İş adı boş olamaz; görünen en az bir harf yaz. Ad değişmedi.'],
+    ['Kartvizit.pdf', '\u202e\u200b', null, 'İş adı boş olamaz; görünen en az bir harf yaz. Ad değişmedi.'],
+    ['Kartvizit.pdf', 'fatura\u202efdp.exe', 'faturafdp.exe', 'İş adındaki görünmez yazı yönü karakterleri (sağdan sola çevirme gibi) çıkarıldı.'],
+    ['eski\u202eadı.pdf', 'eski\u202eadı.pdf', 'eskiadı.pdf', 'İş adındaki görünmez yazı yönü karakterleri (sağdan sola çevirme gibi) çıkarıldı.'],
+  ])('%j typed as %j', (eski, yazilan, ad, bildiri) => {
+    expect(yeniAdKarari(eski, yazilan)).toEqual({ ad, bildiri });
   });
 });
 

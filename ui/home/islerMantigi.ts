@@ -2,6 +2,7 @@
 // filters, sorting with pinned jobs first, copy names and the stored list choices. Nothing here
 // touches the page; "today" is always passed in so that the rules can be tested on any day.
 
+import { IS_ADI_BOS, IS_ADI_YON_TEMIZLENDI, isAdiniTemizle } from '../editor/isAdi';
 import type { IsBilgileri, IsKaydi } from '../editor/isKaydi';
 import { UNIT_LABELS, formatInUnit, type Birim } from '../imposition/birimler';
 import { tarayiciDeposu, type AnahtarDeposu } from '../imposition/depolama';
@@ -387,6 +388,17 @@ export function kopyaAdi(ad: string, mevcut: Iterable<string>): string {
     const aday = `${govde}${govde ? ' ' : ''}(kopya${n > 1 ? ` ${n}` : ''})${son}`;
     if (!alinmis.has(aday.toLocaleLowerCase('tr'))) return aday;
   }
+}
+
+/**
+ * A rename typed in the list: the new name (null when nothing changes) and the sentence to show.
+ * Direction controls are taken out with a note; a name with nothing visible is refused.
+ */
+export function yeniAdKarari(eski: string, yazilan: string): { ad: string | null; bildiri: string } {
+  const t = isAdiniTemizle(yazilan);
+  if (t.bos) return { ad: null, bildiri: IS_ADI_BOS };
+  if (t.ad === eski) return { ad: null, bildiri: '' };
+  return { ad: t.ad, bildiri: t.yonTemizlendi ? IS_ADI_YON_TEMIZLENDI : '' };
 }
 
 export interface HizliTeslim {

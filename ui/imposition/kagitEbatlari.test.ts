@@ -14,6 +14,7 @@ import {
   savePaperSizes,
   STANDARD_PAPERS,
   validatePaperSize,
+  KagitDizini,
   type SeciciDurumu,
 } from './kagitEbatlari';
 
@@ -71,6 +72,23 @@ describe('saved papers', () => {
     [{ name: 'Yeni', width: 333, height: 480 }, 'mm', ''],
   ] as const)('validates %j in %s', (aday, birim, mesaj) => {
     expect(validatePaperSize(aday, STANDARD_PAPERS, birim)).toBe(mesaj);
+  });
+});
+
+describe('the paper index', () => {
+  // Around the edges of the index's 0.02 mm cells, and turned: the index answers as a comparison
+  // with every saved paper would.
+  it.each<[number, number, number, number]>([
+    [10.019, 300, 10.021, 300],
+    [10.0299, 300, 10.0201, 300],
+    [100, 100.004, 100.004, 100],
+    [99.995, 100.005, 100.003, 99.998],
+    [10.01, 300, 10.0, 300],
+    [10.04, 300, 10.0, 300],
+    [300, 10.0, 10.009, 299.991],
+  ])('%d × %d saved, %d × %d asked', (w, h, w2, h2) => {
+    const kayitli = { name: 'k', width: w, height: h };
+    expect(new KagitDizini([kayitli]).ayniOlcuVar(w2, h2)).toBe(samePaperSize(kayitli, w2, h2));
   });
 });
 

@@ -121,16 +121,64 @@ export const KAGIT_KAYDEDILEMEDI =
 
 const trKucuk = (s: string) => s.toLocaleLowerCase('tr-TR');
 
+// Sizes are indexed by their short and long side in cells of 0.02 mm: two papers that match
+// within 0.01 mm on each side (in either orientation) have sorted sides less than 0.01 mm apart,
+// so they lie in the same cell or a neighbouring one.
+const HUCRE = 0.02;
+const hucreAnahtari = (kisa: number, uzun: number) => `${kisa}|${uzun}`;
+
+/**
+ * The saved and built-in papers indexed for the checks of a new size: by lower-cased name and by
+ * size, so that checking and adding one paper costs the same however long the list is.
+ */
+export class KagitDizini {
+  private readonly adlar = new Set<string>();
+  private readonly olculer = new Map<string, KagitEbadi[]>();
+
+  constructor(kagitlar: Iterable<KagitEbadi> = []) {
+    for (const k of kagitlar) this.ekle(k);
+  }
+
+  ekle(k: KagitEbadi): void {
+    if (typeof k.name === 'string') this.adlar.add(trKucuk(k.name));
+    if (!Number.isFinite(k.width) || !Number.isFinite(k.height)) return;
+    const a = hucreAnahtari(Math.floor(Math.min(k.width, k.height) / HUCRE), Math.floor(Math.max(k.width, k.height) / HUCRE));
+    const liste = this.olculer.get(a);
+    if (liste) liste.push(k);
+    else this.olculer.set(a, [k]);
+  }
+
+  ayniOlcuVar(w: number, h: number): boolean {
+    const kisa = Math.floor(Math.min(w, h) / HUCRE);
+    const uzun = Math.floor(Math.max(w, h) / HUCRE);
+    for (let i = -1; i <= 1; i++) {
+      for (let j = -1; j <= 1; j++) {
+        if (this.olculer.get(hucreAnahtari(kisa + i, uzun + j))?.some((k) => samePaperSize(k, w, h))) return true;
+      }
+    }
+    return false;
+  }
+
+  adVar(ad: string): boolean {
+    return this.adlar.has(trKucuk(ad));
+  }
+
+  /** An empty text when the candidate may be saved beside the indexed papers, else the message. */
+  denetle(aday: KagitEbadi, unit: Birim): string {
+    const ad = typeof aday.name === 'string' ? aday.name.trim() : '';
+    const kenar = (v: unknown) => typeof v === 'number' && Number.isFinite(v) && v > 0 && v <= EN_BUYUK_KAGIT;
+    if (ad === '' || !kenar(aday.width) || !kenar(aday.height)) {
+      return `Bir ad ve 0–${formatInUnit(EN_BUYUK_KAGIT, unit, duzSayiMetni)} ${UNIT_LABELS[unit]} arasında en/boy gir.`;
+    }
+    if (this.ayniOlcuVar(aday.width, aday.height)) return KAGIT_KAYITLI;
+    if (this.adVar(ad)) return KAGIT_ADI_KAYITLI;
+    return '';
+  }
+}
+
 /** An empty text when the candidate may be saved, else the message. */
 export function validatePaperSize(aday: KagitEbadi, mevcut: readonly KagitEbadi[], unit: Birim): string {
-  const ad = typeof aday.name === 'string' ? aday.name.trim() : '';
-  const kenar = (v: unknown) => typeof v === 'number' && Number.isFinite(v) && v > 0 && v <= EN_BUYUK_KAGIT;
-  if (ad === '' || !kenar(aday.width) || !kenar(aday.height)) {
-    return `Bir ad ve 0–${formatInUnit(EN_BUYUK_KAGIT, unit, duzSayiMetni)} ${UNIT_LABELS[unit]} arasında en/boy gir.`;
-  }
-  if (mevcut.some((k) => samePaperSize(k, aday.width, aday.height))) return KAGIT_KAYITLI;
-  if (mevcut.some((k) => trKucuk(k.name) === trKucuk(ad))) return KAGIT_ADI_KAYITLI;
-  return '';
+  return new KagitDizini(mevcut).denetle(aday, unit);
 }
 
 /** The name of the first paper of that size, " yatay" removed (the jobs list names a sheet so). */

@@ -105,6 +105,31 @@ describe('merging', () => {
   });
 });
 
+describe('job names from files', () => {
+  const kaydeden = () => vi.fn(async (d: { name: string }) => ({ id: `id-${d.name.length}`, source: { ...ornekIs('x').source, name: d.name, bytes: new Uint8Array(0), diskte: true as const } }));
+
+  it('takes direction controls out of a file name and names a blank one, each with its line', async () => {
+    const { e, kaydedilen, uyarilar } = kur({ kayit: { dosyayiKaynakOlarakKaydet: kaydeden(), kaynagiKopyala: vi.fn(), kaynaklariBirlestir: vi.fn() } });
+    await e.dosyalariEkle([bellektekiDosya(await pdf(1), 'fatura\u202efdp.exe.pdf')]);
+    await e.dosyalariEkle([bellektekiDosya(await pdf(1), '\u2067 \u2069.pdf')]);
+    await e.dosyalariEkle([bellektekiDosya(await pdf(1), 'Kartvizit.pdf')]);
+    expect(kaydedilen.map((j) => j.name)).toEqual(['faturafdp.exe.pdf', 'Adsız iş.pdf', 'Kartvizit.pdf']);
+    expect(uyarilar.filter((u) => u.length > 0)).toEqual([
+      ['faturafdp.exe.pdf: adındaki görünmez yazı yönü karakterleri (sağdan sola çevirme gibi) çıkarıldı.'],
+      ['Adı boş (görünen harfi olmayan) bir iş "Adsız iş.pdf" adını aldı.'],
+    ]);
+  });
+
+  it('cleans a typed merge name, in the page and on the host', async () => {
+    const sayfada = kur({ iskeletEsigi: () => 1e9, kayit: { dosyayiKaynakOlarakKaydet: kaydeden(), kaynagiKopyala: vi.fn(), kaynaklariBirlestir: vi.fn() } });
+    await sayfada.e.dosyalariEkle([bellektekiDosya(await pdf(1), 'a.pdf'), bellektekiDosya(await pdf(1), 'b.pdf')], 'merge', 'Kata\u202elog');
+    expect(sayfada.kaydedilen.map((j) => j.name)).toEqual(['Katalog.pdf']);
+    const hostta = kur({ iskeletEsigi: () => 10 });
+    await hostta.e.dosyalariEkle([bellektekiDosya(await pdf(1), 'a.pdf'), bellektekiDosya(await pdf(2), 'b.pdf')], 'merge', '\u202e');
+    expect(hostta.kaydedilen.map((j) => j.name)).toEqual(['Adsız iş.pdf']);
+  });
+});
+
 describe('the layout of a new job', () => {
   it('takes the detected bleed and switches automatic bleed on only then', () => {
     const s = ornekIs('a').source;

@@ -12,6 +12,7 @@ import { gizliKatmanlariIsaretle, katmanOzellikleriniKur } from '../sources/katm
 import type { DepoTuru, IsKaydi, PdfYeri } from '../editor/isKaydi';
 import type { EklemeIlerlemesi, KaynakKaydi, KayitDosyasi } from '../editor/kaynakKaydi';
 import { dosyaOkumaHatasiMetni, kayitHatasiMetni } from '../editor/kayitHatalari';
+import { tasinanIsAdi } from '../editor/isAdi';
 import { eklenemezResimMi } from '../cutting/dosyaTurleri';
 
 export const BIRLESTIRILMIS_AD = 'Birleştirilmiş iş.pdf';
@@ -100,7 +101,13 @@ export class DosyaEkleme {
     await this.dosyalariEkle(dosyalar);
   }
 
-  private yeniIs(id: string, name: string, source: KaynakBilgisi, oncekiler: readonly IsKaydi[]): IsKaydi {
+  /**
+   * A new job under the given name, direction controls taken out of it and a blank one named
+   * "Adsız iş"; the line saying so joins `satirlar`.
+   */
+  private yeniIs(id: string, verilenAd: string, source: KaynakBilgisi, oncekiler: readonly IsKaydi[], satirlar: string[]): IsKaydi {
+    const { ad: name, not } = tasinanIsAdi(verilenAd);
+    if (not) satirlar.push(not);
     const created = this.b.simdi();
     const numarali = [...this.b.isler(), ...oncekiler].filter((j) => isNoGecerliMi(j.no));
     const no = this.b.isNolariAta([...numarali, { id, created }]).get(id);
@@ -211,7 +218,7 @@ export class DosyaEkleme {
         ? { kimlikler: yerIsleri.map((j) => j!.id), adlar: yerIsleri.map((j) => j!.name) }
         : { dosyalar };
       const { id, source } = await b.kayit.kaynaklariBirlestir(girdi, ad, (m) => b.mesgulYaz(m), (i) => b.ilerlemeYaz(i));
-      const job = this.yeniIs(id, ad, source, []);
+      const job = this.yeniIs(id, ad, source, [], satirlar);
       await this.kaydet(job);
       b.isleriOneKoy([job]);
       if (satirlar.length > 0) b.uyariYaz(satirlar);
@@ -234,7 +241,7 @@ export class DosyaEkleme {
       b.ilerlemeYaz({ ad: eski.name, sira: i + 1, adet: isler.length, bitenBayt, toplamBayt, asama: 'kopyalaniyor' });
       try {
         const { id, source } = await b.kayit.kaynagiKopyala(eski.id, eski.name);
-        const job = this.yeniIs(id, eski.name, source, yeniler);
+        const job = this.yeniIs(id, eski.name, source, yeniler, satirlar);
         await this.kaydet(job);
         yeniler.push(job);
       } catch (hata) {
@@ -260,7 +267,7 @@ export class DosyaEkleme {
           (asama, bayt) =>
             b.ilerlemeYaz({ ad: dosya.name, sira: i + 1, adet: dosyalar.length, bitenBayt: onceki + bayt, toplamBayt, asama }),
         );
-        const job = this.yeniIs(id, dosya.name, source, yeniler);
+        const job = this.yeniIs(id, dosya.name, source, yeniler, satirlar);
         await this.kaydet(job);
         yeniler.push(job);
       } catch (hata) {

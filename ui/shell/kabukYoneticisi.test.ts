@@ -202,6 +202,18 @@ describe('an empty label job', () => {
   });
 });
 
+describe('an empty label job named by its images', () => {
+  it('takes direction controls out of the name the image names make, with a line', async () => {
+    const { y } = kur();
+    await y.baslat();
+    await y.yeniEtiketIsi();
+    const [bos] = y.durum.isler;
+    const resim = new File([ornekResim('yon-1.jpg') as Uint8Array<ArrayBuffer>], 'şişe\u202egpj.jpg', { type: 'image/jpeg' });
+    expect(await y.etiketIsineDosyaEkle(bos, [resim])).toEqual(['şişegpj: adındaki görünmez yazı yönü karakterleri (sağdan sola çevirme gibi) çıkarıldı.']);
+    expect(y.isinSonHali(bos.id)?.name).toBe('şişegpj');
+  });
+});
+
 describe('merging stored jobs', () => {
   it('offers the selected jobs\' PDFs to the merge dialog and adds the merged job', async () => {
     const k = kur();
@@ -312,6 +324,25 @@ describe('deleting jobs', () => {
     expect(k.y.durum.sekmeler.acik).toEqual([]);
     expect(k.y.durum.uyari).toBe(IS_SILINEMEDI);
     expect((await k.isDeposu.isleriListele()).map((j) => j.id)).toEqual(['b']);
+  });
+});
+
+describe('names of duplicates', () => {
+  it('a job whose stored name carries direction controls or nothing visible is duplicated under a clean name, with a line', async () => {
+    const k = kur();
+    await k.isDeposu.isiKaydet(ornekIs('a', { name: 'fatura\u202efdp.exe.pdf' }));
+    await k.isDeposu.isiKaydet(ornekIs('b', { name: ' \u200b ' }));
+    await k.isDeposu.isiKaydet(ornekIs('c', { name: 'Kartvizit.pdf' }));
+    await k.y.baslat();
+    expect(await k.y.isleriCogalt(['a', 'b', 'c'])).toBe(3);
+    const adlar = k.y.durum.isler.map((j: IsKaydi) => j.name);
+    expect(adlar).toEqual(expect.arrayContaining(['faturafdp.exe (kopya).pdf', 'Adsız iş (kopya)', 'Kartvizit (kopya).pdf']));
+    expect(k.y.durum.uyari).toBe(
+      [
+        'faturafdp.exe (kopya).pdf: adındaki görünmez yazı yönü karakterleri (sağdan sola çevirme gibi) çıkarıldı.',
+        'Adı boş (görünen harfi olmayan) bir iş "Adsız iş (kopya)" adını aldı.',
+      ].join('\n'),
+    );
   });
 });
 

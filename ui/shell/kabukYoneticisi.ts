@@ -25,7 +25,8 @@ import {
   type EklemeSecimi,
 } from './dosyaEkleme';
 import { kopyaAdi } from '../home/islerMantigi';
-import { kayitliSablonlar, sablonDeposuHazir, sablonKaydet } from '../editor/sablonDeposu';
+import { isAdiNotu, isAdiniTemizle, tasinanIsAdi } from '../editor/isAdi';
+import { kayitliSablonlar, sablonDeposuHazir, sablonlariEkle } from '../editor/sablonDeposu';
 import { yedekAl, yedektenGeriYukle, yeniOnce } from '../editor/yedekIslemleri';
 import { yedektekiGorselleriYaz, type GorselDeposu } from '../fonts-vdp/gorselDeposu';
 import { savePaperSizes, savedPaperSizes } from '../imposition/kagitEbatlari';
@@ -439,7 +440,7 @@ export class KabukYoneticisi {
       },
       isNolariAta: (isler) => this.b.isNolariAta(isler),
       listeyeEkle: (isler) => this.yaz({ isler: yeniOnce([...this.d.isler, ...isler]) }),
-      sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonKaydet },
+      sablonlar: { sablonDeposuHazir, kayitliSablonlar, sablonlariEkle },
       savedPaperSizes: () => savedPaperSizes(),
       savePaperSizes: (liste) => savePaperSizes(liste),
       tercihleriOku,
@@ -461,10 +462,12 @@ export class KabukYoneticisi {
     const yeniKimlik = this.b.yeniKimlik ?? (() => crypto.randomUUID().toLowerCase());
     const yapilan: { asil: string; kopya: IsKaydi }[] = [];
     const hatalar: string[] = [];
+    const notlar: string[] = [];
     for (const id of ids) {
       const asil = this.d.isler.find((j) => j.id === id);
       if (!asil) continue;
       let kopya: IsKaydi | null = null;
+      let not: string | null = null;
       try {
         const tam = await this.b.isDeposu.isKaydiniGetir(asil);
         const adlar = [...this.d.isler, ...yapilan.map((y) => y.kopya)].map((j) => j.name);
@@ -474,10 +477,14 @@ export class KabukYoneticisi {
         const no = this.b.isNolariAta([...numarali, { id: kimlik, created }]).get(kimlik);
         const { teslimEdildi: _t, duzenleme: _d, ...geri } = tam;
         const updated = (typeof tam.updated === 'number' ? tam.updated : tam.created) + 1;
+        // A name stored before direction controls were taken out, or a blank one, is not copied as it was.
+        const temiz = isAdiniTemizle(tam.name);
+        const name = kopyaAdi(temiz.ad, adlar);
+        not = isAdiNotu({ ...temiz, ad: name });
         kopya = {
           ...geri,
           id: kimlik,
-          name: kopyaAdi(tam.name, adlar),
+          name,
           created,
           updated,
           source: { ...tam.source },
@@ -505,6 +512,7 @@ export class KabukYoneticisi {
         continue;
       }
       yapilan.push({ asil: asil.id, kopya: isKaynaginiBosalt(kopya) });
+      if (not) notlar.push(not);
     }
     if (yapilan.length > 0) {
       let isler = [...this.d.isler];
@@ -514,7 +522,7 @@ export class KabukYoneticisi {
       }
       this.yaz({ isler, secili: yapilan.map((y) => y.kopya.id) });
     }
-    if (hatalar.length > 0) this.uyariGoster(hatalar.join('\n'));
+    if (hatalar.length > 0 || notlar.length > 0) this.uyariGoster([...notlar, ...hatalar].join('\n'));
     return yapilan.length;
   };
 
@@ -626,7 +634,8 @@ export class KabukYoneticisi {
     if (!e) return ['Dosya okunamadı.'];
     const r = await e.tekPdf(dosyalar, ilerleme);
     if (r.eklenen.length === 0) return r.hatalar.length > 0 ? r.hatalar : ['Dosya okunamadı.'];
-    const name = job.name === YENI_ETIKET_ISI_ADI ? stickerIsAdi(r.eklenen) : job.name;
+    // A name made from the images' file names is a name given by files, cleaned as a new job's is.
+    const { ad: name, not } = job.name === YENI_ETIKET_ISI_ADI ? tasinanIsAdi(stickerIsAdi(r.eklenen)) : { ad: job.name, not: null };
     await ilerleme?.(dosyalar.length, dosyalar.length, 'ac');
     const pdf = r.pdf;
     const source = await e.kaynakOlustur({ name: `${name}.pdf`, size: pdf.length, arrayBuffer: async () => pdf.slice().buffer as ArrayBuffer });
@@ -638,7 +647,7 @@ export class KabukYoneticisi {
       source,
       config: { ...defaultLayoutConfig(source.pageCount, medya.width, medya.height), stickerKaynaklar: r.kaynaklar, etiketIsi: true },
     });
-    return r.hatalar;
+    return not ? [not, ...r.hatalar] : r.hatalar;
   };
 
   /** Opens the job a scanner typed the number of; a number not on this computer shows the jobs home and says so. */

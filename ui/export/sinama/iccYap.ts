@@ -33,10 +33,11 @@ export function iccYap(t: IccTarifi = {}): Uint8Array {
     yaz32(veri, 8, t.descUzunlugu ?? metin.length + 1);
     veri.set(metin, 12);
   } else if (t.mluc !== undefined) {
-    const birimler = [...t.mluc].flatMap((ch) => {
-      const c = ch.charCodeAt(0);
-      return [c >> 8, c & 0xff];
-    });
+    const birimler: number[] = [];
+    for (let i = 0; i < t.mluc.length; i++) {
+      const c = t.mluc.charCodeAt(i);
+      birimler.push(c >> 8, c & 0xff);
+    }
     veri = new Uint8Array(28 + birimler.length);
     yaz4(veri, 0, 'mluc');
     yaz32(veri, 8, 1);
