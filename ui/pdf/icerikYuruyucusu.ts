@@ -386,6 +386,8 @@ export interface YuruyucuSecenekleri {
   yolAraKomuttaBiter?: boolean;
   /** A form that is a skeleton placeholder is unreadable. */
   iskeletAtla?: boolean;
+  /** Each stream's operations (and one for the stream) are charged when its walk starts. */
+  butceOnden?: boolean;
 }
 
 const YOL_KURAN = new Set(['m', 'l', 'c', 'v', 'y', 'h', 're']);
@@ -403,6 +405,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
   private readonly formPayi: boolean;
   private readonly yolAraKomuttaBiter: boolean;
   private readonly iskeletAtla: boolean;
+  private readonly butceOnden: boolean;
   private readonly formlar = new Map<PDFStream, { icerik: Icerik | null; boy: number }>();
   private formBaytlari = 0;
   private sayfaFormlari = new Set<PDFStream>();
@@ -420,6 +423,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     this.formPayi = s.formPayi ?? false;
     this.yolAraKomuttaBiter = s.yolAraKomuttaBiter ?? false;
     this.iskeletAtla = s.iskeletAtla ?? false;
+    this.butceOnden = s.butceOnden ?? false;
   }
 
   /** Starts a page (or a widget appearance) with a budget of `birim` units. */
@@ -512,6 +516,8 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     const kopyala = o.kopyala ?? ((d: D) => ({ ...d }));
     const ara = this.ara;
     const butce = this.butce;
+    const onden = this.butceOnden;
+    if (onden) butce.harca(icerik.komutlar.length + 1);
     const c: Cerceve<D, E> = {
       d: kopyala(baslangic),
       veri: icerik.veri,
@@ -548,7 +554,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
       c.tm = c.tlm;
     };
     for (const k of icerik.komutlar) {
-      butce.harca();
+      if (!onden) butce.harca();
       const op = k.op;
       const a = k.args;
       if (YOL_KURAN.has(op)) {
