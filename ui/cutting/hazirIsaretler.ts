@@ -24,7 +24,7 @@ import {
   type Cerceve as YuruyusCercevesi,
   type TemelDurum,
   type YuruyusOlaylari,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import { pdfAdiniCoz } from '../preflight/baytSiniflari';
 import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikKomutu, type IcerikOgesi } from '../preflight/icerikKomutlari';
 import { donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu, type Matris } from '../preflight/matris';

@@ -23,7 +23,7 @@ import {
   type TemelDurum,
   type XObjeBilgisi,
   type YuruyusOlaylari,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import { pdfAdiniCoz } from '../preflight/baytSiniflari';
 import { type IcerikKomutu, type IcerikOgesi, adOgesiMi, sozlukOgesiMi } from '../preflight/icerikKomutlari';
 import { BIRIM_MATRIS, noktaDonustur, type Matris } from '../preflight/matris';

@@ -21,7 +21,7 @@ import {
   taramaDurdurulduHatasi,
   type Cozucu,
   type SayfaDongusuSecenekleri,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { pdfAdiniCoz } from './baytSiniflari';
 import type { Kutu } from './matris';

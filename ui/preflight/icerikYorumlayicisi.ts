@@ -17,7 +17,7 @@ import {
   temelDurum,
   type Icerik,
   type YuruyusOlaylari,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import {
   ad,
   araci,

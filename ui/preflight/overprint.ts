@@ -25,7 +25,7 @@ import {
   type Cerceve,
   type TemelDurum,
   type YuruyusOlaylari,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import { flateSikistir } from '../sources/sikistirma';
 import { araci, ilkKonumlar, kutuOku, sayfaKaynaklari, sayfalariGez, sayiOf, sozlukGirdisi, tr, type Ara, type TaramaSecenekleri } from './denetimOrtak';
 import { adOgesiMi, sozlukOgesiMi, type IcerikKomutu, type IcerikOgesi } from './icerikKomutlari';

@@ -21,7 +21,7 @@ import {
   type Cerceve,
   type TemelDurum,
   type YuruyusOlaylari,
-} from '../pdf/icerikYuruyucusu';
+} from '../pdf';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { iskeletAkisiMi, pdfAdi } from '../skeleton/pdfNesneleri';
 import { saydamResimMi, yumusakMaskeyiOku, type Cozucu, type Yerlesim } from './acikMaske';
