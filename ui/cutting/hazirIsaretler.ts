@@ -14,6 +14,7 @@ import {
   CIZEN_OPLAR,
   DOLDURAN_OPLAR,
   IcerikYuruyucusu,
+  medyaKutusu,
   IsButcesi,
   IsButcesiAsildi,
   kaynakGirdisi,
@@ -1145,18 +1146,6 @@ function barkodlariOku(nesneler: readonly TaranmisNesne[], harca: (n?: number) =
 
 // ---------------------------------------------------------------------------------------------
 // The scan
-
-function medyaKutusu(leaf: PDFPageLeaf, ara: (o: PDFObject | undefined) => PDFObject | undefined): Kutu {
-  const m = ara(leaf.MediaBox());
-  if (m instanceof PDFArray && m.size() >= 4) {
-    const e = [0, 1, 2, 3].map((i) => {
-      const v = ara(m.get(i));
-      return v instanceof PDFNumber ? v.asNumber() : 0;
-    });
-    return [Math.min(e[0], e[2]), Math.min(e[1], e[3]), Math.max(e[0], e[2]), Math.max(e[1], e[3])];
-  }
-  return [0, 0, 612, 792];
-}
 
 /** The mark sets of one page; throws `IsButcesiAsildi` past the budget. */
 function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: number, durum: { okunamayan: number }): HazirTakim[] {

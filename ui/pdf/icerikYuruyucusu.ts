@@ -148,6 +148,19 @@ export function sayfaKaynaklari(leaf: PDFPageLeaf): PDFDict | undefined {
   }
 }
 
+/** The page's media box normalised, numbers that are not numbers as 0, Letter when it has none. */
+export function medyaKutusu(leaf: PDFPageLeaf, ara: Cozucu): Kutu {
+  const m = ara(leaf.MediaBox());
+  if (m instanceof PDFArray && m.size() >= 4) {
+    const e = [0, 1, 2, 3].map((i) => {
+      const v = ara(m.get(i));
+      return v instanceof PDFNumber ? v.asNumber() : 0;
+    });
+    return [Math.min(e[0], e[2]), Math.min(e[1], e[3]), Math.max(e[0], e[2]), Math.max(e[1], e[3])];
+  }
+  return [0, 0, 612, 792];
+}
+
 export interface Icerik {
   veri: Uint8Array;
   komutlar: IcerikKomutu[];

@@ -16,6 +16,7 @@ import {
   metniOlc,
   temelDurum,
   type Icerik,
+  type TemelDurum,
   type YuruyusOlaylari,
 } from '../pdf';
 import {
@@ -47,19 +48,9 @@ export interface Boya {
   kaynak?: PDFObject;
 }
 
-export interface YorumDurumu {
-  ctm: Matris;
-  font: string | null;
-  tfs: number;
-  tc: number;
-  tw: number;
-  th: number;
-  tl: number;
-  ts: number;
-  tr: number;
+export interface YorumDurumu extends TemelDurum {
   dolgu: Boya;
   kontur: Boya;
-  lw: number;
 }
 
 export interface YaziParcasi {

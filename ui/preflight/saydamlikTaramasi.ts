@@ -14,6 +14,7 @@ import {
   DOLDURAN_OPLAR,
   IcerikYuruyucusu,
   icerikOku,
+  medyaKutusu,
   sayfaIceriginiCoz,
   sayfalariGez,
   taramaDurdurulduHatasi,
@@ -211,18 +212,6 @@ export class SaydamlikTarayici {
       },
     };
   }
-}
-
-function medyaKutusu(leaf: PDFPageLeaf, ara: Cozucu): Kutu {
-  const m = ara(leaf.MediaBox());
-  if (m instanceof PDFArray && m.size() >= 4) {
-    const e = [0, 1, 2, 3].map((i) => {
-      const v = ara(m.get(i));
-      return v instanceof PDFNumber ? v.asNumber() : 0;
-    });
-    return [Math.min(e[0], e[2]), Math.min(e[1], e[3]), Math.max(e[0], e[2]), Math.max(e[1], e[3])];
-  }
-  return [0, 0, 612, 792];
 }
 
 /** The transparency report of every page, yielding to the page every `dilim` milliseconds. */
