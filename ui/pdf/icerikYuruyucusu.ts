@@ -403,9 +403,6 @@ export interface YuruyucuSecenekleri {
   butceOnden?: boolean;
 }
 
-const YOL_KURAN = new Set(['m', 'l', 'c', 'v', 'y', 'h', 're']);
-const BOYAYAN = new Set(['S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n']);
-const RENK = new Set(['G', 'g', 'RG', 'rg', 'K', 'k', 'CS', 'cs', 'SC', 'SCN', 'sc', 'scn']);
 export const CIZEN_OPLAR: ReadonlySet<string> = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
 export const DOLDURAN_OPLAR: ReadonlySet<string> = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
 
@@ -570,8 +567,9 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
       if (!onden) butce.harca();
       const op = k.op;
       const a = k.args;
-      if (YOL_KURAN.has(op)) {
-        if (op === 're') {
+      // Path building and painting first: most of a page's operations are these.
+      switch (op) {
+        case 're': {
           const x = sayi(a[0]);
           const y = sayi(a[1]);
           const w = sayi(a[2]);
@@ -580,20 +578,41 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
           nokta(x + w, y);
           nokta(x, y + h);
           nokta(x + w, y + h);
-        } else if (op !== 'h') for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
-        c.yol.push(k);
-        continue;
-      }
-      if (op === 'W' || op === 'W*') {
-        c.yol.push(k);
-        c.kirpma = true;
-        continue;
-      }
-      if (BOYAYAN.has(op)) {
-        c.yazildi = false;
-        o.boya?.(c, k);
-        yoluBitir();
-        continue;
+          c.yol.push(k);
+          continue;
+        }
+        case 'm':
+        case 'l':
+        case 'c':
+        case 'v':
+        case 'y':
+          for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
+          c.yol.push(k);
+          continue;
+        case 'h':
+          c.yol.push(k);
+          continue;
+        case 'W':
+        case 'W*':
+          c.yol.push(k);
+          c.kirpma = true;
+          continue;
+        case 'S':
+        case 's':
+        case 'f':
+        case 'F':
+        case 'f*':
+        case 'B':
+        case 'B*':
+        case 'b':
+        case 'b*':
+        case 'n':
+          c.yazildi = false;
+          o.boya?.(c, k);
+          yoluBitir();
+          continue;
+        default:
+          break;
       }
       if (this.yolAraKomuttaBiter && c.yol.length > 0) {
         o.yolBirakildi?.(c, false);
@@ -697,8 +716,21 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
         case 'EMC':
           c.isaretler.pop();
           break;
+        case 'G':
+        case 'g':
+        case 'RG':
+        case 'rg':
+        case 'K':
+        case 'k':
+        case 'CS':
+        case 'cs':
+        case 'SC':
+        case 'SCN':
+        case 'sc':
+        case 'scn':
+          o.renk?.(c, k);
+          break;
         default:
-          if (RENK.has(op)) o.renk?.(c, k);
           break;
       }
       if (!c.yazildi) o.aynen?.(c, k);
