@@ -254,7 +254,7 @@ export class IsaretTarayicisi {
     private readonly sinir = ICERIK_AKISI_SINIRI,
   ) {
     this.gizli = gizliKatmanlar(doc);
-    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { sinir, formDerinligi: FORM_DERINLIGI });
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { sinir, formDerinligi: FORM_DERINLIGI, kutusuz: true });
   }
 
   ara(d: PDFObject | undefined): PDFObject | undefined {

@@ -155,6 +155,7 @@ export class KesimCizgisiMotoru {
       yolAraKomuttaBiter: true,
       iskeletAtla: true,
       butceOnden: true,
+      kutusuz: true,
     });
   }
 

@@ -346,7 +346,8 @@ export interface Cerceve<D extends TemelDurum, E> {
   tlm: Matris;
   /** The path under construction: its operations (clips included) until it is painted. */
   yol: IcerikKomutu[];
-  /** The bounding box of the path's points (control points included) in page space. */
+  /** The bounding box of the path's points (control points included) in page space; none when
+   * the walker was asked to keep none. */
   yolKutusu: Kutu | null;
   /** A clip (W or W*) is pending on the path. */
   kirpma: boolean;
@@ -401,6 +402,8 @@ export interface YuruyucuSecenekleri {
   iskeletAtla?: boolean;
   /** Each stream's operations (and one for the stream) are charged when its walk starts. */
   butceOnden?: boolean;
+  /** The walk keeps no bounding box of the path (a scanner that measures its own). */
+  kutusuz?: boolean;
 }
 
 export const CIZEN_OPLAR: ReadonlySet<string> = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
@@ -416,6 +419,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
   private readonly yolAraKomuttaBiter: boolean;
   private readonly iskeletAtla: boolean;
   private readonly butceOnden: boolean;
+  private readonly kutusuz: boolean;
   private readonly formlar = new Map<PDFStream, { icerik: Icerik | null; boy: number }>();
   private formBaytlari = 0;
   private sayfaFormlari = new Set<PDFStream>();
@@ -434,6 +438,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     this.yolAraKomuttaBiter = s.yolAraKomuttaBiter ?? false;
     this.iskeletAtla = s.iskeletAtla ?? false;
     this.butceOnden = s.butceOnden ?? false;
+    this.kutusuz = s.kutusuz ?? false;
   }
 
   /** Starts a page (or a widget appearance) with a budget of `birim` units. */
@@ -527,6 +532,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     const ara = this.ara;
     const butce = this.butce;
     const onden = this.butceOnden;
+    const kutulu = !this.kutusuz;
     if (onden) butce.harca(icerik.komutlar.length + 1);
     const c: Cerceve<D, E> = {
       d: kopyala(baslangic),
@@ -570,6 +576,8 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
       // Path building and painting first: most of a page's operations are these.
       switch (op) {
         case 're': {
+          c.yol.push(k);
+          if (!kutulu) continue;
           const x = sayi(a[0]);
           const y = sayi(a[1]);
           const w = sayi(a[2]);
@@ -578,7 +586,6 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
           nokta(x + w, y);
           nokta(x, y + h);
           nokta(x + w, y + h);
-          c.yol.push(k);
           continue;
         }
         case 'm':
@@ -586,7 +593,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
         case 'c':
         case 'v':
         case 'y':
-          for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
+          if (kutulu) for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
           c.yol.push(k);
           continue;
         case 'h':
