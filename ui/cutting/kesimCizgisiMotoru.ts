@@ -156,6 +156,7 @@ export class KesimCizgisiMotoru {
       iskeletAtla: true,
       butceOnden: true,
       kutusuz: true,
+      metinsiz: true,
     });
   }
 

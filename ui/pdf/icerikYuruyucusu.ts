@@ -344,8 +344,9 @@ export interface Cerceve<D extends TemelDurum, E> {
   readonly ek: E;
   tm: Matris;
   tlm: Matris;
-  /** The path under construction: its operations (clips included) until it is painted. */
-  yol: IcerikKomutu[];
+  /** The path under construction: its operations (clips included) until it is painted. The list
+   * is reused for the next path: copy what must outlive the callback. */
+  readonly yol: IcerikKomutu[];
   /** The bounding box of the path's points (control points included) in page space; none when
    * the walker was asked to keep none. */
   yolKutusu: Kutu | null;
@@ -404,7 +405,55 @@ export interface YuruyucuSecenekleri {
   butceOnden?: boolean;
   /** The walk keeps no bounding box of the path (a scanner that measures its own). */
   kutusuz?: boolean;
+  /** The walk keeps no text state but the rendering mode, nor text matrices (a scanner that
+   * measures no text). */
+  metinsiz?: boolean;
 }
+
+// The kinds of operation the walk tells apart (path building and painting first).
+const BILINMEYEN = 0;
+const DIKDORTGEN = 1;
+const YOL = 2;
+const KAPAT = 3;
+const KIRP = 4;
+const BOYA = 5;
+const KAYDET = 6;
+const GERI_YUKLE = 7;
+const MATRIS = 8;
+const CIZGI_KALINLIGI = 9;
+const DURUM = 10;
+const METIN_MODU = 11;
+const METIN_DURUMU = 12;
+const METIN_GOSTER = 13;
+const CIZ = 14;
+const SATIR_ICI_RESIM = 15;
+const GOLGE = 16;
+const ISARET_AC = 17;
+const ISARET_KAPAT = 18;
+const RENK = 19;
+const OP_TURU: ReadonlyMap<string, number> = new Map([
+  ['re', DIKDORTGEN],
+  ...['m', 'l', 'c', 'v', 'y'].map((o) => [o, YOL] as const),
+  ['h', KAPAT],
+  ['W', KIRP],
+  ['W*', KIRP],
+  ...['S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n'].map((o) => [o, BOYA] as const),
+  ['q', KAYDET],
+  ['Q', GERI_YUKLE],
+  ['cm', MATRIS],
+  ['w', CIZGI_KALINLIGI],
+  ['gs', DURUM],
+  ['Tr', METIN_MODU],
+  ...['Tf', 'Tc', 'Tw', 'Tz', 'TL', 'Ts', 'BT', 'Td', 'TD', 'Tm', 'T*'].map((o) => [o, METIN_DURUMU] as const),
+  ...['Tj', 'TJ', "'", '"'].map((o) => [o, METIN_GOSTER] as const),
+  ['Do', CIZ],
+  ['BI', SATIR_ICI_RESIM],
+  ['sh', GOLGE],
+  ['BDC', ISARET_AC],
+  ['BMC', ISARET_AC],
+  ['EMC', ISARET_KAPAT],
+  ...['G', 'g', 'RG', 'rg', 'K', 'k', 'CS', 'cs', 'SC', 'SCN', 'sc', 'scn'].map((o) => [o, RENK] as const),
+]);
 
 export const CIZEN_OPLAR: ReadonlySet<string> = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
 export const DOLDURAN_OPLAR: ReadonlySet<string> = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
@@ -420,6 +469,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
   private readonly iskeletAtla: boolean;
   private readonly butceOnden: boolean;
   private readonly kutusuz: boolean;
+  private readonly metinsiz: boolean;
   private readonly formlar = new Map<PDFStream, { icerik: Icerik | null; boy: number }>();
   private formBaytlari = 0;
   private sayfaFormlari = new Set<PDFStream>();
@@ -439,6 +489,7 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     this.iskeletAtla = s.iskeletAtla ?? false;
     this.butceOnden = s.butceOnden ?? false;
     this.kutusuz = s.kutusuz ?? false;
+    this.metinsiz = s.metinsiz ?? false;
   }
 
   /** Starts a page (or a widget appearance) with a budget of `birim` units. */
@@ -533,6 +584,9 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
     const butce = this.butce;
     const onden = this.butceOnden;
     const kutulu = !this.kutusuz;
+    const metinli = !this.metinsiz;
+    const araKomuttaBiter = this.yolAraKomuttaBiter;
+    const { boya, yolBirakildi, aynen, renk, metin, xobje, satirIciResim, golge, isaretliIcerik } = o;
     if (onden) butce.harca(icerik.komutlar.length + 1);
     const c: Cerceve<D, E> = {
       d: kopyala(baslangic),
@@ -560,8 +614,9 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
         k[3] = Math.max(k[3], py);
       }
     };
+    // The held operations' list is reused from path to path: a callback reads it, never keeps it.
     const yoluBitir = () => {
-      c.yol = [];
+      c.yol.length = 0;
       c.yolKutusu = null;
       c.kirpma = false;
     };
@@ -569,115 +624,35 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
       c.tlm = donusumuBirlestir([1, 0, 0, 1, 0, -c.d.tl], c.tlm);
       c.tm = c.tlm;
     };
-    for (const k of icerik.komutlar) {
-      if (!onden) butce.harca();
-      const op = k.op;
-      const a = k.args;
-      // Path building and painting first: most of a page's operations are these.
+    // The text state and the text matrices, for the scanners that measure text.
+    const metinDurumu = (op: string, a: IcerikOgesi[]) => {
+      const d = c.d;
       switch (op) {
-        case 're': {
-          c.yol.push(k);
-          if (!kutulu) continue;
-          const x = sayi(a[0]);
-          const y = sayi(a[1]);
-          const w = sayi(a[2]);
-          const h = sayi(a[3]);
-          nokta(x, y);
-          nokta(x + w, y);
-          nokta(x, y + h);
-          nokta(x + w, y + h);
-          continue;
-        }
-        case 'm':
-        case 'l':
-        case 'c':
-        case 'v':
-        case 'y':
-          if (kutulu) for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
-          c.yol.push(k);
-          continue;
-        case 'h':
-          c.yol.push(k);
-          continue;
-        case 'W':
-        case 'W*':
-          c.yol.push(k);
-          c.kirpma = true;
-          continue;
-        case 'S':
-        case 's':
-        case 'f':
-        case 'F':
-        case 'f*':
-        case 'B':
-        case 'B*':
-        case 'b':
-        case 'b*':
-        case 'n':
-          c.yazildi = false;
-          o.boya?.(c, k);
-          yoluBitir();
-          continue;
-        default:
-          break;
-      }
-      if (this.yolAraKomuttaBiter && c.yol.length > 0) {
-        o.yolBirakildi?.(c, false);
-        yoluBitir();
-      }
-      c.yazildi = false;
-      switch (op) {
-        case 'q':
-          yigin.push(c.d);
-          c.d = kopyala(c.d);
-          break;
-        case 'Q':
-          c.d = yigin.pop() ?? c.d;
-          break;
-        case 'cm':
-          if (a.length >= 6) {
-            const n = a.length - 6;
-            c.d.ctm = donusumuBirlestir([sayi(a[n]), sayi(a[n + 1]), sayi(a[n + 2]), sayi(a[n + 3]), sayi(a[n + 4]), sayi(a[n + 5])], c.d.ctm);
-          }
-          break;
-        case 'w':
-          c.d.lw = sayi(a[0]);
-          break;
-        case 'gs': {
-          const n = a[a.length - 1];
-          if (!adOgesiMi(n) || !o.gs) break;
-          const gs = ara(kaynakGirdisi(kaynaklar, 'ExtGState', n.ad, ara));
-          if (gs instanceof PDFDict) o.gs(c, k, gs);
-          break;
-        }
         case 'Tf':
-          c.d.font = adOgesiMi(a[a.length - 2]) ? (a[a.length - 2] as { ad: string }).ad : null;
-          c.d.tfs = sayi(a[a.length - 1]);
+          d.font = adOgesiMi(a[a.length - 2]) ? (a[a.length - 2] as { ad: string }).ad : null;
+          d.tfs = sayi(a[a.length - 1]);
           break;
         case 'Tc':
-          c.d.tc = sayi(a[0]);
+          d.tc = sayi(a[0]);
           break;
         case 'Tw':
-          c.d.tw = sayi(a[0]);
+          d.tw = sayi(a[0]);
           break;
         case 'Tz':
-          c.d.th = sayi(a[0]) / 100;
+          d.th = sayi(a[0]) / 100;
           break;
         case 'TL':
-          c.d.tl = sayi(a[0]);
+          d.tl = sayi(a[0]);
           break;
         case 'Ts':
-          c.d.ts = sayi(a[0]);
-          break;
-        case 'Tr':
-          c.d.tr = sayi(a[0]);
+          d.ts = sayi(a[0]);
           break;
         case 'BT':
           c.tm = c.tlm = BIRIM_MATRIS;
           break;
         case 'Td':
         case 'TD':
-          if (op === 'TD') c.d.tl = -sayi(a[1]);
+          if (op === 'TD') d.tl = -sayi(a[1]);
           c.tlm = donusumuBirlestir([1, 0, 0, 1, sayi(a[0]), sayi(a[1])], c.tlm);
           c.tm = c.tlm;
           break;
@@ -687,62 +662,128 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
         case 'T*':
           sonrakiSatir();
           break;
-        case 'Tj':
-        case 'TJ':
-        case "'":
-        case '"': {
-          if (op === '"') {
-            c.d.tw = sayi(a[0]);
-            c.d.tc = sayi(a[1]);
+      }
+    };
+    for (const k of icerik.komutlar) {
+      if (!onden) butce.harca();
+      const op = k.op;
+      const a = k.args;
+      // One look-up gives the operation's kind; the kinds are small numbers the switches jump on.
+      const tur = OP_TURU.get(op) ?? BILINMEYEN;
+      if (tur <= BOYA) {
+        // Path building and painting: most of a page's operations are these.
+        switch (tur) {
+          case DIKDORTGEN: {
+            c.yol.push(k);
+            if (!kutulu) continue;
+            const x = sayi(a[0]);
+            const y = sayi(a[1]);
+            const w = sayi(a[2]);
+            const h = sayi(a[3]);
+            nokta(x, y);
+            nokta(x + w, y);
+            nokta(x, y + h);
+            nokta(x + w, y + h);
+            continue;
           }
-          if (op === "'" || op === '"') sonrakiSatir();
-          const ilerleme = o.metin?.(c, k);
-          if (ilerleme !== undefined) c.tm = donusumuBirlestir([1, 0, 0, 1, ilerleme, 0], c.tm);
+          case YOL:
+            if (kutulu) for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
+            c.yol.push(k);
+            continue;
+          case KAPAT:
+            c.yol.push(k);
+            continue;
+          case KIRP:
+            c.yol.push(k);
+            c.kirpma = true;
+            continue;
+          case BOYA:
+            if (boya) {
+              c.yazildi = false;
+              boya(c, k);
+            }
+            yoluBitir();
+            continue;
+        }
+      }
+      if (araKomuttaBiter && c.yol.length > 0) {
+        yolBirakildi?.(c, false);
+        yoluBitir();
+      }
+      if (aynen) c.yazildi = false;
+      switch (tur) {
+        case KAYDET:
+          yigin.push(c.d);
+          c.d = kopyala(c.d);
+          break;
+        case GERI_YUKLE:
+          c.d = yigin.pop() ?? c.d;
+          break;
+        case MATRIS:
+          if (a.length >= 6) {
+            const n = a.length - 6;
+            c.d.ctm = donusumuBirlestir([sayi(a[n]), sayi(a[n + 1]), sayi(a[n + 2]), sayi(a[n + 3]), sayi(a[n + 4]), sayi(a[n + 5])], c.d.ctm);
+          }
+          break;
+        case CIZGI_KALINLIGI:
+          c.d.lw = sayi(a[0]);
+          break;
+        case DURUM: {
+          const n = a[a.length - 1];
+          if (!adOgesiMi(n) || !o.gs) break;
+          const gs = ara(kaynakGirdisi(kaynaklar, 'ExtGState', n.ad, ara));
+          if (gs instanceof PDFDict) o.gs(c, k, gs);
           break;
         }
-        case 'Do': {
-          if (!o.xobje) break;
+        case METIN_MODU:
+          c.d.tr = sayi(a[0]);
+          break;
+        case METIN_DURUMU:
+          if (metinli) metinDurumu(op, a);
+          break;
+        case METIN_GOSTER: {
+          if (metinli && op !== 'Tj' && op !== 'TJ') {
+            if (op === '"') {
+              c.d.tw = sayi(a[0]);
+              c.d.tc = sayi(a[1]);
+            }
+            sonrakiSatir();
+          }
+          const ilerleme = metin?.(c, k);
+          if (ilerleme !== undefined && metinli) c.tm = donusumuBirlestir([1, 0, 0, 1, ilerleme, 0], c.tm);
+          break;
+        }
+        case CIZ: {
+          if (!xobje) break;
           const n = a[a.length - 1];
           const adi = adOgesiMi(n) ? n.ad : undefined;
           const giris = adi === undefined ? undefined : kaynakGirdisi(kaynaklar, 'XObject', adi, ara);
           const x = ara(giris);
           const akis = x instanceof PDFStream ? x : undefined;
-          o.xobje(c, k, { ad: adi, giris, akis, altTur: akis ? ara(akis.dict.get(PDFName.of('Subtype'))) : undefined });
+          xobje(c, k, { ad: adi, giris, akis, altTur: akis ? ara(akis.dict.get(PDFName.of('Subtype'))) : undefined });
           break;
         }
-        case 'BI':
-          o.satirIciResim?.(c, k);
+        case SATIR_ICI_RESIM:
+          satirIciResim?.(c, k);
           break;
-        case 'sh':
-          o.golge?.(c, k);
+        case GOLGE:
+          golge?.(c, k);
           break;
-        case 'BDC':
-        case 'BMC':
-          c.isaretler.push(o.isaretliIcerik ? o.isaretliIcerik(c, k) : null);
+        case ISARET_AC:
+          c.isaretler.push(isaretliIcerik ? isaretliIcerik(c, k) : null);
           break;
-        case 'EMC':
+        case ISARET_KAPAT:
           c.isaretler.pop();
           break;
-        case 'G':
-        case 'g':
-        case 'RG':
-        case 'rg':
-        case 'K':
-        case 'k':
-        case 'CS':
-        case 'cs':
-        case 'SC':
-        case 'SCN':
-        case 'sc':
-        case 'scn':
-          o.renk?.(c, k);
+        case RENK:
+          renk?.(c, k);
           break;
         default:
           break;
       }
-      if (!c.yazildi) o.aynen?.(c, k);
+      if (aynen && !c.yazildi) aynen(c, k);
     }
-    if (c.yol.length > 0) o.yolBirakildi?.(c, true);
+    if (c.yol.length > 0) yolBirakildi?.(c, true);
   }
 }
 

@@ -98,7 +98,7 @@ export class SaydamlikTarayici {
     private readonly sinir: number = ICERIK_AKISI_SINIRI,
     private readonly isButcesi: number = SAYFA_IS_BUTCESI,
   ) {
-    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { sinir, formDerinligi: FORM_DERINLIGI, formPayi: true });
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { sinir, formDerinligi: FORM_DERINLIGI, formPayi: true, metinsiz: true });
     this.ara = this.yuruyucu.ara;
   }
 
