@@ -16,11 +16,11 @@ import {
   icerikOku,
   sayfaIceriginiCoz,
   taramaDurdurulduHatasi,
-  temelDurum,
+  grafikDurumu,
   yolParcalari,
   type Cerceve,
   type Icerik,
-  type TemelDurum,
+  type GrafikDurumu,
   type XObjeBilgisi,
   type YuruyusOlaylari,
 } from '../pdf';
@@ -65,7 +65,7 @@ const AYGIT_UZAYLARI = new Set(['DeviceGray', 'DeviceRGB', 'DeviceCMYK', 'Patter
 const METIN_DURUMU = new Set(['Tf', 'Tc', 'Tw', 'Tz', 'TL', 'Ts', 'Tr']);
 const METIN_KONUMU = new Set(['Td', 'TD', 'Tm', 'T*']);
 
-interface Durum extends TemelDurum {
+interface Durum extends GrafikDurumu {
   cizgi: string | null;
   dolgu: string | null;
   /** Text state operators met outside text objects (yalniz), the last of each kind. */
@@ -727,7 +727,7 @@ function birlestir(parcalar: readonly Uint8Array[]): Uint8Array {
   return sonuc;
 }
 
-const BOS_DURUM: Durum = { ...temelDurum(), cizgi: null, dolgu: null, metinDurumu: new Map() };
+const BOS_DURUM: Durum = { ...grafikDurumu(), cizgi: null, dolgu: null, metinDurumu: new Map() };
 
 /** A page's content within the cap; a skeleton placeholder is no content. */
 function sayfaIcerigi(doc: PDFDocument, sayfa: PDFPageLeaf, sinir: number): Icerik | undefined {

@@ -315,10 +315,19 @@ export function yolParcalari(komutlar: readonly IcerikKomutu[], m: Matris): YolP
 
 // ---- The walk ----
 
-/** The state every scanner shares; a scanner's own state extends it and is saved with it. */
-export interface TemelDurum {
+/**
+ * The graphics state every walk keeps; a scanner's own state extends it and is saved with it. A
+ * walk that keeps text state (the default) needs the whole `TemelDurum`.
+ */
+export interface GrafikDurumu {
   ctm: Matris;
   lw: number;
+  /** The text rendering mode, kept even by walks that keep no other text state. */
+  tr: number;
+}
+
+/** The graphics state with the text state. */
+export interface TemelDurum extends GrafikDurumu {
   font: string | null;
   tfs: number;
   tc: number;
@@ -326,15 +335,19 @@ export interface TemelDurum {
   th: number;
   tl: number;
   ts: number;
-  tr: number;
 }
 
 export function temelDurum(ctm: Matris = BIRIM_MATRIS): TemelDurum {
   return { ctm, lw: 1, font: null, tfs: 0, tc: 0, tw: 0, th: 1, tl: 0, ts: 0, tr: 0 };
 }
 
+/** The graphics state alone, for walks that keep no text state. */
+export function grafikDurumu(ctm: Matris = BIRIM_MATRIS): GrafikDurumu {
+  return { ctm, lw: 1, tr: 0 };
+}
+
 /** One walk of one content stream: what the callbacks read and change. */
-export interface Cerceve<D extends TemelDurum, E> {
+export interface Cerceve<D extends GrafikDurumu, E> {
   /** The current state; replaced on q and Q. */
   d: D;
   readonly veri: Uint8Array;
@@ -367,7 +380,7 @@ export interface XObjeBilgisi {
 }
 
 /** What a scanner hears; each receives the walk and the operation. */
-export interface YuruyusOlaylari<D extends TemelDurum, E> {
+export interface YuruyusOlaylari<D extends GrafikDurumu, E> {
   /** G g RG rg K k CS cs SC SCN sc scn. */
   renk?(c: Cerceve<D, E>, k: IcerikKomutu): void;
   /** gs with its resolved graphics-state dictionary. */
@@ -406,7 +419,8 @@ export interface YuruyucuSecenekleri {
   /** The walk keeps no bounding box of the path (a scanner that measures its own). */
   kutusuz?: boolean;
   /** The walk keeps no text state but the rendering mode, nor text matrices (a scanner that
-   * measures no text). */
+   * measures no text; its state need only be a `GrafikDurumu`). Without it the state must be a
+   * whole `TemelDurum`. */
   metinsiz?: boolean;
 }
 
@@ -459,7 +473,7 @@ export const CIZEN_OPLAR: ReadonlySet<string> = new Set(['S', 's', 'B', 'B*', 'b
 export const DOLDURAN_OPLAR: ReadonlySet<string> = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
 
 /** The walker of one document: its form cache, its budget, the forms open on the way down. */
-export class IcerikYuruyucusu<D extends TemelDurum, E> {
+export class IcerikYuruyucusu<D extends GrafikDurumu, E> {
   readonly ara: Cozucu;
   butce = new IsButcesi(0);
   private readonly sinir: number;
@@ -621,12 +635,13 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
       c.kirpma = false;
     };
     const sonrakiSatir = () => {
-      c.tlm = donusumuBirlestir([1, 0, 0, 1, 0, -c.d.tl], c.tlm);
+      c.tlm = donusumuBirlestir([1, 0, 0, 1, 0, -(c.d as unknown as TemelDurum).tl], c.tlm);
       c.tm = c.tlm;
     };
     // The text state and the text matrices, for the scanners that measure text.
     const metinDurumu = (op: string, a: IcerikOgesi[]) => {
-      const d = c.d;
+      // Kept only by walks whose state is a whole TemelDurum.
+      const d = c.d as unknown as TemelDurum;
       switch (op) {
         case 'Tf':
           d.font = adOgesiMi(a[a.length - 2]) ? (a[a.length - 2] as { ad: string }).ad : null;
@@ -744,8 +759,9 @@ export class IcerikYuruyucusu<D extends TemelDurum, E> {
         case METIN_GOSTER: {
           if (metinli && op !== 'Tj' && op !== 'TJ') {
             if (op === '"') {
-              c.d.tw = sayi(a[0]);
-              c.d.tc = sayi(a[1]);
+              const d = c.d as unknown as TemelDurum;
+              d.tw = sayi(a[0]);
+              d.tc = sayi(a[1]);
             }
             sonrakiSatir();
           }

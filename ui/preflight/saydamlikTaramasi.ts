@@ -18,9 +18,9 @@ import {
   sayfaIceriginiCoz,
   sayfalariGez,
   taramaDurdurulduHatasi,
-  temelDurum,
+  grafikDurumu,
   type Cerceve,
-  type TemelDurum,
+  type GrafikDurumu,
   type YuruyusOlaylari,
 } from '../pdf';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
@@ -72,7 +72,7 @@ export interface TaramaSecenekleri {
   isButcesi?: number;
 }
 
-interface Durum extends TemelDurum {
+interface Durum extends GrafikDurumu {
   ca: number;
   CA: number;
   karisim: boolean;
@@ -129,7 +129,7 @@ export class SaydamlikTarayici {
     this.yuruyucu.sayfaBasla(this.isButcesi + icerik.komutlar.length);
     // Resources inherited from the page tree count as the page's own: they are what it draws with.
     const kaynaklar = leaf.Resources();
-    const durum: Durum = { ...temelDurum(), ca: 1, CA: 1, karisim: false, yumusak: false, grupIci: false };
+    const durum: Durum = { ...grafikDurumu(), ca: 1, CA: 1, karisim: false, yumusak: false, grupIci: false };
     this.yuruyucu.yuru(icerik, kaynaklar instanceof PDFDict ? kaynaklar : undefined, durum, 0, sonuc);
     return sonuc;
   }
