@@ -230,6 +230,47 @@ export function yaziBaytlari(veri: Uint8Array, bas: number, son: number): number
   return n;
 }
 
+/** Builds the subpaths of one held path; the last point carries over to the next path of the walk. */
+class AltYolKurucu {
+  readonly parcalar: AltYol[] = [];
+  simdiki: AltYol | null = null;
+  constructor(
+    private readonly m: Matris,
+    readonly son: { sonX: number; sonY: number },
+  ) {}
+  private nokta(x: number, y: number): [number, number] {
+    return noktaDonustur(this.m, x, y);
+  }
+  yeniAlt(x: number, y: number): void {
+    this.simdiki = { noktalar: [this.nokta(x, y)], kapali: false, egri: false };
+    this.parcalar.push(this.simdiki);
+    this.son.sonX = x;
+    this.son.sonY = y;
+  }
+  ekle(x: number, y: number): void {
+    if (!this.simdiki) this.yeniAlt(this.son.sonX, this.son.sonY);
+    this.simdiki!.noktalar.push(this.nokta(x, y));
+    this.son.sonX = x;
+    this.son.sonY = y;
+  }
+  egri(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number): void {
+    if (!this.simdiki) this.yeniAlt(this.son.sonX, this.son.sonY);
+    const x0 = this.son.sonX;
+    const y0 = this.son.sonY;
+    const s = this.simdiki!;
+    for (let i = 1; i <= 8; i++) {
+      const t = i / 8;
+      const u = 1 - t;
+      const x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
+      const y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3;
+      s.noktalar.push(this.nokta(x, y));
+    }
+    s.egri = true;
+    this.son.sonX = x3;
+    this.son.sonY = y3;
+  }
+}
+
 /** One walk's own things: where the report goes, and the last point of the path under way. */
 interface Yuruyus {
   ziyaret: (n: TaranmisNesne) => void;
@@ -353,74 +394,44 @@ export class IsaretTarayicisi {
    * closed subpath of its own; a segment with no subpath open starts one at the last point.
    */
   private altYollar(c: YuruyusCercevesi<Durum, Yuruyus>): AltYol[] {
-    const e = c.ek;
-    const parcalar: AltYol[] = [];
-    let simdiki: AltYol | null = null;
-    const nokta = (x: number, y: number): [number, number] => noktaDonustur(c.d.ctm, x, y);
-    const yeniAlt = (x: number, y: number) => {
-      simdiki = { noktalar: [nokta(x, y)], kapali: false, egri: false };
-      parcalar.push(simdiki);
-      e.sonX = x;
-      e.sonY = y;
-    };
-    const ekle = (x: number, y: number) => {
-      if (!simdiki) yeniAlt(e.sonX, e.sonY);
-      simdiki!.noktalar.push(nokta(x, y));
-      e.sonX = x;
-      e.sonY = y;
-    };
-    const egri = (x1: number, y1: number, x2: number, y2: number, x3: number, y3: number) => {
-      if (!simdiki) yeniAlt(e.sonX, e.sonY);
-      const x0 = e.sonX;
-      const y0 = e.sonY;
-      for (let i = 1; i <= 8; i++) {
-        const t = i / 8;
-        const u = 1 - t;
-        const x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
-        const y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3;
-        simdiki!.noktalar.push(nokta(x, y));
-      }
-      simdiki!.egri = true;
-      e.sonX = x3;
-      e.sonY = y3;
-    };
-    for (const k of c.yol) {
-      const n = k.args.filter(sayiMi);
-      switch (k.op) {
+    const k = new AltYolKurucu(c.d.ctm, c.ek);
+    for (const o of c.yol) {
+      const n = o.args.filter(sayiMi);
+      switch (o.op) {
         case 'm':
-          if (n.length >= 2) yeniAlt(n[0], n[1]);
+          if (n.length >= 2) k.yeniAlt(n[0], n[1]);
           break;
         case 'l':
-          if (n.length >= 2) ekle(n[0], n[1]);
+          if (n.length >= 2) k.ekle(n[0], n[1]);
           break;
         case 'c':
-          if (n.length >= 6) egri(n[0], n[1], n[2], n[3], n[4], n[5]);
+          if (n.length >= 6) k.egri(n[0], n[1], n[2], n[3], n[4], n[5]);
           break;
         case 'v':
-          if (n.length >= 4) egri(e.sonX, e.sonY, n[0], n[1], n[2], n[3]);
+          if (n.length >= 4) k.egri(k.son.sonX, k.son.sonY, n[0], n[1], n[2], n[3]);
           break;
         case 'y':
-          if (n.length >= 4) egri(n[0], n[1], n[2], n[3], n[2], n[3]);
+          if (n.length >= 4) k.egri(n[0], n[1], n[2], n[3], n[2], n[3]);
           break;
         case 'h':
-          if (simdiki) (simdiki as AltYol).kapali = true;
+          if (k.simdiki) k.simdiki.kapali = true;
           break;
         case 're':
           if (n.length >= 4) {
             const [x, y, w, h] = n;
-            yeniAlt(x, y);
-            ekle(x + w, y);
-            ekle(x + w, y + h);
-            ekle(x, y + h);
-            (simdiki as AltYol | null)!.kapali = true;
-            simdiki = null;
-            e.sonX = x;
-            e.sonY = y;
+            k.yeniAlt(x, y);
+            k.ekle(x + w, y);
+            k.ekle(x + w, y + h);
+            k.ekle(x, y + h);
+            k.simdiki!.kapali = true;
+            k.simdiki = null;
+            k.son.sonX = x;
+            k.son.sonY = y;
           }
           break;
       }
     }
-    return parcalar;
+    return k.parcalar;
   }
 
   private olaylar(): YuruyusOlaylari<Durum, Yuruyus> {
