@@ -10,8 +10,6 @@
 import { PDFArray, PDFDict, PDFName, PDFNumber, PDFRef, PDFStream, type PDFDocument, type PDFPageLeaf } from 'pdf-lib';
 
 import {
-  CIZEN_OPLAR,
-  DOLDURAN_OPLAR,
   IcerikYuruyucusu,
   icerikOku,
   medyaKutusu,
@@ -165,8 +163,23 @@ export class SaydamlikTarayici {
         if (gs.has(PDFName.of('SMask'))) durum.yumusak = this.ara(gs.get(PDFName.of('SMask'))) instanceof PDFDict;
       },
       boya: (c, k) => {
-        if (k.op === 'n') return;
-        denetle(c, DOLDURAN_OPLAR.has(k.op), CIZEN_OPLAR.has(k.op), c.yolKutusu);
+        switch (k.op) {
+          case 'f':
+          case 'F':
+          case 'f*':
+            denetle(c, true, false, c.yolKutusu);
+            break;
+          case 'S':
+          case 's':
+            denetle(c, false, true, c.yolKutusu);
+            break;
+          case 'B':
+          case 'B*':
+          case 'b':
+          case 'b*':
+            denetle(c, true, true, c.yolKutusu);
+            break;
+        }
       },
       metin: (c) => {
         denetle(c, true, false, null);
