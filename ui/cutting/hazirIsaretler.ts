@@ -8,21 +8,27 @@
 // against one budget, so a page of a hundred thousand tiny squares ends as "too big" instead of
 // freezing the page; content is decoded within the content-stream cap.
 
+import { PDFArray, PDFDict, PDFName, PDFNumber, PDFStream, type PDFDocument, type PDFObject, type PDFPageLeaf } from 'pdf-lib';
+
 import {
-  PDFArray,
-  PDFDict,
-  PDFName,
-  PDFNumber,
-  PDFRef,
-  PDFStream,
-  type PDFDocument,
-  type PDFObject,
-  type PDFPageLeaf,
-} from 'pdf-lib';
+  CIZEN_OPLAR,
+  DOLDURAN_OPLAR,
+  IcerikYuruyucusu,
+  medyaKutusu,
+  IsButcesi,
+  IsButcesiAsildi,
+  kaynakGirdisi,
+  sayfaIceriginiCoz,
+  sayfalariGez,
+  taramaDurdurulduHatasi,
+  temelDurum,
+  type Cerceve as YuruyusCercevesi,
+  type TemelDurum,
+  type YuruyusOlaylari,
+} from '../pdf';
 import { pdfAdiniCoz } from '../preflight/baytSiniflari';
 import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikKomutu, type IcerikOgesi } from '../preflight/icerikKomutlari';
-import { BIRIM_MATRIS, donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu, type Matris } from '../preflight/matris';
-import { akisiCoz } from '../skeleton/pdfNesneleri';
+import { donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu, type Matris } from '../preflight/matris';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { gizliKatmanlar, katmanGruplari } from './kesimAdaylari';
 import { kesimAdiNormallestir, kesimCizgisiTurunuBul } from './kesimSecimi';
@@ -99,11 +105,6 @@ export interface HazirTaramaSecenekleri {
   butce?: number;
 }
 
-class ButceAsildi extends Error {
-  constructor() {
-    super('bütçe aşıldı');
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Ink classes
@@ -157,20 +158,12 @@ export function isaretRengi(uzay: Uzay, d: readonly number[]): { sinif: Murekkep
 // ---------------------------------------------------------------------------------------------
 // The interpreter
 
-interface Durum {
-  ctm: Matris;
+interface Durum extends TemelDurum {
   kirpma: Kutu | null;
   dolguUzay: Uzay;
   dolguDeger: number[];
   cizgiUzay: Uzay;
   cizgiDeger: number[];
-  lw: number;
-  boy: number;
-  satirArasi: number;
-  yatay: number;
-  yukselti: number;
-  mod: number;
-  harfArasi: number;
 }
 
 const GRI: Uzay = { tur: 'gri' };
@@ -237,6 +230,55 @@ export function yaziBaytlari(veri: Uint8Array, bas: number, son: number): number
   return n;
 }
 
+/** Builds the subpaths of one held path; the last point carries over to the next path of the walk. */
+class AltYolKurucu {
+  readonly parcalar: AltYol[] = [];
+  simdiki: AltYol | null = null;
+  constructor(
+    private readonly m: Matris,
+    readonly son: { sonX: number; sonY: number },
+  ) {}
+  private nokta(x: number, y: number): [number, number] {
+    return noktaDonustur(this.m, x, y);
+  }
+  yeniAlt(x: number, y: number): void {
+    this.simdiki = { noktalar: [this.nokta(x, y)], kapali: false, egri: false };
+    this.parcalar.push(this.simdiki);
+    this.son.sonX = x;
+    this.son.sonY = y;
+  }
+  ekle(x: number, y: number): void {
+    if (!this.simdiki) this.yeniAlt(this.son.sonX, this.son.sonY);
+    this.simdiki!.noktalar.push(this.nokta(x, y));
+    this.son.sonX = x;
+    this.son.sonY = y;
+  }
+  egri(x1: number, y1: number, x2: number, y2: number, x3: number, y3: number): void {
+    if (!this.simdiki) this.yeniAlt(this.son.sonX, this.son.sonY);
+    const x0 = this.son.sonX;
+    const y0 = this.son.sonY;
+    const s = this.simdiki!;
+    for (let i = 1; i <= 8; i++) {
+      const t = i / 8;
+      const u = 1 - t;
+      const x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
+      const y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3;
+      s.noktalar.push(this.nokta(x, y));
+    }
+    s.egri = true;
+    this.son.sonX = x3;
+    this.son.sonY = y3;
+  }
+}
+
+/** One walk's own things: where the report goes, and the last point of the path under way. */
+interface Yuruyus {
+  ziyaret: (n: TaranmisNesne) => void;
+  medya: Kutu;
+  sonX: number;
+  sonY: number;
+}
+
 /**
  * Walks one page's content, calling the visitor for every painted object. Every operation counts
  * against the budget; the budget object is shared with the recognition steps of the same pass.
@@ -244,85 +286,50 @@ export function yaziBaytlari(veri: Uint8Array, bas: number, son: number): number
 export class IsaretTarayicisi {
   private readonly gizli: Set<PDFDict>;
   okunamayan = 0;
-  private formlar = new Map<PDFStream, { veri: Uint8Array; komutlar: IcerikKomutu[] } | null>();
   private id = 0;
-  private readonly okunamayanFormlar = new Set<PDFStream>();
+  private readonly yuruyucu: IcerikYuruyucusu<Durum, Yuruyus>;
 
   constructor(
     private readonly doc: PDFDocument,
-    private readonly sayac: { kalan: number },
+    private readonly sayac: IsButcesi,
     private readonly sinir = ICERIK_AKISI_SINIRI,
   ) {
     this.gizli = gizliKatmanlar(doc);
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { sinir, formDerinligi: FORM_DERINLIGI, kutusuz: true });
   }
 
   ara(d: PDFObject | undefined): PDFObject | undefined {
-    try {
-      return d instanceof PDFRef ? this.doc.context.lookup(d) : d;
-    } catch {
-      return undefined;
-    }
+    return this.yuruyucu.ara(d);
   }
 
   harca(n = 1): void {
-    this.sayac.kalan -= n;
-    if (this.sayac.kalan < 0) throw new ButceAsildi();
+    this.sayac.harca(n);
   }
 
   /** Decoded page content, null when it has content that cannot be read. */
   sayfaIcerigi(leaf: PDFPageLeaf): Uint8Array | null | undefined {
-    const c = this.ara(leaf.get(PDFName.of('Contents')));
-    if (c === undefined) return undefined;
-    const parcalar: PDFObject[] = [];
-    if (c instanceof PDFArray) for (let i = 0; i < c.size(); i++) parcalar.push(c.get(i));
-    else parcalar.push(c);
-    const cozulen: Uint8Array[] = [];
-    let kalan = this.sinir;
-    for (const p of parcalar) {
-      const s = this.ara(p);
-      if (!(s instanceof PDFStream)) return null;
-      const v = akisiCoz(s, kalan);
-      if (!v) return null;
-      kalan -= v.length + 1;
-      cozulen.push(v);
-    }
-    const toplam = cozulen.reduce((n, v) => n + v.length + 1, 0);
-    const hepsi = new Uint8Array(toplam);
-    let o = 0;
-    for (const v of cozulen) {
-      hepsi.set(v, o);
-      o += v.length;
-      hepsi[o++] = 10;
-    }
-    return hepsi;
+    if (this.ara(leaf.get(PDFName.of('Contents'))) === undefined) return undefined;
+    return sayfaIceriginiCoz(leaf, this.yuruyucu.ara, { sinir: this.sinir }) ?? null;
   }
 
   /** One pass over a page: ids restart, so two passes give the same numbers. */
   gez(veri: Uint8Array, komutlar: IcerikKomutu[], leaf: PDFPageLeaf, medya: Kutu, ziyaret: (n: TaranmisNesne) => void): void {
     this.id = 0;
-    this.formlar = new Map();
+    this.yuruyucu.butceyiPaylas(this.sayac);
     const kaynak = this.ara(leaf.Resources());
     const durum: Durum = {
-      ctm: BIRIM_MATRIS,
+      ...temelDurum(),
       kirpma: null,
       dolguUzay: GRI,
       dolguDeger: [0],
       cizgiUzay: GRI,
       cizgiDeger: [0],
-      lw: 1,
-      boy: 0,
-      satirArasi: 0,
-      yatay: 1,
-      yukselti: 0,
-      mod: 0,
-      harfArasi: 0,
     };
-    this.yuru(veri, komutlar, kaynak instanceof PDFDict ? kaynak : undefined, durum, 0, new Set(), medya, ziyaret);
+    this.yuruyucu.yuru({ veri, komutlar }, kaynak instanceof PDFDict ? kaynak : undefined, durum, 0, { ziyaret, medya, sonX: 0, sonY: 0 });
   }
 
   private kaynak(kaynaklar: PDFDict | undefined, tur: string, ad: string): PDFObject | undefined {
-    const grup = this.ara(kaynaklar?.get(PDFName.of(tur)));
-    return grup instanceof PDFDict ? grup.get(PDFName.of(ad)) : undefined;
+    return kaynakGirdisi(kaynaklar, tur, ad, this.yuruyucu.ara);
   }
 
   private gizliMi(giris: PDFObject | undefined): boolean {
@@ -382,140 +389,69 @@ export class IsaretTarayicisi {
     return { tur: 'diger' };
   }
 
-  private formKomutlari(form: PDFStream): { veri: Uint8Array; komutlar: IcerikKomutu[] } | null {
-    if (this.formlar.has(form)) return this.formlar.get(form)!;
-    const v = akisiCoz(form, this.sinir);
-    const k = v ? { veri: v, komutlar: icerikKomutlari(v) } : null;
-    // Both passes meet the same form: it counts once.
-    if (!k && !this.okunamayanFormlar.has(form)) {
-      this.okunamayanFormlar.add(form);
-      this.okunamayan++;
+  /**
+   * The subpaths of the held path in page space, curves as eight chords each. A rectangle is a
+   * closed subpath of its own; a segment with no subpath open starts one at the last point.
+   */
+  private altYollar(c: YuruyusCercevesi<Durum, Yuruyus>): AltYol[] {
+    const k = new AltYolKurucu(c.d.ctm, c.ek);
+    for (const o of c.yol) {
+      const n = o.args.filter(sayiMi);
+      switch (o.op) {
+        case 'm':
+          if (n.length >= 2) k.yeniAlt(n[0], n[1]);
+          break;
+        case 'l':
+          if (n.length >= 2) k.ekle(n[0], n[1]);
+          break;
+        case 'c':
+          if (n.length >= 6) k.egri(n[0], n[1], n[2], n[3], n[4], n[5]);
+          break;
+        case 'v':
+          if (n.length >= 4) k.egri(k.son.sonX, k.son.sonY, n[0], n[1], n[2], n[3]);
+          break;
+        case 'y':
+          if (n.length >= 4) k.egri(n[0], n[1], n[2], n[3], n[2], n[3]);
+          break;
+        case 'h':
+          if (k.simdiki) k.simdiki.kapali = true;
+          break;
+        case 're':
+          if (n.length >= 4) {
+            const [x, y, w, h] = n;
+            k.yeniAlt(x, y);
+            k.ekle(x + w, y);
+            k.ekle(x + w, y + h);
+            k.ekle(x, y + h);
+            k.simdiki!.kapali = true;
+            k.simdiki = null;
+            k.son.sonX = x;
+            k.son.sonY = y;
+          }
+          break;
+      }
     }
-    this.formlar.set(form, k);
-    return k;
+    return k.parcalar;
   }
 
-  private yuru(
-    veri: Uint8Array,
-    komutlar: IcerikKomutu[],
-    kaynaklar: PDFDict | undefined,
-    baslangic: Durum,
-    derinlik: number,
-    acik: Set<PDFStream>,
-    medya: Kutu,
-    ziyaret: (n: TaranmisNesne) => void,
-  ): void {
-    let d: Durum = { ...baslangic };
-    const yigin: Durum[] = [];
-    let parcalar: AltYol[] = [];
-    let simdiki: AltYol | null = null;
-    let bekleyenKirpma = false;
-    let gizliDerinlik = 0;
-    const icerik: boolean[] = [];
-    let tm: Matris = BIRIM_MATRIS;
-    let tlm: Matris = BIRIM_MATRIS;
-    let sonX = 0;
-    let sonY = 0;
-
-    const nokta = (x: number, y: number): [number, number] => noktaDonustur(d.ctm, x, y);
-    const yeniAlt = (x: number, y: number) => {
-      simdiki = { noktalar: [nokta(x, y)], kapali: false, egri: false };
-      parcalar.push(simdiki);
-      sonX = x;
-      sonY = y;
-    };
-    const ekle = (x: number, y: number) => {
-      if (!simdiki) yeniAlt(sonX, sonY);
-      simdiki!.noktalar.push(nokta(x, y));
-      sonX = x;
-      sonY = y;
-    };
-    const egri = (x1: number, y1: number, x2: number, y2: number, x3: number, y3: number) => {
-      if (!simdiki) yeniAlt(sonX, sonY);
-      const x0 = sonX;
-      const y0 = sonY;
-      for (let i = 1; i <= 8; i++) {
-        const t = i / 8;
-        const u = 1 - t;
-        const x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
-        const y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3;
-        simdiki!.noktalar.push(nokta(x, y));
-      }
-      simdiki!.egri = true;
-      sonX = x3;
-      sonY = y3;
-    };
-    const kapat = () => {
-      if (simdiki) simdiki.kapali = true;
-    };
-    const yolKutusu = (): Kutu | null => {
-      let k: Kutu | null = null;
-      for (const p of parcalar)
-        for (const [x, y] of p.noktalar) {
-          if (!k) k = [x, y, x, y];
-          else {
-            if (x < k[0]) k[0] = x;
-            if (y < k[1]) k[1] = y;
-            if (x > k[2]) k[2] = x;
-            if (y > k[3]) k[3] = y;
-          }
-        }
-      return k;
-    };
-    const gizli = () => gizliDerinlik > 0;
-    const bildir = (n: TaranmisNesne) => {
+  private olaylar(): YuruyusOlaylari<Durum, Yuruyus> {
+    type C = YuruyusCercevesi<Durum, Yuruyus>;
+    const gizli = (c: C) => c.isaretler.includes(true);
+    const bildir = (c: C, n: TaranmisNesne) => {
       n.id = this.id++;
-      if (gizli()) return;
-      const k = kesisim(n.kutu, d.kirpma);
+      if (gizli(c)) return;
+      const k = kesisim(n.kutu, c.d.kirpma);
       if (!k || (k[2] - k[0] <= 0 && k[3] - k[1] <= 0)) return;
       n.kutu = k;
-      ziyaret(n);
+      c.ek.ziyaret(n);
     };
     const renk = (uzay: Uzay, deger: number[]) => isaretRengi(uzay, deger);
-    const boya = (dolgu: boolean, cizgi: boolean) => {
-      const kutu = yolKutusu();
-      if (kutu && (dolgu || cizgi)) {
-        const olcek = Math.sqrt(Math.abs(d.ctm[0] * d.ctm[3] - d.ctm[1] * d.ctm[2]));
-        const lw = d.lw * olcek;
-        const b = cizgi ? lw / 2 : 0;
-        const dr = dolgu ? renk(d.dolguUzay, d.dolguDeger) : null;
-        const cr = cizgi ? renk(d.cizgiUzay, d.cizgiDeger) : null;
-        bildir({
-          id: 0,
-          tur: 'yol',
-          kutu: [kutu[0] - b, kutu[1] - b, kutu[2] + b, kutu[3] + b],
-          dolgu: dr?.sinif ?? null,
-          cizgi: cr?.sinif ?? null,
-          dolguAdi: dr?.ad,
-          cizgiAdi: cr?.ad,
-          lw,
-          parcalar,
-        });
-      } else if (dolgu || cizgi) this.id++;
-      if (bekleyenKirpma) {
-        d.kirpma = kutu ? kesisim(kutu, d.kirpma) ?? [0, 0, 0, 0] : [0, 0, 0, 0];
-        bekleyenKirpma = false;
-      }
-      parcalar = [];
-      simdiki = null;
-    };
-    const diger = (kutu: Kutu, sinif: 'dolgu' | 'cizgi' | 'diger') => {
+    const diger = (c: C, kutu: Kutu, sinif: 'dolgu' | 'cizgi' | 'diger') => {
+      const d = c.d;
       const r = sinif === 'dolgu' ? renk(d.dolguUzay, d.dolguDeger) : sinif === 'cizgi' ? renk(d.cizgiUzay, d.cizgiDeger) : { sinif: 'diger' as const, ad: 'diğer' };
-      bildir({ id: 0, tur: 'diger', kutu, dolgu: sinif === 'cizgi' ? null : r?.sinif ?? null, cizgi: sinif === 'cizgi' ? r?.sinif ?? null : null, lw: 0, parcalar: [] });
+      bildir(c, { id: 0, tur: 'diger', kutu, dolgu: sinif === 'cizgi' ? null : r?.sinif ?? null, cizgi: sinif === 'cizgi' ? r?.sinif ?? null : null, lw: 0, parcalar: [] });
     };
-    const yazi = (k: IcerikKomutu) => {
-      let ayar = 0;
-      for (const a of k.args) if (Array.isArray(a)) for (const e of a) if (sayiMi(e)) ayar += e;
-      const bayt = yaziBaytlari(veri, k.bas, k.son);
-      const w = (bayt * (0.55 * d.boy + d.harfArasi) - (ayar / 1000) * d.boy) * d.yatay;
-      const m = donusumuBirlestir(tm, d.ctm);
-      const kutu = kutuDonustur([0, d.yukselti - 0.25 * d.boy, w, d.yukselti + 0.85 * d.boy], m);
-      const mod = d.mod % 4;
-      if (mod === 3 || w === 0) this.id++;
-      else diger(kutu, mod === 1 ? 'cizgi' : 'dolgu');
-      tm = donusumuBirlestir([1, 0, 0, 1, w, 0], tm);
-    };
-    const renkAyarla = (dolgu: boolean, uzay: Uzay, deger: number[]) => {
+    const renkAyarla = (d: Durum, dolgu: boolean, uzay: Uzay, deger: number[]) => {
       if (dolgu) {
         d.dolguUzay = uzay;
         d.dolguDeger = deger;
@@ -526,234 +462,147 @@ export class IsaretTarayicisi {
     };
     const ilkDeger = (u: Uzay): number[] =>
       u.tur === 'cmyk' ? [0, 0, 0, 1] : u.tur === 'ayrim' ? (u.adlar ?? ['']).map(() => 1) : [0, 0, 0];
-
-    for (const k of komutlar) {
-      this.harca();
-      const a = k.args;
-      const n = a.filter(sayiMi);
-      switch (k.op) {
-        case 'q':
-          yigin.push(d);
-          d = { ...d };
-          break;
-        case 'Q':
-          d = yigin.pop() ?? d;
-          break;
-        case 'cm':
-          if (n.length >= 6) d.ctm = donusumuBirlestir(n.slice(-6) as unknown as Matris, d.ctm);
-          break;
-        case 'w':
-          if (n.length) d.lw = Math.abs(n[0]);
-          break;
-        case 'g':
-        case 'G':
-          renkAyarla(k.op === 'g', GRI, n.slice(0, 1));
-          break;
-        case 'rg':
-        case 'RG':
-          renkAyarla(k.op === 'rg', { tur: 'rgb' }, n.slice(0, 3));
-          break;
-        case 'k':
-        case 'K':
-          renkAyarla(k.op === 'k', { tur: 'cmyk' }, n.slice(0, 4));
-          break;
-        case 'cs':
-        case 'CS': {
-          const ad = a[a.length - 1];
-          if (!adOgesiMi(ad)) break;
-          const u = this.uzay(kaynaklar, pdfAdiniCoz(ad.ad));
-          renkAyarla(k.op === 'cs', u, ilkDeger(u));
-          break;
+    return {
+      boya: (c, k) => {
+        const d = c.d;
+        const parcalar = this.altYollar(c);
+        if (k.op === 's' || k.op === 'b' || k.op === 'b*') {
+          const son = parcalar[parcalar.length - 1];
+          if (son) son.kapali = true;
         }
-        case 'sc':
-        case 'scn':
-          d.dolguDeger = n;
-          break;
-        case 'SC':
-        case 'SCN':
-          d.cizgiDeger = n;
-          break;
-        case 'BDC': {
-          const etiket = a[0];
-          const ozellik = a[1];
-          let gizle = false;
-          if (adOgesiMi(etiket) && etiket.ad === 'OC' && adOgesiMi(ozellik)) {
-            gizle = this.gizliMi(this.kaynak(kaynaklar, 'Properties', ozellik.ad));
-          }
-          icerik.push(gizle);
-          if (gizle) gizliDerinlik++;
-          break;
-        }
-        case 'BMC':
-          icerik.push(false);
-          break;
-        case 'EMC':
-          if (icerik.pop()) gizliDerinlik--;
-          break;
-        case 'm':
-          if (n.length >= 2) yeniAlt(n[0], n[1]);
-          break;
-        case 'l':
-          if (n.length >= 2) ekle(n[0], n[1]);
-          break;
-        case 'c':
-          if (n.length >= 6) egri(n[0], n[1], n[2], n[3], n[4], n[5]);
-          break;
-        case 'v':
-          if (n.length >= 4) egri(sonX, sonY, n[0], n[1], n[2], n[3]);
-          break;
-        case 'y':
-          if (n.length >= 4) egri(n[0], n[1], n[2], n[3], n[2], n[3]);
-          break;
-        case 'h':
-          kapat();
-          break;
-        case 're':
-          if (n.length >= 4) {
-            const [x, y, w, h] = n;
-            yeniAlt(x, y);
-            ekle(x + w, y);
-            ekle(x + w, y + h);
-            ekle(x, y + h);
-            kapat();
-            simdiki = null;
-            sonX = x;
-            sonY = y;
-          }
-          break;
-        case 'W':
-        case 'W*':
-          bekleyenKirpma = true;
-          break;
-        case 'f':
-        case 'F':
-        case 'f*':
-          boya(true, false);
-          break;
-        case 'S':
-          boya(false, true);
-          break;
-        case 's':
-          kapat();
-          boya(false, true);
-          break;
-        case 'B':
-        case 'B*':
-          boya(true, true);
-          break;
-        case 'b':
-        case 'b*':
-          kapat();
-          boya(true, true);
-          break;
-        case 'n':
-          boya(false, false);
-          break;
-        case 'BT':
-          tm = BIRIM_MATRIS;
-          tlm = BIRIM_MATRIS;
-          break;
-        case 'Tf':
-          if (n.length) d.boy = n[n.length - 1];
-          break;
-        case 'TL':
-          if (n.length) d.satirArasi = n[0];
-          break;
-        case 'Tz':
-          if (n.length) d.yatay = n[0] / 100;
-          break;
-        case 'Ts':
-          if (n.length) d.yukselti = n[0];
-          break;
-        case 'Tr':
-          if (n.length) d.mod = n[0];
-          break;
-        case 'Tc':
-          if (n.length) d.harfArasi = n[0];
-          break;
-        case 'Tm':
-          if (n.length >= 6) tm = tlm = n.slice(0, 6) as unknown as Matris;
-          break;
-        case 'Td':
-        case 'TD':
-          if (n.length >= 2) {
-            if (k.op === 'TD') d.satirArasi = -n[1];
-            tm = tlm = donusumuBirlestir([1, 0, 0, 1, n[0], n[1]], tlm);
-          }
-          break;
-        case 'T*':
-          tm = tlm = donusumuBirlestir([1, 0, 0, 1, 0, -d.satirArasi], tlm);
-          break;
-        case "'":
-        case '"':
-          tm = tlm = donusumuBirlestir([1, 0, 0, 1, 0, -d.satirArasi], tlm);
-          yazi(k);
-          break;
-        case 'Tj':
-        case 'TJ':
-          yazi(k);
-          break;
-        case 'sh':
-          diger(d.kirpma ?? medya, 'diger');
-          break;
-        case 'BI': {
-          const s = a.find(sozlukOgesiMi);
-          const im = s?.sozluk.get('IM') ?? s?.sozluk.get('ImageMask');
-          diger(kutuDonustur([0, 0, 1, 1], d.ctm), im === true ? 'dolgu' : 'diger');
-          break;
-        }
-        case 'Do': {
-          const ad = a[a.length - 1];
-          if (!adOgesiMi(ad)) break;
-          const x = this.ara(this.kaynak(kaynaklar, 'XObject', ad.ad));
-          if (!(x instanceof PDFStream)) break;
-          const alt = this.ara(x.dict.get(PDFName.of('Subtype')));
-          const katmanda = this.gizliMi(x.dict.get(PDFName.of('OC')));
-          if (alt === PDFName.of('Image')) {
-            if (katmanda) {
-              this.id++;
-              break;
-            }
-            const im = this.ara(x.dict.get(PDFName.of('ImageMask')));
-            diger(kutuDonustur([0, 0, 1, 1], d.ctm), im?.toString() === 'true' ? 'dolgu' : 'diger');
-          } else if (alt === PDFName.of('Form') && !katmanda && !acik.has(x) && derinlik < FORM_DERINLIGI) {
-            const ic = this.formKomutlari(x);
-            if (!ic) break;
-            const mx = this.ara(x.dict.get(PDFName.of('Matrix')));
-            let matris: Matris = BIRIM_MATRIS;
-            if (mx instanceof PDFArray && mx.size() === 6) {
-              const e = [0, 1, 2, 3, 4, 5].map((i) => {
-                const v = this.ara(mx.get(i));
-                return v instanceof PDFNumber ? v.asNumber() : 0;
-              });
-              matris = e as unknown as Matris;
-            }
-            const m = donusumuBirlestir(matris, d.ctm);
-            let kirpma = d.kirpma;
-            const bb = this.ara(x.dict.get(PDFName.of('BBox')));
-            if (bb instanceof PDFArray && bb.size() >= 4) {
-              const e = [0, 1, 2, 3].map((i) => {
-                const v = this.ara(bb.get(i));
-                return v instanceof PDFNumber ? v.asNumber() : 0;
-              });
-              kirpma = kesisim(kutuDonustur(e, m), kirpma) ?? [0, 0, 0, 0];
-            }
-            const fk = this.ara(x.dict.get(PDFName.of('Resources')));
-            acik.add(x);
-            try {
-              this.yuru(ic.veri, ic.komutlar, fk instanceof PDFDict ? fk : kaynaklar, { ...d, ctm: m, kirpma }, derinlik + 1, acik, medya, (o) => {
-                if (!gizli()) ziyaret(o);
-              });
-            } finally {
-              acik.delete(x);
+        const dolgu = DOLDURAN_OPLAR.has(k.op);
+        const cizgi = CIZEN_OPLAR.has(k.op);
+        let kutu: Kutu | null = null;
+        for (const p of parcalar)
+          for (const [x, y] of p.noktalar) {
+            if (!kutu) kutu = [x, y, x, y];
+            else {
+              if (x < kutu[0]) kutu[0] = x;
+              if (y < kutu[1]) kutu[1] = y;
+              if (x > kutu[2]) kutu[2] = x;
+              if (y > kutu[3]) kutu[3] = y;
             }
           }
-          break;
+        if (kutu && (dolgu || cizgi)) {
+          const olcek = Math.sqrt(Math.abs(d.ctm[0] * d.ctm[3] - d.ctm[1] * d.ctm[2]));
+          const lw = Math.abs(d.lw) * olcek;
+          const b = cizgi ? lw / 2 : 0;
+          const dr = dolgu ? renk(d.dolguUzay, d.dolguDeger) : null;
+          const cr = cizgi ? renk(d.cizgiUzay, d.cizgiDeger) : null;
+          bildir(c, {
+            id: 0,
+            tur: 'yol',
+            kutu: [kutu[0] - b, kutu[1] - b, kutu[2] + b, kutu[3] + b],
+            dolgu: dr?.sinif ?? null,
+            cizgi: cr?.sinif ?? null,
+            dolguAdi: dr?.ad,
+            cizgiAdi: cr?.ad,
+            lw,
+            parcalar,
+          });
+        } else if (dolgu || cizgi) this.id++;
+        if (c.kirpma) d.kirpma = kutu ? kesisim(kutu, d.kirpma) ?? [0, 0, 0, 0] : [0, 0, 0, 0];
+      },
+      renk: (c, k) => {
+        const a = k.args;
+        const n = a.filter(sayiMi);
+        const d = c.d;
+        switch (k.op) {
+          case 'g':
+          case 'G':
+            renkAyarla(d, k.op === 'g', GRI, n.slice(0, 1));
+            break;
+          case 'rg':
+          case 'RG':
+            renkAyarla(d, k.op === 'rg', { tur: 'rgb' }, n.slice(0, 3));
+            break;
+          case 'k':
+          case 'K':
+            renkAyarla(d, k.op === 'k', { tur: 'cmyk' }, n.slice(0, 4));
+            break;
+          case 'cs':
+          case 'CS': {
+            const ad = a[a.length - 1];
+            if (!adOgesiMi(ad)) break;
+            const u = this.uzay(c.kaynaklar, pdfAdiniCoz(ad.ad));
+            renkAyarla(d, k.op === 'cs', u, ilkDeger(u));
+            break;
+          }
+          case 'sc':
+          case 'scn':
+            d.dolguDeger = n;
+            break;
+          case 'SC':
+          case 'SCN':
+            d.cizgiDeger = n;
+            break;
         }
-        default:
-          break;
-      }
-    }
+      },
+      isaretliIcerik: (c, k) => {
+        const etiket = k.args[0];
+        const ozellik = k.args[1];
+        if (k.op === 'BDC' && adOgesiMi(etiket) && etiket.ad === 'OC' && adOgesiMi(ozellik)) {
+          return this.gizliMi(this.kaynak(c.kaynaklar, 'Properties', ozellik.ad));
+        }
+        return false;
+      },
+      metin: (c, k) => {
+        const d = c.d;
+        let ayar = 0;
+        for (const a of k.args) if (Array.isArray(a)) for (const e of a) if (sayiMi(e)) ayar += e;
+        const bayt = yaziBaytlari(c.veri, k.bas, k.son);
+        const w = (bayt * (0.55 * d.tfs + d.tc) - (ayar / 1000) * d.tfs) * d.th;
+        const m = donusumuBirlestir(c.tm, d.ctm);
+        const kutu = kutuDonustur([0, d.ts - 0.25 * d.tfs, w, d.ts + 0.85 * d.tfs], m);
+        const mod = d.tr % 4;
+        if (mod === 3 || w === 0) this.id++;
+        else diger(c, kutu, mod === 1 ? 'cizgi' : 'dolgu');
+        return w;
+      },
+      golge: (c) => diger(c, c.d.kirpma ?? c.ek.medya, 'diger'),
+      satirIciResim: (c, k) => {
+        const s = k.args.find(sozlukOgesiMi);
+        const im = s?.sozluk.get('IM') ?? s?.sozluk.get('ImageMask');
+        diger(c, kutuDonustur([0, 0, 1, 1], c.d.ctm), im === true ? 'dolgu' : 'diger');
+      },
+      xobje: (c, _k, x) => {
+        const d = c.d;
+        if (!x.akis) return;
+        const katmanda = this.gizliMi(x.akis.dict.get(PDFName.of('OC')));
+        if (x.altTur === PDFName.of('Image')) {
+          if (katmanda) {
+            this.id++;
+            return;
+          }
+          const im = this.ara(x.akis.dict.get(PDFName.of('ImageMask')));
+          diger(c, kutuDonustur([0, 0, 1, 1], d.ctm), im?.toString() === 'true' ? 'dolgu' : 'diger');
+          return;
+        }
+        const y = this.yuruyucu;
+        if (x.altTur !== PDFName.of('Form') || katmanda || !y.girilebilir(x.akis, c.derinlik)) return;
+        const ic = y.formIcerigi(x.akis);
+        if (!ic) {
+          // Both passes meet the same form: it counts once.
+          if (y.ilkKezOkunamayan(x.akis)) this.okunamayan++;
+          return;
+        }
+        const m = donusumuBirlestir(y.formMatrisi(x.akis), d.ctm);
+        let kirpma = d.kirpma;
+        const bb = y.formKutusu(x.akis);
+        if (bb) kirpma = kesisim(kutuDonustur(bb, m), kirpma) ?? [0, 0, 0, 0];
+        // What the form draws inside hidden marked content of its caller is hidden too.
+        const ustGizli = gizli(c);
+        const ziyaret = c.ek.ziyaret;
+        y.formaGir(x.akis, ic, y.formKaynaklari(x.akis) ?? c.kaynaklar, { ...d, ctm: m, kirpma }, c.derinlik + 1, {
+          ziyaret: (o) => {
+            if (!ustGizli) ziyaret(o);
+          },
+          medya: c.ek.medya,
+          sonX: 0,
+          sonY: 0,
+        });
+      },
+    };
   }
 }
 
@@ -1309,21 +1158,9 @@ function barkodlariOku(nesneler: readonly TaranmisNesne[], harca: (n?: number) =
 // ---------------------------------------------------------------------------------------------
 // The scan
 
-function medyaKutusu(leaf: PDFPageLeaf, ara: (o: PDFObject | undefined) => PDFObject | undefined): Kutu {
-  const m = ara(leaf.MediaBox());
-  if (m instanceof PDFArray && m.size() >= 4) {
-    const e = [0, 1, 2, 3].map((i) => {
-      const v = ara(m.get(i));
-      return v instanceof PDFNumber ? v.asNumber() : 0;
-    });
-    return [Math.min(e[0], e[2]), Math.min(e[1], e[3]), Math.max(e[0], e[2]), Math.max(e[1], e[3])];
-  }
-  return [0, 0, 612, 792];
-}
-
-/** The mark sets of one page; throws `ButceAsildi` past the budget. */
+/** The mark sets of one page; throws `IsButcesiAsildi` past the budget. */
 function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: number, durum: { okunamayan: number }): HazirTakim[] {
-  const sayac = { kalan: butce };
+  const sayac = new IsButcesi(butce);
   const t = new IsaretTarayicisi(doc, sayac);
   const harca = (n = 1) => t.harca(n);
   const veri = t.sayfaIcerigi(leaf);
@@ -1418,32 +1255,24 @@ function sayfaTara(doc: PDFDocument, leaf: PDFPageLeaf, sayfa: number, butce: nu
   return takimlar;
 }
 
-export function taramaDurduruldu(): DOMException {
-  return new DOMException('Tarama durduruldu.', 'AbortError');
-}
+export const taramaDurduruldu = taramaDurdurulduHatasi;
 
 /** The printed mark sets of every page, giving way every `dilim` ms. */
 export async function hazirIsaretleriTara(doc: PDFDocument, secenekler: HazirTaramaSecenekleri = {}): Promise<HazirIsaretTaramasi> {
-  const { dilim = 12, signal, birak, butce = HAZIR_ISARET_BUTCESI } = secenekler;
+  const { dilim, signal, birak, butce = HAZIR_ISARET_BUTCESI } = secenekler;
   const sonuc: HazirIsaretTaramasi = { takimlar: [], taranan: 0, okunamayan: 0, buyuk: 0 };
   const sayfalar = doc.getPages();
-  let son = performance.now();
-  for (let i = 0; i < sayfalar.length; i++) {
-    if (signal?.aborted) throw taramaDurduruldu();
+  await sayfalariGez(sayfalar.length, { dilim, signal, birak }, (no) => {
     const durum = { okunamayan: 0 };
     try {
-      sonuc.takimlar.push(...sayfaTara(doc, sayfalar[i].node, i + 1, butce, durum));
+      sonuc.takimlar.push(...sayfaTara(doc, sayfalar[no - 1].node, no, butce, durum));
       sonuc.okunamayan += durum.okunamayan;
     } catch (e) {
-      if (e instanceof ButceAsildi) sonuc.buyuk++;
+      if (e instanceof IsButcesiAsildi) sonuc.buyuk++;
       else sonuc.okunamayan++;
     }
     sonuc.taranan++;
-    if (birak && performance.now() - son >= dilim) {
-      await birak();
-      son = performance.now();
-    }
-  }
+  });
   return sonuc;
 }
 

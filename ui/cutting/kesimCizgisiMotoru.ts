@@ -5,24 +5,28 @@
 // each page has a budget of operations and measured segments; a page or form beyond either is
 // counted as unreadable, never a hang.
 
-import {
-  PDFArray,
-  PDFBool,
-  PDFDict,
-  PDFDocument,
-  PDFName,
-  PDFNumber,
-  PDFRef,
-  PDFStream,
-  type PDFContext,
-  type PDFObject,
-} from 'pdf-lib';
+import { PDFArray, PDFBool, PDFDict, PDFDocument, PDFName, PDFRef, PDFStream, type PDFContext, type PDFObject, type PDFPageLeaf } from 'pdf-lib';
 
-import { icerikAkislariniBirlestir, pdfAdiniCoz } from '../preflight/baytSiniflari';
-import { type IcerikKomutu, type IcerikOgesi, adOgesiMi, icerikKomutlari, sozlukOgesiMi } from '../preflight/icerikKomutlari';
-import { BIRIM_MATRIS, donusumuBirlestir, noktaDonustur, type Matris } from '../preflight/matris';
-import { taramaDurdurulduHatasi } from '../preflight/saydamlikTaramasi';
-import { akisiCoz } from '../skeleton/pdfNesneleri';
+import {
+  CIZEN_OPLAR,
+  DOLDURAN_OPLAR,
+  IcerikYuruyucusu,
+  IsButcesiAsildi,
+  cozucu,
+  icerikOku,
+  sayfaIceriginiCoz,
+  taramaDurdurulduHatasi,
+  grafikDurumu,
+  yolParcalari,
+  type Cerceve,
+  type Icerik,
+  type GrafikDurumu,
+  type XObjeBilgisi,
+  type YuruyusOlaylari,
+} from '../pdf';
+import { pdfAdiniCoz } from '../preflight/baytSiniflari';
+import { type IcerikKomutu, type IcerikOgesi, adOgesiMi, sozlukOgesiMi } from '../preflight/icerikKomutlari';
+import { BIRIM_MATRIS, noktaDonustur, type Matris } from '../preflight/matris';
 import { GIZLI_KATMAN_ANAHTARI } from '../sources/katmanlar';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
 import { sikistirilmisAkis } from './bicakCizimi';
@@ -60,19 +64,10 @@ const ad = (s: string) => PDFName.of(s);
 const AYGIT_UZAYLARI = new Set(['DeviceGray', 'DeviceRGB', 'DeviceCMYK', 'Pattern', 'G', 'RGB', 'CMYK', 'I']);
 const METIN_DURUMU = new Set(['Tf', 'Tc', 'Tw', 'Tz', 'TL', 'Ts', 'Tr']);
 const METIN_KONUMU = new Set(['Td', 'TD', 'Tm', 'T*']);
-const YOL_KURMA = new Set(['m', 'l', 'c', 'v', 'y', 'h', 're']);
-const BOYAMA = new Set(['S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n']);
-const CIZEN = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
-const DOLDURAN = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
-const METIN_GOSTEREN = new Set(['Tj', 'TJ', "'", '"']);
 
-const BUTCE_ASILDI = Symbol('butce-asildi');
-
-interface Durum {
-  m: Matris;
+interface Durum extends GrafikDurumu {
   cizgi: string | null;
   dolgu: string | null;
-  tr: number;
   /** Text state operators met outside text objects (yalniz), the last of each kind. */
   metinDurumu: Map<string, Uint8Array>;
 }
@@ -92,6 +87,17 @@ interface FormSonucu {
   okunamayan: number;
   /** olc: the paths in the space of the form's caller. */
   yollar?: OlculenYol[];
+}
+
+/** One walk's own things: what it found and wrote, and the text object it holds back. */
+interface Yuruyus {
+  s: YuruyusSonucu;
+  /** The selected layer of the form being walked, from its own /OC or its caller's. */
+  mirasKatman: string | null;
+  sayfa: number;
+  metinIcinde: boolean;
+  metinTamponu: Uint8Array[];
+  metinYazildi: boolean;
 }
 
 interface YuruyusSonucu {
@@ -128,12 +134,10 @@ export class KesimCizgisiMotoru {
   private readonly katmanOnbellek = new Map<PDFObject, string | null>();
   private readonly formOnbellek = new Map<string, FormSonucu>();
   private readonly kimlikler = new WeakMap<object, number>();
-  private readonly yolda = new Set<PDFStream>();
   private readonly maskesizGs = new Map<PDFDict, PDFRef>();
-  private readonly sinir: number;
   private readonly butce: number;
-  private harcanan = 0;
   private readonly ctx: PDFContext;
+  private readonly yuruyucu: IcerikYuruyucusu<Durum, Yuruyus>;
 
   constructor(
     private readonly doc: PDFDocument,
@@ -143,9 +147,17 @@ export class KesimCizgisiMotoru {
   ) {
     this.spotlar = new Set(secim.spot);
     this.katmanlar = new Set(secim.katman);
-    this.sinir = secenek.sinir ?? ICERIK_AKISI_SINIRI;
     this.butce = secenek.butce ?? SAYFA_ISLEM_BUTCESI;
     this.ctx = doc.context;
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), {
+      sinir: secenek.sinir ?? ICERIK_AKISI_SINIRI,
+      formDerinligi: FORM_DERINLIGI,
+      yolAraKomuttaBiter: true,
+      iskeletAtla: true,
+      butceOnden: true,
+      kutusuz: true,
+      metinsiz: true,
+    });
   }
 
   private coz(d: PDFObject | undefined): PDFObject | undefined {
@@ -172,8 +184,7 @@ export class KesimCizgisiMotoru {
   }
 
   private harca(n: number): void {
-    this.harcanan += n;
-    if (this.harcanan > this.butce) throw BUTCE_ASILDI;
+    this.yuruyucu.butce.harca(n);
   }
 
   /** The cut name of a colour-space object: a selected spot of a Separation or an all-selected DeviceN. */
@@ -234,25 +245,191 @@ export class KesimCizgisiMotoru {
 
   /** Starts a page: its budget begins anew. */
   sayfaBasla(): void {
-    this.harcanan = 0;
+    this.yuruyucu.sayfaBasla(this.butce);
   }
 
-  /**
-   * Walks one content stream. Throws the budget symbol when the page's budget runs out.
-   */
-  yuru(
-    veri: Uint8Array,
-    kaynaklar: PDFDict | undefined,
-    baslangic: Durum,
-    mirasKatman: string | null,
-    sayfa: number,
-    derinlik: number,
-  ): YuruyusSonucu {
+  private olaylar(): YuruyusOlaylari<Durum, Yuruyus> {
+    type C = Cerceve<Durum, Yuruyus>;
     const kip = this.kip;
     const olc = kip === 'olc';
     const yalniz = kip === 'yalniz';
-    const komutlar = icerikKomutlari(veri);
-    this.harca(komutlar.length + 1);
+    const yaz = (c: C, k: IcerikKomutu) => {
+      if (!olc) c.ek.s.cikti.push(c.veri.subarray(k.bas, k.son), SATIR);
+    };
+    const yazMetin = (c: C, t: string) => {
+      if (!olc) c.ek.s.cikti.push(metin(t), SATIR);
+    };
+    const simdikiKatman = (c: C): string | null => {
+      if (c.ek.mirasKatman !== null) return c.ek.mirasKatman;
+      for (let i = c.isaretler.length - 1; i >= 0; i--) if (c.isaretler[i] !== null) return c.isaretler[i] as string;
+      return null;
+    };
+    // A text object is held back in yalniz until something in it is kept.
+    const metinTamponuYaz = (c: C) => {
+      const e = c.ek;
+      if (e.metinYazildi || !yalniz) return;
+      for (const v of c.d.metinDurumu.values()) e.s.cikti.push(v, SATIR);
+      for (const b of e.metinTamponu) e.s.cikti.push(b);
+      e.metinTamponu = [];
+      e.metinYazildi = true;
+    };
+    const metneEkle = (c: C, b: Uint8Array) => {
+      if (c.ek.metinYazildi) c.ek.s.cikti.push(b, SATIR);
+      else c.ek.metinTamponu.push(b, SATIR);
+    };
+    return {
+      kopyala: durumKopyasi,
+      yolBirakildi: (c, sonunda) => {
+        // A path left without painting goes out before the next operation (not at the end).
+        if (!sonunda && !olc) for (const k of c.yol) yaz(c, k);
+      },
+      boya: (c, k) => {
+        const op = k.op;
+        const d = c.d;
+        const s = c.ek.s;
+        const katman = simdikiKatman(c);
+        const ciziyor = CIZEN_OPLAR.has(op);
+        const dolduruyor = DOLDURAN_OPLAR.has(op);
+        const cizgiKesim = ciziyor && (katman !== null || d.cizgi !== null);
+        const dolguKesim = dolduruyor && (katman !== null || d.dolgu !== null);
+        if (cizgiKesim || dolguKesim) s.kesim++;
+        if ((ciziyor && !cizgiKesim) || (dolduruyor && !dolguKesim)) s.diger++;
+        if (olc) {
+          if (cizgiKesim || dolguKesim) {
+            const parcalar = yolParcalari(c.yol, d.ctm);
+            if (op === 's' || op === 'b' || op === 'b*') parcalar.push({ tur: 'Z' });
+            const adi = (cizgiKesim ? d.cizgi : null) ?? (dolguKesim ? d.dolgu : null) ?? katman ?? '';
+            this.yolKaydet(s, c.ek.sayfa, adi, parcalar);
+          }
+          return;
+        }
+        const yoluBosalt = () => {
+          for (const y of c.yol) yaz(c, y);
+        };
+        const cizgiTut = ciziyor && (yalniz ? cizgiKesim : !cizgiKesim);
+        const dolguTut = dolduruyor && (yalniz ? dolguKesim : !dolguKesim);
+        if (op === 'n' || (cizgiTut === ciziyor && dolguTut === dolduruyor)) {
+          yoluBosalt();
+          yaz(c, k);
+        } else if (dolguTut) {
+          yoluBosalt();
+          yazMetin(c, op === 'f*' || op === 'B*' || op === 'b*' ? 'f*' : 'f');
+        } else if (cizgiTut) {
+          yoluBosalt();
+          yazMetin(c, op === 's' || op === 'b' || op === 'b*' ? 's' : 'S');
+        } else if (c.kirpma) {
+          yoluBosalt();
+          yazMetin(c, 'n');
+        }
+      },
+      renk: (c, k) => {
+        const a = k.args;
+        switch (k.op) {
+          case 'CS':
+          case 'cs': {
+            const n = adOgesiMi(a[0]) ? this.renkKesimAdi(a[0].ad, c.kaynaklar) : null;
+            if (k.op === 'CS') c.d.cizgi = n;
+            else c.d.dolgu = n;
+            break;
+          }
+          case 'G':
+          case 'RG':
+          case 'K':
+            c.d.cizgi = null;
+            break;
+          case 'g':
+          case 'rg':
+          case 'k':
+            c.d.dolgu = null;
+            break;
+        }
+      },
+      isaretliIcerik: (c, k) => {
+        const a = k.args;
+        if (k.op === 'BDC' && adOgesiMi(a[0]) && a[0].ad === 'OC' && adOgesiMi(a[1])) {
+          const p = this.sozluk(c.kaynaklar?.get(ad('Properties')));
+          return p ? this.katmanSecimi(p.get(ad(a[1].ad))) : null;
+        }
+        return null;
+      },
+      xobje: (c, k, x) => {
+        c.yazildi = true;
+        this.cizimYap(c, k, x, simdikiKatman(c), (kk) => yaz(c, kk));
+      },
+      satirIciResim: (c, k) => {
+        c.yazildi = true;
+        this.satirIciResim(k, k.args, c.kaynaklar, c.d, simdikiKatman(c), c.ek.s, (kk) => yaz(c, kk));
+      },
+      golge: (c, k) => {
+        c.yazildi = true;
+        const a = k.args;
+        const s = c.ek.s;
+        const katman = simdikiKatman(c);
+        const adi = adOgesiMi(a[0]) ? a[0].ad : '';
+        const golge = this.sozluk(this.sozluk(c.kaynaklar?.get(ad('Shading')))?.get(ad(adi)));
+        const kesim = katman !== null || (golge !== undefined && this.uzayKesimAdi(this.uzayCoz(golge.get(ad('ColorSpace')), c.kaynaklar)) !== null);
+        if (kesim) s.kesim++;
+        else s.diger++;
+        if (kesim === yalniz) {
+          yaz(c, k);
+          if (adi) s.tutulanGolgeler.add(adi);
+        }
+      },
+      metin: (c, k) => {
+        c.yazildi = true;
+        const op = k.op;
+        const a = k.args;
+        const d = c.d;
+        const s = c.ek.s;
+        const kesim = simdikiKatman(c) !== null || d.dolgu !== null;
+        if (kesim) s.kesim++;
+        else s.diger++;
+        if (olc) return undefined;
+        if (kesim === yalniz) {
+          if (yalniz) metinTamponuYaz(c);
+          yaz(c, k);
+          s.metinTutuldu = true;
+        } else if (!yalniz) {
+          yazMetin(c, `${d.tr >= 4 ? 7 : 3} Tr`);
+          yaz(c, k);
+          yazMetin(c, `${sayi5(d.tr)} Tr`);
+        } else if (op === "'") metneEkle(c, metin('T*'));
+        else if (op === '"') metneEkle(c, metin(`${sayi5(sayiArg(a[0]))} Tw\n${sayi5(sayiArg(a[1]))} Tc\nT*`));
+        return undefined;
+      },
+      aynen: (c, k) => {
+        const op = k.op;
+        const e = c.ek;
+        if (op === 'BT') {
+          e.metinIcinde = true;
+          e.metinYazildi = false;
+          e.metinTamponu = [];
+          if (yalniz) e.metinTamponu.push(c.veri.subarray(k.bas, k.son), SATIR);
+          else yaz(c, k);
+          return;
+        }
+        if (op === 'ET') {
+          if (!yalniz || e.metinYazildi) yaz(c, k);
+          e.metinIcinde = false;
+          e.metinYazildi = false;
+          e.metinTamponu = [];
+          return;
+        }
+        if (yalniz && (METIN_DURUMU.has(op) || METIN_KONUMU.has(op))) {
+          const b = c.veri.subarray(k.bas, k.son);
+          if (e.metinIcinde) metneEkle(c, b);
+          else if (METIN_DURUMU.has(op)) c.d.metinDurumu.set(op, b);
+          return;
+        }
+        yaz(c, k);
+      },
+    };
+  }
+
+  /**
+   * Walks one content stream. Throws `IsButcesiAsildi` when the page's budget runs out.
+   */
+  yuru(icerik: Icerik, kaynaklar: PDFDict | undefined, baslangic: Durum, mirasKatman: string | null, sayfa: number, derinlik: number): YuruyusSonucu {
     const s: YuruyusSonucu = {
       cikti: [],
       kesim: 0,
@@ -264,264 +441,7 @@ export class KesimCizgisiMotoru {
       tutulanGolgeler: new Set(),
       metinTutuldu: false,
     };
-    const yaz = (k: IcerikKomutu) => {
-      if (!olc) s.cikti.push(veri.subarray(k.bas, k.son), SATIR);
-    };
-    const yazMetin = (t: string) => {
-      if (!olc) s.cikti.push(metin(t), SATIR);
-    };
-    let d = durumKopyasi(baslangic);
-    const yigin: Durum[] = [];
-    const icerikYigini: (string | null)[] = [];
-    // Held path construction and clip, and the measured segments of the path.
-    let bekleyenYol: IcerikKomutu[] = [];
-    let kirpVar = false;
-    let parcalar: YolParcasi[] = [];
-    let cx = 0;
-    let cy = 0;
-    let bx = 0;
-    let by = 0;
-    // Text object held back in yalniz until something in it is kept.
-    let metinIcinde = false;
-    let metinTamponu: Uint8Array[] = [];
-    let metinYazildi = false;
-
-    const simdikiKatman = (): string | null => {
-      if (mirasKatman !== null) return mirasKatman;
-      for (let i = icerikYigini.length - 1; i >= 0; i--) if (icerikYigini[i] !== null) return icerikYigini[i];
-      return null;
-    };
-    const yoluBosalt = () => {
-      for (const k of bekleyenYol) yaz(k);
-      bekleyenYol = [];
-      kirpVar = false;
-      parcalar = [];
-    };
-    const yoluAt = () => {
-      bekleyenYol = [];
-      kirpVar = false;
-      parcalar = [];
-    };
-    const sayfaNoktasi = (x: number, y: number): [number, number] => noktaDonustur(d.m, x, y);
-    const parcaEkle = (p: YolParcasi) => {
-      if (olc) parcalar.push(p);
-    };
-    const metinTamponuYaz = () => {
-      if (metinYazildi || !yalniz) return;
-      for (const v of d.metinDurumu.values()) s.cikti.push(v, SATIR);
-      for (const b of metinTamponu) s.cikti.push(b);
-      metinTamponu = [];
-      metinYazildi = true;
-    };
-    const metneEkle = (b: Uint8Array) => {
-      if (metinYazildi) s.cikti.push(b, SATIR);
-      else metinTamponu.push(b, SATIR);
-    };
-
-    for (const k of komutlar) {
-      const op = k.op;
-      const a = k.args;
-      if (YOL_KURMA.has(op)) {
-        bekleyenYol.push(k);
-        if (olc) {
-          if (op === 'm' && a.length >= 2) {
-            cx = sayiArg(a[0]);
-            cy = sayiArg(a[1]);
-            bx = cx;
-            by = cy;
-            const [x, y] = sayfaNoktasi(cx, cy);
-            parcaEkle({ tur: 'M', x, y });
-          } else if (op === 'l' && a.length >= 2) {
-            cx = sayiArg(a[0]);
-            cy = sayiArg(a[1]);
-            const [x, y] = sayfaNoktasi(cx, cy);
-            parcaEkle({ tur: 'L', x, y });
-          } else if ((op === 'c' && a.length >= 6) || ((op === 'v' || op === 'y') && a.length >= 4)) {
-            let p: number[];
-            if (op === 'c') p = a.slice(0, 6).map(sayiArg);
-            else if (op === 'v') p = [cx, cy, ...a.slice(0, 4).map(sayiArg)];
-            else p = [...a.slice(0, 4).map(sayiArg), sayiArg(a[2]), sayiArg(a[3])];
-            const [x1, y1] = sayfaNoktasi(p[0], p[1]);
-            const [x2, y2] = sayfaNoktasi(p[2], p[3]);
-            const [x, y] = sayfaNoktasi(p[4], p[5]);
-            cx = p[4];
-            cy = p[5];
-            parcaEkle({ tur: 'C', x1, y1, x2, y2, x, y });
-          } else if (op === 'h') {
-            parcaEkle({ tur: 'Z' });
-            cx = bx;
-            cy = by;
-          } else if (op === 're' && a.length >= 4) {
-            const [x0, y0, w, h] = a.slice(0, 4).map(sayiArg);
-            const koseler: [number, number][] = [
-              [x0, y0],
-              [x0 + w, y0],
-              [x0 + w, y0 + h],
-              [x0, y0 + h],
-            ];
-            koseler.forEach(([px, py], i) => {
-              const [x, y] = sayfaNoktasi(px, py);
-              parcaEkle({ tur: i === 0 ? 'M' : 'L', x, y });
-            });
-            parcaEkle({ tur: 'Z' });
-            cx = bx = x0;
-            cy = by = y0;
-          }
-        }
-        continue;
-      }
-      if (op === 'W' || op === 'W*') {
-        bekleyenYol.push(k);
-        kirpVar = true;
-        continue;
-      }
-      if (BOYAMA.has(op)) {
-        const katman = simdikiKatman();
-        const ciziyor = CIZEN.has(op);
-        const dolduruyor = DOLDURAN.has(op);
-        const cizgiKesim = ciziyor && (katman !== null || d.cizgi !== null);
-        const dolguKesim = dolduruyor && (katman !== null || d.dolgu !== null);
-        if (cizgiKesim || dolguKesim) s.kesim++;
-        if ((ciziyor && !cizgiKesim) || (dolduruyor && !dolguKesim)) s.diger++;
-        if (olc) {
-          if (cizgiKesim || dolguKesim) {
-            if (op === 's' || op === 'b' || op === 'b*') parcalar.push({ tur: 'Z' });
-            const adi = (cizgiKesim ? d.cizgi : null) ?? (dolguKesim ? d.dolgu : null) ?? katman ?? '';
-            this.yolKaydet(s, sayfa, adi, parcalar);
-          }
-          yoluAt();
-          continue;
-        }
-        const cizgiTut = ciziyor && (yalniz ? cizgiKesim : !cizgiKesim);
-        const dolguTut = dolduruyor && (yalniz ? dolguKesim : !dolguKesim);
-        if (op === 'n' || (cizgiTut === ciziyor && dolguTut === dolduruyor)) {
-          yoluBosalt();
-          yaz(k);
-        } else if (dolguTut) {
-          yoluBosalt();
-          yazMetin(op === 'f*' || op === 'B*' || op === 'b*' ? 'f*' : 'f');
-        } else if (cizgiTut) {
-          yoluBosalt();
-          yazMetin(op === 's' || op === 'b' || op === 'b*' ? 's' : 'S');
-        } else if (kirpVar) {
-          yoluBosalt();
-          yazMetin('n');
-        } else yoluAt();
-        continue;
-      }
-      // Any other operator: a path left without painting goes out first.
-      if (bekleyenYol.length > 0) {
-        if (olc) yoluAt();
-        else yoluBosalt();
-      }
-      switch (op) {
-        case 'q':
-          yigin.push(durumKopyasi(d));
-          yaz(k);
-          break;
-        case 'Q':
-          if (yigin.length > 0) d = yigin.pop() as Durum;
-          yaz(k);
-          break;
-        case 'cm':
-          if (a.length >= 6) d.m = donusumuBirlestir(a.slice(0, 6).map(sayiArg) as unknown as Matris, d.m);
-          yaz(k);
-          break;
-        case 'CS':
-        case 'cs': {
-          const n = adOgesiMi(a[0]) ? this.renkKesimAdi(a[0].ad, kaynaklar) : null;
-          if (op === 'CS') d.cizgi = n;
-          else d.dolgu = n;
-          yaz(k);
-          break;
-        }
-        case 'G':
-        case 'RG':
-        case 'K':
-          d.cizgi = null;
-          yaz(k);
-          break;
-        case 'g':
-        case 'rg':
-        case 'k':
-          d.dolgu = null;
-          yaz(k);
-          break;
-        case 'BDC':
-        case 'BMC': {
-          let katman: string | null = null;
-          if (op === 'BDC' && adOgesiMi(a[0]) && a[0].ad === 'OC' && adOgesiMi(a[1])) {
-            const p = this.sozluk(kaynaklar?.get(ad('Properties')));
-            katman = p ? this.katmanSecimi(p.get(ad(a[1].ad))) : null;
-          }
-          icerikYigini.push(katman);
-          yaz(k);
-          break;
-        }
-        case 'EMC':
-          icerikYigini.pop();
-          yaz(k);
-          break;
-        case 'BT':
-          metinIcinde = true;
-          metinYazildi = false;
-          metinTamponu = [];
-          if (yalniz) metinTamponu.push(veri.subarray(k.bas, k.son), SATIR);
-          else yaz(k);
-          break;
-        case 'ET':
-          if (!yalniz || metinYazildi) yaz(k);
-          metinIcinde = false;
-          metinYazildi = false;
-          metinTamponu = [];
-          break;
-        case 'Do':
-          this.cizimYap(k, a, kaynaklar, d, simdikiKatman(), sayfa, derinlik, s, yaz);
-          break;
-        case 'BI':
-          this.satirIciResim(k, a, kaynaklar, d, simdikiKatman(), s, yaz);
-          break;
-        case 'sh': {
-          const katman = simdikiKatman();
-          const adi = adOgesiMi(a[0]) ? a[0].ad : '';
-          const golge = this.sozluk(this.sozluk(kaynaklar?.get(ad('Shading')))?.get(ad(adi)));
-          const kesim = katman !== null || (golge !== undefined && this.uzayKesimAdi(this.uzayCoz(golge.get(ad('ColorSpace')), kaynaklar)) !== null);
-          if (kesim) s.kesim++;
-          else s.diger++;
-          if (kesim === yalniz) {
-            yaz(k);
-            if (adi) s.tutulanGolgeler.add(adi);
-          }
-          break;
-        }
-        default:
-          if (op === 'Tr') d.tr = sayiArg(a[0]);
-          if (METIN_GOSTEREN.has(op)) {
-            const kesim = simdikiKatman() !== null || d.dolgu !== null;
-            if (kesim) s.kesim++;
-            else s.diger++;
-            if (olc) break;
-            if (kesim === yalniz) {
-              if (yalniz) metinTamponuYaz();
-              yaz(k);
-              s.metinTutuldu = true;
-            } else if (!yalniz) {
-              yazMetin(`${d.tr >= 4 ? 7 : 3} Tr`);
-              yaz(k);
-              yazMetin(`${sayi5(d.tr)} Tr`);
-            } else if (op === "'") metneEkle(metin('T*'));
-            else if (op === '"') metneEkle(metin(`${sayi5(sayiArg(a[0]))} Tw\n${sayi5(sayiArg(a[1]))} Tc\nT*`));
-            break;
-          }
-          if (yalniz && (METIN_DURUMU.has(op) || METIN_KONUMU.has(op))) {
-            const b = veri.subarray(k.bas, k.son);
-            if (metinIcinde) metneEkle(b);
-            else if (METIN_DURUMU.has(op)) d.metinDurumu.set(op, b);
-            break;
-          }
-          yaz(k);
-      }
-    }
+    this.yuruyucu.yuru(icerik, kaynaklar, baslangic, derinlik, { s, mirasKatman, sayfa, metinIcinde: false, metinTamponu: [], metinYazildi: false });
     return s;
   }
 
@@ -580,28 +500,20 @@ export class KesimCizgisiMotoru {
     if (this.kip !== 'olc' && kesim === (this.kip === 'yalniz')) yaz(k);
   }
 
-  private cizimYap(
-    k: IcerikKomutu,
-    a: IcerikOgesi[],
-    kaynaklar: PDFDict | undefined,
-    d: Durum,
-    katman: string | null,
-    sayfa: number,
-    derinlik: number,
-    s: YuruyusSonucu,
-    yaz: (k: IcerikKomutu) => void,
-  ): void {
+  private cizimYap(c: Cerceve<Durum, Yuruyus>, k: IcerikKomutu, x: XObjeBilgisi, katman: string | null, yaz: (k: IcerikKomutu) => void): void {
+    const { kaynaklar, d, derinlik } = c;
+    const { s, sayfa } = c.ek;
     const yalniz = this.kip === 'yalniz';
     const olc = this.kip === 'olc';
-    const adi = adOgesiMi(a[0]) ? a[0].ad : '';
+    const adi = x.ad ?? '';
     const xobjeler = this.sozluk(kaynaklar?.get(ad('XObject')));
-    const giris = xobjeler?.get(ad(adi));
-    const nesne = this.coz(giris);
-    if (!(nesne instanceof PDFStream)) {
+    const giris = x.giris;
+    const nesne = x.akis;
+    if (!nesne) {
       if (!yalniz) yaz(k);
       return;
     }
-    const tur = this.coz(nesne.dict.get(ad('Subtype')));
+    const tur = x.altTur;
     if (tur === ad('Image')) {
       const kendi = this.katmanSecimi(nesne.dict.get(ad('OC')));
       let kesim = katman !== null || kendi !== null;
@@ -622,7 +534,7 @@ export class KesimCizgisiMotoru {
       return;
     }
     const formKatmani = katman ?? this.katmanSecimi(nesne.dict.get(ad('OC')));
-    if (derinlik >= FORM_DERINLIGI || this.yolda.has(nesne)) {
+    if (!this.yuruyucu.girilebilir(nesne, derinlik)) {
       if (!yalniz && !olc) {
         yaz(k);
         s.tutulanXObject.add(adi);
@@ -636,7 +548,7 @@ export class KesimCizgisiMotoru {
     if (olc) {
       if (sonuc.yollar) {
         this.harca(sonuc.yollar.reduce((t, y) => t + y.parcalar.length, 0));
-        for (const y of sonuc.yollar) s.yollar.push(yolDonustur(y, d.m, sayfa));
+        for (const y of sonuc.yollar) s.yollar.push(yolDonustur(y, d.ctm, sayfa));
       }
       return;
     }
@@ -676,22 +588,16 @@ export class KesimCizgisiMotoru {
     ].join('\u0000');
     const bilinen = this.formOnbellek.get(anahtar);
     if (bilinen) return { ...bilinen, okunamayan: 0 };
-    const veri = iskeletsizCoz(form, this.sinir);
-    if (!veri) {
+    const icerik = this.yuruyucu.formIcerigi(form);
+    if (!icerik) {
       this.okunamayan++;
       const sonuc: FormSonucu = { kesim: 0, diger: 0, okunamayan: 1, degisti: this.kip === 'yalniz', yeni: this.kip === 'yalniz' ? null : (ref ?? form) };
       this.formOnbellek.set(anahtar, { ...sonuc });
       return sonuc;
     }
-    const matris = this.formMatrisi(form);
-    const baslangic: Durum = { ...durumKopyasi(d), m: this.kip === 'olc' ? matris : BIRIM_MATRIS };
-    this.yolda.add(form);
-    let y: YuruyusSonucu;
-    try {
-      y = this.yuru(veri, kaynaklar, baslangic, katman, sayfa, derinlik + 1);
-    } finally {
-      this.yolda.delete(form);
-    }
+    // Measured paths are kept in the caller's space less its matrix; rewritten content as it was.
+    const baslangic: Durum = { ...durumKopyasi(d), ctm: this.kip === 'olc' ? this.yuruyucu.formMatrisi(form) : BIRIM_MATRIS };
+    const y = this.yuruyucu.acikken(form, () => this.yuru(icerik, kaynaklar, baslangic, katman, sayfa, derinlik + 1));
     const sonuc: FormSonucu = { kesim: y.kesim, diger: y.diger, okunamayan: y.okunamayan, degisti: false };
     if (this.kip === 'olc') {
       sonuc.yollar = y.yollar;
@@ -713,19 +619,6 @@ export class KesimCizgisiMotoru {
     }
     this.formOnbellek.set(anahtar, { ...sonuc, okunamayan: 0 });
     return sonuc;
-  }
-
-  private formMatrisi(form: PDFStream): Matris {
-    const m = this.coz(form.dict.get(ad('Matrix')));
-    if (m instanceof PDFArray && m.size() === 6) {
-      const v: number[] = [];
-      for (let i = 0; i < 6; i++) {
-        const n = this.coz(m.get(i));
-        v.push(n instanceof PDFNumber ? n.asNumber() : i === 0 || i === 3 ? 1 : 0);
-      }
-      return v as unknown as Matris;
-    }
-    return BIRIM_MATRIS;
   }
 
   /**
@@ -834,36 +727,12 @@ function birlestir(parcalar: readonly Uint8Array[]): Uint8Array {
   return sonuc;
 }
 
-/** The decoded data of a customer stream within the cap; a skeleton placeholder is no content. */
-function iskeletsizCoz(akis: PDFStream, sinir: number): Uint8Array | undefined {
-  if (akis.dict.has(ad('VQIskelet'))) return undefined;
-  return akisiCoz(akis, sinir);
-}
+const BOS_DURUM: Durum = { ...grafikDurumu(), cizgi: null, dolgu: null, metinDurumu: new Map() };
 
-const BOS_DURUM: Durum = { m: BIRIM_MATRIS, cizgi: null, dolgu: null, tr: 0, metinDurumu: new Map() };
-
-interface SayfaIcerigi {
-  veri: Uint8Array | undefined;
-}
-
-function sayfaIcerigi(doc: PDFDocument, sayfa: PDFDict, sinir: number): SayfaIcerigi {
-  const c = sayfa.get(ad('Contents'));
-  if (c === undefined) return { veri: new Uint8Array(0) };
-  const cozulen = c instanceof PDFRef ? doc.context.lookup(c) : c;
-  const akislar: PDFObject[] = [];
-  if (cozulen instanceof PDFArray) for (let i = 0; i < cozulen.size(); i++) akislar.push(cozulen.get(i));
-  else akislar.push(c);
-  const parcalar: Uint8Array[] = [];
-  let toplam = 0;
-  for (const r of akislar) {
-    const a = r instanceof PDFRef ? doc.context.lookup(r) : r;
-    if (!(a instanceof PDFStream)) return { veri: undefined };
-    const v = iskeletsizCoz(a, Math.max(0, sinir - toplam));
-    if (!v) return { veri: undefined };
-    toplam += v.length;
-    parcalar.push(v);
-  }
-  return { veri: icerikAkislariniBirlestir(parcalar) };
+/** A page's content within the cap; a skeleton placeholder is no content. */
+function sayfaIcerigi(doc: PDFDocument, sayfa: PDFPageLeaf, sinir: number): Icerik | undefined {
+  const veri = sayfaIceriginiCoz(sayfa, cozucu(doc.context), { sinir, iskeletAtla: true });
+  return veri ? icerikOku(veri) : undefined;
 }
 
 /**
@@ -909,13 +778,13 @@ export async function kesimCizgileriniAyikla(
     const dugum = sayfa.node;
     const bosYaz = () => dugum.set(ad('Contents'), doc.context.register(sikistirilmisAkis(doc.context, new Uint8Array(0))));
     if (yalniz) dugum.delete(ad('Annots'));
-    let icerik: SayfaIcerigi;
+    let icerik: Icerik | undefined;
     try {
       icerik = sayfaIcerigi(doc, dugum, sinir);
     } catch {
-      icerik = { veri: undefined };
+      icerik = undefined;
     }
-    if (!icerik.veri) {
+    if (!icerik) {
       motor.okunamayan++;
       if (yalniz) bosYaz();
       return;
@@ -924,9 +793,9 @@ export async function kesimCizgileriniAyikla(
     motor.sayfaBasla();
     let y: YuruyusSonucu;
     try {
-      y = motor.yuru(icerik.veri, kaynaklar, durumKopyasi(BOS_DURUM), null, i + 1, 0);
+      y = motor.yuru(icerik, kaynaklar, durumKopyasi(BOS_DURUM), null, i + 1, 0);
     } catch (e) {
-      if (e !== BUTCE_ASILDI) throw e;
+      if (!(e instanceof IsButcesiAsildi)) throw e;
       motor.okunamayan++;
       if (yalniz) bosYaz();
       return;
@@ -962,22 +831,22 @@ export function kesimYollariniOlc(
   const sonuc: OlculenYol[] & { okunamayan?: number } = [];
   doc.getPages().forEach((sayfa, i) => {
     if (filtre && !filtre(i)) return;
-    let icerik: SayfaIcerigi;
+    let icerik: Icerik | undefined;
     try {
       icerik = sayfaIcerigi(doc, sayfa.node, sinir);
     } catch {
-      icerik = { veri: undefined };
+      icerik = undefined;
     }
-    if (!icerik.veri) {
+    if (!icerik) {
       motor.okunamayan++;
       return;
     }
     motor.sayfaBasla();
     try {
-      const y = motor.yuru(icerik.veri, sayfa.node.Resources(), durumKopyasi(BOS_DURUM), null, i + 1, 0);
+      const y = motor.yuru(icerik, sayfa.node.Resources(), durumKopyasi(BOS_DURUM), null, i + 1, 0);
       for (const yol of y.yollar) sonuc.push(yol);
     } catch (e) {
-      if (e !== BUTCE_ASILDI) throw e;
+      if (!(e instanceof IsButcesiAsildi)) throw e;
       motor.okunamayan++;
     }
   });

@@ -7,31 +7,31 @@ import {
   PDFDict,
   PDFName,
   PDFNumber,
-  PDFRef,
-  PDFStream,
   type PDFContext,
   type PDFObject,
   type PDFPageLeaf,
 } from 'pdf-lib';
 
-import { akisiCoz } from '../skeleton/pdfNesneleri';
+import {
+  cozucu,
+  icerikAkislari,
+  sayfaIceriginiCoz,
+  sayfaKaynaklari,
+  sayfalariGez,
+  taramaDurdurulduHatasi,
+  type Cozucu,
+  type SayfaDongusuSecenekleri,
+} from '../pdf';
 import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
-import { icerikAkislariniBirlestir, pdfAdiniCoz } from './baytSiniflari';
+import { pdfAdiniCoz } from './baytSiniflari';
 import type { Kutu } from './matris';
-import { taramaDurdurulduHatasi } from './saydamlikTaramasi';
 
-export { taramaDurdurulduHatasi };
+export { icerikAkislari, sayfaKaynaklari, sayfalariGez, taramaDurdurulduHatasi };
 
-export type Ara = (o: PDFObject | undefined) => PDFObject | undefined;
+export type Ara = Cozucu;
 
 export function araci(context: PDFContext): Ara {
-  return (o) => {
-    try {
-      return o instanceof PDFRef ? context.lookup(o) : o;
-    } catch {
-      return undefined;
-    }
-  };
+  return cozucu(context);
 }
 
 export const ad = (s: string): PDFName => PDFName.of(s);
@@ -70,56 +70,11 @@ export function sozlukGirdisi(d: PDFDict | undefined, tur: string, ad_: string, 
 }
 
 /**
- * The content streams of a page's /Contents (one stream or an array, arrays nested up to two
- * levels), or nothing when /Contents holds anything else.
- */
-export function icerikAkislari(contents: PDFObject | undefined, ara: Ara): PDFStream[] | undefined {
-  const akislar: PDFStream[] = [];
-  const topla = (o: PDFObject | undefined, derinlik: number): boolean => {
-    const c = ara(o);
-    if (c instanceof PDFStream) {
-      akislar.push(c);
-      return true;
-    }
-    if (c instanceof PDFArray && derinlik < 2) {
-      for (let i = 0; i < c.size(); i++) if (!topla(c.get(i), derinlik + 1)) return false;
-      return true;
-    }
-    return false;
-  };
-  if (contents === undefined) return [];
-  return topla(contents, 0) ? akislar : undefined;
-}
-
-/**
  * A page's content decoded and joined, or nothing when a stream cannot be decoded or all of them
  * together pass the cap. `bosGec` makes an undecodable stream count as empty instead.
  */
 export function sayfaIcerigi(leaf: PDFPageLeaf, ara: Ara, bosGec = false, sinir = ICERIK_AKISI_SINIRI): Uint8Array | undefined {
-  const akislar = icerikAkislari(leaf.get(PDFName.of('Contents')), ara);
-  if (!akislar) return bosGec ? new Uint8Array(0) : undefined;
-  const parcalar: Uint8Array[] = [];
-  let kalan = sinir;
-  for (const a of akislar) {
-    const v = kalan >= 0 ? akisiCoz(a, kalan) : undefined;
-    if (!v) {
-      if (bosGec) continue;
-      return undefined;
-    }
-    kalan -= v.length;
-    parcalar.push(v);
-  }
-  return icerikAkislariniBirlestir(parcalar);
-}
-
-/** The page's resources, inherited from the page tree when it has none of its own. */
-export function sayfaKaynaklari(leaf: PDFPageLeaf): PDFDict | undefined {
-  try {
-    const r = leaf.Resources();
-    return r instanceof PDFDict ? r : undefined;
-  } catch {
-    return undefined;
-  }
+  return sayfaIceriginiCoz(leaf, ara, { bosGec, sinir });
 }
 
 export const tr = (n: number): string => n.toLocaleString('tr-TR');
@@ -142,34 +97,7 @@ export function ilkHarfBuyuk(s: string): string {
   return s.length === 0 ? s : s[0].toLocaleUpperCase('tr-TR') + s.slice(1);
 }
 
-export interface TaramaSecenekleri {
-  dilim?: number;
-  signal?: AbortSignal;
-  ilerleme?: (yapilan: number, toplam: number) => void;
-  birak?: () => Promise<void>;
-}
-
-/**
- * Calls `sayfa` for every page number from 1 with the abort check before it and progress after
- * it, giving way through `birak` once `dilim` ms have passed.
- */
-export async function sayfalariGez(
-  sayfaSayisi: number,
-  secenekler: TaramaSecenekleri,
-  sayfa: (no: number) => void,
-): Promise<void> {
-  const { dilim = 12, signal, ilerleme, birak } = secenekler;
-  let son = performance.now();
-  for (let i = 1; i <= sayfaSayisi; i++) {
-    if (signal?.aborted) throw taramaDurdurulduHatasi();
-    sayfa(i);
-    ilerleme?.(i, sayfaSayisi);
-    if (birak && performance.now() - son >= dilim) {
-      await birak();
-      son = performance.now();
-    }
-  }
-}
+export type TaramaSecenekleri = SayfaDongusuSecenekleri;
 
 /** Page order: positions (1-based) of the first occurrence of each source page. */
 export function ilkKonumlar(sira: readonly (number | null | undefined)[]): Map<number, number> {

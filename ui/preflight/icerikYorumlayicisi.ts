@@ -7,9 +7,18 @@
 import { PDFArray, PDFDict, PDFName, PDFRef, PDFStream, type PDFDocument, type PDFObject, type PDFPageLeaf } from 'pdf-lib';
 
 import { kesimCizgisiTurunuBul } from '../cutting/kesimSecimi';
-import { yaziTipiModeli, dizgeBaytlari, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
-import { akisiCoz } from '../skeleton/pdfNesneleri';
-import { ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
+import { yaziTipiModeli, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
+import {
+  CIZEN_OPLAR,
+  IcerikYuruyucusu,
+  icerikOku,
+  metinOgeleri,
+  metniOlc,
+  temelDurum,
+  type Icerik,
+  type TemelDurum,
+  type YuruyusOlaylari,
+} from '../pdf';
 import {
   ad,
   araci,
@@ -21,8 +30,8 @@ import {
   type Ara,
   type TaramaSecenekleri,
 } from './denetimOrtak';
-import { adOgesiMi, icerikKomutlari, type IcerikKomutu, type IcerikOgesi } from './icerikKomutlari';
-import { BIRIM_MATRIS, donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu, type Matris } from './matris';
+import { adOgesiMi, type IcerikKomutu, type IcerikOgesi } from './icerikKomutlari';
+import { donusumuBirlestir, kutuDonustur, type Kutu, type Matris } from './matris';
 
 export const YAZI_SINIRI = 12;
 export const KIL_SINIRI = 0.25;
@@ -39,19 +48,9 @@ export interface Boya {
   kaynak?: PDFObject;
 }
 
-export interface YorumDurumu {
-  ctm: Matris;
-  font: string | null;
-  tfs: number;
-  tc: number;
-  tw: number;
-  th: number;
-  tl: number;
-  ts: number;
-  tr: number;
+export interface YorumDurumu extends TemelDurum {
   dolgu: Boya;
   kontur: Boya;
-  lw: number;
 }
 
 export interface YaziParcasi {
@@ -79,36 +78,22 @@ export interface YorumGeriCagrilari {
   yol?: (y: BoyananYol) => void;
 }
 
-const BUTCE_ASILDI = Symbol('butce-asildi');
-const CIZGI_OPLARI = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
-
 function ilkDurum(): YorumDurumu {
   return {
-    ctm: BIRIM_MATRIS,
-    font: null,
-    tfs: 0,
-    tc: 0,
-    tw: 0,
-    th: 1,
-    tl: 0,
-    ts: 0,
-    tr: 0,
+    ...temelDurum(),
     dolgu: { uzay: 'DeviceGray', deger: [0] },
     kontur: { uzay: 'DeviceGray', deger: [0] },
-    lw: 1,
   };
 }
 
 const sayi = (o: IcerikOgesi | undefined): number => (typeof o === 'number' && Number.isFinite(o) ? o : 0);
 const satirBoyu = (a: number, b: number) => Math.hypot(a, b);
+const AYGIT_RENKLERI: Record<string, string> = { G: 'DeviceGray', g: 'DeviceGray', RG: 'DeviceRGB', rg: 'DeviceRGB', K: 'DeviceCMYK', k: 'DeviceCMYK' };
 
 /** Walks content with its state, reporting text pieces and painted paths. */
 export class IcerikYorumlayicisi {
   readonly ara: Ara;
-  private readonly formlar = new Map<PDFStream, { veri: Uint8Array; komutlar: IcerikKomutu[] } | null>();
-  private is = 0;
-  private butce = YORUM_IS_BUTCESI;
-  private sayfaFormlari = new Set<PDFStream>();
+  private readonly yuruyucu: IcerikYuruyucusu<YorumDurumu, undefined>;
   private readonly metinler = new WeakMap<YaziTipiModeli, Map<number, string>>();
 
   constructor(
@@ -117,28 +102,13 @@ export class IcerikYorumlayicisi {
     private readonly isButcesi = YORUM_IS_BUTCESI,
   ) {
     this.ara = araci(doc.context);
+    // Forms nested as deep as the limit itself are still read.
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { formDerinligi: YORUM_FORM_DERINLIGI + 1, formPayi: true });
   }
 
   /** Starts a page's budget: its own operations plus the fixed allowance. */
   butceyiBaslat(islem: number): void {
-    this.is = 0;
-    this.butce = this.isButcesi + islem;
-    this.sayfaFormlari = new Set();
-  }
-
-  private form(akis: PDFStream) {
-    let k = this.formlar.get(akis);
-    if (k === undefined) {
-      const veri = akisiCoz(akis, ICERIK_AKISI_SINIRI);
-      k = veri ? { veri, komutlar: icerikKomutlari(veri) } : null;
-      this.formlar.set(akis, k);
-    }
-    // Reading a form once per page is the page's own work; repeating it is what the budget counts.
-    if (k && !this.sayfaFormlari.has(akis)) {
-      this.sayfaFormlari.add(akis);
-      this.butce += k.komutlar.length;
-    }
-    return k;
+    this.yuruyucu.sayfaBasla(this.isButcesi + islem);
   }
 
   private fontModeli(kaynaklar: PDFDict | undefined, adi: string | null): { sozluk?: PDFDict; model?: YaziTipiModeli } {
@@ -153,242 +123,82 @@ export class IcerikYorumlayicisi {
     }
   }
 
-  akis(
-    veri: Uint8Array,
-    komutlar: IcerikKomutu[],
-    kaynaklar: PDFDict | undefined,
-    baslangic: YorumDurumu,
-    derinlik: number,
-    acik: Set<PDFStream> = new Set(),
-  ): void {
-    let d: YorumDurumu = { ...baslangic };
-    const yigin: YorumDurumu[] = [];
-    let tm: Matris = BIRIM_MATRIS;
-    let tlm: Matris = BIRIM_MATRIS;
-    let yolKutusu: Kutu | null = null;
-    const nokta = (x: number, y: number) => {
-      const [px, py] = noktaDonustur(d.ctm, x, y);
-      if (!yolKutusu) yolKutusu = [px, py, px, py];
-      else {
-        yolKutusu[0] = Math.min(yolKutusu[0], px);
-        yolKutusu[1] = Math.min(yolKutusu[1], py);
-        yolKutusu[2] = Math.max(yolKutusu[2], px);
-        yolKutusu[3] = Math.max(yolKutusu[3], py);
-      }
-    };
-    const renkKaynagi = (o: IcerikOgesi | undefined): PDFObject | undefined => {
+  private olaylar(): YuruyusOlaylari<YorumDurumu, undefined> {
+    const renkKaynagi = (o: IcerikOgesi | undefined, kaynaklar: PDFDict | undefined): PDFObject | undefined => {
       if (!adOgesiMi(o) || !kaynaklar) return undefined;
       const grup = this.ara(kaynaklar.get(ad('ColorSpace')));
       return grup instanceof PDFDict ? grup.get(ad(o.ad)) : undefined;
     };
-    const sonrakiSatir = () => {
-      tlm = donusumuBirlestir([1, 0, 0, 1, 0, -d.tl], tlm);
-      tm = tlm;
+    return {
+      renk: (c, k) => {
+        const a = k.args;
+        const d = c.d;
+        switch (k.op) {
+          case 'CS':
+          case 'cs': {
+            const n = a[a.length - 1];
+            const b: Boya = { uzay: adOgesiMi(n) ? n.ad : '?', deger: [], kaynak: renkKaynagi(n, c.kaynaklar) };
+            if (k.op === 'CS') d.kontur = b;
+            else d.dolgu = b;
+            break;
+          }
+          case 'SC':
+          case 'SCN':
+            d.kontur = { ...d.kontur, deger: a.filter((o): o is number => typeof o === 'number').map(sayi) };
+            break;
+          case 'sc':
+          case 'scn':
+            d.dolgu = { ...d.dolgu, deger: a.filter((o): o is number => typeof o === 'number').map(sayi) };
+            break;
+          default: {
+            const b = { uzay: AYGIT_RENKLERI[k.op], deger: a.map(sayi) };
+            if (k.op === 'G' || k.op === 'RG' || k.op === 'K') d.kontur = b;
+            else d.dolgu = b;
+          }
+        }
+      },
+      boya: (c, k) => {
+        const kutu = c.yolKutusu;
+        if (k.op === 'n' || !kutu || !this.geri.yol) return;
+        const cizgi = CIZEN_OPLAR.has(k.op);
+        const d = c.d;
+        const m = d.ctm;
+        const yari = (d.lw / 2) * Math.max(satirBoyu(m[0], m[1]), satirBoyu(m[2], m[3]));
+        const b = cizgi ? yari * Math.SQRT2 : 0;
+        this.geri.yol({
+          cizgi,
+          ctm: m,
+          yari,
+          lw: d.lw,
+          kutu: [kutu[0] - b, kutu[1] - b, kutu[2] + b, kutu[3] + b],
+          boya: { kontur: d.kontur, konturKaynagi: d.kontur.kaynak },
+        });
+      },
+      metin: (c, k) => this.parca(c.veri, k, c.d, c.tm, c.kaynaklar),
+      xobje: (c, _k, x) => {
+        if (!(x.giris instanceof PDFRef) || !x.akis || x.altTur !== ad('Form')) return;
+        const y = this.yuruyucu;
+        if (!y.girilebilir(x.akis, c.derinlik)) return;
+        const f = y.formIcerigi(x.akis);
+        if (!f) return;
+        const kaynak = y.formKaynaklari(x.akis) ?? c.kaynaklar;
+        y.formaGir(x.akis, f, kaynak, { ...c.d, ctm: donusumuBirlestir(y.formMatrisi(x.akis), c.d.ctm) }, c.derinlik + 1, undefined);
+      },
     };
-    for (const k of komutlar) {
-      if (++this.is > this.butce) throw BUTCE_ASILDI;
-      const a = k.args;
-      switch (k.op) {
-        case 'q':
-          yigin.push(d);
-          d = { ...d };
-          break;
-        case 'Q':
-          d = yigin.pop() ?? d;
-          break;
-        case 'cm':
-          if (a.length >= 6) d.ctm = donusumuBirlestir([sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3]), sayi(a[4]), sayi(a[5])], d.ctm);
-          break;
-        case 'w':
-          d.lw = sayi(a[0]);
-          break;
-        case 'G':
-        case 'RG':
-        case 'K':
-          d.kontur = { uzay: k.op === 'G' ? 'DeviceGray' : k.op === 'RG' ? 'DeviceRGB' : 'DeviceCMYK', deger: a.map(sayi) };
-          break;
-        case 'g':
-        case 'rg':
-        case 'k':
-          d.dolgu = { uzay: k.op === 'g' ? 'DeviceGray' : k.op === 'rg' ? 'DeviceRGB' : 'DeviceCMYK', deger: a.map(sayi) };
-          break;
-        case 'CS':
-        case 'cs': {
-          const n = a[a.length - 1];
-          const b: Boya = { uzay: adOgesiMi(n) ? n.ad : '?', deger: [], kaynak: renkKaynagi(n) };
-          if (k.op === 'CS') d.kontur = b;
-          else d.dolgu = b;
-          break;
-        }
-        case 'SC':
-        case 'SCN':
-          d.kontur = { ...d.kontur, deger: a.filter((o): o is number => typeof o === 'number').map(sayi) };
-          break;
-        case 'sc':
-        case 'scn':
-          d.dolgu = { ...d.dolgu, deger: a.filter((o): o is number => typeof o === 'number').map(sayi) };
-          break;
-        case 'Tf':
-          d.font = adOgesiMi(a[a.length - 2]) ? (a[a.length - 2] as { ad: string }).ad : null;
-          d.tfs = sayi(a[a.length - 1]);
-          break;
-        case 'Tc':
-          d.tc = sayi(a[0]);
-          break;
-        case 'Tw':
-          d.tw = sayi(a[0]);
-          break;
-        case 'Tz':
-          d.th = sayi(a[0]) / 100;
-          break;
-        case 'TL':
-          d.tl = sayi(a[0]);
-          break;
-        case 'Ts':
-          d.ts = sayi(a[0]);
-          break;
-        case 'Tr':
-          d.tr = sayi(a[0]);
-          break;
-        case 'BT':
-          tm = tlm = BIRIM_MATRIS;
-          break;
-        case 'Td':
-        case 'TD':
-          if (k.op === 'TD') d.tl = -sayi(a[1]);
-          tlm = donusumuBirlestir([1, 0, 0, 1, sayi(a[0]), sayi(a[1])], tlm);
-          tm = tlm;
-          break;
-        case 'Tm':
-          if (a.length >= 6) tm = tlm = [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3]), sayi(a[4]), sayi(a[5])];
-          break;
-        case 'T*':
-          sonrakiSatir();
-          break;
-        case 'Tj':
-        case 'TJ':
-        case "'":
-        case '"': {
-          if (k.op === '"') {
-            d.tw = sayi(a[0]);
-            d.tc = sayi(a[1]);
-          }
-          if (k.op === "'" || k.op === '"') sonrakiSatir();
-          const ilerleme = this.parca(veri, k, d, tm, kaynaklar);
-          tm = donusumuBirlestir([1, 0, 0, 1, ilerleme, 0], tm);
-          break;
-        }
-        case 'm':
-        case 'l':
-        case 'c':
-        case 'v':
-        case 'y':
-          for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
-          break;
-        case 're': {
-          const [x, y, w, h] = [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])];
-          nokta(x, y);
-          nokta(x + w, y);
-          nokta(x, y + h);
-          nokta(x + w, y + h);
-          break;
-        }
-        case 'S':
-        case 's':
-        case 'f':
-        case 'F':
-        case 'f*':
-        case 'B':
-        case 'B*':
-        case 'b':
-        case 'b*':
-        case 'n': {
-          const kutu = yolKutusu as Kutu | null;
-          if (k.op !== 'n' && kutu && this.geri.yol) {
-            const cizgi = CIZGI_OPLARI.has(k.op);
-            const m = d.ctm;
-            const yari = (d.lw / 2) * Math.max(satirBoyu(m[0], m[1]), satirBoyu(m[2], m[3]));
-            const b = cizgi ? yari * Math.SQRT2 : 0;
-            this.geri.yol({
-              cizgi,
-              ctm: m,
-              yari,
-              lw: d.lw,
-              kutu: [kutu[0] - b, kutu[1] - b, kutu[2] + b, kutu[3] + b],
-              boya: { kontur: d.kontur, konturKaynagi: d.kontur.kaynak },
-            });
-          }
-          yolKutusu = null;
-          break;
-        }
-        case 'Do': {
-          const n = a[a.length - 1];
-          if (!adOgesiMi(n) || !kaynaklar) break;
-          const grup = this.ara(kaynaklar.get(ad('XObject')));
-          const ref = grup instanceof PDFDict ? grup.get(ad(n.ad)) : undefined;
-          if (!(ref instanceof PDFRef)) break;
-          const x = this.ara(ref);
-          if (!(x instanceof PDFStream) || this.ara(x.dict.get(ad('Subtype'))) !== ad('Form')) break;
-          if (derinlik > YORUM_FORM_DERINLIGI || acik.has(x)) break;
-          const f = this.form(x);
-          if (!f) break;
-          const mx = this.ara(x.dict.get(ad('Matrix')));
-          let fm: Matris = BIRIM_MATRIS;
-          if (mx instanceof PDFArray && mx.size() >= 6) {
-            const e = [0, 1, 2, 3, 4, 5].map((i) => sayiOf(this.ara(mx.get(i))) ?? 0);
-            fm = [e[0], e[1], e[2], e[3], e[4], e[5]];
-          }
-          const r = this.ara(x.dict.get(ad('Resources')));
-          acik.add(x);
-          try {
-            this.akis(f.veri, f.komutlar, r instanceof PDFDict ? r : kaynaklar, { ...d, ctm: donusumuBirlestir(fm, d.ctm) }, derinlik + 1, acik);
-          } finally {
-            acik.delete(x);
-          }
-          break;
-        }
-        default:
-          break;
-      }
-    }
+  }
+
+  /** Walks a page's content from the initial state. */
+  yorumla(icerik: Icerik, kaynaklar: PDFDict | undefined): void {
+    this.yuruyucu.yuru(icerik, kaynaklar, ilkDurum(), 0, undefined);
   }
 
   /** Measures one text-showing operation, reports it and answers its advance. */
   private parca(veri: Uint8Array, k: IcerikKomutu, d: YorumDurumu, tm: Matris, kaynaklar: PDFDict | undefined): number {
     const { sozluk, model } = this.fontModeli(kaynaklar, d.font);
-    const dizgeler = dizgeBaytlari(veri, k.bas, k.son);
-    const ogeler: (Uint8Array | number)[] = [];
-    if (k.op === 'TJ' && Array.isArray(k.args[0])) {
-      let i = 0;
-      for (const o of k.args[0] as IcerikOgesi[]) {
-        if (typeof o === 'number') ogeler.push(o);
-        else if (typeof o === 'object' && o !== null && 'yazi' in o && i < dizgeler.length) ogeler.push(dizgeler[i++]);
-      }
-    } else if (dizgeler.length > 0) ogeler.push(dizgeler[dizgeler.length - 1]);
+    const ogeler = metinOgeleri(veri, k);
     const iki = model?.ikiBayt ?? false;
     const adim = iki ? 2 : 1;
-    let ilerleme = 0;
-    let gorunen = 0;
-    let sonGlif = false;
-    for (const o of ogeler) {
-      if (typeof o === 'number') {
-        const v = (o / 1000) * d.tfs * d.th;
-        ilerleme -= v;
-        gorunen -= v;
-        sonGlif = false;
-        continue;
-      }
-      for (let i = 0; i < o.length; i += adim) {
-        const tam = i + adim <= o.length;
-        const kod = iki ? (tam ? (o[i] << 8) | o[i + 1] : -1) : o[i];
-        const w = model && tam ? model.genislik(kod) : 500;
-        const v = ((w / 1000) * d.tfs + d.tc + (!iki && kod === 32 ? d.tw : 0)) * d.th;
-        ilerleme += v;
-        if (!tam) continue;
-        gorunen += v;
-        sonGlif = true;
-      }
-    }
+    const { ilerleme, gorunen, sonGlif } = metniOlc(ogeler, d, model);
     if (this.geri.parca) {
       const genislik = gorunen - (sonGlif ? d.tc * d.th : 0);
       const ust = model?.ust ?? 780;
@@ -451,10 +261,9 @@ export function sayfayiYorumla(
 
 function yapragiYorumla(leaf: PDFPageLeaf, geri: YorumGeriCagrilari, y: IcerikYorumlayicisi): void {
   y.geri = geri;
-  const veri = sayfaIcerigi(leaf, y.ara, true) ?? new Uint8Array(0);
-  const komutlar = icerikKomutlari(veri);
-  y.butceyiBaslat(komutlar.length);
-  y.akis(veri, komutlar, sayfaKaynaklari(leaf), ilkDurum(), 0);
+  const icerik = icerikOku(sayfaIcerigi(leaf, y.ara, true) ?? new Uint8Array(0));
+  y.butceyiBaslat(icerik.komutlar.length);
+  y.yorumla(icerik, sayfaKaynaklari(leaf));
 }
 
 // ---- Colour ----

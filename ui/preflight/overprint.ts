@@ -9,42 +9,27 @@
 // rewrite; any other use that needs a change gets a fixed copy under a new XObject name of its
 // caller (a form without resources gets a copy of that caller's resources with it).
 
-import {
-  PDFArray,
-  PDFBool,
-  PDFDict,
-  PDFDocument,
-  PDFName,
-  PDFNumber,
-  PDFRawStream,
-  PDFRef,
-  PDFStream,
-  type PDFObject,
-  type PDFPageLeaf,
-} from 'pdf-lib';
+import { PDFArray, PDFBool, PDFDict, PDFDocument, PDFName, PDFRawStream, PDFRef, PDFStream, type PDFObject, type PDFPageLeaf } from 'pdf-lib';
 
 import { kesimCizgisiTurunuBul } from '../cutting/kesimSecimi';
-import { yaziTipiModeli, dizgeBaytlari, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
-import { akisiCoz } from '../skeleton/pdfNesneleri';
-import { flateSikistir, ICERIK_AKISI_SINIRI } from '../sources/sikistirma';
-import { icerikAkislariniBirlestir } from './baytSiniflari';
+import { yaziTipiModeli, type YaziTipiModeli } from '../fonts-vdp/yaziTipiModeli';
 import {
-  ad,
-  araci,
-  icerikAkislari,
-  ilkKonumlar,
-  kutuOku,
-  sayfaKaynaklari,
-  sayfalariGez,
-  sayiDizisi,
-  sayiOf,
-  sozlukGirdisi,
-  tr,
-  type Ara,
-  type TaramaSecenekleri,
-} from './denetimOrtak';
-import { adOgesiMi, icerikKomutlari, sozlukOgesiMi, type IcerikKomutu, type IcerikOgesi } from './icerikKomutlari';
-import { BIRIM_MATRIS, donusumuBirlestir, kutuDonustur, noktaDonustur, type Kutu, type Matris } from './matris';
+  CIZEN_OPLAR,
+  DOLDURAN_OPLAR,
+  IcerikYuruyucusu,
+  icerikOku,
+  metinOgeleri,
+  metniOlc,
+  sayfaIceriginiCoz,
+  temelDurum,
+  type Cerceve,
+  type TemelDurum,
+  type YuruyusOlaylari,
+} from '../pdf';
+import { flateSikistir } from '../sources/sikistirma';
+import { araci, ilkKonumlar, kutuOku, sayfaKaynaklari, sayfalariGez, sayiOf, sozlukGirdisi, tr, type Ara, type TaramaSecenekleri } from './denetimOrtak';
+import { adOgesiMi, sozlukOgesiMi, type IcerikKomutu, type IcerikOgesi } from './icerikKomutlari';
+import { BIRIM_MATRIS, donusumuBirlestir, kutuDonustur, type Kutu, type Matris } from './matris';
 import {
   CMYK,
   GRI,
@@ -97,43 +82,24 @@ export interface OverprintSecenekleri extends TaramaSecenekleri {
   isButcesi?: number;
 }
 
-interface Durum {
-  ctm: Matris;
+interface Durum extends TemelDurum {
   kirp: Kutu | null;
   OP: boolean;
   op: boolean;
   opm: number;
   dolgu: Renk;
   kontur: Renk;
-  lw: number;
-  font: string | null;
-  tfs: number;
-  tc: number;
-  tw: number;
-  th: number;
-  tl: number;
-  ts: number;
-  tr: number;
 }
 
 function ilkDurum(ctm: Matris = BIRIM_MATRIS, kirp: Kutu | null = null): Durum {
   return {
-    ctm,
+    ...temelDurum(ctm),
     kirp,
     OP: false,
     op: false,
     opm: 0,
     dolgu: { uzay: GRI, deger: [0] },
     kontur: { uzay: GRI, deger: [0] },
-    lw: 1,
-    font: null,
-    tfs: 0,
-    tc: 0,
-    tw: 0,
-    th: 1,
-    tl: 0,
-    ts: 0,
-    tr: 0,
   };
 }
 
@@ -159,9 +125,12 @@ interface FormSonucu {
   kaynak?: PDFDict;
 }
 
-const BUTCE_ASILDI = Symbol('butce-asildi');
-const DOLGU_OPLARI = new Set(['f', 'F', 'f*', 'B', 'B*', 'b', 'b*']);
-const CIZGI_OPLARI = new Set(['S', 's', 'B', 'B*', 'b', 'b*']);
+/** What one walk (a page, an appearance or a form in one state) collects and writes. */
+interface Yuruyus {
+  y: Yazici | null;
+  b: Birikim;
+}
+
 const LF = 10;
 const metinBaytlari = (s: string) => Uint8Array.from(s, (c) => c.charCodeAt(0) & 0xff);
 
@@ -203,23 +172,15 @@ function gsAnahtari(OP: boolean | undefined, op: boolean): string {
   return (OP === undefined ? '' : OP ? 'S1' : 'S0') + (op ? 'D1' : 'D0');
 }
 
-interface FormKaydi {
-  ref: PDFRef;
-  akis: PDFStream;
-}
-
 /** Reads and fixes overprint over one document. */
 export class OverprintOkuyucu {
   readonly ara: Ara;
   readonly uzaylar: RenkUzaylari;
   okunamayan = 0;
   private readonly kesimAdiMi: (a: string) => boolean;
-  private readonly komutOnbellegi = new Map<PDFStream, { veri: Uint8Array; komutlar: IcerikKomutu[] } | null>();
-  private readonly okunamayanFormlar = new Set<PDFStream>();
+  private readonly yuruyucu: IcerikYuruyucusu<Durum, Yuruyus>;
   private readonly formSonuclari = new Map<PDFStream, Map<string, FormSonucu>>();
   private readonly fontlar = new Map<string, YaziTipiModeli | null>();
-  private is = 0;
-  private butce = 0;
   /** Fix mode: the states each form was drawn with (filled by a scan pass). */
   formDurumlari: Map<PDFStream, Map<string, Durum>> | null = null;
   /** States recorded by a scan pass (the fix reads them as `formDurumlari`). */
@@ -245,6 +206,7 @@ export class OverprintOkuyucu {
     // A cut line's spot never prints: the caller's selected spots and any name of a cut line.
     const liste = new Set(kesimAdlari);
     this.kesimAdiMi = (a) => liste.has(a) || kesimCizgisiTurunuBul(a) !== null;
+    this.yuruyucu = new IcerikYuruyucusu(doc.context, this.olaylar(), { formDerinligi: OP_FORM_DERINLIGI, yolAraKomuttaBiter: true });
   }
 
   private kimlik(o: object): number {
@@ -255,14 +217,6 @@ export class OverprintOkuyucu {
 
   private sinif(r: Renk, opm: number): OverprintSinifi | null {
     return overprintRenkSinifi(r, opm, this.kesimAdiMi);
-  }
-
-  private komutlar(akis: PDFStream): { veri: Uint8Array; komutlar: IcerikKomutu[] } | null {
-    if (this.komutOnbellegi.has(akis)) return this.komutOnbellegi.get(akis) ?? null;
-    const veri = akisiCoz(akis, ICERIK_AKISI_SINIRI);
-    const k = veri ? { veri, komutlar: icerikKomutlari(veri) } : null;
-    this.komutOnbellegi.set(akis, k);
-    return k;
   }
 
   private font(kaynaklar: PDFDict | undefined, adi: string | null): YaziTipiModeli | null {
@@ -284,9 +238,8 @@ export class OverprintOkuyucu {
 
   /** One page in scan mode (or fix mode when a writer is wanted). */
   sayfa(leaf: PDFPageLeaf, veri: Uint8Array, duzelt: boolean): { b: Birikim; cikti?: Uint8Array } {
-    const komutlar = icerikKomutlari(veri);
-    this.is = 0;
-    this.butce = this.isButcesi + komutlar.length;
+    const icerik = icerikOku(veri);
+    this.yuruyucu.sayfaBasla(this.isButcesi + icerik.komutlar.length);
     this.duzeltme = duzelt;
     let kaynaklar = sayfaKaynaklari(leaf);
     if (duzelt && !kaynaklar) {
@@ -295,7 +248,7 @@ export class OverprintOkuyucu {
     }
     const b = bosBirikim();
     const y = duzelt ? new Yazici(veri) : null;
-    this.gez(veri, komutlar, kaynaklar, ilkDurum(), 0, new Set(), y, b);
+    this.yuruyucu.yuru(icerik, kaynaklar, ilkDurum(), 0, { y, b });
     return { b, cikti: y && y.ekleme > 0 ? y.sonuc() : undefined };
   }
 
@@ -305,23 +258,17 @@ export class OverprintOkuyucu {
     if (!(akis instanceof PDFStream)) return;
     const kaynak = this.ara(akis.dict.get(PDFName.of('Resources')));
     if (!(kaynak instanceof PDFDict)) return;
-    const k = this.komutlar(akis);
+    const k = this.yuruyucu.formIcerigi(akis);
     if (!k) {
       this.okunamayan++;
       return;
     }
-    this.is = 0;
-    this.butce = this.isButcesi + k.komutlar.length;
+    this.yuruyucu.sayfaBasla(this.isButcesi + k.komutlar.length);
     this.duzeltme = true;
     const y = new Yazici(k.veri);
-    const durum = ilkDurum(this.formMatrisi(akis), null);
-    this.gez(k.veri, k.komutlar, kaynak, durum, 0, new Set([akis]), y, bosBirikim());
+    const durum = ilkDurum(this.yuruyucu.formMatrisi(akis), null);
+    this.yuruyucu.acikken(akis, () => this.yuruyucu.yuru(k, kaynak, durum, 0, { y, b: bosBirikim() }));
     if (y.ekleme > 0) this.akisiDegistir(ref, akis, y.sonuc(), kaynak);
-  }
-
-  private formMatrisi(akis: PDFStream): Matris {
-    const m = sayiDizisi(akis.dict.get(PDFName.of('Matrix')), this.ara);
-    return m && m.length === 6 && m.every(Number.isFinite) ? [m[0], m[1], m[2], m[3], m[4], m[5]] : BIRIM_MATRIS;
   }
 
   private akisiDegistir(ref: PDFRef, eski: PDFStream, veri: Uint8Array, kaynak?: PDFDict): void {
@@ -407,14 +354,10 @@ export class OverprintOkuyucu {
     durum: Durum,
     kaynaklar: PDFDict | undefined,
     derinlik: number,
-    acik: Set<PDFStream>,
   ): FormSonucu | null {
-    const k = this.komutlar(form);
+    const k = this.yuruyucu.formIcerigi(form);
     if (!k) {
-      if (!this.okunamayanFormlar.has(form)) {
-        this.okunamayanFormlar.add(form);
-        this.okunamayan++;
-      }
+      if (this.yuruyucu.ilkKezOkunamayan(form)) this.okunamayan++;
       return null;
     }
     const kendi = this.ara(form.dict.get(PDFName.of('Resources')));
@@ -432,18 +375,14 @@ export class OverprintOkuyucu {
       if (!s) d.set(form, (s = new Map()));
       if (s.size < FORM_DURUM_SINIRI) s.set(durumAnahtari(durum), durum);
     }
-    const mx = this.formMatrisi(form);
-    const bbox = kutuOku(form.dict.get(PDFName.of('BBox')), this.ara);
+    const mx = this.yuruyucu.formMatrisi(form);
+    const bbox = this.yuruyucu.formKutusu(form);
+    // Findings are kept in the form's space; each use maps them through its own matrix.
     const ic: Durum = { ...durum, ctm: mx, kirp: bbox ? kutuDonustur(bbox, mx) : null };
     const b = bosBirikim();
     const kaynak = kendiKaynak ?? (this.duzeltme ? this.kaynakKopyasi(kaynaklar, form) : kaynaklar);
     const y = this.duzeltme ? new Yazici(k.veri) : null;
-    acik.add(form);
-    try {
-      this.gez(k.veri, k.komutlar, kaynak, ic, derinlik + 1, acik, y, b);
-    } finally {
-      acik.delete(form);
-    }
+    this.yuruyucu.formaGir(form, k, kaynak, ic, derinlik + 1, { y, b });
     const sonuc: FormSonucu = { b, cikti: y && y.ekleme > 0 ? y.sonuc() : undefined, kaynak };
     if (m.size < FORM_DURUM_SINIRI) m.set(anahtar, sonuc);
     return sonuc;
@@ -453,7 +392,7 @@ export class OverprintOkuyucu {
    * The rewrite every use of a form shares, or null when uses differ (or the form has no own
    * resources): then each changed use gets a copy.
    */
-  private ortakCikti(ref: PDFRef, form: PDFStream, kaynaklar: PDFDict | undefined, derinlik: number, acik: Set<PDFStream>): Uint8Array | null {
+  private ortakCikti(ref: PDFRef, form: PDFStream, kaynaklar: PDFDict | undefined, derinlik: number): Uint8Array | null {
     if (this.yerindeKarar.has(form)) return this.yerindeKarar.get(form) ?? null;
     this.yerindeKarar.set(form, null);
     const kendi = this.ara(form.dict.get(PDFName.of('Resources')));
@@ -461,7 +400,7 @@ export class OverprintOkuyucu {
     if (!(kendi instanceof PDFDict) || !durumlar || durumlar.size >= FORM_DURUM_SINIRI) return null;
     let ortak: Uint8Array | undefined;
     for (const d of durumlar.values()) {
-      const s = this.formSonucu(ref, form, d, kaynaklar, derinlik, acik);
+      const s = this.formSonucu(ref, form, d, kaynaklar, derinlik);
       if (!s?.cikti) return null;
       if (ortak === undefined) ortak = s.cikti;
       else if (ortak.length !== s.cikti.length || ortak.some((v, i) => v !== s.cikti![i])) return null;
@@ -471,44 +410,10 @@ export class OverprintOkuyucu {
     return sonuc;
   }
 
-  private gez(
-    veri: Uint8Array,
-    komutlar: IcerikKomutu[],
-    kaynaklar: PDFDict | undefined,
-    baslangic: Durum,
-    derinlik: number,
-    acik: Set<PDFStream>,
-    y: Yazici | null,
-    b: Birikim,
-  ): void {
-    let d: Durum = { ...baslangic };
-    const yigin: Durum[] = [];
-    let yol: IcerikKomutu[] = [];
-    let kirpma: IcerikKomutu | null = null;
-    let yolKutusu: Kutu | null = null;
-    let tm: Matris = BIRIM_MATRIS;
-    let tlm: Matris = BIRIM_MATRIS;
-    const nokta = (x: number, yy: number) => {
-      const [px, py] = noktaDonustur(d.ctm, x, yy);
-      if (!yolKutusu) yolKutusu = [px, py, px, py];
-      else {
-        yolKutusu[0] = Math.min(yolKutusu[0], px);
-        yolKutusu[1] = Math.min(yolKutusu[1], py);
-        yolKutusu[2] = Math.max(yolKutusu[2], px);
-        yolKutusu[3] = Math.max(yolKutusu[3], py);
-      }
-    };
-    const yoluYaz = () => {
-      if (y) {
-        for (const k of yol) y.komut(k);
-        if (kirpma) y.komut(kirpma);
-      }
-      yol = [];
-      kirpma = null;
-      yolKutusu = null;
-    };
-    const kutuKirp = (k: Kutu | null): Kutu | null => (k ? kesis(k, d.kirp) : d.kirp ? [...d.kirp] as Kutu : null);
-    const parcalar = (dolgu: boolean, cizgi: boolean) => {
+  private olaylar(): YuruyusOlaylari<Durum, Yuruyus> {
+    type C = Cerceve<Durum, Yuruyus>;
+    const kutuKirp = (d: Durum, k: Kutu | null): Kutu | null => (k ? kesis(k, d.kirp) : d.kirp ? ([...d.kirp] as Kutu) : null);
+    const parcalar = (d: Durum, dolgu: boolean, cizgi: boolean) => {
       const f = dolgu && d.op ? this.sinif(d.dolgu, d.opm) : null;
       const s = cizgi && d.OP ? this.sinif(d.kontur, d.opm) : null;
       const sinif: OverprintSinifi | null =
@@ -516,65 +421,47 @@ export class OverprintOkuyucu {
       return { f, s, sinif };
     };
     // A colour-space operand that is no name selects an unknown space.
-    const uzayAdi = (o: IcerikOgesi | undefined): RenkUzayi => this.uzaylar.addan(adOgesiMi(o) ? o.ad : '?', adOgesiMi(o) ? kaynaklar : undefined);
-    const sonrakiSatir = () => {
-      tlm = donusumuBirlestir([1, 0, 0, 1, 0, -d.tl], tlm);
-      tm = tlm;
+    const uzayAdi = (c: C, o: IcerikOgesi | undefined): RenkUzayi => this.uzaylar.addan(adOgesiMi(o) ? o.ad : '?', adOgesiMi(o) ? c.kaynaklar : undefined);
+    // The held path's construction, and its clip (the last W or W*) apart.
+    const yolVeKirpma = (c: C): { yol: IcerikKomutu[]; kirpma: IcerikKomutu | null } => {
+      const yol: IcerikKomutu[] = [];
+      let kirpma: IcerikKomutu | null = null;
+      for (const k of c.yol) {
+        if (k.op === 'W' || k.op === 'W*') kirpma = k;
+        else yol.push(k);
+      }
+      return { yol, kirpma };
     };
-    for (const k of komutlar) {
-      if (++this.is > this.butce) throw BUTCE_ASILDI;
-      const a = k.args;
-      switch (k.op) {
-        case 'm':
-        case 'l':
-        case 'c':
-        case 'v':
-        case 'y':
-          for (let i = 0; i + 1 < a.length; i += 2) nokta(sayi(a[i]), sayi(a[i + 1]));
-          yol.push(k);
-          continue;
-        case 'h':
-          yol.push(k);
-          continue;
-        case 're': {
-          const [x, yy, w, h] = [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])];
-          nokta(x, yy);
-          nokta(x + w, yy);
-          nokta(x, yy + h);
-          nokta(x + w, yy + h);
-          yol.push(k);
-          continue;
-        }
-        case 'W':
-        case 'W*':
-          kirpma = k;
-          continue;
-        case 'S':
-        case 's':
-        case 'f':
-        case 'F':
-        case 'f*':
-        case 'B':
-        case 'B*':
-        case 'b':
-        case 'b*':
-        case 'n': {
-          const dolgu = DOLGU_OPLARI.has(k.op);
-          const cizgi = CIZGI_OPLARI.has(k.op);
-          const p = parcalar(dolgu, cizgi);
-          const kutu0 = yolKutusu as Kutu | null;
-          const kirpVar = kirpma !== null;
-          if (p.sinif) {
-            let kutu = kutu0 ? ([...kutu0] as Kutu) : null;
-            if (kutu && cizgi) {
-              const gen = (d.lw * Math.sqrt(Math.abs(d.ctm[0] * d.ctm[3] - d.ctm[1] * d.ctm[2]))) / 2;
-              kutu = [kutu[0] - gen, kutu[1] - gen, kutu[2] + gen, kutu[3] + gen];
-            }
-            this.nesneEkle(b, p.sinif, dolgu ? 'dolgu' : 'cizgi', kutuKirp(kutu));
+    return {
+      yolBirakildi: (c) => {
+        const y = c.ek.y;
+        if (!y) return;
+        const { yol, kirpma } = yolVeKirpma(c);
+        for (const k of yol) y.komut(k);
+        if (kirpma) y.komut(kirpma);
+      },
+      aynen: (c, k) => c.ek.y?.komut(k),
+      boya: (c, k) => {
+        const d = c.d;
+        const { y, b } = c.ek;
+        const dolgu = DOLDURAN_OPLAR.has(k.op);
+        const cizgi = CIZEN_OPLAR.has(k.op);
+        const p = parcalar(d, dolgu, cizgi);
+        const kutu0 = c.yolKutusu;
+        const kirpVar = c.kirpma;
+        if (p.sinif) {
+          let kutu = kutu0 ? ([...kutu0] as Kutu) : null;
+          if (kutu && cizgi) {
+            const gen = (d.lw * Math.sqrt(Math.abs(d.ctm[0] * d.ctm[3] - d.ctm[1] * d.ctm[2]))) / 2;
+            kutu = [kutu[0] - gen, kutu[1] - gen, kutu[2] + gen, kutu[3] + gen];
           }
-          if (y && (p.f === 'beyaz' || p.s === 'beyaz') && kaynaklar) {
+          this.nesneEkle(b, p.sinif, dolgu ? 'dolgu' : 'cizgi', kutuKirp(d, kutu));
+        }
+        if (y) {
+          const { yol, kirpma } = yolVeKirpma(c);
+          if ((p.f === 'beyaz' || p.s === 'beyaz') && c.kaynaklar) {
             const anahtar = p.s === 'beyaz' ? gsAnahtari(false, p.f === 'beyaz' ? false : d.op) : gsAnahtari(undefined, false);
-            y.metin(`q /${this.gsAdi(kaynaklar, anahtar)} gs`);
+            y.metin(`q /${this.gsAdi(c.kaynaklar, anahtar)} gs`);
             for (const yk of yol) y.komut(yk);
             y.komut(k);
             y.metin('Q');
@@ -584,232 +471,156 @@ export class OverprintOkuyucu {
               y.metin('n');
             }
             this.duzeltilen++;
-          } else if (y) {
+          } else {
             for (const yk of yol) y.komut(yk);
             if (kirpma) y.komut(kirpma);
             y.komut(k);
           }
-          yol = [];
-          kirpma = null;
-          yolKutusu = null;
-          if (kirpVar && kutu0) d.kirp = kesis(d.kirp, kutu0);
-          continue;
         }
-        default:
-          break;
-      }
-      // Any other operator first writes a held path and clip unchanged.
-      if (yol.length > 0 || kirpma) yoluYaz();
-      let yazildi = false;
-      switch (k.op) {
-        case 'q':
-          yigin.push(d);
-          d = { ...d };
-          break;
-        case 'Q':
-          d = yigin.pop() ?? d;
-          break;
-        case 'cm':
-          if (a.length >= 6) {
-            const m = a.slice(-6).map(sayi);
-            d.ctm = donusumuBirlestir([m[0], m[1], m[2], m[3], m[4], m[5]], d.ctm);
-          }
-          break;
-        case 'w':
-          d.lw = sayi(a[0]);
-          break;
-        case 'gs': {
-          const n = a[a.length - 1];
-          if (!adOgesiMi(n)) break;
-          const gs = this.ara(sozlukGirdisi(kaynaklar, 'ExtGState', n.ad, this.ara));
-          if (!(gs instanceof PDFDict)) break;
-          const OP = this.ara(gs.get(PDFName.of('OP')));
-          const op = this.ara(gs.get(PDFName.of('op')));
-          if (OP instanceof PDFBool) {
-            d.OP = OP.asBoolean();
-            if (!(op instanceof PDFBool)) d.op = d.OP;
-          }
-          if (op instanceof PDFBool) d.op = op.asBoolean();
-          const opm = sayiOf(this.ara(gs.get(PDFName.of('OPM'))));
-          if (opm !== undefined) d.opm = opm;
-          const lw = sayiOf(this.ara(gs.get(PDFName.of('LW'))));
-          if (lw !== undefined) d.lw = lw;
-          break;
+        if (kirpVar && kutu0) d.kirp = kesis(d.kirp, kutu0);
+      },
+      gs: (c, _k, gs) => {
+        const d = c.d;
+        const OP = this.ara(gs.get(PDFName.of('OP')));
+        const op = this.ara(gs.get(PDFName.of('op')));
+        if (OP instanceof PDFBool) {
+          d.OP = OP.asBoolean();
+          if (!(op instanceof PDFBool)) d.op = d.OP;
         }
-        case 'CS':
-          d.kontur = ilkRenk(uzayAdi(a[a.length - 1]));
-          break;
-        case 'cs':
-          d.dolgu = ilkRenk(uzayAdi(a[a.length - 1]));
-          break;
-        case 'SC':
-        case 'SCN':
-          d.kontur = { uzay: d.kontur.uzay, deger: a.filter((o) => typeof o === 'number') as number[] };
-          break;
-        case 'sc':
-        case 'scn':
-          d.dolgu = { uzay: d.dolgu.uzay, deger: a.filter((o) => typeof o === 'number') as number[] };
-          break;
-        case 'G':
-          d.kontur = { uzay: GRI, deger: [sayi(a[0])] };
-          break;
-        case 'g':
-          d.dolgu = { uzay: GRI, deger: [sayi(a[0])] };
-          break;
-        case 'RG':
-          d.kontur = { uzay: RGB, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2])] };
-          break;
-        case 'rg':
-          d.dolgu = { uzay: RGB, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2])] };
-          break;
-        case 'K':
-          d.kontur = { uzay: CMYK, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])] };
-          break;
-        case 'k':
-          d.dolgu = { uzay: CMYK, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])] };
-          break;
-        case 'BT':
-          tm = BIRIM_MATRIS;
-          tlm = BIRIM_MATRIS;
-          break;
-        case 'Tf':
-          d.font = adOgesiMi(a[a.length - 2]) ? (a[a.length - 2] as { ad: string }).ad : null;
-          d.tfs = sayi(a[a.length - 1]);
-          break;
-        case 'Tc':
-          d.tc = sayi(a[0]);
-          break;
-        case 'Tw':
-          d.tw = sayi(a[0]);
-          break;
-        case 'Tz':
-          d.th = sayi(a[0]) / 100;
-          break;
-        case 'TL':
-          d.tl = sayi(a[0]);
-          break;
-        case 'Ts':
-          d.ts = sayi(a[0]);
-          break;
-        case 'Tr':
-          d.tr = sayi(a[0]);
-          break;
-        case 'Td':
-        case 'TD':
-          if (k.op === 'TD') d.tl = -sayi(a[1]);
-          tlm = donusumuBirlestir([1, 0, 0, 1, sayi(a[0]), sayi(a[1])], tlm);
-          tm = tlm;
-          break;
-        case 'Tm':
-          if (a.length >= 6) {
-            const m = a.slice(0, 6).map(sayi);
-            tm = tlm = [m[0], m[1], m[2], m[3], m[4], m[5]];
-          }
-          break;
-        case 'T*':
-          sonrakiSatir();
-          break;
-        case 'Tj':
-        case 'TJ':
-        case "'":
-        case '"': {
-          if (k.op === '"') {
-            d.tw = sayi(a[0]);
-            d.tc = sayi(a[1]);
-          }
-          if (k.op === "'" || k.op === '"') sonrakiSatir();
-          const ilerleme = this.ilerleme(veri, k, d, kaynaklar);
-          const dolgu = [0, 2, 4, 6].includes(d.tr);
-          const cizgi = [1, 2, 5, 6].includes(d.tr);
-          const p = parcalar(dolgu, cizgi);
-          if (p.sinif) {
-            const m = donusumuBirlestir(tm, d.ctm);
-            const kutu = kutuDonustur([Math.min(0, ilerleme), d.ts - 0.22 * d.tfs, Math.max(0, ilerleme), d.ts + 0.78 * d.tfs], m);
-            this.nesneEkle(b, p.sinif, 'yazi', kutuKirp(kutu));
-          }
-          if (y && (p.f === 'beyaz' || p.s === 'beyaz') && kaynaklar) {
-            const strokeBeyaz = p.s === 'beyaz';
-            const anahtar = strokeBeyaz ? gsAnahtari(false, p.f === 'beyaz' ? false : d.op) : gsAnahtari(undefined, false);
-            const geri = strokeBeyaz ? gsAnahtari(d.OP, d.op) : gsAnahtari(undefined, d.op);
-            y.metin(`/${this.gsAdi(kaynaklar, anahtar)} gs`);
-            y.komut(k);
-            y.metin(`/${this.gsAdi(kaynaklar, geri)} gs`);
-            this.duzeltilen++;
-            yazildi = true;
-          }
-          tm = donusumuBirlestir([1, 0, 0, 1, ilerleme, 0], tm);
-          break;
+        if (op instanceof PDFBool) d.op = op.asBoolean();
+        const opm = sayiOf(this.ara(gs.get(PDFName.of('OPM'))));
+        if (opm !== undefined) d.opm = opm;
+        const lw = sayiOf(this.ara(gs.get(PDFName.of('LW'))));
+        if (lw !== undefined) d.lw = lw;
+      },
+      renk: (c, k) => {
+        const d = c.d;
+        const a = k.args;
+        switch (k.op) {
+          case 'CS':
+            d.kontur = ilkRenk(uzayAdi(c, a[a.length - 1]));
+            break;
+          case 'cs':
+            d.dolgu = ilkRenk(uzayAdi(c, a[a.length - 1]));
+            break;
+          case 'SC':
+          case 'SCN':
+            d.kontur = { uzay: d.kontur.uzay, deger: a.filter((o) => typeof o === 'number') as number[] };
+            break;
+          case 'sc':
+          case 'scn':
+            d.dolgu = { uzay: d.dolgu.uzay, deger: a.filter((o) => typeof o === 'number') as number[] };
+            break;
+          case 'G':
+            d.kontur = { uzay: GRI, deger: [sayi(a[0])] };
+            break;
+          case 'g':
+            d.dolgu = { uzay: GRI, deger: [sayi(a[0])] };
+            break;
+          case 'RG':
+            d.kontur = { uzay: RGB, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2])] };
+            break;
+          case 'rg':
+            d.dolgu = { uzay: RGB, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2])] };
+            break;
+          case 'K':
+            d.kontur = { uzay: CMYK, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])] };
+            break;
+          case 'k':
+            d.dolgu = { uzay: CMYK, deger: [sayi(a[0]), sayi(a[1]), sayi(a[2]), sayi(a[3])] };
+            break;
         }
-        case 'BI': {
-          const sozluk = sozlukOgesiMi(a[0]) ? a[0].sozluk : new Map<string, IcerikOgesi>();
-          const im = sozluk.get('IM') ?? sozluk.get('ImageMask');
-          const cs = sozluk.get('CS') ?? sozluk.get('ColorSpace');
-          const uzay = adOgesiMi(cs) ? this.uzaylar.addan(cs.ad, kaynaklar) : undefined;
-          yazildi = this.resim(b, d, im === true, uzay, k, y, kaynaklar);
-          break;
+      },
+      metin: (c, k) => {
+        const d = c.d;
+        const { y, b } = c.ek;
+        const ilerleme = metniOlc(metinOgeleri(c.veri, k), d, this.font(c.kaynaklar, d.font)).ilerleme;
+        const dolgu = [0, 2, 4, 6].includes(d.tr);
+        const cizgi = [1, 2, 5, 6].includes(d.tr);
+        const p = parcalar(d, dolgu, cizgi);
+        if (p.sinif) {
+          const m = donusumuBirlestir(c.tm, d.ctm);
+          const kutu = kutuDonustur([Math.min(0, ilerleme), d.ts - 0.22 * d.tfs, Math.max(0, ilerleme), d.ts + 0.78 * d.tfs], m);
+          this.nesneEkle(b, p.sinif, 'yazi', kutuKirp(d, kutu));
         }
-        case 'sh': {
-          const n = a[a.length - 1];
-          if (!adOgesiMi(n)) break;
-          const sh = this.ara(sozlukGirdisi(kaynaklar, 'Shading', n.ad, this.ara));
-          const sd = sh instanceof PDFStream ? sh.dict : sh instanceof PDFDict ? sh : undefined;
-          if (!sd) break;
-          const uzay = this.uzaylar.nesneden(sd.get(PDFName.of('ColorSpace')), 0);
-          const sinif = this.ayriResimSinifi(d, uzay);
-          if (sinif) this.nesneEkle(b, sinif, 'gecis', d.kirp ? [...d.kirp] as Kutu : null);
-          break;
+        if (y && (p.f === 'beyaz' || p.s === 'beyaz') && c.kaynaklar) {
+          const strokeBeyaz = p.s === 'beyaz';
+          const anahtar = strokeBeyaz ? gsAnahtari(false, p.f === 'beyaz' ? false : d.op) : gsAnahtari(undefined, false);
+          const geri = strokeBeyaz ? gsAnahtari(d.OP, d.op) : gsAnahtari(undefined, d.op);
+          y.metin(`/${this.gsAdi(c.kaynaklar, anahtar)} gs`);
+          y.komut(k);
+          y.metin(`/${this.gsAdi(c.kaynaklar, geri)} gs`);
+          this.duzeltilen++;
+          c.yazildi = true;
         }
-        case 'Do': {
-          const n = a[a.length - 1];
-          if (!adOgesiMi(n)) break;
-          const ref = sozlukGirdisi(kaynaklar, 'XObject', n.ad, this.ara);
-          const x = this.ara(ref);
-          if (!(x instanceof PDFStream)) break;
-          const tur = this.ara(x.dict.get(PDFName.of('Subtype')));
-          if (tur === PDFName.of('Image')) {
-            const im = this.ara(x.dict.get(PDFName.of('ImageMask')));
-            const uzay = this.uzaylar.nesneden(x.dict.get(PDFName.of('ColorSpace')), 0);
-            yazildi = this.resim(b, d, im instanceof PDFBool && im.asBoolean(), uzay, k, y, kaynaklar);
-          } else if (tur === PDFName.of('Form') && ref instanceof PDFRef && !acik.has(x) && derinlik < OP_FORM_DERINLIGI) {
-            if (++this.is > this.butce) throw BUTCE_ASILDI;
-            const s = this.formSonucu(ref, x, d, kaynaklar, derinlik, acik);
-            if (!s) break;
-            b.beyaz += s.b.beyaz;
-            b.renkli += s.b.renkli;
-            b.siyah += s.b.siyah;
-            for (const nes of s.b.nesneler) {
-              if (b.nesneler.length >= NESNE_SINIRI) break;
-              b.nesneler.push({ ...nes, kutu: nes.kutu ? kesis(kutuDonustur(nes.kutu, d.ctm), d.kirp) : kutuKirp(null) });
+        return ilerleme;
+      },
+      satirIciResim: (c, k) => {
+        const a = k.args;
+        const sozluk = sozlukOgesiMi(a[0]) ? a[0].sozluk : new Map<string, IcerikOgesi>();
+        const im = sozluk.get('IM') ?? sozluk.get('ImageMask');
+        const cs = sozluk.get('CS') ?? sozluk.get('ColorSpace');
+        const uzay = adOgesiMi(cs) ? this.uzaylar.addan(cs.ad, c.kaynaklar) : undefined;
+        c.yazildi = this.resim(c.ek.b, c.d, im === true, uzay, k, c.ek.y, c.kaynaklar);
+      },
+      golge: (c, k) => {
+        const a = k.args;
+        const d = c.d;
+        const n = a[a.length - 1];
+        if (!adOgesiMi(n)) return;
+        const sh = this.ara(sozlukGirdisi(c.kaynaklar, 'Shading', n.ad, this.ara));
+        const sd = sh instanceof PDFStream ? sh.dict : sh instanceof PDFDict ? sh : undefined;
+        if (!sd) return;
+        const uzay = this.uzaylar.nesneden(sd.get(PDFName.of('ColorSpace')), 0);
+        const sinif = this.ayriResimSinifi(d, uzay);
+        if (sinif) this.nesneEkle(c.ek.b, sinif, 'gecis', d.kirp ? ([...d.kirp] as Kutu) : null);
+      },
+      xobje: (c, k, x) => {
+        const d = c.d;
+        const { y, b } = c.ek;
+        const kaynaklar = c.kaynaklar;
+        const ref = x.giris;
+        if (!x.akis) return;
+        if (x.altTur === PDFName.of('Image')) {
+          const im = this.ara(x.akis.dict.get(PDFName.of('ImageMask')));
+          const uzay = this.uzaylar.nesneden(x.akis.dict.get(PDFName.of('ColorSpace')), 0);
+          c.yazildi = this.resim(b, d, im instanceof PDFBool && im.asBoolean(), uzay, k, y, kaynaklar);
+          return;
+        }
+        if (x.altTur !== PDFName.of('Form') || !(ref instanceof PDFRef) || !this.yuruyucu.girilebilir(x.akis, c.derinlik)) return;
+        const form = x.akis;
+        this.yuruyucu.butce.harca();
+        const s = this.formSonucu(ref, form, d, kaynaklar, c.derinlik);
+        if (!s) return;
+        b.beyaz += s.b.beyaz;
+        b.renkli += s.b.renkli;
+        b.siyah += s.b.siyah;
+        for (const nes of s.b.nesneler) {
+          if (b.nesneler.length >= NESNE_SINIRI) break;
+          b.nesneler.push({ ...nes, kutu: nes.kutu ? kesis(kutuDonustur(nes.kutu, d.ctm), d.kirp) : kutuKirp(d, null) });
+        }
+        if (y && s.cikti) {
+          const ortak = this.ortakCikti(ref, form, kaynaklar, c.derinlik);
+          if (ortak) {
+            if (!this.yerindeYazilan.has(form)) {
+              this.yerindeYazilan.add(form);
+              this.akisiDegistir(ref, form, ortak);
             }
-            if (y && s.cikti) {
-              const ortak = this.ortakCikti(ref, x, kaynaklar, derinlik, acik);
-              if (ortak) {
-                if (!this.yerindeYazilan.has(x)) {
-                  this.yerindeYazilan.add(x);
-                  this.akisiDegistir(ref, x, ortak);
-                }
-              } else if (kaynaklar) {
-                const anahtar = `${this.kimlik(x)}|${durumAnahtari(d)}|${this.kimlik(kaynaklar)}`;
-                let yeniAd = this.kopyalar.get(anahtar);
-                if (!yeniAd) {
-                  const kopya = this.doc.context.register(this.yeniAkis(x, s.cikti, s.kaynak));
-                  yeniAd = this.bosXObjectAdi(kaynaklar);
-                  (this.ara(kaynaklar.get(PDFName.of('XObject'))) as PDFDict).set(PDFName.of(yeniAd), kopya);
-                  this.kopyalar.set(anahtar, yeniAd);
-                }
-                y.metin(`/${yeniAd} Do`);
-                yazildi = true;
-              }
+          } else if (kaynaklar) {
+            const anahtar = `${this.kimlik(form)}|${durumAnahtari(d)}|${this.kimlik(kaynaklar)}`;
+            let yeniAd = this.kopyalar.get(anahtar);
+            if (!yeniAd) {
+              const kopya = this.doc.context.register(this.yeniAkis(form, s.cikti, s.kaynak));
+              yeniAd = this.bosXObjectAdi(kaynaklar);
+              (this.ara(kaynaklar.get(PDFName.of('XObject'))) as PDFDict).set(PDFName.of(yeniAd), kopya);
+              this.kopyalar.set(anahtar, yeniAd);
             }
+            y.metin(`/${yeniAd} Do`);
+            c.yazildi = true;
           }
-          break;
         }
-        default:
-          break;
-      }
-      if (y && !yazildi) y.komut(k);
-    }
-    if (yol.length > 0 || kirpma) yoluYaz();
+      },
+    };
   }
 
   /** The class of an image that is not a mask: coloured only for a separation of real inks. */
@@ -838,36 +649,6 @@ export class OverprintOkuyucu {
       return true;
     }
     return false;
-  }
-
-  /** The advance of a text-showing operation in text space. */
-  private ilerleme(veri: Uint8Array, k: IcerikKomutu, d: Durum, kaynaklar: PDFDict | undefined): number {
-    const font = this.font(kaynaklar, d.font);
-    const dizgeler = dizgeBaytlari(veri, k.bas, k.son);
-    const ogeler: (Uint8Array | number)[] = [];
-    if (k.op === 'TJ' && Array.isArray(k.args[0])) {
-      let i = 0;
-      for (const o of k.args[0] as IcerikOgesi[]) {
-        if (typeof o === 'number') ogeler.push(o);
-        else if (typeof o === 'object' && o !== null && 'yazi' in o && i < dizgeler.length) ogeler.push(dizgeler[i++]);
-      }
-    } else if (dizgeler.length > 0) ogeler.push(dizgeler[dizgeler.length - 1]);
-    let t = 0;
-    for (const o of ogeler) {
-      if (typeof o === 'number') {
-        t -= (o / 1000) * d.tfs * d.th;
-        continue;
-      }
-      const iki = font?.ikiBayt ?? false;
-      const adim = iki ? 2 : 1;
-      for (let i = 0; i < o.length; i += adim) {
-        const tam = i + adim <= o.length;
-        const kod = iki ? (tam ? (o[i] << 8) | o[i + 1] : -1) : o[i];
-        const w = font && tam ? font.genislik(kod) : 500;
-        t += ((w / 1000) * d.tfs + d.tc + (!iki && kod === 32 ? d.tw : 0)) * d.th;
-      }
-    }
-    return t;
   }
 }
 
@@ -918,17 +699,7 @@ export async function overprintTara(doc: PDFDocument, secenekler: OverprintSecen
 }
 
 function sayfaIcerigiOp(leaf: PDFPageLeaf, ara: Ara): Uint8Array | undefined {
-  const akislar = icerikAkislari(leaf.get(PDFName.of('Contents')), ara);
-  if (!akislar) return undefined;
-  const parcalar: Uint8Array[] = [];
-  let kalan = ICERIK_AKISI_SINIRI;
-  for (const a of akislar) {
-    const v = akisiCoz(a, kalan);
-    if (!v) return undefined;
-    kalan -= v.length;
-    parcalar.push(v);
-  }
-  return icerikAkislariniBirlestir(parcalar);
+  return sayfaIceriginiCoz(leaf, ara);
 }
 
 function widgetGorunumleri(leaf: PDFPageLeaf, ara: Ara): PDFRef[] {
