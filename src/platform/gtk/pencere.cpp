@@ -167,6 +167,10 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
   g_object_unref(veri);
   if (p->baglam_ == nullptr) return hata("the web engine could not be created");
   webkit_web_context_set_cache_model(p->baglam_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The page speaks Turkish whatever the system's language: date and time controls read
+  // gg.aa.yyyy (04.03.2025), and navigator.language says so too.
+  const char* const diller[] = {"tr-TR", "tr", nullptr};
+  webkit_web_context_set_preferred_languages(p->baglam_, diller);
   semayi_kaydet(p->baglam_, *p);
 
   WebKitSettings* ayarlar = webkit_settings_new();

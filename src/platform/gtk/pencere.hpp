@@ -4,6 +4,7 @@
 //
 // - The web view has a WebKitWebContext of its own whose data (IndexedDB, localStorage) lives in
 //   a fixed folder, $XDG_DATA_HOME/<identifier>/webkit, so jobs survive restarts and upgrades.
+//   Its preferred language is Turkish, so the engine's date controls read gg.aa.yyyy.
 // - Navigation and new windows outside the page origin are refused (a dropped file therefore never
 //   replaces the page: the page gets ordinary drag-and-drop events and reads the file itself).
 // - The zoom changes only through the page's zoom facility; any other change is undone.
