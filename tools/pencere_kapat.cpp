@@ -1,11 +1,12 @@
-// velmarquin-pencere-kapat <window title> [seconds] [--goruntu <file.ppm>]
+// velmarquin-pencere-kapat <window title> [seconds] [--goruntu <file.ppm>] [--imlec <x> <y>]
 //
 // Test helper of the desktop smoke test (there is no window manager under Xvfb). Waits for a
 // top-level X11 window whose title is exactly <window title>, prints "<width>x<height>" of it,
 // with --goruntu writes what the X server shows of the window as a binary PPM (the pixels a user
 // would see), then asks it to close the way a window manager does: a WM_DELETE_WINDOW client
-// message. The program sees an ordinary close request. Exits 1 when no such window appears in
-// time or the picture cannot be written.
+// message. The program sees an ordinary close request. With --imlec it only moves the pointer to
+// (x, y) inside the window, as a user's mouse would, and leaves the window open. Exits 1 when no
+// such window appears in time or the picture cannot be written.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -112,12 +113,26 @@ bool goruntu_yaz(Display* d, Window w, int gen, int yuk, const char* yol) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: velmarquin-pencere-kapat <window title> [seconds] [--goruntu <file.ppm>]\n");
+    std::fprintf(stderr, "usage: velmarquin-pencere-kapat <window title> [seconds] [--goruntu <file.ppm>] [--imlec <x> <y>]\n");
     return 2;
   }
   const std::string aranan = argv[1];
   const int sure = argc > 2 ? std::atoi(argv[2]) : 30;
-  const char* goruntu = argc > 4 && std::strcmp(argv[3], "--goruntu") == 0 ? argv[4] : nullptr;
+  const char* goruntu = nullptr;
+  bool imlec = false;
+  int imlec_x = 0, imlec_y = 0;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--goruntu") == 0 && i + 1 < argc) {
+      goruntu = argv[++i];
+    } else if (std::strcmp(argv[i], "--imlec") == 0 && i + 2 < argc) {
+      imlec = true;
+      imlec_x = std::atoi(argv[++i]);
+      imlec_y = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "velmarquin-pencere-kapat: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "velmarquin-pencere-kapat: no display\n");
@@ -140,6 +155,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmarquin-pencere-kapat: the picture of the window could not be written\n");
     XCloseDisplay(d);
     return 1;
+  }
+  if (imlec) {
+    XWarpPointer(d, None, w, 0, 0, 0, 0, imlec_x, imlec_y);
+    XFlush(d);
+    XCloseDisplay(d);
+    return 0;
   }
 
   XEvent e;

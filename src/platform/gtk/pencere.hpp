@@ -18,8 +18,9 @@
 // start with "duman: " to the standard error stream (the window's inner size and the loaded page
 // when the page has finished loading, then the result of the smoke script, `kDumanBetigi`, and a
 // line when a close request is handed to the page's close guard), and
-// the page's console goes to the standard output. Nothing else changes. The smoke test under Xvfb
-// uses it (e2e/masaustu-duman).
+// the page's console goes to the standard output; a smoke scenario's messages to
+// window.webkit.messageHandlers.duman are printed as "duman: ileti <text>" as they come. Nothing
+// else changes. The smoke test under Xvfb uses it (e2e/masaustu-duman).
 
 #include <webkit2/webkit2.h>
 
