@@ -616,10 +616,12 @@ export function DuzenEkrani(p: DuzenleyiciOzellikleri) {
                   </div>
                 </section>
               )}
-              {stk.onizleme}
               <p className="editor-adim" aria-live="polite">
                 Adım {cursor + 1} / {history.length} · ilk sayfa {formatInUnit(ilkSayfa.width, birim)} × {formatInUnit(ilkSayfa.height, birim)}
               </p>
+              {/* A sticker job's sheets come after the step line, as an ordinary job's paper does:
+                  below them the line would stand under the footer. */}
+              {stk.onizleme}
               </div>
             }
           />

@@ -17,7 +17,8 @@ describe('sheet-size and pattern controls', () => {
   it('offers to save a size only when it is not known', () => {
     expect(renderToStaticMarkup(<SheetFormats width={320.004} height={450} onChange={() => undefined} />)).toContain('Bu kâğıt ebadı kayıtlı');
     const html = renderToStaticMarkup(<SheetFormats width={333} height={480} onChange={() => undefined} />);
-    expect(html).toContain('＋ Kâğıt ebatlarına ekle');
+    expect(html).toMatch(/<svg[^>]*lucide-plus[^>]*>.*<\/svg>Kâğıt ebatlarına ekle/);
+    expect(html).not.toContain('\uff0b');
     expect(html).toContain('Bu ölçüyü (333 × 480 mm) kâğıt ebadı olarak kaydet');
   });
 

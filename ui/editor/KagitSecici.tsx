@@ -2,7 +2,7 @@
 // picker with the button and form that save the current size as a paper size of the user's own).
 // Thin over the rules in imposition/kagitEbatlari.
 
-import { ChevronDown } from 'lucide-react';
+import { ChevronDown, Plus } from 'lucide-react';
 import { useEffect, useId, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 
 import { editTextInUnit, parseInUnit, UNIT_LABELS } from '../imposition/birimler';
@@ -171,7 +171,7 @@ export function PaperPicker({ width, height, saved, onChange, onAdd }: PaperPick
             className={d.imlec === adet - 1 ? 'imlec' : ''}
             onClick={() => sec(adet - 1)}
           >
-            {YENI_KAGIT_SECENEGI}
+            <Plus size={22} strokeWidth={1.6} aria-hidden="true" /> {YENI_KAGIT_SECENEGI}
           </li>
         </ul>
       )}
@@ -226,7 +226,14 @@ export function SheetFormats({ width, height, onChange }: { width: number; heigh
         title={bilinen ? undefined : `Bu ölçüyü (${virgullu(width)} × ${virgullu(height)} ${UNIT_LABELS[birim]}) kâğıt ebadı olarak kaydet; adıyla Tabaka formatı listesine gelir`}
         onClick={formuAc}
       >
-        {bilinen ? 'Bu kâğıt ebadı kayıtlı' : '＋ Kâğıt ebatlarına ekle'}
+        {bilinen ? (
+          'Bu kâğıt ebadı kayıtlı'
+        ) : (
+          <>
+            <Plus size={14} aria-hidden="true" />
+            Kâğıt ebatlarına ekle
+          </>
+        )}
       </button>
       {form && (
         <div className="sheet-formats-form" role="group" aria-label="Yeni kâğıt ebadı">

@@ -668,10 +668,12 @@ export function IsListesi(p: IsListesiOzellikleri) {
               </td>
               <td className="k-zaman">{sonDuzenlemeMetni(typeof job.updated === 'number' ? job.updated : job.created, bugun)}</td>
               <td className="k-eylem">
-                <button type="button" className="job-ac" onClick={() => p.onOpen(job.id)}>
-                  {p.openTabs.includes(job.id) ? 'Sekmeye geç' : 'İşi aç'}
-                </button>
-                {islemDugmesi(job)}
+                <div className="eylem-dugmeleri">
+                  <button type="button" className="job-ac" onClick={() => p.onOpen(job.id)}>
+                    {p.openTabs.includes(job.id) ? 'Sekmeye geç' : 'İşi aç'}
+                  </button>
+                  {islemDugmesi(job)}
+                </div>
               </td>
             </tr>
           );

@@ -191,7 +191,8 @@ export function kagitAdi(w: number, h: number, kayitli: readonly KagitEbadi[]): 
 // The sheet-size drop-down
 
 export const SECICI_GRUBU_KAYITLI = 'Kaydettiklerin';
-export const YENI_KAGIT_SECENEGI = '＋ Yeni kâğıt ebadı ekle…';
+/** The last option's label; the option draws its plus sign from the icon set (a fullwidth ＋ is an empty box where the fonts lack it). */
+export const YENI_KAGIT_SECENEGI = 'Yeni kâğıt ebadı ekle…';
 
 export interface KagitSecenekleri {
   gruplar: KagitGrubu[];

@@ -167,6 +167,10 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
   g_object_unref(veri);
   if (p->baglam_ == nullptr) return hata("the web engine could not be created");
   webkit_web_context_set_cache_model(p->baglam_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The page speaks Turkish whatever the system's language: date and time controls read
+  // gg.aa.yyyy (04.03.2025), and navigator.language says so too.
+  const char* const diller[] = {"tr-TR", "tr", nullptr};
+  webkit_web_context_set_preferred_languages(p->baglam_, diller);
   semayi_kaydet(p->baglam_, *p);
 
   WebKitSettings* ayarlar = webkit_settings_new();
@@ -186,6 +190,19 @@ Sonuc<std::unique_ptr<AnaPencere>> AnaPencere::olustur(Uygulama& uygulama, const
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izinli, nullptr);
     webkit_user_content_manager_add_script(p->icerik_, kopru);
     webkit_user_script_unref(kopru);
+  }
+  if (p->duman_) {
+    // A smoke scenario may tell the test something while it runs (the page's console reaches the
+    // standard output only when its buffer is flushed): a message posted to "duman" is printed as
+    // "duman: ileti <text>" at once.
+    webkit_user_content_manager_register_script_message_handler(p->icerik_, "duman");
+    g_signal_connect(p->icerik_, "script-message-received::duman",
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpointer) {
+                       char* metin = jsc_value_to_string(webkit_javascript_result_get_js_value(sonuc));
+                       duman_yaz(std::string("ileti ") + (metin ? metin : ""));
+                       g_free(metin);
+                     }),
+                     nullptr);
   }
   p->gorunum_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", p->baglam_, "settings", ayarlar,
                                              "user-content-manager", p->icerik_, nullptr));

@@ -4,6 +4,7 @@
 //
 // - The web view has a WebKitWebContext of its own whose data (IndexedDB, localStorage) lives in
 //   a fixed folder, $XDG_DATA_HOME/<identifier>/webkit, so jobs survive restarts and upgrades.
+//   Its preferred language is Turkish, so the engine's date controls read gg.aa.yyyy.
 // - Navigation and new windows outside the page origin are refused (a dropped file therefore never
 //   replaces the page: the page gets ordinary drag-and-drop events and reads the file itself).
 // - The zoom changes only through the page's zoom facility; any other change is undone.
@@ -17,8 +18,9 @@
 // start with "duman: " to the standard error stream (the window's inner size and the loaded page
 // when the page has finished loading, then the result of the smoke script, `kDumanBetigi`, and a
 // line when a close request is handed to the page's close guard), and
-// the page's console goes to the standard output. Nothing else changes. The smoke test under Xvfb
-// uses it (e2e/masaustu-duman).
+// the page's console goes to the standard output; a smoke scenario's messages to
+// window.webkit.messageHandlers.duman are printed as "duman: ileti <text>" as they come. Nothing
+// else changes. The smoke test under Xvfb uses it (e2e/masaustu-duman).
 
 #include <webkit2/webkit2.h>
 
