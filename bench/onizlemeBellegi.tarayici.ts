@@ -24,7 +24,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 
 import { KOK, SinamaSunucusu } from '../e2e/destek/sinama';
-import { resimliPdfYaz } from './buyukPdf';
+import { resimliPdfYaz } from '../e2e/destek/buyukPdf';
 
 const MiB = 1048576;
 const TUR = Number(process.env.BENCH_TUR ?? 5);

@@ -7,7 +7,7 @@
 // listed with its page count and a loaded thumbnail, within 5 × the anchor (medians of at least 5
 // rounds, page and anchor alternating in one run), for a 43 MiB and a 165 MiB 500-page PDF.
 //
-// The PDFs are made here (bench/buyukPdf.ts: one image of random pixels per page). Chromium is
+// The PDFs are made here (e2e/destek/buyukPdf.ts: one image of random pixels per page). Chromium is
 // driven over its bare DevTools pipe with no domain turned on but the page's (Playwright turns on
 // network observation, which copies every request body into the driver). A small script before
 // the page's own stamps every channel call's start and end (`performance.now()`), so each round also
@@ -30,7 +30,7 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 
 import { KOK, SinamaSunucusu } from '../e2e/destek/sinama';
 import { CHROMIUM, kopruBetigi, RAPOR_SORUSU_YANITLI } from '../e2e/destek/tarayici';
-import { resimliPdfYaz } from './buyukPdf';
+import { resimliPdfYaz } from '../e2e/destek/buyukPdf';
 
 const MiB = 1048576;
 const TUR = Number(process.env.BENCH_TUR ?? 5);

@@ -1,4 +1,4 @@
-// Large many-page PDFs for the benches: every page RGB images of pseudo-random (incompressible,
+// Large many-page PDFs for the benches and browser tests: every page RGB images of pseudo-random (incompressible,
 // the same in every run) pixels, stored with /FlateDecode at level 0, so the file's size is the pixels' size and every
 // image is a stream the skeleton keeps on the host. Classic cross-reference table.
 
