@@ -317,7 +317,7 @@ describe('disk writer: raw pieces in flight', () => {
     expect(host.komutlar().at(-1)).toBe('kaynak_bitir');
     const basliklar = hamBasliklar(host);
     expect(basliklar[0]).toEqual({ 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '0', 'x-toplam': String(b.length) });
-    expect(basliklar.slice(1).every((h) => !('x-toplam' in h))).toBe(true);
+    expect(basliklar.slice(1).every((h) => h !== undefined && !('x-toplam' in h))).toBe(true);
     expect(host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').map((c) => (c.argumanlar as Uint8Array).length).at(-1)).toBe(123);
     expect(ayni(host.tamam.get('is'), b)).toBe(true);
   });
