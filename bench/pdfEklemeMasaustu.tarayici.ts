@@ -55,6 +55,7 @@ afterAll(() => rmSync(gecici, { recursive: true, force: true }));
 function senaryo(en: number, boy: number): string {
   return `
 const pdfParcalari = ${pdfParcalari.toString()};
+const orta = (v) => { const t = [...v].sort((a, b) => a - b); return t.length ? t[Math.floor(t.length / 2)] : null; };
 const durumuBekle = (f) => new Promise((coz) => {
   const ilk = f();
   if (ilk) return coz(ilk);
@@ -110,6 +111,9 @@ return {
   sayfa1IstenenSn: sayfa && bitir ? (sayfa.bas - bitir.son) / 1000 : null,
   sayfa1SonSn: sayfa ? (son - sayfa.bas) / 1000 : null,
   govde: damgalar.filter((d) => d.ad === "kaynak_yaz").length,
+  // Each body's trip (handed to fetch until answered) and the page's time from one body to the next.
+  govdeSuresiMs: orta(damgalar.filter((d) => d.ad === "kaynak_yaz").map((d) => d.son - d.bas)),
+  govdeAraligiMs: orta(damgalar.filter((d) => d.ad === "kaynak_yaz").map((d, i, a) => (i ? d.bas - a[i - 1].bas : NaN)).slice(1)),
 };`;
 }
 
@@ -122,6 +126,8 @@ interface Olcum {
   sayfa1IstenenSn: number | null;
   sayfa1SonSn: number | null;
   govde: number;
+  govdeSuresiMs?: number | null;
+  govdeAraligiMs?: number | null;
 }
 
 /** One start of the program under Xvfb with the scenario; its answer. */
@@ -238,12 +244,15 @@ test('adding a 43 MiB and a 165 MiB 500-page PDF in the desktop window, against 
       yuklemedenSayfa1eOrtanca: alan('sayfa1IstenenSn'),
       sayfa1denListeyeOrtanca: alan('sayfa1SonSn'),
       govde: sayfa[0].govde,
+      govdeSuresiOrtancaMs: alan('govdeSuresiMs'),
+      govdeAraligiOrtancaMs: alan('govdeAraligiMs'),
       turlar: sayfa,
     };
     (sonuc.dosyalar as Record<string, unknown>)[d.ad] = kayit;
     console.log(
       `${d.ad}: pencere ${sn.map((x) => x.toFixed(2)).join(' ')} s, ortanca ${kayit.pencereOrtanca.toFixed(2)} s; çapa ortanca ${kayit.capaOrtanca.toFixed(2)} s; oran ${kayit.oran.toFixed(2)} (hedef ≤ 5); ` +
-        `yükleme ${kayit.yuklemeOrtanca.toFixed(2)} s (${kayit.yuklemeMiBs.toFixed(0)} MiB/s), sonra sayfa 1'e ${kayit.yuklemedenSayfa1eOrtanca.toFixed(2)} s, listeye ${kayit.sayfa1denListeyeOrtanca.toFixed(2)} s`,
+        `yükleme ${kayit.yuklemeOrtanca.toFixed(2)} s (${kayit.yuklemeMiBs.toFixed(0)} MiB/s), sonra sayfa 1'e ${kayit.yuklemedenSayfa1eOrtanca.toFixed(2)} s, listeye ${kayit.sayfa1denListeyeOrtanca.toFixed(2)} s; ` +
+        `bir gövdenin yolu ${kayit.govdeSuresiOrtancaMs.toFixed(0)} ms, iki gövde arası ${kayit.govdeAraligiOrtancaMs.toFixed(0)} ms`,
     );
   }
   sonuc.yukSonra = loadavg();
