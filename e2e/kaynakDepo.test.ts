@@ -1,12 +1,15 @@
-// The source store through the real channel: a large upload in raw pieces from the page, read back
-// in ranges; an upload abandoned mid-way that the next start's clean-up removes once it is old.
+// The source store through the real channel: a large PDF added on the jobs home, stored byte for
+// byte; a large upload in raw pieces from the page, read back in ranges; an upload abandoned mid-way that the next start's clean-up removes once it is old.
 
-import { utimes, writeFile } from 'node:fs/promises';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { readdir, readFile, utimes, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
+import { resimliPdfYaz } from './destek/buyukPdf';
 import { SinamaSunucusu } from './destek/sinama';
 import { invokeIle, sayfaAc, tarayiciBaslat } from './destek/tarayici';
 
@@ -62,6 +65,35 @@ function parcalariGonder(sayfa: Page, kimlik: string, toplam: number, kac: numbe
 }
 
 describe('source store through the channel', () => {
+  test('a large PDF added on the jobs home arrives in the store byte for byte (pieces in flight, in any order)', async () => {
+    // 40 pages of 1 MiB images: twenty 2 MiB bodies, several travelling at once, and a source
+    // above the skeleton threshold, so the job opens as a skeleton from the stored file.
+    const klasor = mkdtempSync(join(tmpdir(), 'vq-e2e-buyuk-pdf-'));
+    const s = await sayfaAc(tarayici, sunucu);
+    try {
+      const yol = join(klasor, 'buyuk.pdf');
+      resimliPdfYaz(yol, 40, 605, 578);
+      const kaynak = await readFile(yol);
+      await s.sayfa.locator('.app-shell').waitFor();
+      await s.sayfa.locator('input[type=file][multiple]').setInputFiles(yol);
+      const satir = s.sayfa.locator('.isler-satir', { hasText: 'buyuk.pdf' });
+      await expect.poll(() => satir.locator('.job-montaj').textContent(), { timeout: 600_000 }).toMatch(/^40 sayfa/);
+      await expect.poll(() => satir.locator('.job-thumb img').evaluate((i: HTMLImageElement) => i.complete && i.naturalWidth > 0)).toBe(true);
+      const depodakiler = (await readdir(join(sunucu.yerel, 'kaynaklar'))).filter((a) => a.endsWith('.pdf'));
+      const ayni = [];
+      for (const a of depodakiler) {
+        const b = await sunucu.yerelOku(`kaynaklar/${a}`);
+        if (b.length === kaynak.length && Buffer.compare(b, kaynak) === 0) ayni.push(a);
+      }
+      expect(ayni).toHaveLength(1);
+      // Nothing of the upload is left behind.
+      expect((await readdir(join(sunucu.yerel, 'kaynaklar'))).filter((a) => a.endsWith('.yaziliyor'))).toEqual([]);
+    } finally {
+      await s.kapat();
+      rmSync(klasor, { recursive: true, force: true });
+    }
+  });
+
   test('a 70 MiB upload in 8 MiB pieces is stored and read back byte for byte in ranges', async () => {
     const s = await sayfaAc(tarayici, sunucu);
     try {

@@ -130,6 +130,10 @@ IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(const std::filesystem:
     int e = errno;
     return IskeletHatasi::girdi_cikti(e, std::strerror(e));
   }
+  return dosya_kaynagi(fd);
+}
+
+IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int e = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;

@@ -45,5 +45,8 @@ std::unique_ptr<BaytKaynagi> bellek_kaynagi(std::vector<uint8_t> baytlar);
 
 inline constexpr uint64_t dosya_tamponu_boyutu = 262'144;
 IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(const std::filesystem::path& yol);
+// The same over a descriptor the caller opened (for reading; the source closes it, also when it
+// refuses it). Anything but a regular file is refused.
+IskeletSonucu<std::unique_ptr<BaytKaynagi>> dosya_kaynagi(int fd);
 
 }  // namespace velmarquin::iskelet

@@ -174,6 +174,39 @@ TEST(IskeletDoldurma, PreviewOverTheCap) {
   EXPECT_EQ(fazla.hata(), "PDF yazılamadı: disk hatası (önizleme için çok büyük).");
 }
 
+TEST(IskeletDoldurma, ALargeBodyIsFilledFromAFileWithTheSameOutput) {
+  // A body above the threshold goes to an unnamed file of the spill folder first: the output is
+  // the same bytes, the cap holds the same way, and the folder is left as it was. Without a
+  // usable folder the body stays in memory.
+  test::GeciciKlasor k;
+  std::ofstream(k / "k.pdf", std::ios::binary) << buyuk_resimli();
+  fs::create_directories(k / "iskeletli");
+  const std::string iskelet = test::iskelet_metni(buyuk_resimli());
+  auto bellekte = onizleme_icin_doldur(test::baytlar(iskelet), {k / "k.pdf"});
+  ASSERT_TRUE(bellekte) << bellekte.hata();
+  auto dosyadan = onizleme_icin_doldur(test::baytlar(iskelet), {k / "k.pdf"}, iskelet::onizleme_siniri, k / "iskeletli", 0);
+  ASSERT_TRUE(dosyadan) << dosyadan.hata();
+  EXPECT_EQ(*dosyadan, *bellekte);
+  EXPECT_TRUE(fs::is_empty(k / "iskeletli"));
+  auto fazla = onizleme_icin_doldur(test::baytlar(iskelet), {k / "k.pdf"}, bellekte->size() - 1, k / "iskeletli", 0);
+  ASSERT_FALSE(fazla);
+  EXPECT_EQ(fazla.hata(), "PDF yazılamadı: disk hatası (önizleme için çok büyük).");
+  EXPECT_TRUE(fs::is_empty(k / "iskeletli"));
+  auto yok = onizleme_icin_doldur(test::baytlar(iskelet), {k / "k.pdf"}, iskelet::onizleme_siniri, k / "olmayan", 0);
+  ASSERT_TRUE(yok) << yok.hata();
+  EXPECT_EQ(*yok, *bellekte);
+  // A changed placeholder read from the file is refused with the same sentence as from memory.
+  std::string bozuk = iskelet;
+  const auto i = bozuk.find("%VQISKELET ");
+  ASSERT_NE(i, std::string::npos);
+  bozuk[i + 11] = bozuk[i + 11] == '0' ? '1' : '0';
+  auto b1 = onizleme_icin_doldur(test::baytlar(bozuk), {k / "k.pdf"});
+  auto b2 = onizleme_icin_doldur(test::baytlar(bozuk), {k / "k.pdf"}, iskelet::onizleme_siniri, k / "iskeletli", 0);
+  ASSERT_FALSE(b1);
+  ASSERT_FALSE(b2);
+  EXPECT_EQ(b1.hata(), b2.hata());
+}
+
 TEST(IskeletDoldurma, FillIntoAFile) {
   test::GeciciKlasor k;
   std::ofstream(k / "k.pdf", std::ios::binary) << buyuk_resimli();

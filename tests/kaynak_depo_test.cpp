@@ -11,6 +11,7 @@
 #include "destek/gecici_klasor.hpp"
 #include "destek/hatali_dosya_sistemi.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
+#include "kaynak_depo/yukleme_kaydi.hpp"
 
 namespace velmarquin {
 namespace {
@@ -296,27 +297,126 @@ TEST_F(Depo, PiecesInOrderAndAFirstPieceRestarts) {
   EXPECT_EQ(*kaynak_parcasi_yaz(klasor, "is", Y, 300, {}, std::nullopt, std::nullopt), 300u);
 }
 
-TEST_F(Depo, GapOrRepeatedPieceChangesNothing) {
+TEST_F(Depo, RepeatedOrOverlappingPieceChangesNothing) {
   auto a = baytlar(8'388'607), b = baytlar(4096, 9);
   ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 9'000'000, b, std::nullopt, std::nullopt).tamam());
   const auto once = dosyayi_oku(yarim("is"));
-  struct {
-    std::uint64_t konum;
-  } durumlar[] = {{8'388'608}, {8'388'606}, {1}, {UINT64_MAX}};
-  for (auto d : durumlar) {
-    auto r = kaynak_parcasi_yaz(klasor, "is", Y, d.konum, b, std::nullopt, std::nullopt);
-    ASSERT_FALSE(r.tamam()) << d.konum;
+  // Over the first piece, over the piece at 9,000,000 from either side, the same piece again, and
+  // a position whose end does not fit in 64 bits.
+  for (std::uint64_t konum : {1ull, 8'388'606ull, 9'000'000ull - 4095, 9'000'000ull, 9'000'000ull + 4095,
+                              static_cast<unsigned long long>(UINT64_MAX)}) {
+    auto r = kaynak_parcasi_yaz(klasor, "is", Y, konum, b, std::nullopt, std::nullopt);
+    ASSERT_FALSE(r.tamam()) << konum;
     EXPECT_EQ(r.hata(), SIRA);
     EXPECT_EQ(dosyayi_oku(yarim("is")), once);
   }
-  // A piece that was already written, sent again at its old position.
-  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 8'388'607, b, std::nullopt, std::nullopt).tamam());
-  const auto sonra = dosyayi_oku(yarim("is"));
-  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 8'388'607, b, std::nullopt, std::nullopt).hata(), SIRA);
-  EXPECT_EQ(dosyayi_oku(yarim("is")), sonra);
   // No partial file at all: not created.
   EXPECT_EQ(kaynak_parcasi_yaz(klasor, "yok", Y, 8'388'608, b, std::nullopt, std::nullopt).hata(), SIRA);
   EXPECT_FALSE(fs::exists(yarim("yok")));
+  // A partial file this process did not start (left by an earlier run): its pieces are refused.
+  dosya_yaz(yarim("eski"), a);
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "eski", Y, a.size(), b, std::nullopt, std::nullopt).hata(), SIRA);
+  EXPECT_EQ(dosyayi_oku(yarim("eski")), a);
+}
+
+TEST_F(Depo, PiecesInAnyOrderGiveTheSameFile) {
+  // Eight pieces of uneven length: the first alone, the rest in several orders, as the page's
+  // pieces in flight arrive. The finished file is the upload byte for byte.
+  const auto tum = baytlar(8 * 4099 + 17, 4);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> parcalar;
+  for (std::uint64_t i = 0; i < tum.size(); i += 4099) parcalar.emplace_back(i, std::min<std::uint64_t>(4099, tum.size() - i));
+  const std::vector<std::vector<std::size_t>> siralar = {
+      {1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1}, {2, 1, 4, 3, 8, 6, 5, 7}, {5, 1, 8, 2, 7, 3, 6, 4}};
+  for (std::size_t s = 0; s < siralar.size(); ++s) {
+    const std::string k = "sira" + std::to_string(s);
+    std::span<const std::uint8_t> t(tum);
+    ASSERT_TRUE(kaynak_parcasi_yaz(klasor, k, Y, 0, t.first(parcalar[0].second), tum.size(), std::nullopt).tamam());
+    for (std::size_t i : siralar[s]) {
+      auto [konum, boy] = parcalar[i];
+      auto r = kaynak_parcasi_yaz(klasor, k, Y, konum, t.subspan(konum, boy), std::nullopt, std::nullopt);
+      ASSERT_TRUE(r.tamam()) << r.hata();
+      EXPECT_EQ(*r, konum + boy);
+    }
+    auto r = yarim_dosyayi_tamamla(klasor, k, Y, tum.size());
+    ASSERT_TRUE(r.tamam()) << r.hata();
+    EXPECT_EQ(dosyayi_oku(tam(k)), tum) << s;
+  }
+}
+
+TEST_F(Depo, AMissingPieceIsNeverStored) {
+  // The last piece arrived but one in the middle did not: the partial file has the full length
+  // (the gap reads as zeros), and the finish refuses it by what was written.
+  auto a = baytlar(100, 1), b = baytlar(100, 2), c = baytlar(100, 3);
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 300, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 200, c, std::nullopt, std::nullopt).tamam());
+  EXPECT_EQ(fs::file_size(yarim("is")), 300u);
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 300).hata(),
+            "PDF diske eksik yazıldı (200 / 300 bayt); dosyayı yeniden ekle.");
+  EXPECT_FALSE(fs::exists(yarim("is")));
+  EXPECT_FALSE(fs::exists(tam("is")));
+  // Its late piece finds nothing to write into.
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 100, b, std::nullopt, std::nullopt).hata(), SIRA);
+  // The same upload with the piece in place is stored; a new first piece forgets what was written.
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 300, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 200, c, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 300, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 100, b, std::nullopt, std::nullopt).tamam());
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 300).hata(),
+            "PDF diske eksik yazıldı (200 / 300 bayt); dosyayı yeniden ekle.");
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 300, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 200, c, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 100, b, std::nullopt, std::nullopt).tamam());
+  ASSERT_TRUE(yarim_dosyayi_tamamla(klasor, "is", Y, 300).tamam());
+  auto beklenen = a;
+  beklenen.insert(beklenen.end(), b.begin(), b.end());
+  beklenen.insert(beklenen.end(), c.begin(), c.end());
+  EXPECT_EQ(dosyayi_oku(tam("is")), beklenen);
+}
+
+TEST_F(Depo, AFailedPieceLeavesItsRangeOpen) {
+  // A piece whose write fails is not counted as written: the finish refuses the upload, and a
+  // full disk ends it at once (partial file and record gone).
+  HataliDosyaSistemi hfs;
+  auto a = baytlar(64, 1), b = baytlar(64, 2);
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 128, std::nullopt, hfs).tamam());
+  hfs.boz(C::Yaz, EIO);
+  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, std::nullopt, hfs).tamam());
+  hfs.duzelt();
+  EXPECT_EQ(yarim_dosyayi_tamamla(klasor, "is", Y, 128).hata(),
+            "PDF diske eksik yazıldı (64 / 128 bayt); dosyayı yeniden ekle.");
+  ASSERT_TRUE(kaynak_parcasi_yaz(klasor, "is", Y, 0, a, 128, std::nullopt, hfs).tamam());
+  hfs.boz(C::Yaz, ENOSPC);
+  EXPECT_FALSE(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, std::nullopt, hfs).tamam());
+  hfs.duzelt();
+  EXPECT_FALSE(fs::exists(yarim("is")));
+  EXPECT_EQ(kaynak_parcasi_yaz(klasor, "is", Y, 64, b, std::nullopt, std::nullopt, hfs).hata(), SIRA);
+  EXPECT_FALSE(fs::exists(yarim("is")));
+}
+
+TEST(YuklemeKaydiSinirlari, RangesAndUploadsAreBounded) {
+  YuklemeKaydi k;
+  k.baslat("a");
+  // Ranges that never meet, up to the bound; one more is refused, one that joins a range is not.
+  for (std::uint64_t i = 0; i < YuklemeKaydi::EN_COK_ARALIK; ++i) {
+    ASSERT_EQ(k.yazilabilir_mi("a", i * 10, 5), YuklemeKaydi::Ekleme::Tamam);
+    k.ekle("a", i * 10, 5);
+  }
+  const std::uint64_t son = YuklemeKaydi::EN_COK_ARALIK * 10;
+  EXPECT_EQ(k.yazilabilir_mi("a", son + 1, 5), YuklemeKaydi::Ekleme::CokParcali);
+  EXPECT_EQ(k.yazilabilir_mi("a", son - 5, 5), YuklemeKaydi::Ekleme::Tamam);
+  EXPECT_EQ(k.yazilabilir_mi("a", 7, 3), YuklemeKaydi::Ekleme::Tamam);  // fills a gap, joins two
+  EXPECT_EQ(k.yazilabilir_mi("a", 4, 2), YuklemeKaydi::Ekleme::Cakisiyor);
+  for (std::uint64_t i = 0; i < YuklemeKaydi::EN_COK_ARALIK; ++i) k.ekle("a", i * 10 + 5, 5);
+  auto d = k.durum("a");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->bastan_bitisik);
+  EXPECT_EQ(d->yazilan, son);
+  // Past the number of uploads the one unused longest is forgotten.
+  for (std::size_t i = 0; i < YuklemeKaydi::EN_COK_YUKLEME; ++i) k.baslat("u" + std::to_string(i));
+  EXPECT_FALSE(k.durum("a"));
+  EXPECT_EQ(k.yazilabilir_mi("a", 0, 1), YuklemeKaydi::Ekleme::KayitYok);
+  EXPECT_TRUE(k.durum("u1"));
 }
 
 TEST_F(Depo, PieceSizeLimit) {

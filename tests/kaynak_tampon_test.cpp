@@ -153,6 +153,7 @@ TEST_F(Tampon, AFailureUnderTheLockMakesTheRegistryUnusable) {
     DosyaSonucu<int> ac(const fs::path& y, int b, mode_t k) override { return gercek_dosya_sistemi().ac(y, b, k); }
     DosyaSonucu<std::uint64_t> boyut(int fd) override { return gercek_dosya_sistemi().boyut(fd); }
     DosyaDurumu yaz(int, std::span<const std::uint8_t>) override { throw std::bad_alloc(); }
+    DosyaDurumu konumda_yaz(int, std::uint64_t, std::span<const std::uint8_t>) override { throw std::bad_alloc(); }
     DosyaDurumu oku(int, std::uint64_t, std::span<std::uint8_t>) override { return {}; }
     DosyaDurumu senkronla(int) override { return {}; }
     DosyaDurumu kapat(int fd) override { return gercek_dosya_sistemi().kapat(fd); }

@@ -1,12 +1,16 @@
 #include "iskelet_komut/iskelet_doldurma.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "iskelet/cikislar.hpp"
 #include "iskelet/iskelet_yaz.hpp"
+#include "iskelet/kaynak.hpp"
 #include "iskelet/sayfa_pdfi.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
 
@@ -46,11 +50,43 @@ Sonuc<std::vector<iskelet::PdfOkuyucu>> kaynaklari_ac(const std::vector<fs::path
   return okuyucular;
 }
 
+namespace {
+
+// An unnamed file in `klasor` holding `baytlar`, open for reading, or nothing.
+std::optional<int> adsiz_dosyaya_yaz(const fs::path& klasor, std::span<const std::uint8_t> baytlar) {
+  int fd = ::open(klasor.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return std::nullopt;
+  while (!baytlar.empty()) {
+    ssize_t n = ::write(fd, baytlar.data(), baytlar.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    baytlar = baytlar.subspan(static_cast<std::size_t>(n));
+  }
+  return fd;
+}
+
+}  // namespace
+
 Sonuc<std::vector<std::uint8_t>> onizleme_icin_doldur(std::vector<std::uint8_t> iskelet_baytlari,
-                                                      const std::vector<fs::path>& kaynak_yollari, std::uint64_t sinir) {
+                                                      const std::vector<fs::path>& kaynak_yollari, std::uint64_t sinir,
+                                                      const std::optional<fs::path>& tasma_klasoru,
+                                                      std::uint64_t dosyaya_esik) {
   auto kaynaklar = kaynaklari_ac(kaynak_yollari);
   if (!kaynaklar) return kaynaklar.hata_degeri();
-  auto iskelet = iskelet::pdf_baytlardan_ac(std::move(iskelet_baytlari));
+  std::unique_ptr<iskelet::BaytKaynagi> dosyadaki;
+  if (tasma_klasoru && iskelet_baytlari.size() > dosyaya_esik) {
+    if (auto fd = adsiz_dosyaya_yaz(*tasma_klasoru, iskelet_baytlari)) {
+      if (auto k = iskelet::dosya_kaynagi(*fd)) {
+        dosyadaki = std::move(*k);
+        std::vector<std::uint8_t>().swap(iskelet_baytlari);  // the memory goes back now
+      }
+    }
+  }
+  auto iskelet = dosyadaki ? iskelet::pdf_kaynaktan_ac(std::move(dosyadaki))
+                           : iskelet::pdf_baytlardan_ac(std::move(iskelet_baytlari));
   if (!iskelet) return hata(doldurma_hatasi_metni(iskelet.hata()));
   iskelet::SinirliBellekCikisi cikti(sinir);
   // The output is never larger than the skeleton and its sources together: room for that much is

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,11 +50,23 @@ std::string doldurma_hatasi_metni(const iskelet::IskeletHatasi& hata, std::strin
 // Opens every stored source in order; the first that fails answers its pdf_acma_hatasi_metni.
 Sonuc<std::vector<iskelet::PdfOkuyucu>> kaynaklari_ac(const std::vector<std::filesystem::path>& yollar);
 
+// Request bodies above this many bytes are filled from an anonymous file (see below).
+inline constexpr std::uint64_t ONIZLEME_DOSYAYA_ESIK = 33'554'432;
+
 // iskelet_doldur: fills the skeleton-based PDF (the request body) from the sources into memory,
 // at most `sinir` bytes; image requests are not carried out, mask placeholders are.
+//
+// The answer is held in memory as it grows; so would the body be, for the whole fill. A body
+// larger than `dosyaya_esik` is therefore first written to an anonymous file in `tasma_klasoru`
+// (the session folder; gone when closed, whatever happens) and let go, and the fill reads it from
+// there: the host then holds the answer and a bounded working set, not the answer and the whole
+// body. Without a folder, or when the file cannot be made or written, the body stays in memory.
+// The output is the same byte for byte either way.
 Sonuc<std::vector<std::uint8_t>> onizleme_icin_doldur(std::vector<std::uint8_t> iskelet,
                                                       const std::vector<std::filesystem::path>& kaynaklar,
-                                                      std::uint64_t sinir = iskelet::onizleme_siniri);
+                                                      std::uint64_t sinir = iskelet::onizleme_siniri,
+                                                      const std::optional<std::filesystem::path>& tasma_klasoru = std::nullopt,
+                                                      std::uint64_t dosyaya_esik = ONIZLEME_DOSYAYA_ESIK);
 
 // sayfa_pdf: page `sayfa` (from 1; 0 is "Geçersiz sayfa.") with images reduced to `en_cok`
 // pixels (1..512 become 512; 0 keeps every image).

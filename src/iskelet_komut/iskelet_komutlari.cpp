@@ -4,6 +4,7 @@
 #include "cekirdek/komut_tablosu.hpp"
 #include "cekirdek/uygulama.hpp"
 #include "iskelet_komut/iskelet_doldurma.hpp"
+#include "iskelet_komut/kayit_oturumu.hpp"
 #include "kaynak_depo/komut_kayitlari.hpp"
 
 namespace velmarquin {
@@ -51,9 +52,15 @@ Sonuc<std::vector<std::uint8_t>> iskelet_doldur(Uygulama& uygulama, std::vector<
   auto yollar = var_olan_kaynak_yollari(uygulama, kimlikler);
   if (!yollar) return yollar.hata_degeri();
   std::vector<std::uint8_t> iskelet = std::move(*govde);
+  // A large body is filled from a file in the session folder (see onizleme_icin_doldur); without
+  // that folder it stays in memory.
+  std::optional<std::filesystem::path> tasma;
+  if (iskelet.size() > ONIZLEME_DOSYAYA_ESIK) {
+    if (auto k = oturum_klasoru(depo_ortami(uygulama))) tasma = std::move(*k);
+  }
   return engelleyende(uygulama, "iskelet_doldur",
-                      [iskelet = std::move(iskelet), yollar = std::move(*yollar)]() mutable {
-                        return onizleme_icin_doldur(std::move(iskelet), yollar);
+                      [iskelet = std::move(iskelet), yollar = std::move(*yollar), tasma = std::move(tasma)]() mutable {
+                        return onizleme_icin_doldur(std::move(iskelet), yollar, iskelet::onizleme_siniri, tasma);
                       });
 }
 

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "cekirdek/sistem_hatasi.hpp"
@@ -45,6 +48,23 @@ class PosixDosyaSistemi final : public DosyaSistemi {
       }
       if (n == 0) return DosyaHatasi::errno_ile(ENOSPC);  // a regular file that takes nothing is full
       veri = veri.subspan(static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  DosyaDurumu konumda_yaz(int fd, std::uint64_t konum, std::span<const std::uint8_t> veri) override {
+    while (!veri.empty()) {
+      if (konum > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - veri.size()) {
+        return DosyaHatasi::errno_ile(EFBIG);
+      }
+      ssize_t n = ::pwrite(fd, veri.data(), veri.size(), static_cast<off_t>(konum));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return son_hata();
+      }
+      if (n == 0) return DosyaHatasi::errno_ile(ENOSPC);
+      veri = veri.subspan(static_cast<std::size_t>(n));
+      konum += static_cast<std::uint64_t>(n);
     }
     return {};
   }

@@ -58,6 +58,8 @@ class DosyaSistemi {
   virtual DosyaSonucu<std::uint64_t> boyut(int fd) = 0;  // fstat; anything but a regular file fails
   // Writes all of `veri` at the file's current position (EINTR and short writes handled).
   virtual DosyaDurumu yaz(int fd, std::span<const std::uint8_t> veri) = 0;
+  // Writes all of `veri` at `konum`, leaving the file's position alone (EINTR and short writes handled).
+  virtual DosyaDurumu konumda_yaz(int fd, std::uint64_t konum, std::span<const std::uint8_t> veri) = 0;
   // Reads exactly `hedef.size()` bytes from `konum`; a file that ends earlier is a failure.
   virtual DosyaDurumu oku(int fd, std::uint64_t konum, std::span<std::uint8_t> hedef) = 0;
   virtual DosyaDurumu senkronla(int fd) = 0;  // fsync

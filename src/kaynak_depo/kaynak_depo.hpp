@@ -86,17 +86,19 @@ Sonuc<std::vector<std::filesystem::path>> var_olan_kaynak_yollari(const DepoOrta
 
 // ---- store operations (all take the store folder from kaynak_klasoru) ------------------------
 
-// Appends one piece at `konum` of the upload's partial file (konum 0 starts the upload anew, after
-// the free-space test when both `toplam` and `bos_alan` are known). Answers the new length. A disk
-// that fills up in the middle deletes the partial file: the upload is over, and the space is given
-// back at once.
+// Writes one piece at `konum` of the upload's partial file (konum 0 starts the upload anew, after
+// the free-space test when both `toplam` and `bos_alan` are known). Later pieces may come in any
+// order, each written at its own position; one over bytes already written, or of an upload this
+// process did not begin, is refused with the order sentence and writes nothing (see
+// yukleme_kaydi.hpp). Answers the end of the piece. A disk that fills up in the middle deletes the
+// partial file: the upload is over, and the space is given back at once.
 Sonuc<std::uint64_t> kaynak_parcasi_yaz(const std::filesystem::path& klasor, std::string_view kimlik,
                                         std::string_view yukleme, std::uint64_t konum,
                                         std::span<const std::uint8_t> parca,
                                         std::optional<std::uint64_t> toplam, std::optional<std::uint64_t> bos_alan,
                                         DosyaSistemi& fs = gercek_dosya_sistemi());
-// Checks the upload's partial file's size against `boyut` (a mismatch deletes it), flushes it to
-// disk and renames it onto the complete file in one step.
+// Checks that the upload wrote exactly the bytes [0, boyut) (its record, else the partial file's
+// size; a mismatch deletes it), flushes it to disk and renames it onto the complete file in one step.
 Sonuc<Bos> yarim_dosyayi_tamamla(const std::filesystem::path& klasor, std::string_view kimlik,
                                  std::string_view yukleme, std::uint64_t boyut,
                                  DosyaSistemi& fs = gercek_dosya_sistemi());

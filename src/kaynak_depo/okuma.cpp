@@ -8,6 +8,7 @@
 #include "kaynak_depo/ic.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
 #include "kaynak_depo/kimlik_kilidi.hpp"
+#include "kaynak_depo/yukleme_kaydi.hpp"
 
 namespace velmarquin {
 
@@ -53,7 +54,10 @@ Sonuc<Bos> kaynak_dosyalarini_sil(const std::filesystem::path& klasor, std::stri
     if (auto h = fs.sil(yol); h && h->tur != DosyaHatasi::Tur::Bulunamadi) {
       return hata(disk_hatasi_metni("PDF diskten silinemedi", *h, std::nullopt));
     }
-    if (yol != *tam) surec_gecici_kaydi().cikar(yol);
+    if (yol != *tam) {
+      surec_gecici_kaydi().cikar(yol);
+      YuklemeKaydi::surec().unut(yol.string());
+    }
   }
   return Bos{};
 }

@@ -6,6 +6,7 @@
 #include "kaynak_depo/ic.hpp"
 #include "kaynak_depo/kaynak_depo.hpp"
 #include "kaynak_depo/kimlik_kilidi.hpp"
+#include "kaynak_depo/yukleme_kaydi.hpp"
 
 namespace velmarquin {
 
@@ -19,6 +20,7 @@ std::string sayi(std::uint64_t n) { return std::to_string(n); }  // digits only:
 void yarim_dosyayi_at(const std::filesystem::path& yol, DosyaSistemi& fs) {
   (void)fs.sil(yol);
   surec_gecici_kaydi().cikar(yol);
+  YuklemeKaydi::surec().unut(yol.string());
 }
 
 // A failed write of a piece. A full disk ends the upload: its partial file is deleted at once so
@@ -49,7 +51,9 @@ Sonuc<std::uint64_t> kaynak_parcasi_yaz(const std::filesystem::path& klasor, std
   if (parca.size() > EN_BUYUK_PARCA) return hata("Parça çok büyük.");
   const std::uint64_t uzunluk = parca.size();
 
-  KimlikKilidi kilit(yol->string());
+  const std::string anahtar = yol->string();
+  auto& kayit = YuklemeKaydi::surec();
+  KimlikKilidi kilit(anahtar);
   if (konum == 0) {
     if (toplam && bos_alan) {
       std::uint64_t gereken = *toplam > UINT64_MAX - BOS_ALAN_PAYI ? UINT64_MAX : *toplam + BOS_ALAN_PAYI;
@@ -67,21 +71,28 @@ Sonuc<std::uint64_t> kaynak_parcasi_yaz(const std::filesystem::path& klasor, std
       return hata(yazma_hatasi_metni(fd.hata(), bos_alan));
     }
     AcikDosya dosya(fs, fd.deger());
+    kayit.baslat(anahtar);
     if (auto h = fs.yaz(dosya.fd(), parca)) return yazilamadi(*h, bos_alan, dosya, *yol, fs);
     if (auto h = dosya.kapat()) return yazilamadi(*h, bos_alan, dosya, *yol, fs);
+    kayit.ekle(anahtar, 0, uzunluk);
     return uzunluk;
   }
 
-  auto fd = fs.ac(*yol, O_WRONLY | O_APPEND | O_NOFOLLOW);
+  // A later piece goes to its own position, whatever came before it: the page keeps several in
+  // flight, and they arrive in any order. The upload's record refuses a piece over bytes already
+  // written (sent twice, or overlapping), and one of an upload this process did not begin.
+  if (konum > UINT64_MAX - uzunluk) return hata(std::string(SIRA_BOZULDU));
+  auto fd = fs.ac(*yol, O_WRONLY | O_NOFOLLOW);
   if (!fd) return hata(std::string(SIRA_BOZULDU));
   AcikDosya dosya(fs, fd.deger());
   auto boy = fs.boyut(dosya.fd());  // refuses anything but a regular file
   if (!boy) return hata(yazma_hatasi_metni(boy.hata(), bos_alan));
-  // Out of order, repeated or after a gap: nothing is written.
-  if (boy.deger() != konum) return hata(std::string(SIRA_BOZULDU));
-  if (konum > UINT64_MAX - uzunluk) return hata(std::string(SIRA_BOZULDU));
-  if (auto h = fs.yaz(dosya.fd(), parca)) return yazilamadi(*h, bos_alan, dosya, *yol, fs);
+  if (kayit.yazilabilir_mi(anahtar, konum, uzunluk) != YuklemeKaydi::Ekleme::Tamam) {
+    return hata(std::string(SIRA_BOZULDU));
+  }
+  if (auto h = fs.konumda_yaz(dosya.fd(), konum, parca)) return yazilamadi(*h, bos_alan, dosya, *yol, fs);
   if (auto h = dosya.kapat()) return yazilamadi(*h, bos_alan, dosya, *yol, fs);
+  kayit.ekle(anahtar, konum, uzunluk);
   return konum + uzunluk;
 }
 
@@ -94,11 +105,16 @@ Sonuc<Bos> tamamla_kilitsiz(const std::filesystem::path& yarim, const std::files
   if (!fd) return hata("PDF diske yazılamadı: yarım dosya bulunamadı; dosyayı yeniden ekle.");
   AcikDosya dosya(fs, fd.deger());
   auto boy = fs.boyut(dosya.fd());
-  if (!boy || boy.deger() != boyut) {
+  // A page upload has a record of what was written: its pieces came in any order, so only the
+  // record tells a complete file from one with a piece missing in the middle. Files the host
+  // wrote itself (copies, filled outputs) have none and are judged by their length.
+  const auto kayit = YuklemeKaydi::surec().durum(yarim.string());
+  const bool tamam = boy && boy.deger() == boyut && (!kayit || (kayit->bastan_bitisik && kayit->yazilan == boyut));
+  if (!tamam) {
     (void)dosya.kapat();
     yarim_dosyayi_at(yarim, fs);
-    return hata("PDF diske eksik yazıldı (" + (boy ? sayi(boy.deger()) : std::string("?")) + " / " + sayi(boyut) +
-                " bayt); dosyayı yeniden ekle.");
+    const std::string yazilan = !boy ? std::string("?") : sayi(kayit ? kayit->yazilan : boy.deger());
+    return hata("PDF diske eksik yazıldı (" + yazilan + " / " + sayi(boyut) + " bayt); dosyayı yeniden ekle.");
   }
   if (auto h = fs.senkronla(dosya.fd())) return hata(disk_hatasi_metni("PDF diske yazılamadı", *h, std::nullopt));
   if (auto h = dosya.kapat()) return hata(disk_hatasi_metni("PDF diske yazılamadı", *h, std::nullopt));
@@ -106,6 +122,7 @@ Sonuc<Bos> tamamla_kilitsiz(const std::filesystem::path& yarim, const std::files
   // through it.
   if (auto h = fs.yeniden_adlandir(yarim, tam)) return hata(disk_hatasi_metni("PDF diske yazılamadı", *h, std::nullopt));
   surec_gecici_kaydi().cikar(yarim);
+  YuklemeKaydi::surec().unut(yarim.string());
   // The new name is on disk only once the folder is; a failure here leaves the file complete
   // under its new name for this run, which is all the page can act on.
   klasoru_senkronla(yarim.parent_path(), fs);
@@ -140,6 +157,7 @@ Sonuc<Bos> yarim_dosyayi_sil(const std::filesystem::path& klasor, std::string_vi
     return hata(disk_hatasi_metni("Yarım dosya silinemedi", *h, std::nullopt));
   }
   surec_gecici_kaydi().cikar(*yarim);
+  YuklemeKaydi::surec().unut(yarim->string());
   return Bos{};
 }
 

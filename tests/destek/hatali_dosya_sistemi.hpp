@@ -35,6 +35,11 @@ class HataliDosyaSistemi final : public DosyaSistemi {
     if (auto h = bozuk_mu(Cagri::Yaz)) return h;
     return gercek().yaz(fd, veri);
   }
+  // A positioned write fails where a plain one would: one switch covers both.
+  DosyaDurumu konumda_yaz(int fd, std::uint64_t konum, std::span<const std::uint8_t> veri) override {
+    if (auto h = bozuk_mu(Cagri::Yaz)) return h;
+    return gercek().konumda_yaz(fd, konum, veri);
+  }
   DosyaDurumu oku(int fd, std::uint64_t konum, std::span<std::uint8_t> hedef) override {
     if (auto h = bozuk_mu(Cagri::Oku)) return h;
     return gercek().oku(fd, konum, hedef);

@@ -127,7 +127,7 @@ describe('writing into the store', () => {
     await expect(baytlariDepoyaYaz(bozuk, 'is', new Uint8Array(5))).rejects.toThrow('disk dolu');
   });
 
-  it('reads the next piece of a file while the current one is sent', async () => {
+  it('reads the next pieces of a file (three ahead) while the current one is sent, in order', async () => {
     const olaylar: string[] = [];
     const { depo } = sahteDepo('disk', null);
     const yavas: KaynakDeposu = {
@@ -139,7 +139,7 @@ describe('writing into the store', () => {
       }),
     };
     const dosya = {
-      size: 2 * PARCA_BOYU + 7,
+      size: 4 * PARCA_BOYU + 7,
       slice: (s: number, e: number) => ({
         arrayBuffer: async () => (olaylar.push(`oku ${s}`), new ArrayBuffer(e - s)),
       }),
@@ -149,8 +149,12 @@ describe('writing into the store', () => {
     expect(olaylar).toEqual([
       'oku 0',
       `oku ${PARCA_BOYU}`,
-      `ekle ${PARCA_BOYU}`,
       `oku ${2 * PARCA_BOYU}`,
+      `oku ${3 * PARCA_BOYU}`,
+      `ekle ${PARCA_BOYU}`,
+      `oku ${4 * PARCA_BOYU}`,
+      `ekle ${PARCA_BOYU}`,
+      `ekle ${PARCA_BOYU}`,
       `ekle ${PARCA_BOYU}`,
       'ekle 7',
       'bitir',
@@ -158,6 +162,8 @@ describe('writing into the store', () => {
     expect(ilerleme).toEqual([
       [PARCA_BOYU, dosya.size],
       [2 * PARCA_BOYU, dosya.size],
+      [3 * PARCA_BOYU, dosya.size],
+      [4 * PARCA_BOYU, dosya.size],
       [dosya.size, dosya.size],
     ]);
   });

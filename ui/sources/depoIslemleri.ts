@@ -29,8 +29,16 @@ export interface DosyaYazmaSecenekleri {
 }
 
 /**
- * Streams a file into the store (`dosyayiDepoyaYaz` chooses the piece size): the next piece is read while the current one is sent. Pieces are
- * 32 MiB while the disk store's shared buffer is usable, else 8 MiB.
+ * Reads of a file's pieces under way at once, ahead of the piece being sent. A web engine reads a
+ * file's slices one at a time slowly (WebKitGTK: 30 to 90 MiB/s with one read waiting, 135 to
+ * 145 MiB/s with three); with several waiting its reads overlap each other and the upload.
+ */
+export const ONDEN_OKUNAN_PARCA = 3;
+
+/**
+ * Streams a file into the store (`dosyayiDepoyaYaz` chooses the piece size): the next pieces are
+ * read while the current one is sent, in order. Pieces are 32 MiB while the disk store's shared
+ * buffer is usable, else 8 MiB.
  */
 export async function dosyayiParcalayarakYaz(
   depo: KaynakDeposu,
@@ -39,21 +47,28 @@ export async function dosyayiParcalayarakYaz(
   secenekler: DosyaYazmaSecenekleri = {},
 ): Promise<number> {
   const boy = secenekler.buyukParcalar ? BUYUK_PARCA_BOYU : PARCA_BOYU;
+  // Big pieces go through one shared buffer, one after another: one read ahead is enough there.
+  const onde = secenekler.buyukParcalar ? 1 : ONDEN_OKUNAN_PARCA;
   const toplam = dosya.size;
   const yazici = depo.yazici(kimlik, toplam);
-  const parcaOku = (bas: number) => dosya.slice(bas, Math.min(toplam, bas + boy)).arrayBuffer();
-  let bekleyen: Promise<ArrayBuffer> | null = null;
+  const bekleyen: Promise<ArrayBuffer>[] = [];
+  let okunacak = 0; // start of the next piece to ask for
+  const okumayaBasla = () => {
+    if (okunacak >= toplam) return;
+    bekleyen.push(dosya.slice(okunacak, Math.min(toplam, okunacak + boy)).arrayBuffer());
+    okunacak += boy;
+  };
   try {
-    if (toplam > 0) bekleyen = parcaOku(0);
+    for (let i = 0; i < onde; i++) okumayaBasla();
     for (let bas = 0; bas < toplam; bas += boy) {
-      const parca = new Uint8Array(await bekleyen!);
-      bekleyen = bas + boy < toplam ? parcaOku(bas + boy) : null;
+      const parca = new Uint8Array(await bekleyen.shift()!);
+      okumayaBasla();
       await yazici.ekle(parca);
       secenekler.ilerleme?.(Math.min(toplam, bas + boy), toplam);
     }
     return await yazici.bitir();
   } catch (hata) {
-    bekleyen?.catch(() => undefined); // a read still under way is abandoned
+    for (const b of bekleyen) b.catch(() => undefined); // reads still under way are abandoned
     await yazici.iptal().catch(() => undefined);
     throw hata;
   }

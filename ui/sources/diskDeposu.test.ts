@@ -261,3 +261,124 @@ describe('disk store members', () => {
     expect(host.cagrilar.at(-1)?.argumanlar).toEqual({ kimlik: 'a', yukleme: 'y1', boyut: 20 });
   });
 });
+
+describe('disk writer: raw pieces in flight', () => {
+  // Raw pieces wait at the fake host until the test lets them through, in the order it chooses.
+  function bekletenHost(yoldaEnCok = 4) {
+    const webview = new SahteWebview();
+    const host = new SahteHost(webview);
+    const tampon: TamponYolu = tamponYoluOlustur({
+      cagri: host.cagri,
+      webviewNesnesi: () => undefined,
+      tamponKapatildiMi: () => false,
+      setTimeout: (f, ms) => setTimeout(f, ms),
+      clearTimeout: (t) => clearTimeout(t as ReturnType<typeof setTimeout>),
+    });
+    const bekleyen = new Map<number, { gec: () => void; dus: (e: Error) => void }>();
+    let degisti: () => void = () => undefined;
+    host.hamBekletici = (konum) =>
+      new Promise<void>((gec, dus) => {
+        bekleyen.set(konum, { gec, dus });
+        degisti();
+      });
+    /** Resolves once the pieces at these positions are all waiting at the host. */
+    const bekliyor = async (...konumlar: number[]) => {
+      while (!konumlar.every((k) => bekleyen.has(k))) await new Promise<void>((coz) => (degisti = coz));
+    };
+    const birak = (konum: number, hata?: string) => {
+      const b = bekleyen.get(konum)!;
+      bekleyen.delete(konum);
+      if (hata) b.dus(new Error(hata));
+      else b.gec();
+    };
+    let no = 0;
+    const depo = diskDeposu(host.cagri, tampon, { yuklemeKimligi: () => `y${++no}`, yoldaEnCok, siraVer: async () => undefined });
+    return { host, depo, bekleyen, bekliyor, birak };
+  }
+  const P = HAM_PARCA_BOYU;
+
+  it('sends the first piece alone, then keeps up to four in flight; answers in any order give the same file', async () => {
+    const { host, depo, bekleyen, bekliyor, birak } = bekletenHost();
+    const b = desen(7 * P + 123, 3); // the last piece is short
+    const is = dosyayiParcalayarakYaz(depo, 'is', dosya(b));
+    await bekliyor(0);
+    expect([...bekleyen.keys()]).toEqual([0]); // nothing else before the first piece is written
+    birak(0);
+    await bekliyor(P, 2 * P, 3 * P, 4 * P);
+    expect(bekleyen.size).toBe(4);
+    birak(3 * P);
+    await bekliyor(5 * P);
+    birak(5 * P);
+    birak(P);
+    await bekliyor(6 * P, 7 * P);
+    for (const k of [7 * P, 4 * P, 2 * P, 6 * P]) birak(k);
+    expect(await is).toBe(b.length);
+    expect(host.enCokYoldaki).toBe(4);
+    expect(host.komutlar().at(-1)).toBe('kaynak_bitir');
+    const basliklar = hamBasliklar(host);
+    expect(basliklar[0]).toEqual({ 'x-kimlik': 'is', 'x-yukleme': 'y1', 'x-konum': '0', 'x-toplam': String(b.length) });
+    expect(basliklar.slice(1).every((h) => h !== undefined && !('x-toplam' in h))).toBe(true);
+    expect(host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').map((c) => (c.argumanlar as Uint8Array).length).at(-1)).toBe(123);
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+
+  it('a failing piece stops the upload: the pieces in flight are let finish, then it is cancelled', async () => {
+    const { host, depo, bekleyen, bekliyor, birak } = bekletenHost();
+    const b = desen(12 * P, 5);
+    const is = dosyayiParcalayarakYaz(depo, 'is', dosya(b));
+    await bekliyor(0);
+    birak(0);
+    await bekliyor(P, 2 * P, 3 * P, 4 * P);
+    birak(2 * P, 'PDF diske yazılamadı: diskte yer kalmadı. Diskte yer açıp (çöp kutusu, eski dosyalar) yeniden dene.');
+    // Nothing more is sent, and the cancel waits for what is still travelling.
+    for (let i = 0; i < 20; i++) await new Promise((coz) => setImmediate(coz));
+    expect(host.komutlar()).not.toContain('kaynak_iptal');
+    expect([...bekleyen.keys()].sort((a, b) => a - b)).toEqual([P, 3 * P, 4 * P]);
+    for (const k of [...bekleyen.keys()]) birak(k);
+    await expect(is).rejects.toThrow('PDF diske yazılamadı: diskte yer kalmadı.');
+    const komutlar = host.komutlar();
+    expect(komutlar.at(-1)).toBe('kaynak_iptal');
+    expect(komutlar).not.toContain('kaynak_bitir');
+    expect(komutlar.filter((k) => k === 'kaynak_yaz')).toHaveLength(5);
+    expect(host.yarim.size).toBe(0);
+    expect(host.tamam.has('is')).toBe(false);
+  });
+
+  it('a failing first piece sends nothing more', async () => {
+    const { host, depo, bekliyor, birak } = bekletenHost();
+    const is = dosyayiParcalayarakYaz(depo, 'is', dosya(desen(6 * P)));
+    await bekliyor(0);
+    birak(0, "PDF diske yazılamadı: diskte yer yok (PDF 12 MB, diskte 3 MB boş; program PDF'ten sonra diskte en az 64 MB boş yer bırakır). Diskte yer açıp yeniden ekle.");
+    await expect(is).rejects.toThrow('diskte yer yok');
+    expect(host.komutlar()).toEqual(['kaynak_yaz', 'kaynak_iptal']);
+  });
+
+  it.each([
+    ['one piece', P],
+    ['one byte', 1],
+    ['a piece and a byte', P + 1],
+  ])('%s: the last piece is short or the only one, and the upload is whole', async (_ad, n) => {
+    const { host, depo } = bekletenHost();
+    host.hamBekletici = null;
+    const b = desen(n, 9);
+    expect(await dosyayiParcalayarakYaz(depo, 'is', dosya(b))).toBe(n);
+    const govdeler = host.cagrilar.filter((c) => c.komut === 'kaynak_yaz').map((c) => (c.argumanlar as Uint8Array).length);
+    expect(govdeler).toEqual(n > P ? [P, n - P] : [n]);
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+
+  it('an empty file is cancelled without a piece', async () => {
+    const { host, depo } = bekletenHost();
+    await expect(dosyayiParcalayarakYaz(depo, 'is', dosya(new Uint8Array(0)))).rejects.toThrow('PDF boş; diske yazılmadı.');
+    expect(host.komutlar()).toEqual(['kaynak_iptal']);
+  });
+
+  it('one in flight sends the pieces one after another', async () => {
+    const { host, depo } = bekletenHost(1);
+    host.hamBekletici = null;
+    const b = desen(5 * P + 7, 2);
+    expect(await dosyayiParcalayarakYaz(depo, 'is', dosya(b))).toBe(b.length);
+    expect(host.enCokYoldaki).toBe(1);
+    expect(ayni(host.tamam.get('is'), b)).toBe(true);
+  });
+});

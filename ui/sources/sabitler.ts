@@ -9,6 +9,12 @@ export const PARCA_BOYU = 8 * 1024 * 1024;
  * Smaller bodies let the page draw and answer between them; the host appends each at its offset.
  */
 export const HAM_PARCA_BOYU = 2 * 1024 * 1024;
+/**
+ * Raw bodies of one upload in flight at once. The host writes each at its own position, so while
+ * one body crosses to the host and is written, the page hands over the next: the web engine's
+ * network side, the host and the disk work side by side instead of taking turns.
+ */
+export const YOLDAKI_HAM_PARCA = 4;
 /** Pieces of a file while the shared buffer is usable; chunk size of the browser store. */
 export const BUYUK_PARCA_BOYU = 32 * 1024 * 1024;
 /** Size asked for with `kaynak_tampon_ac`. */

@@ -149,6 +149,27 @@ void reddet(const Ic& ic, SoupServerMessage* msg, const HttpYaniti& yanit, bool 
   }
 }
 
+// A channel body is gathered straight into the command's buffer as its pieces arrive, sized once
+// by its announced length; libsoup keeps none of it. Gathering it in libsoup first and copying it
+// afterwards held a large body twice for a moment, and the freed pieces (many small blocks) stayed
+// in the process's heap: a 237 MiB preview body left the host 250 MiB larger for good.
+constexpr const char* GOVDE = "velmarquin-govde";
+
+void govdeyi_dogrudan_topla(SoupServerMessage* msg, std::uint64_t uzunluk) {
+  auto* bayt = new std::vector<std::uint8_t>();
+  bayt->reserve(uzunluk);
+  g_object_set_data_full(G_OBJECT(msg), GOVDE, bayt, [](gpointer v) { delete static_cast<std::vector<std::uint8_t>*>(v); });
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  g_signal_connect(msg, "got-chunk", G_CALLBACK(+[](SoupServerMessage* m, GBytes* parca, gpointer) {
+                     auto* b = static_cast<std::vector<std::uint8_t>*>(g_object_get_data(G_OBJECT(m), GOVDE));
+                     gsize n = 0;
+                     auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(parca, &n));
+                     // Never beyond the announced length (libsoup reads no more than that anyway).
+                     if (b && p) b->insert(b->end(), p, p + std::min<std::size_t>(n, b->capacity() - b->size()));
+                   }),
+                   nullptr);
+}
+
 void erken_isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHashTable*, gpointer veri) {
   auto& ic = *static_cast<Ic*>(veri);
   std::string_view yol = yol_c ? yol_c : "";
@@ -171,7 +192,10 @@ void erken_isleyici(SoupServer*, SoupServerMessage* msg, const char* yol_c, GHas
     case SOUP_ENCODING_NONE:
       return;
     case SOUP_ENCODING_CONTENT_LENGTH:
-      if (static_cast<std::uint64_t>(soup_message_headers_get_content_length(h)) <= en_buyuk) return;
+      if (static_cast<std::uint64_t>(soup_message_headers_get_content_length(h)) <= en_buyuk) {
+        if (ipc_yolu(yol)) govdeyi_dogrudan_topla(msg, static_cast<std::uint64_t>(soup_message_headers_get_content_length(h)));
+        return;
+      }
       break;
     default:
       break;
@@ -272,7 +296,9 @@ void kanal_istegi(Ic& ic, SoupServerMessage* msg, std::string_view yol) {
   }
   SoupMessageBody* govde = soup_server_message_get_request_body(msg);
   std::vector<std::uint8_t> bayt;
-  if (govde) {
+  if (auto* toplanan = static_cast<std::vector<std::uint8_t>*>(g_object_get_data(G_OBJECT(msg), GOVDE))) {
+    bayt = std::move(*toplanan);
+  } else if (govde) {
     const auto n = static_cast<std::uint64_t>(std::max<goffset>(govde->length, 0));
     if (n > ic.ayarlar.en_buyuk_govde) {
       ic.yanitla(msg, http_hatasi(413, "request body too large"));

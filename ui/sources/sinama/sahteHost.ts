@@ -44,6 +44,7 @@ export class SahteHost {
 
   constructor(public webview: SahteWebview = new SahteWebview()) {}
 
+  /** Bytes written of one upload (its pieces may have come in any order). */
   private uzunluk(k: string) {
     return (this.yarim.get(k) ?? []).reduce((t, p) => t + p.length, 0);
   }
@@ -54,12 +55,59 @@ export class SahteHost {
     return `${String(kimlik)}/${yukleme}`;
   }
 
+  /**
+   * Raw pieces wait here before they are written, when set: a test answers them in the order it
+   * chooses (`konum` is the piece's position). A rejection is the piece's failure.
+   */
+  hamBekletici: ((konum: number) => Promise<void>) | null = null;
+  /** The largest number of raw pieces that were being written at once. */
+  enCokYoldaki = 0;
+  private yoldaki = 0;
+
+  // As the host does: a first piece starts the upload; a later one is written at its position,
+  // refused when the upload was never started or the bytes were written before.
   private ekle(anahtar: string, konum: number, parca: Uint8Array) {
-    if (konum === 0) this.yarim.set(anahtar, []);
+    if (konum === 0) {
+      this.yarim.set(anahtar, []);
+      this.konumlar.set(anahtar, []);
+    }
     const mevcut = this.yarim.get(anahtar);
-    if (!mevcut || this.uzunluk(anahtar) !== konum) throw new Error('PDF diske yazılırken sıra bozuldu; dosyayı yeniden ekle.');
+    const konumlar = this.konumlar.get(anahtar);
+    const son = konum + parca.length;
+    const cakisir = konumlar?.some((k, i) => parca.length > 0 && k < son && konum < k + mevcut![i].length);
+    if (!mevcut || !konumlar || cakisir) throw new Error('PDF diske yazılırken sıra bozuldu; dosyayı yeniden ekle.');
     mevcut.push(parca.slice());
-    return konum + parca.length;
+    konumlar.push(konum);
+    return son;
+  }
+  private konumlar = new Map<string, number[]>();
+
+  private async hamYaz(anahtar: string, konum: number, parca: Uint8Array) {
+    this.yoldaki++;
+    this.enCokYoldaki = Math.max(this.enCokYoldaki, this.yoldaki);
+    try {
+      // The body is taken as it was sent, before the wait (the web engine copies it at once).
+      const alinan = parca.slice();
+      if (this.hamBekletici) await this.hamBekletici(konum);
+      return this.ekle(anahtar, konum, alinan);
+    } finally {
+      this.yoldaki--;
+    }
+  }
+
+  /** The upload's bytes when they are one run from 0, else null. */
+  private birlestir(k: string): Uint8Array | null {
+    const parcalar = this.yarim.get(k) ?? [];
+    const konumlar = this.konumlar.get(k) ?? [];
+    const sira = parcalar.map((p, i) => ({ p, k: konumlar[i] })).sort((a, b) => a.k - b.k);
+    const tum = new Uint8Array(this.uzunluk(k));
+    let i = 0;
+    for (const { p, k: bas } of sira) {
+      if (bas !== i) return null;
+      tum.set(p, i);
+      i += p.length;
+    }
+    return tum;
   }
 
   cagri: DiskCagrisi = async (komut, argumanlar, secenekler?: KomutSecenekleri) => {
@@ -70,7 +118,7 @@ export class SahteHost {
         return { surum: 1, bosAlan: null };
       case 'kaynak_yaz': {
         const h = secenekler?.headers ?? {};
-        return this.ekle(SahteHost.anahtar(h['x-kimlik'], h['x-yukleme']), Number(h['x-konum']), argumanlar as Uint8Array);
+        return this.hamYaz(SahteHost.anahtar(h['x-kimlik'], h['x-yukleme']), Number(h['x-konum']), argumanlar as Uint8Array);
       }
       case 'kaynak_tampon_ac':
         return this.tamponAc(a.boy as number);
@@ -91,14 +139,10 @@ export class SahteHost {
         const parcalar = this.yarim.get(k);
         if (!parcalar) throw new Error('PDF diske yazılamadı: yarım dosya bulunamadı; dosyayı yeniden ekle.');
         const n = this.uzunluk(k);
+        const tum = this.birlestir(k);
         this.yarim.delete(k);
-        if (n !== a.boyut) throw new Error(`PDF diske eksik yazıldı (${n} / ${a.boyut} bayt); dosyayı yeniden ekle.`);
-        const tum = new Uint8Array(n);
-        let i = 0;
-        for (const p of parcalar) {
-          tum.set(p, i);
-          i += p.length;
-        }
+        this.konumlar.delete(k);
+        if (n !== a.boyut || !tum) throw new Error(`PDF diske eksik yazıldı (${n} / ${a.boyut} bayt); dosyayı yeniden ekle.`);
         this.tamam.set(a.kimlik as string, tum);
         return null;
       }
